@@ -1,0 +1,133 @@
+#include "hive.hpp"
+
+#include <algorithm>
+
+namespace registry::detail {
+
+namespace {
+
+constexpr char kCollationSeparator = '\x01';
+
+std::string collationOf(const KeyPath& path, size_t depth) {
+    std::string out;
+    for (size_t i = 0; i < depth; ++i) {
+        if (i) out += kCollationSeparator;
+        out += foldCase(path[i]);
+    }
+    return out;
+}
+
+std::string collationOf(const KeyPath& path) { return collationOf(path, path.size()); }
+
+// The first key strictly below `collation`, or end when the subtree is empty.
+template <class Map>
+auto firstBelow(Map& keys, const std::string& collation) {
+    auto it = keys.lower_bound(collation + kCollationSeparator);
+    if (it != keys.end() && it->first.compare(0, collation.size() + 1, collation + kCollationSeparator) != 0)
+        return keys.end();
+    return it;
+}
+
+}  // namespace
+
+std::string foldCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+const Value* Key::findValue(std::string_view name) const {
+    for (const Value& v : values)
+        if (sameName(v.name, name)) return &v;
+    return nullptr;
+}
+
+void Key::setValue(Value value) {
+    for (Value& v : values) {
+        if (sameName(v.name, value.name)) {
+            v.type = std::move(value.type);
+            v.data = std::move(value.data);
+            return;
+        }
+    }
+    values.push_back(std::move(value));
+}
+
+bool Key::removeValue(std::string_view name) {
+    auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return sameName(v.name, name); });
+    if (it == values.end()) return false;
+    values.erase(it);
+    return true;
+}
+
+const Key* Hive::find(const KeyPath& path) const {
+    auto it = keys_.find(collationOf(path));
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
+Key* Hive::find(const KeyPath& path) {
+    auto it = keys_.find(collationOf(path));
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
+bool Hive::exists(const KeyPath& path) const {
+    if (path.size() <= 1) return true;
+    std::string collation = collationOf(path);
+    return keys_.count(collation) || firstBelow(keys_, collation) != keys_.end();
+}
+
+Key& Hive::create(const KeyPath& path) {
+    KeyPath shown;
+    Key* key = nullptr;
+    for (size_t depth = 1; depth <= path.size(); ++depth) {
+        std::string collation = collationOf(path, depth);
+        auto it = keys_.find(collation);
+        if (it == keys_.end()) {
+            // An implied key takes its case from a descendant that spells it.
+            auto below = firstBelow(keys_, collation);
+            shown.push_back(below != keys_.end() ? below->second.path[depth - 1] : path[depth - 1]);
+            // A root gets a section of its own only when it is the key asked for.
+            if (depth == 1 && path.size() > 1) continue;
+            it = keys_.emplace(std::move(collation), Key{shown, {}}).first;
+        } else {
+            shown.push_back(it->second.path[depth - 1]);
+        }
+        key = &it->second;
+    }
+    return *key;
+}
+
+bool Hive::removeTree(const KeyPath& path) {
+    std::string collation = collationOf(path);
+    bool removed = keys_.erase(collation) > 0;
+    auto first = firstBelow(keys_, collation);
+    auto last = first;
+    while (last != keys_.end() && last->first.compare(0, collation.size() + 1, collation + kCollationSeparator) == 0)
+        ++last;
+    removed = removed || first != last;
+    keys_.erase(first, last);
+    return removed;
+}
+
+std::vector<std::string> Hive::subkeyNames(const KeyPath& path) const {
+    std::vector<std::string> names;
+    std::string collation = collationOf(path);
+    const std::string prefix = collation + kCollationSeparator;
+    for (auto it = firstBelow(keys_, collation); it != keys_.end() && it->first.starts_with(prefix); ++it) {
+        const std::string& child = it->second.path[path.size()];
+        // Map order keeps each child's subtree contiguous, so a repeat can only be the last name.
+        if (names.empty() || !sameName(names.back(), child)) names.push_back(child);
+    }
+    return names;
+}
+
+}  // namespace registry::detail

@@ -1,0 +1,35 @@
+#pragma once
+// The registry file on disk: whole-file reads and atomic replacement, serialised between
+// processes by flock on the sibling "<file>.lock" (so the lock survives the file's replacement).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace registry::detail {
+
+class FileLock {
+public:
+    enum class Mode { Shared, Exclusive };
+
+    // Shared: when the folder or the lock file cannot be made (a read-only place), holds no lock;
+    // readers stay safe because writers only ever rename a complete file into place.
+    // Exclusive: creates the folders and the lock file; raises 75 when it cannot.
+    FileLock(const std::filesystem::path& file, Mode mode);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// The whole file; nullopt when it does not exist. Raises 75 when it cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+
+// Writes `content` to a temporary file in the same folder, syncs it and renames it over `file`
+// (keeping an existing file's permissions), then syncs the folder. Raises 75 on failure and
+// leaves the old file untouched.
+void replaceFile(const std::filesystem::path& file, const std::string& content);
+
+}  // namespace registry::detail

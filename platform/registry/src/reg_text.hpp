@@ -1,0 +1,33 @@
+#pragma once
+// The registry file's text: the Windows .reg format, version 5.00, in UTF-8.
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_LOCAL_MACHINE\Software\Example]
+//   @="default value"
+//   "Name"="C:\\Folder \"quoted\""
+//   "Count"=dword:00000001
+//
+// String values are written quoted with "\" and the quote escaped; a string holding a line
+// break or NUL (which a quoted line cannot carry) is written as hex(1), UTF-16LE with its
+// terminator, as the format does. Values of other types are kept as their raw text, so a
+// rewrite leaves them as they were. Reading also honours the format's deletions ([-key] and
+// "name"=-), comments (;) and continued hex lines.
+
+#include "hive.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace registry::detail {
+
+// The contents of `text`; `fileName` is only for the message of the error (1009 naming the
+// file and the line) raised for any line that cannot be understood.
+Hive parseRegText(std::string_view text, const std::string& fileName);
+
+std::string formatRegText(const Hive& hive);
+
+// The file's name for each root, in its canonical spelling; nullptr for an unknown name.
+const char* canonicalRootName(std::string_view name);
+
+}  // namespace registry::detail

@@ -1,0 +1,211 @@
+#include "registry/registry.hpp"
+
+#include "hive.hpp"
+#include "locked_file.hpp"
+#include "reg_text.hpp"
+#include "utf16.hpp"
+#include "vb/error.hpp"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace registry {
+
+using detail::FileLock;
+using detail::Hive;
+using detail::KeyPath;
+
+namespace {
+
+[[noreturn]] void invalid(const std::string& why) { vb::RaiseError(err::InvalidArgument, kErrorSource, why); }
+
+std::string describe(Root root, std::string_view key) {
+    std::string out(rootName(root));
+    if (!key.empty()) out += "\\" + std::string(key);
+    return out;
+}
+
+KeyPath keyPath(Root root, std::string_view key) {
+    std::string_view name = rootName(root);
+    if (name.empty()) invalid("Unknown registry root " + std::to_string(static_cast<std::uint32_t>(root)));
+    KeyPath path{std::string(name)};
+    size_t start = 0;
+    while (start <= key.size()) {
+        size_t slash = key.find('\\', start);
+        if (slash == std::string_view::npos) slash = key.size();
+        std::string_view part = key.substr(start, slash - start);
+        for (char c : part)
+            if (static_cast<unsigned char>(c) < 0x20)
+                invalid("The registry key \"" + describe(root, key) + "\" holds a control character");
+        if (!part.empty()) path.emplace_back(part);
+        start = slash + 1;
+    }
+    return path;
+}
+
+void checkValueName(std::string_view name) {
+    if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        invalid("A registry value name cannot hold a line break or NUL");
+}
+
+Hive load(const std::filesystem::path& file) {
+    std::optional<std::string> text = detail::readWholeFile(file);
+    return text ? detail::parseRegText(*text, file.string()) : Hive();
+}
+
+template <class F>
+auto underSharedLock(const std::filesystem::path& file, F&& read) {
+    FileLock lock(file, FileLock::Mode::Shared);
+    const Hive hive = load(file);
+    return read(hive);
+}
+
+// `change` returns whether it changed the hive; an unchanged hive is not rewritten. A damaged
+// file raises in load() before anything is written.
+template <class F>
+auto underExclusiveLock(const std::filesystem::path& file, F&& change) {
+    FileLock lock(file, FileLock::Mode::Exclusive);
+    Hive hive = load(file);
+    const bool changed = change(hive);
+    if (changed) detail::replaceFile(file, detail::formatRegText(hive));
+    return changed;
+}
+
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    vb::RaiseError(err::FileAccess, kErrorSource,
+                   "Cannot find the registry file: neither TESSALINE_REGISTRY, XDG_CONFIG_HOME nor HOME is set");
+}
+
+}  // namespace
+
+std::optional<Root> rootFromHandle(std::uint32_t handle) noexcept {
+    switch (handle) {
+        case static_cast<std::uint32_t>(Root::ClassesRoot): return Root::ClassesRoot;
+        case static_cast<std::uint32_t>(Root::CurrentUser): return Root::CurrentUser;
+        case static_cast<std::uint32_t>(Root::LocalMachine): return Root::LocalMachine;
+        default: return std::nullopt;
+    }
+}
+
+std::string_view rootName(Root root) noexcept {
+    switch (root) {
+        case Root::ClassesRoot: return "HKEY_CLASSES_ROOT";
+        case Root::CurrentUser: return "HKEY_CURRENT_USER";
+        case Root::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    }
+    return "";
+}
+
+Registry::Registry() : file_(defaultFile()) {}
+
+Registry::Registry(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path Registry::defaultFile() {
+    if (const char* named = std::getenv("TESSALINE_REGISTRY"); named && *named) return named;
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+        config = xdg;
+    } else {
+        config = homeFolder() / ".config";
+    }
+    return config / "tessaline" / "registry.reg";
+}
+
+std::optional<std::string> Registry::readValue(Root root, std::string_view key, std::string_view name) const {
+    const KeyPath path = keyPath(root, key);
+    return underSharedLock(file_, [&](const Hive& hive) -> std::optional<std::string> {
+        const detail::Key* found = hive.find(path);
+        const detail::Value* value = found ? found->findValue(name) : nullptr;
+        if (!value) return std::nullopt;
+        if (!value->type.empty())
+            vb::RaiseError(err::NotAString, kErrorSource,
+                           "The registry value \"" + std::string(name) + "\" of \"" + describe(root, key) +
+                               "\" is not a string value (" + value->type + ")");
+        return value->data;
+    });
+}
+
+void Changes::writeValue(Root root, std::string_view key, std::string_view name, std::string_view value) {
+    KeyPath path = keyPath(root, key);
+    checkValueName(name);
+    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos &&
+        !detail::utf8ToUtf16le(value))
+        invalid("A registry value holding a line break must be valid UTF-8");
+    steps_.push_back([path = std::move(path), name = std::string(name), value = std::string(value)](Hive& hive) {
+        hive.create(path).setValue({name, {}, value});
+        return true;
+    });
+}
+
+void Changes::deleteValue(Root root, std::string_view key, std::string_view name) {
+    steps_.push_back([path = keyPath(root, key), name = std::string(name)](Hive& hive) {
+        detail::Key* found = hive.find(path);
+        return found && found->removeValue(name);
+    });
+}
+
+void Changes::deleteKey(Root root, std::string_view key) {
+    KeyPath path = keyPath(root, key);
+    if (path.size() == 1) invalid("Cannot delete the registry root " + std::string(rootName(root)));
+    steps_.push_back([path = std::move(path)](Hive& hive) { return hive.removeTree(path); });
+}
+
+void Registry::apply(const Changes& changes) { applyChanges(changes); }
+
+bool Registry::applyChanges(const Changes& changes) {
+    if (changes.empty()) return false;
+    return underExclusiveLock(file_, [&](Hive& hive) {
+        bool changed = false;
+        for (const auto& step : changes.steps_) changed = step(hive) || changed;
+        return changed;
+    });
+}
+
+// Single changes go through a group of one, so both are checked and applied alike.
+void Registry::writeValue(Root root, std::string_view key, std::string_view name, std::string_view value) {
+    Changes one;
+    one.writeValue(root, key, name, value);
+    applyChanges(one);
+}
+
+bool Registry::deleteValue(Root root, std::string_view key, std::string_view name) {
+    Changes one;
+    one.deleteValue(root, key, name);
+    return applyChanges(one);
+}
+
+bool Registry::deleteKey(Root root, std::string_view key) {
+    Changes one;
+    one.deleteKey(root, key);
+    return applyChanges(one);
+}
+
+std::vector<std::string> Registry::subkeys(Root root, std::string_view key) const {
+    const KeyPath path = keyPath(root, key);
+    return underSharedLock(file_, [&](const Hive& hive) { return hive.subkeyNames(path); });
+}
+
+std::vector<std::string> Registry::valueNames(Root root, std::string_view key) const {
+    const KeyPath path = keyPath(root, key);
+    return underSharedLock(file_, [&](const Hive& hive) {
+        std::vector<std::string> names;
+        if (const detail::Key* found = hive.find(path))
+            for (const detail::Value& value : found->values) names.push_back(value.name);
+        return names;
+    });
+}
+
+bool Registry::keyExists(Root root, std::string_view key) const {
+    const KeyPath path = keyPath(root, key);
+    return underSharedLock(file_, [&](const Hive& hive) { return hive.exists(path); });
+}
+
+}  // namespace registry

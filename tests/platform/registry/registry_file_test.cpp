@@ -1,0 +1,140 @@
+// The file on disk: where it lives, that reads leave no trace, and that concurrent writers
+// through separate handles lose nothing.
+
+#include "temp_registry.hpp"
+
+#include "vb/error.hpp"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+using registry::Registry;
+using registry::Root;
+
+namespace {
+
+// Sets an environment variable for one scope (nullptr unsets it).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(TempRegistryTest, FileComesFromTheEnvironment) {
+    const std::string named = (folder_ / "named.reg").string();
+    const std::string config = (folder_ / "config").string();
+    const std::string home = (folder_ / "home").string();
+    {
+        ScopedEnv registryVar("TESSALINE_REGISTRY", named.c_str());
+        ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+        EXPECT_EQ(Registry().file(), named);
+    }
+    {
+        ScopedEnv registryVar("TESSALINE_REGISTRY", "");
+        ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+        EXPECT_EQ(Registry::defaultFile(), folder_ / "config/tessaline/registry.reg");
+    }
+    {
+        ScopedEnv registryVar("TESSALINE_REGISTRY", nullptr);
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        ScopedEnv homeVar("HOME", home.c_str());
+        EXPECT_EQ(Registry::defaultFile(), folder_ / "home/.config/tessaline/registry.reg");
+    }
+}
+
+TEST_F(TempRegistryTest, WriteCreatesFoldersAndReadsCreateNothing) {
+    const auto nested = folder_ / "a" / "b" / "registry.reg";
+    Registry reg(nested);
+    EXPECT_EQ(reg.readValue(Root::LocalMachine, "K", "v"), std::nullopt);
+    EXPECT_FALSE(reg.keyExists(Root::LocalMachine, "K"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "a"));
+
+    reg.writeValue(Root::LocalMachine, "K", "v", "x");
+    EXPECT_EQ(Registry(nested).readValue(Root::LocalMachine, "k", "V"), "x");
+    // Only the file and its lock remain: no temporary file is left behind.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(nested.parent_path())) ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST_F(TempRegistryTest, RewriteKeepsThePermissions) {
+    Registry reg(file_);
+    reg.writeValue(Root::CurrentUser, "K", "v", "1");
+    ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
+    reg.writeValue(Root::CurrentUser, "K", "v", "2");
+    struct stat st {};
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+constexpr int kWriters = 6;
+constexpr int kValuesEach = 15;
+
+void writeShare(const std::filesystem::path& file, int writer) {
+    Registry reg(file);  // a handle of its own, as a separate process or caller would have
+    for (int i = 0; i < kValuesEach; ++i)
+        reg.writeValue(Root::LocalMachine, "Shared\\W" + std::to_string(writer % 2),
+                       "w" + std::to_string(writer) + "_" + std::to_string(i), std::to_string(writer * 1000 + i));
+}
+
+void expectEveryShare(const std::filesystem::path& file) {
+    Registry reg(file);
+    for (int writer = 0; writer < kWriters; ++writer)
+        for (int i = 0; i < kValuesEach; ++i)
+            EXPECT_EQ(reg.readValue(Root::LocalMachine, "shared\\w" + std::to_string(writer % 2),
+                                    "W" + std::to_string(writer) + "_" + std::to_string(i)),
+                      std::to_string(writer * 1000 + i))
+                << writer << " " << i;
+}
+
+TEST_F(TempRegistryTest, ConcurrentProcessesLoseNothing) {
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 0;
+            try {
+                writeShare(file_, writer);
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    expectEveryShare(file_);
+}
+
+TEST_F(TempRegistryTest, ConcurrentThreadsLoseNothing) {
+    std::vector<std::thread> threads;
+    std::vector<std::string> failures(kWriters);
+    for (int writer = 0; writer < kWriters; ++writer)
+        threads.emplace_back([&, writer] {
+            try {
+                writeShare(file_, writer);
+            } catch (const std::exception& e) {
+                failures[writer] = e.what();
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (const auto& failure : failures) EXPECT_EQ(failure, "");
+    expectEveryShare(file_);
+}
+
+}  // namespace
