@@ -1,0 +1,235 @@
+#pragma once
+// One declaration per interface drives its vtable, late binding and its type description.
+//
+//   #define MY_MEMBERS(X)
+//       X(GET, Name, std::string, NONE)
+//       X(LET, Name, void, NONE, (const std::string&, vsName))
+//       X(GET, Item, com::ComPtr<_clsThing>, DEFAULT, (int32_t, vlIndex))
+//       X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)
+//       X(METHOD, Add, bool, NONE, (com::ComPtr<_clsThing>&, roThing))
+//   COM_INTERFACE(_clsMine, "{...IID...}", MY_MEMBERS)
+//
+// Each X(kind, Name, Result, flags, (Type, name)...) is one vtable entry, in order:
+//   GET -> virtual Result get_Name(params) = 0      LET -> virtual void let_Name(param) = 0
+//   SET -> virtual void set_Name(param) = 0         METHOD -> virtual Result Name(params) = 0
+// flags: NONE, DEFAULT (dispatch id 0), HIDDEN, NEWENUM (dispatch id -4, hidden).
+// Parameter types: vb::Variant (by value or const&), vb::Variant& (by reference; a missing
+// argument binds to a Missing value), std::string, int32_t, int16_t, double, bool (each by
+// value, const& or by reference), com::ComPtr<I> (by value, const& or by reference).
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "com/typeinfo.hpp"
+#include "vb/error.hpp"
+
+namespace com {
+
+struct IEnumVariant;  // declared below, once the declaration macros exist
+
+namespace detail {
+
+template <class T>
+struct IsComPtr : std::false_type {};
+template <class T>
+struct IsComPtr<ComPtr<T>> : std::true_type {
+    using Interface = T;
+};
+
+template <class T>
+std::string typeName() {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_void_v<U>) return "";
+    else if constexpr (std::is_same_v<U, vb::Variant>) return "Variant";
+    else if constexpr (std::is_same_v<U, std::string>) return "String";
+    else if constexpr (std::is_same_v<U, int32_t>) return "Long";
+    else if constexpr (std::is_same_v<U, int16_t>) return "Integer";
+    else if constexpr (std::is_same_v<U, double>) return "Double";
+    else if constexpr (std::is_same_v<U, bool>) return "Boolean";
+    else if constexpr (IsComPtr<U>::value) {
+        using I = typename IsComPtr<U>::Interface;
+        if constexpr (std::is_same_v<I, IEnumVariant>) return "IUnknown";
+        else return I::interfaceName;
+    } else static_assert(sizeof(U) == 0, "type not supported across a component interface");
+}
+
+template <class T>
+T fromVariant(const vb::Variant& v) {
+    if constexpr (std::is_same_v<T, vb::Variant>) return v;
+    else if constexpr (std::is_same_v<T, std::string>) return v.toString();
+    else if constexpr (std::is_same_v<T, int32_t>) return v.toLong();
+    else if constexpr (std::is_same_v<T, int16_t>) return v.toInteger();
+    else if constexpr (std::is_same_v<T, double>) return v.toDouble();
+    else if constexpr (std::is_same_v<T, bool>) return v.toBool();
+    else if constexpr (IsComPtr<T>::value) {
+        using I = typename IsComPtr<T>::Interface;
+        if (v.isEmpty()) return T();
+        IDispatch* d = v.object();
+        if (!d) return T();
+        T p = ComPtr<IDispatch>(d).template as<I>();
+        if (!p) vb::raise(vb::err::TypeMismatch);
+        return p;
+    }
+}
+
+template <class T>
+vb::Variant toVariant(const T& value) {
+    if constexpr (IsComPtr<T>::value) {
+        return vb::Variant(vb::ObjectRef(static_cast<IDispatch*>(value.get())));
+    } else {
+        return vb::Variant(value);
+    }
+}
+
+// Binds one argument to one parameter of type P, and writes a by-reference result back.
+template <class P>
+struct Arg {
+    using T = std::remove_cvref_t<P>;
+    static constexpr bool byRef = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+    static constexpr bool variantRef = byRef && std::is_same_v<T, vb::Variant>;
+
+    vb::Variant* slot = nullptr;  // null: the argument was not passed
+    vb::Variant missing = vb::Missing;
+    T value{};
+
+    explicit Arg(vb::Variant* s) : slot(s) {
+        if constexpr (!variantRef) {
+            if (!slot) {
+                if constexpr (std::is_same_v<T, vb::Variant>) {
+                    value = vb::Missing;
+                    return;
+                } else {
+                    vb::raise(vb::err::ArgumentNotOptional);
+                }
+            }
+            value = fromVariant<T>(*slot);
+        }
+    }
+    P get() {
+        if constexpr (variantRef) return slot ? *slot : missing;
+        else return value;
+    }
+    void writeBack() {
+        if constexpr (byRef && !variantRef) {
+            if (slot) *slot = toVariant(value);
+        }
+    }
+};
+
+template <auto Fn, class I, class R, class... P, size_t... Is>
+vb::Variant invokeWith(IDispatch* self, std::span<vb::Variant> args, std::index_sequence<Is...>) {
+    if (args.size() > sizeof...(P)) vb::raise(450);
+    std::tuple<Arg<P>...> bound{Arg<P>(Is < args.size() ? &args[Is] : nullptr)...};
+    I* obj = static_cast<I*>(self);
+    if constexpr (std::is_void_v<R>) {
+        (obj->*Fn)(std::get<Is>(bound).get()...);
+        (std::get<Is>(bound).writeBack(), ...);
+        return {};
+    } else {
+        R result = (obj->*Fn)(std::get<Is>(bound).get()...);
+        (std::get<Is>(bound).writeBack(), ...);
+        return toVariant(result);
+    }
+}
+
+template <auto Fn>
+vb::Variant thunk(IDispatch* self, std::span<vb::Variant> args) {
+    return []<class I, class R, class... P>(IDispatch* s, std::span<vb::Variant> a, R (I::*)(P...)) {
+        return invokeWith<Fn, I, R, P...>(s, a, std::index_sequence_for<P...>{});
+    }(self, args, Fn);
+}
+
+template <auto Fn>
+MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initializer_list<const char*> paramNames) {
+    MemberInfo m;
+    m.name = name;
+    m.kind = kind;
+    m.flags = flags;
+    m.thunk = &thunk<Fn>;
+    [&]<class I, class R, class... P>(R (I::*)(P...)) {
+        m.resultType = typeName<R>();
+        auto names = paramNames.begin();
+        ((m.params.push_back(ParamInfo{typeName<P>(), *names++, Arg<P>::byRef})), ...);
+    }(Fn);
+    return m;
+}
+
+}  // namespace detail
+}  // namespace com
+
+// ---- preprocessor plumbing -------------------------------------------------------------
+#define COM_PP_PARENS ()
+#define COM_PP_EXPAND(...) COM_PP_EXPAND3(COM_PP_EXPAND3(COM_PP_EXPAND3(COM_PP_EXPAND3(__VA_ARGS__))))
+#define COM_PP_EXPAND3(...) COM_PP_EXPAND2(COM_PP_EXPAND2(COM_PP_EXPAND2(COM_PP_EXPAND2(__VA_ARGS__))))
+#define COM_PP_EXPAND2(...) COM_PP_EXPAND1(COM_PP_EXPAND1(COM_PP_EXPAND1(COM_PP_EXPAND1(__VA_ARGS__))))
+#define COM_PP_EXPAND1(...) __VA_ARGS__
+#define COM_PP_FOR_EACH(m, ...) __VA_OPT__(COM_PP_EXPAND(COM_PP_FOR_EACH_H(m, __VA_ARGS__)))
+#define COM_PP_FOR_EACH_H(m, a, ...) m a __VA_OPT__(, COM_PP_FOR_EACH_AGAIN COM_PP_PARENS(m, __VA_ARGS__))
+#define COM_PP_FOR_EACH_AGAIN() COM_PP_FOR_EACH_H
+
+#define COM_PP_PARAM_DECL(type, name) type name
+#define COM_PP_PARAM_NAME(type, name) #name
+
+#define COM_FN_GET(n) get_##n
+#define COM_FN_LET(n) let_##n
+#define COM_FN_SET(n) set_##n
+#define COM_FN_METHOD(n) n
+#define COM_KIND_GET ::com::InvokeKind::PropertyGet
+#define COM_KIND_LET ::com::InvokeKind::PropertyLet
+#define COM_KIND_SET ::com::InvokeKind::PropertySet
+#define COM_KIND_METHOD ::com::InvokeKind::Method
+#define COM_MF_NONE ::com::kMemberNone
+#define COM_MF_DEFAULT ::com::kMemberDefault
+#define COM_MF_HIDDEN ::com::kMemberHidden
+#define COM_MF_NEWENUM ::com::kMemberNewEnum
+
+#define COM_DECLARE_VIRTUAL(kind, name, result, flags, ...) \
+    virtual result COM_FN_##kind(name)(COM_PP_FOR_EACH(COM_PP_PARAM_DECL, __VA_ARGS__)) = 0;
+
+#define COM_DESCRIBE_MEMBER(kind, name, result, flags, ...)                           \
+    info.members.push_back(::com::detail::member<&Self::COM_FN_##kind(name)>(         \
+        COM_KIND_##kind, #name, COM_MF_##flags, {COM_PP_FOR_EACH(COM_PP_PARAM_NAME, __VA_ARGS__)}));
+
+// Declares interface `Iface` (deriving from IDispatch) from its member list macro.
+#define COM_INTERFACE(Iface, iidText, MEMBERS)                                 \
+    struct Iface : ::com::IDispatch {                                          \
+        static constexpr ::com::GUID iid = ::com::guid(iidText);               \
+        static constexpr const char* interfaceName = #Iface;                   \
+        MEMBERS(COM_DECLARE_VIRTUAL)                                           \
+        static const ::com::InterfaceInfo& typeInfo() {                        \
+            static const ::com::InterfaceInfo described = [] {                 \
+                using Self = Iface;                                            \
+                ::com::InterfaceInfo info;                                     \
+                info.name = #Iface;                                            \
+                info.iid = iid;                                                \
+                MEMBERS(COM_DESCRIBE_MEMBER)                                   \
+                info.assignDispIds();                                          \
+                return info;                                                   \
+            }();                                                               \
+            return described;                                                  \
+        }                                                                      \
+                                                                               \
+    protected:                                                                 \
+        ~Iface() = default;                                                    \
+    };
+
+// Declares the identity of a public class: its name, class id, type flags and default
+// interface. Callers create it by this identity without linking its server.
+#define COM_COCLASS(Class, clsidText, flags, DefaultInterface)                  \
+    struct Class {                                                              \
+        static constexpr const char* className = #Class;                        \
+        static constexpr ::com::GUID clsid = ::com::guid(clsidText);            \
+        static constexpr uint32_t typeFlags = flags;                            \
+        using Interface = DefaultInterface;                                     \
+    };
+
+namespace com {
+
+// The enumerator that a NewEnum member returns: walks a collection's items in order.
+#define COM_IENUMVARIANT_MEMBERS(X)                   \
+    X(METHOD, Next, bool, NONE, (vb::Variant&, item)) \
+    X(METHOD, Reset, void, NONE)
+COM_INTERFACE(IEnumVariant, "{00020404-0000-0000-C000-000000000046}", COM_IENUMVARIANT_MEMBERS)
+
+}  // namespace com

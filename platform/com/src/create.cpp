@@ -1,0 +1,126 @@
+#include "com/create.hpp"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "com/server.hpp"
+#include "registry/registry.hpp"
+
+namespace com {
+
+namespace {
+
+using GetClassObjectFn = HRESULT (*)(const GUID&, const GUID&, void**);
+
+[[noreturn]] void cantCreate() { vb::raise(vb::err::CantCreateObject); }
+
+// Servers stay loaded for the life of the process: objects and their vtables may outlive
+// any caller's notion of "done", and unloading buys nothing here.
+GetClassObjectFn loadServer(const std::string& path) {
+    static std::mutex lock;
+    static std::map<std::string, GetClassObjectFn> loaded;
+    std::lock_guard guard(lock);
+    if (auto it = loaded.find(path); it != loaded.end()) return it->second;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) cantCreate();
+    auto fn = reinterpret_cast<GetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
+    if (!fn) cantCreate();
+    loaded.emplace(path, fn);
+    return fn;
+}
+
+}  // namespace
+
+GUID classIdOf(std::string_view progIdOrClsid) {
+    if (auto g = GUID::parse(progIdOrClsid)) return *g;
+    registry::Registry reg;
+    std::optional<std::string> clsid;
+    try {
+        clsid = reg.readValue(registry::HKEY_CLASSES_ROOT, std::string(progIdOrClsid) + "\\CLSID", "");
+    } catch (const vb::Error&) {
+        cantCreate();
+    }
+    if (!clsid) cantCreate();
+    auto g = GUID::parse(*clsid);
+    if (!g) cantCreate();
+    return *g;
+}
+
+ComPtr<IUnknown> createInstance(const GUID& clsid, const GUID& iid) {
+    registry::Registry reg;
+    std::optional<std::string> path;
+    try {
+        path = reg.readValue(registry::HKEY_CLASSES_ROOT, "CLSID\\" + clsid.toString() + "\\InprocServer32", "");
+    } catch (const vb::Error&) {
+        cantCreate();
+    }
+    if (!path || path->empty()) cantCreate();
+    GetClassObjectFn getClassObject = loadServer(*path);
+    void* factoryOut = nullptr;
+    if (getClassObject(clsid, IClassFactory::iid, &factoryOut) != S_OK || !factoryOut) cantCreate();
+    auto factory = ComPtr<IClassFactory>::adopt(static_cast<IClassFactory*>(factoryOut));
+    void* out = nullptr;
+    if (factory->CreateInstance(iid, &out) != S_OK || !out) cantCreate();
+    return ComPtr<IUnknown>::adopt(static_cast<IUnknown*>(out));
+}
+
+ComPtr<IDispatch> CreateObject(std::string_view progIdOrClsid) {
+    return createInstance<IDispatch>(classIdOf(progIdOrClsid));
+}
+
+namespace {
+IDispatch* require(IDispatch* obj) {
+    if (!obj) vb::raise(vb::err::ObjectNotSet);
+    return obj;
+}
+DispId idOf(IDispatch* obj, std::string_view name) {
+    const DispId id = require(obj)->GetIDsOfNames(name);
+    if (id == DISPID_UNKNOWN) vb::raise(vb::err::NotSupported);
+    return id;
+}
+}  // namespace
+
+vb::Variant get(IDispatch* obj, std::string_view name, std::initializer_list<vb::Variant> args) {
+    std::vector<vb::Variant> a(args);
+    return require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertyGet, a);
+}
+
+void let(IDispatch* obj, std::string_view name, const vb::Variant& value) {
+    std::vector<vb::Variant> a{value};
+    require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertyLet, a);
+}
+
+void set(IDispatch* obj, std::string_view name, const vb::Variant& object) {
+    std::vector<vb::Variant> a{object};
+    require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertySet, a);
+}
+
+vb::Variant call(IDispatch* obj, std::string_view name, std::span<vb::Variant> args) {
+    return require(obj)->Invoke(idOf(obj, name), InvokeKind::Method, args);
+}
+
+vb::Variant call(IDispatch* obj, std::string_view name, std::initializer_list<vb::Variant> args) {
+    std::vector<vb::Variant> a(args);
+    return call(obj, name, a);
+}
+
+vb::Variant getDefault(IDispatch* obj, std::initializer_list<vb::Variant> args) {
+    std::vector<vb::Variant> a(args);
+    return require(obj)->Invoke(DISPID_VALUE, InvokeKind::PropertyGet, a);
+}
+
+std::vector<vb::Variant> enumerate(IDispatch* obj) {
+    std::vector<vb::Variant> none;
+    vb::Variant e = require(obj)->Invoke(DISPID_NEWENUM, InvokeKind::PropertyGet, none);
+    ComPtr<IEnumVariant> it = ComPtr<IDispatch>(e.object()).as<IEnumVariant>();
+    if (!it) vb::raise(vb::err::NotSupported);
+    std::vector<vb::Variant> items;
+    vb::Variant item;
+    while (it->Next(item)) items.push_back(item);
+    return items;
+}
+
+}  // namespace com

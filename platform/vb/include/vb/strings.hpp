@@ -1,0 +1,33 @@
+#pragma once
+// String helpers over UTF-8 text that count characters (code points), as the runtime counts
+// its characters, and never split one. Positions are 1-based, as in the runtime.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vb/variant.hpp"
+
+namespace vb {
+
+int64_t Len(std::string_view s) noexcept;
+std::string Left(std::string_view s, int64_t count);           // count < 0 raises 5
+std::string Right(std::string_view s, int64_t count);          // count < 0 raises 5
+std::string Mid(std::string_view s, int64_t start);            // start < 1 raises 5
+std::string Mid(std::string_view s, int64_t start, int64_t count);
+// Binary compare; 0 when absent; `find` empty gives `start`; start < 1 raises 5.
+int64_t InStr(std::string_view s, std::string_view find, int64_t start = 1);
+std::string UCase(std::string_view s);
+std::string LCase(std::string_view s);
+std::string Trim(std::string_view s);   // blanks (U+0020) only
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+
+// Case-folded form for comparing texts without regard to letter case.
+std::string foldCase(std::string_view s);
+
+// Format for the patterns the system uses: "000" (zero-padded whole number) and
+// "dd-mmm-yyyy" (English month abbreviations). Other patterns raise 5.
+std::string Format(const Variant& value, std::string_view pattern);
+
+}  // namespace vb

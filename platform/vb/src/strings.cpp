@@ -1,0 +1,176 @@
+#include "vb/strings.hpp"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cwctype>
+#include <locale.h>
+
+#include "vb/error.hpp"
+
+namespace vb {
+
+namespace {
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Byte offset of the character at 0-based index `chars` (clamped to the end).
+size_t byteOffset(std::string_view s, int64_t chars) {
+    size_t i = 0;
+    while (i < s.size() && chars > 0) {
+        ++i;
+        while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
+        --chars;
+    }
+    return i;
+}
+
+// Decodes one code point at `i`, advancing it; malformed bytes come back as themselves.
+char32_t decode(std::string_view s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (i + static_cast<size_t>(extra) >= s.size() + (extra ? 0 : 1)) extra = 0;
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    size_t j = i + 1;
+    for (int k = 0; k < extra; ++k, ++j) {
+        const unsigned char cc = static_cast<unsigned char>(s[j]);
+        if (!isContinuation(cc)) {
+            ++i;
+            return c;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i = j;
+    return cp;
+}
+
+void encode(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+locale_t unicodeLocale() {
+    static locale_t loc = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return l;
+    }();
+    return loc;
+}
+
+template <class Map>
+std::string mapCase(std::string_view s, Map map) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(map(static_cast<char32_t>(c)));
+            ++i;
+            continue;
+        }
+        encode(map(decode(s, i)), out);
+    }
+    return out;
+}
+
+char32_t upper(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    locale_t l = unicodeLocale();
+    return l ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), l)) : c;
+}
+char32_t lower(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    locale_t l = unicodeLocale();
+    return l ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), l)) : c;
+}
+
+}  // namespace
+
+int64_t Len(std::string_view s) noexcept {
+    int64_t n = 0;
+    for (char c : s) n += !isContinuation(static_cast<unsigned char>(c));
+    return n;
+}
+
+std::string Left(std::string_view s, int64_t count) {
+    if (count < 0) raise(err::InvalidCall);
+    return std::string(s.substr(0, byteOffset(s, count)));
+}
+
+std::string Right(std::string_view s, int64_t count) {
+    if (count < 0) raise(err::InvalidCall);
+    const int64_t len = Len(s);
+    if (count >= len) return std::string(s);
+    return std::string(s.substr(byteOffset(s, len - count)));
+}
+
+std::string Mid(std::string_view s, int64_t start) {
+    if (start < 1) raise(err::InvalidCall);
+    return std::string(s.substr(byteOffset(s, start - 1)));
+}
+
+std::string Mid(std::string_view s, int64_t start, int64_t count) {
+    if (start < 1 || count < 0) raise(err::InvalidCall);
+    const size_t from = byteOffset(s, start - 1);
+    const std::string_view rest = s.substr(from);
+    return std::string(rest.substr(0, byteOffset(rest, count)));
+}
+
+int64_t InStr(std::string_view s, std::string_view find, int64_t start) {
+    if (start < 1) raise(err::InvalidCall);
+    const size_t from = byteOffset(s, start - 1);
+    if (start - 1 > Len(s)) return 0;
+    if (find.empty()) return start;
+    const size_t at = s.find(find, from);
+    if (at == std::string_view::npos) return 0;
+    return Len(s.substr(0, at)) + 1;
+}
+
+std::string UCase(std::string_view s) { return mapCase(s, upper); }
+std::string LCase(std::string_view s) { return mapCase(s, lower); }
+std::string foldCase(std::string_view s) { return LCase(s); }
+
+std::string LTrim(std::string_view s) {
+    const size_t b = s.find_first_not_of(' ');
+    return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
+}
+std::string RTrim(std::string_view s) {
+    const size_t e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+
+std::string Format(const Variant& value, std::string_view pattern) {
+    if (pattern == "000") {
+        const double d = value.toDouble();
+        const double r = roundHalfEven(d);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%s%03.0f", r < 0 ? "-" : "", std::fabs(r));
+        return buf;
+    }
+    if (pattern == "dd-mmm-yyyy") {
+        static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        int y, mo, d, h, mi, s;
+        value.toDate().toParts(y, mo, d, h, mi, s);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%02d-%s-%04d", d, months[mo - 1], y);
+        return buf;
+    }
+    raise(err::InvalidCall);
+}
+
+}  // namespace vb

@@ -1,0 +1,123 @@
+// The component runtime end to end: a server this test does not link is registered into a
+// private registry, created by class id and by ProgID, called through its vtable and by
+// name, and refuses creation once unregistered.
+
+#include <gtest/gtest.h>
+
+#include "com/create.hpp"
+#include "echo_interface.hpp"
+#include "registry/registry.hpp"
+#include "test_env.hpp"
+#include "vb_error_matchers.hpp"
+#include "vb/error.hpp"
+
+namespace {
+
+class EchoServer : public ::testing::Test {
+protected:
+    testenv::TempDir dir;
+    testenv::ScopedEnv registryFile{"TESSALINE_REGISTRY", (dir / "registry.reg").string()};
+    std::string server = testenv::binary("libtlcom_echo_server.so").string();
+
+    testenv::CommandResult regsvr(std::vector<std::string> args) {
+        args.insert(args.begin(), testenv::binary("regsvr").string());
+        return testenv::run(args);
+    }
+    void SetUp() override { ASSERT_EQ(regsvr({server}).exitCode, 0); }
+};
+
+using testenv::expectVbError;
+
+TEST_F(EchoServer, RegistrationWritesTheClassKeys) {
+    registry::Registry reg;
+    const auto root = registry::HKEY_CLASSES_ROOT;
+    EXPECT_EQ(reg.readValue(root, "CLSID\\" + clsEcho::clsid.toString() + "\\InprocServer32", ""), server);
+    EXPECT_EQ(reg.readValue(root, "Tessatest.clsEcho\\CLSID", ""), clsEcho::clsid.toString());
+    EXPECT_EQ(reg.readValue(root, "TypeLib\\{6A0B2C4E-3333-4E0B-9C3A-0123456789AB}\\1.0", ""), "Tessatest");
+}
+
+TEST_F(EchoServer, CallsThroughTheVtable) {
+    auto echo = com::createInstance<_clsEcho>(clsEcho::clsid);
+    ASSERT_TRUE(echo);
+    echo->let_Name("Ada");
+    EXPECT_EQ(echo->get_Name(), "Ada");
+    EXPECT_EQ(echo->Sum(2, 3), 5);
+    std::string text = "ab";
+    echo->Twice(text);
+    EXPECT_EQ(text, "abab");
+    auto clone = echo->Clone();
+    EXPECT_EQ(clone->get_Name(), "Ada");
+    echo->set_Partner(clone);
+    EXPECT_EQ(echo->get_Partner(), clone);
+}
+
+TEST_F(EchoServer, CallsByNameWithoutRegardToCase) {
+    auto echo = com::CreateObject("Tessatest.clsEcho");
+    com::let(echo.get(), "NAME", "Bo");
+    EXPECT_EQ(com::get(echo.get(), "name").toString(), "Bo");
+    EXPECT_EQ(com::call(echo.get(), "sum", {vb::Variant("40"), vb::Variant(2)}).toLong(), 42);
+    EXPECT_EQ(com::getDefault(echo.get(), {2}).toLong(), 20);
+    EXPECT_EQ(com::get(echo.get(), "Item", {3}).toLong(), 30);
+    EXPECT_EQ(com::enumerate(echo.get()), (std::vector<vb::Variant>{10, 20, 30}));
+
+    std::vector<vb::Variant> byRef{vb::Variant("xy")};
+    com::call(echo.get(), "Twice", byRef);
+    EXPECT_EQ(byRef[0].toString(), "xyxy");
+
+    // An omitted optional Variant arrives as Missing; a passed one is written back.
+    EXPECT_TRUE(com::call(echo.get(), "Touch").toBool());
+    std::vector<vb::Variant> touched{vb::Variant(1)};
+    EXPECT_FALSE(com::call(echo.get(), "Touch", touched).toBool());
+    EXPECT_EQ(touched[0].toString(), "touched");
+
+    vb::Variant clone = com::call(echo.get(), "Clone");
+    com::set(echo.get(), "Partner", clone);
+    EXPECT_EQ(com::get(echo.get(), "Partner").object(), clone.object());
+}
+
+TEST_F(EchoServer, ErrorsCrossTheCallIntact) {
+    auto echo = com::CreateObject("Tessatest.clsEcho");
+    expectVbError(1234, [&] { com::call(echo.get(), "Fail", {1234}); }, "EchoInner (clsEcho.Fail)");
+    auto typed = com::createInstance<_clsEcho>(clsEcho::clsid);
+    expectVbError(77, [&] { typed->Fail(77); }, "EchoInner (clsEcho.Fail)");
+    expectVbError(vb::err::NotSupported, [&] { com::get(echo.get(), "NoSuchMember"); });
+    expectVbError(vb::err::ArgumentNotOptional, [&] { com::call(echo.get(), "Sum", {1}); });
+    expectVbError(vb::err::TypeMismatch, [&] { com::call(echo.get(), "Sum", {"x", 1}); });
+    expectVbError(vb::err::SubscriptOutOfRange, [&] { com::getDefault(echo.get(), {4}); });
+    expectVbError(vb::err::ObjectNotSet, [&] { com::get(nullptr, "Name"); });
+}
+
+TEST_F(EchoServer, CreationFailsWith429WhenNotCreatable) {
+    expectVbError(vb::err::CantCreateObject, [] { com::CreateObject("Tessatest.NoSuchClass"); });
+    expectVbError(vb::err::CantCreateObject,
+                [] { com::CreateObject("{6A0B2C4E-9999-4E0B-9C3A-0123456789AB}"); });
+    ASSERT_EQ(regsvr({"-u", server}).exitCode, 0);
+    expectVbError(vb::err::CantCreateObject, [] { com::createInstance<_clsEcho>(clsEcho::clsid); });
+    expectVbError(vb::err::CantCreateObject, [] { com::CreateObject("Tessatest.clsEcho"); });
+}
+
+TEST_F(EchoServer, MissingServerFileRaises429) {
+    registry::Registry().writeValue(registry::HKEY_CLASSES_ROOT,
+                                    "CLSID\\" + clsEcho::clsid.toString() + "\\InprocServer32", "",
+                                    (dir / "gone.so").string());
+    expectVbError(vb::err::CantCreateObject, [] { com::createInstance<_clsEcho>(clsEcho::clsid); });
+}
+
+TEST_F(EchoServer, ListingShowsMembersInVtableOrder) {
+    auto r = regsvr({"--list", server});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string& out = r.output;
+    EXPECT_NE(out.find("library Tessatest {6A0B2C4E-3333-4E0B-9C3A-0123456789AB} version 1.0 lcid 0x409"), std::string::npos);
+    EXPECT_NE(out.find("class clsEcho {6A0B2C4E-2222-4E0B-9C3A-0123456789AB} flags 0xb progid Tessatest.clsEcho"),
+              std::string::npos);
+    EXPECT_NE(out.find("interface _clsEcho {6A0B2C4E-1111-4E0B-9C3A-0123456789AB}"), std::string::npos);
+    const char* order[] = {" 8 [id 0x60030000] get    Name() As String",
+                           " 9 [id 0x60030000] let    Name(ByVal vsName As String)",
+                           "10 [id 0x60030001] method Sum(ByVal vlA As Long, ByVal vlB As Long) As Long",
+                           "14 [id 0x00000000] get    Item(ByVal vlIndex As Long) As Variant [default]",
+                           "15 [id 0xfffffffc] get    NewEnum() As IUnknown [hidden]",
+                           "13 [id 0x60030004] method Touch(ByRef rvOptional As Variant) As Boolean"};
+    for (const char* line : order) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+}  // namespace

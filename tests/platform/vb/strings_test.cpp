@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "vb/error.hpp"
+#include "vb/strings.hpp"
+#include "vb_error_matchers.hpp"
+
+namespace {
+
+using testenv::expectVbError;
+
+TEST(Strings, CountCharactersNotBytes) {
+    const std::string s = "Zoë Ångström";  // 12 characters, 15 bytes
+    EXPECT_EQ(vb::Len(s), 12);
+    EXPECT_EQ(vb::Left(s, 3), "Zoë");
+    EXPECT_EQ(vb::Right(s, 8), "Ångström");
+    EXPECT_EQ(vb::Mid(s, 3, 3), "ë Å");
+    EXPECT_EQ(vb::Mid(s, 5), "Ångström");
+    EXPECT_EQ(vb::Mid(s, 40), "");
+    EXPECT_EQ(vb::Left(s, 100), s);
+    EXPECT_EQ(vb::InStr(s, "ström"), 8);
+    EXPECT_EQ(vb::InStr(s, "ö", 10), 11);
+    EXPECT_EQ(vb::InStr(s, "ö", 12), 0);
+    EXPECT_EQ(vb::InStr(s, "Ö"), 0);  // binary compare
+    EXPECT_EQ(vb::InStr(s, "", 4), 4);
+    EXPECT_EQ(vb::InStr("abc", "c", 9), 0);
+}
+
+TEST(Strings, CaseAndTrim) {
+    EXPECT_EQ(vb::UCase("straße zoë ǆ"), "STRAßE ZOË Ǆ");
+    EXPECT_EQ(vb::LCase("ÀÉÎ"), "àéî");
+    EXPECT_EQ(vb::Trim("  a b \t"), "a b \t");  // blanks only
+    EXPECT_EQ(vb::Trim("   "), "");
+    EXPECT_EQ(vb::LTrim("  x "), "x ");
+    EXPECT_EQ(vb::RTrim("  x "), "  x");
+}
+
+TEST(Strings, BadArgumentsRaise5) {
+    expectVbError(5, [] { (void)vb::Left("a", -1); });
+    expectVbError(5, [] { (void)vb::Mid("a", 0); });
+    expectVbError(5, [] { (void)vb::Mid("a", 1, -1); });
+    expectVbError(5, [] { (void)vb::InStr("a", "a", 0); });
+    expectVbError(5, [] { (void)vb::Format(1, "#,##0"); });
+}
+
+TEST(Strings, Format) {
+    struct Case {
+        vb::Variant value;
+        const char* pattern;
+        const char* text;
+    };
+    const Case cases[] = {
+        {7, "000", "007"},
+        {1234, "000", "1234"},
+        {2.5, "000", "002"},
+        {vb::Variant("42"), "000", "042"},
+        {vb::Date::fromParts(2004, 8, 9), "dd-mmm-yyyy", "09-Aug-2004"},
+        {vb::Date::fromParts(2026, 12, 14, 13, 0, 0), "dd-mmm-yyyy", "14-Dec-2026"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vb::Format(c.value, c.pattern), c.text);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// Helpers every test folder uses: a private temporary folder, environment variables set for
+// one scope, where the build put its binaries, and running a command.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testenv {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable until the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// A file the build wrote into its binary folder (TESSALINE_TEST_BIN, else the build's own).
+std::filesystem::path binary(const std::string& name);
+// A file of the source tree (TESSALINE_TEST_SOURCE, else the tree this build was made from).
+std::filesystem::path source(const std::string& relative);
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error, interleaved
+};
+// Runs argv[0] with these arguments (no shell) and waits for it.
+CommandResult run(const std::vector<std::string>& argv);
+
+}  // namespace testenv
