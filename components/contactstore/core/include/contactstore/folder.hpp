@@ -1,0 +1,108 @@
+#pragma once
+// A contacts folder: one directory of vCard files (a "vdir" address book), each saved item
+// one file "<UID>.vcf"; sub-folders are sub-directories. Hidden entries (names beginning
+// with '.') are neither items nor folders, so temporary files never show.
+//
+// Find is answered from an index of the searchable properties (User2, User3, FullName),
+// built on the folder's first use (find, save or count) by reading every item file once,
+// and kept up to date by every save through this process. Files that other programs add
+// while the folder is in use are not seen until the folder is opened afresh.
+//
+// One directory is one Folder object while anything holds it, so every caller shares its
+// index. Files that are not valid vCards are skipped, listed in skippedFiles(), and never
+// written.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "contactstore/contact_item.hpp"
+
+namespace contactstore {
+
+struct SkippedFile {
+    std::filesystem::path path;
+    std::string reason;
+};
+
+class Folder : public std::enable_shared_from_this<Folder> {
+public:
+    // The default contacts folder (see contacts_location.hpp), created when missing, with
+    // the display name "Contacts".
+    static std::shared_ptr<Folder> openDefault();
+    // An existing directory as a folder with the given display name; raises err::FileAccess
+    // when it is not a directory.
+    static std::shared_ptr<Folder> open(const std::filesystem::path& directory, std::string displayName);
+
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Names of the sub-folders, sorted.
+    std::vector<std::string> folderNames() const;
+    // The sub-folder of that name: an exact match first, else one whose name differs only in
+    // letter case. Raises err::FolderNotFound when there is none.
+    std::shared_ptr<Folder> folder(std::string_view name) const;
+    // Creates a sub-folder. Raises err::FolderExists when one of that name (letter case
+    // ignored) exists, err::BadArgument for a name that cannot be a directory name
+    // (empty, ".", "..", containing '/' or NUL, beginning with '.', not UTF-8, over 255 bytes).
+    std::shared_ptr<Folder> addFolder(std::string_view name);
+
+    // A new, unsaved item of this folder; it is not in the folder until saved.
+    ContactItem addItem();
+
+    // The first stored item matching `filter` (see find_filter.hpp; User2, User3 or FullName),
+    // text compared without regard to letter case (see foldCase in text.hpp), or nothing.
+    // "First" is in file-name order, which for items this store created is the order of
+    // their first save (UIDs are time-ordered). Raises err::BadArgument for a filter that
+    // cannot be parsed or names a property that cannot be searched.
+    std::optional<ContactItem> find(std::string_view filter);
+
+    // Writes the item: a new item gets a fresh UID and the file "<UID>.vcf"; a stored item
+    // rewrites its own file, keeping every vCard line the store does not understand. The
+    // file is replaced atomically, so it is never seen half-written. Raises err::FileAccess
+    // when the file cannot be written (the item and the folder are then unchanged), and
+    // err::BadArgument for an item of another folder.
+    void save(ContactItem& item);
+
+    // Items stored in the folder (valid vCard files).
+    std::size_t count();
+    // Files skipped because they are not valid vCards (or could not be read), with the
+    // reason, in the order they were met.
+    std::vector<SkippedFile> skippedFiles();
+
+private:
+    struct Private {};
+
+public:
+    Folder(Private, std::filesystem::path path, std::string name);
+
+private:
+    using IndexKeys = std::vector<std::string>;  // folded values of the indexed properties
+
+    void ensureLoaded();
+    void indexFile(const std::string& fileName, const vcard::PropertyValues& values);
+    void unindexFile(const std::string& fileName);
+    std::optional<ContactItem> loadItem(const std::string& fileName);
+
+    const std::filesystem::path path_;
+    const std::string name_;
+
+    std::mutex mutex_;
+    bool loaded_ = false;
+    std::map<std::string, IndexKeys> entries_;  // file name -> its index keys
+    // Per indexed property: folded value -> file names holding it, in file-name order.
+    std::vector<std::unordered_map<std::string, std::set<std::string>>> byValue_;
+    std::vector<SkippedFile> skipped_;
+};
+
+}  // namespace contactstore

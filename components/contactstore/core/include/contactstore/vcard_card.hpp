@@ -1,0 +1,79 @@
+#pragma once
+// One contact as a vCard 3.0 file, and back.
+//
+// Writing: each property goes to its standard vCard line (see properties.hpp). When the
+// standard form would not give back the exact value (a bare line feed in the notes, a
+// blank-only phone number, "Red,Blue" instead of "Red, Blue" ...), an exact copy is written
+// beside it as X-TESSALINE-<NAME>; values holding control characters travel as base64
+// (ENCODING=b). Properties without a standard line are written only as X-TESSALINE-<NAME>.
+//
+// Reading: an exact copy is taken only while the standard line still says what that copy
+// would have written; when another program has changed the standard line, its value wins.
+// Every line that is not understood (another program's properties, grouped lines, a second
+// EMAIL, a pager number ...) is kept, and written back byte for byte in its place.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "contactstore/content_line.hpp"
+#include "contactstore/properties.hpp"
+
+namespace contactstore::vcard {
+
+using PropertyValues = std::array<std::string, kPropertyCount>;
+
+// Values of an item that was never set: "" everywhere, "0" for numbers.
+PropertyValues defaultValues();
+
+enum class LineRole : unsigned char {
+    Unknown,   // kept as it is
+    Version,   // VERSION
+    Uid,       // UID
+    Standard,  // the standard line of `field`
+    Private,   // X-TESSALINE-<NAME> of `property`
+};
+
+struct CardLine {
+    ContentLine line;
+    LineRole role = LineRole::Unknown;
+    VCardField field = VCardField::None;
+    Property property = Property::FullName;
+};
+
+// A card as last read or written: every line between BEGIN:VCARD and END:VCARD, in order.
+struct CardDocument {
+    std::vector<CardLine> lines;  // empty for a card never written
+    std::string uid;              // "" when the card has no UID line
+};
+
+struct ReadCard {
+    CardDocument document;
+    PropertyValues values;
+};
+
+struct InvalidCard {
+    std::string reason;
+};
+
+// Reads the text of one vCard file. A text that is not exactly one vCard of version 3.0 or
+// 4.0 in UTF-8 gives the reason instead.
+std::variant<ReadCard, InvalidCard> readCard(std::string_view text);
+
+struct WrittenCard {
+    std::string text;       // the whole file, CR LF line ends
+    CardDocument document;  // what was written, to render the next save against
+};
+
+// Renders `values` onto the card as last read or written (`previous`; an empty document
+// for a new card, which is written as version 3.0 with the given UID). Lines whose
+// properties did not change are written back exactly as they were.
+WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid);
+
+// The standard form of a value and the value it reads back as; exposed for tests.
+std::string standardForm(Property p, std::string_view value);
+std::string fromStandardForm(Property p, std::string_view standard);
+
+}  // namespace contactstore::vcard

@@ -1,0 +1,50 @@
+#include "contactstore/contact_item.hpp"
+
+#include <charconv>
+
+#include "contactstore/errors.hpp"
+#include "contactstore/folder.hpp"
+#include "contactstore/text.hpp"
+
+namespace contactstore {
+
+ContactItem::ContactItem() : values_(vcard::defaultValues()) {}
+
+const std::string& ContactItem::get(Property p) const { return values_[indexOf(p)]; }
+
+void ContactItem::set(Property p, std::string value) {
+    const PropertyInfo& info = propertyInfo(p);
+    if (!isValidUtf8(value)) fail(err::BadArgument, "The value for " + std::string(info.name) + " is not UTF-8 text");
+    if (info.kind == PropertyKind::Number) {
+        std::string_view t = value;
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+        int32_t n = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
+            fail(err::NotANumber, std::string(info.name) + " must be a whole number, not \"" + value + "\"");
+        }
+        value = std::to_string(n);
+    }
+    values_[indexOf(p)] = std::move(value);
+}
+
+const std::string& ContactItem::get(std::string_view name) const { return get(propertyNamed(name)); }
+
+void ContactItem::set(std::string_view name, std::string value) { set(propertyNamed(name), std::move(value)); }
+
+int32_t ContactItem::getNumber(Property p) const {
+    const std::string& v = get(p);
+    int32_t n = 0;
+    std::from_chars(v.data(), v.data() + v.size(), n);
+    return n;
+}
+
+void ContactItem::setNumber(Property p, int32_t value) { set(p, std::to_string(value)); }
+
+void ContactItem::save() {
+    if (!folder_) fail(err::NoFolder, "The contact item belongs to no folder and cannot be saved");
+    folder_->save(*this);
+}
+
+}  // namespace contactstore

@@ -1,0 +1,11 @@
+#include "contactstore/errors.hpp"
+
+#include <cstring>
+
+namespace contactstore {
+
+void failIo(const std::string& what, const std::string& path, int errnoValue) {
+    fail(err::FileAccess, what + " \"" + path + "\": " + std::strerror(errnoValue));
+}
+
+}  // namespace contactstore

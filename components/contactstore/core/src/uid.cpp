@@ -1,0 +1,73 @@
+#include "contactstore/uid.hpp"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+#include "contactstore/errors.hpp"
+
+namespace contactstore {
+namespace {
+
+void fillRandom(uint8_t* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = getrandom(buffer + done, size - done, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failIo("Could not read random bytes for a new UID from", "getrandom", errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+std::string newUid() {
+    // Monotonic within the process: a second UID in the same millisecond counts up in the
+    // 12 bits after the version, and a full counter borrows the next millisecond.
+    static std::mutex mutex;
+    static uint64_t lastMillis = 0;
+    static uint32_t counter = 0;
+    uint64_t millis;
+    uint32_t sequence;
+    {
+        std::lock_guard lock(mutex);
+        millis = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count());
+        if (millis <= lastMillis) {
+            millis = lastMillis;
+            if (++counter > 0xFFF) {
+                ++millis;
+                counter = 0;
+            }
+        } else {
+            counter = 0;
+        }
+        lastMillis = millis;
+        sequence = counter;
+    }
+    std::array<uint8_t, 16> b{};
+    fillRandom(b.data() + 8, 8);
+    for (int i = 0; i < 6; ++i) b[i] = static_cast<uint8_t>(millis >> (40 - 8 * i));
+    b[6] = static_cast<uint8_t>(0x70 | (sequence >> 8));
+    b[7] = static_cast<uint8_t>(sequence & 0xFF);
+    b[8] = static_cast<uint8_t>(0x80 | (b[8] & 0x3F));
+
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        out += kHex[b[i] >> 4];
+        out += kHex[b[i] & 0xF];
+    }
+    return out;
+}
+
+}  // namespace contactstore

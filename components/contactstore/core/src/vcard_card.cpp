@@ -1,0 +1,439 @@
+#include "contactstore/vcard_card.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "contactstore/text.hpp"
+
+namespace contactstore::vcard {
+namespace {
+
+constexpr std::string_view kNewCardVersion = "3.0";
+constexpr std::string_view kProductId = "-//Tessaline//Contact Store//EN";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Line feeds for every line end; control characters other than tab and line feed dropped
+// (content lines cannot carry them).
+std::string plainText(std::string_view v) {
+    std::string out;
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(v[i]);
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < v.size() && v[i + 1] == '\n') ++i;
+        } else if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+            continue;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> categoryEntries(std::string_view standard) {
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= standard.size(); ++i) {
+        if (i == standard.size() || standard[i] == ',') {
+            std::string_view e = standard.substr(start, i - start);
+            while (!e.empty() && (isBlank(e.front()) || e.front() == '\n')) e.remove_prefix(1);
+            while (!e.empty() && (isBlank(e.back()) || e.back() == '\n')) e.remove_suffix(1);
+            if (!e.empty()) entries.emplace_back(e);
+            start = i + 1;
+        }
+    }
+    return entries;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::optional<std::string> canonicalNumber(std::string_view text) {
+    text = trimBlanks(text);
+    int32_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return std::to_string(n);
+}
+
+// Private values travel as escaped text unless they hold characters a content line cannot.
+bool needsBase64(std::string_view v) {
+    for (char ch : v) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> decodePrivate(const ContentLine& line) {
+    bool base64 = false;
+    for (const std::string& e : line.paramValues("ENCODING")) {
+        const std::string u = upperAscii(e);
+        if (u == "B" || u == "BASE64") base64 = true;
+    }
+    std::optional<std::string> value = base64 ? decodeBase64(line.value) : unescapeText(line.value);
+    if (value && !isValidUtf8(*value)) return std::nullopt;
+    return value;
+}
+
+ContentLine makeLine(std::string name, std::string params, std::string value) {
+    ContentLine line;
+    line.name = std::move(name);
+    line.params = std::move(params);
+    line.value = std::move(value);
+    line.physical = foldLine(line.name + line.params + ":" + line.value);
+    return line;
+}
+
+ContentLine privateLine(const PropertyInfo& info, std::string_view value) {
+    if (needsBase64(value)) return makeLine(std::string(info.privateName), ";ENCODING=b", encodeBase64(value));
+    return makeLine(std::string(info.privateName), "", escapeText(value));
+}
+
+// Which standard line a content line is, if any; grouped lines are never claimed.
+std::optional<VCardField> classify(const ContentLine& line) {
+    if (!line.group.empty()) return std::nullopt;
+    const std::string& n = line.name;
+    if (n == "FN") return VCardField::FN;
+    if (n == "N") return VCardField::N;
+    if (n == "ORG") return VCardField::ORG;
+    if (n == "EMAIL") return VCardField::EMAIL;
+    if (n == "URL") return VCardField::URL;
+    if (n == "CATEGORIES") return VCardField::CATEGORIES;
+    if (n == "NOTE") return VCardField::NOTE;
+    const std::vector<std::string> types = line.types();
+    const auto has = [&](std::string_view t) { return std::find(types.begin(), types.end(), t) != types.end(); };
+    const bool other = has("OTHER") || has("X-OTHER");
+    if (n == "TEL") {
+        for (const char* t : {"PAGER", "CAR", "ISDN", "MODEM", "BBS", "VIDEO", "MSG", "PCS", "TEXT",
+                              "TEXTPHONE"}) {
+            if (has(t)) return std::nullopt;
+        }
+        if (has("FAX")) {
+            if (has("HOME") || other) return std::nullopt;
+            return VCardField::TelFax;
+        }
+        if (has("CELL")) return VCardField::TelMobile;
+        if (has("WORK")) return VCardField::TelBusiness;
+        if (has("HOME")) return VCardField::TelHome;
+        if (other) return VCardField::TelOther;
+        return std::nullopt;
+    }
+    if (n == "ADR") {
+        if (has("WORK")) return VCardField::AdrBusiness;
+        if (has("HOME")) return VCardField::AdrHome;
+        if (other) return VCardField::AdrOther;
+    }
+    return std::nullopt;
+}
+
+// The unescaped parts of a standard line: one for Text, the ';' parts for Structured, the
+// ',' entries for List.
+std::vector<std::string> partsOf(const ContentLine& line, FieldShape shape) {
+    if (shape == FieldShape::Text) return {unescapeText(line.value)};
+    std::vector<std::string> parts = splitUnescaped(line.value, shape == FieldShape::List ? ',' : ';');
+    for (std::string& p : parts) p = unescapeText(p);
+    return parts;
+}
+
+// The standard text that the parts of a standard line hold for property `info`.
+std::string standardTextOf(const std::vector<std::string>& parts, const PropertyInfo& info) {
+    if (fieldInfo(info.field).shape == FieldShape::List) return standardForm(info.id, join(parts, ","));
+    return info.part < parts.size() ? parts[info.part] : std::string();
+}
+
+std::string renderStandardValue(FieldShape shape, const std::vector<std::string>& parts) {
+    std::vector<std::string> escaped;
+    escaped.reserve(parts.size());
+    for (const std::string& p : parts) escaped.push_back(escapeText(p));
+    return join(escaped, shape == FieldShape::List ? "," : ";");
+}
+
+struct FieldPlan {
+    bool present = false;
+    std::vector<std::string> parts;  // unescaped
+};
+
+// What the standard line of field `f` should hold for `values`, starting from the parts of
+// the line as it stands so that parts the store does not own (name prefix, P.O. box ...) stay.
+FieldPlan planField(VCardField f, const CardLine* existing, const PropertyValues& values) {
+    const VCardFieldInfo& fi = fieldInfo(f);
+    FieldPlan plan;
+    if (fi.shape == FieldShape::List) {
+        for (const PropertyInfo& info : allProperties()) {
+            if (info.field == f) plan.parts = categoryEntries(standardForm(info.id, values[indexOf(info.id)]));
+        }
+        plan.present = !plan.parts.empty();
+        return plan;
+    }
+    plan.parts = existing ? partsOf(existing->line, fi.shape) : std::vector<std::string>{};
+    if (plan.parts.size() < fi.parts) plan.parts.resize(fi.parts);
+    for (const PropertyInfo& info : allProperties()) {
+        if (info.field == f) plan.parts[info.part] = standardForm(info.id, values[indexOf(info.id)]);
+    }
+    plan.present = fi.required;
+    for (const std::string& p : plan.parts) plan.present = plan.present || !p.empty();
+    return plan;
+}
+
+// True when the line already holds the standard form of every value the store owns in it.
+bool lineMatches(const CardLine& existing, VCardField f, const PropertyValues& values) {
+    const std::vector<std::string> parts = partsOf(existing.line, fieldInfo(f).shape);
+    for (const PropertyInfo& info : allProperties()) {
+        if (info.field != f) continue;
+        if (standardForm(info.id, standardTextOf(parts, info)) !=
+            standardForm(info.id, values[indexOf(info.id)])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether property `info` needs its X-TESSALINE line for `value`.
+bool needsPrivate(const PropertyInfo& info, const std::string& value) {
+    if (info.field == VCardField::None) return info.kind == PropertyKind::Number ? value != "0" : !value.empty();
+    return fromStandardForm(info.id, standardForm(info.id, value)) != value;
+}
+
+struct LogicalLine {
+    std::string text;
+    std::string physical;
+};
+
+std::vector<LogicalLine> unfold(std::string_view text, std::string& reason) {
+    std::vector<LogicalLine> lines;
+    std::size_t pos = 0;
+    std::size_t number = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view physical = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
+        if (!physical.empty() && isBlank(physical.front())) {
+            if (trimBlanks(physical).empty()) continue;  // a blank line
+            if (lines.empty()) {
+                reason = "line " + std::to_string(number) + " continues no line";
+                return {};
+            }
+            lines.back().text.append(physical.substr(1));
+            lines.back().physical.append("\r\n").append(physical);
+            continue;
+        }
+        if (physical.empty()) continue;
+        lines.push_back({std::string(physical), std::string(physical)});
+    }
+    return lines;
+}
+
+bool isMarker(std::string_view logical, std::string_view marker) {
+    return equalsIgnoringAsciiCase(trimBlanks(logical), marker);
+}
+
+}  // namespace
+
+PropertyValues defaultValues() {
+    PropertyValues values;
+    for (const PropertyInfo& info : allProperties()) {
+        if (info.kind == PropertyKind::Number) values[indexOf(info.id)] = "0";
+    }
+    return values;
+}
+
+std::string standardForm(Property p, std::string_view value) {
+    const PropertyInfo& info = propertyInfo(p);
+    std::string text = plainText(value);
+    switch (info.kind) {
+        case PropertyKind::Phone: return std::string(trimBlanks(text));
+        case PropertyKind::Categories: return join(categoryEntries(text), ",");
+        default: return text;
+    }
+}
+
+std::string fromStandardForm(Property p, std::string_view standard) {
+    const PropertyInfo& info = propertyInfo(p);
+    switch (info.kind) {
+        case PropertyKind::Lines: {
+            std::string out;
+            out.reserve(standard.size() + 8);
+            for (std::size_t i = 0; i < standard.size(); ++i) {
+                if (standard[i] == '\n' && (i == 0 || standard[i - 1] != '\r')) out += '\r';
+                out += standard[i];
+            }
+            return out;
+        }
+        case PropertyKind::Categories: return join(categoryEntries(standard), ", ");
+        default: return std::string(standard);
+    }
+}
+
+std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
+    if (!isValidUtf8(text)) return InvalidCard{"not UTF-8 text"};
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string reason;
+    std::vector<LogicalLine> logical = unfold(text, reason);
+    if (!reason.empty()) return InvalidCard{reason};
+    if (logical.empty()) return InvalidCard{"empty file"};
+    if (!isMarker(logical.front().text, "BEGIN:VCARD")) return InvalidCard{"does not begin with BEGIN:VCARD"};
+    std::size_t endAt = 0;
+    for (std::size_t i = 1; i < logical.size() && endAt == 0; ++i) {
+        if (isMarker(logical[i].text, "BEGIN:VCARD")) return InvalidCard{"holds a vCard inside a vCard"};
+        if (isMarker(logical[i].text, "END:VCARD")) endAt = i;
+    }
+    if (endAt == 0) return InvalidCard{"has no END:VCARD"};
+    if (endAt + 1 != logical.size()) return InvalidCard{"holds more than one vCard or text after END:VCARD"};
+
+    ReadCard card;
+    card.values = defaultValues();
+    CardDocument& doc = card.document;
+    std::optional<std::string> version;
+    std::array<const CardLine*, kVCardFieldCount> standardLine{};
+    std::array<std::vector<std::string>, kVCardFieldCount> standardParts;
+    std::array<std::optional<std::string>, kPropertyCount> privateValue;
+    doc.lines.reserve(endAt - 1);
+    for (std::size_t i = 1; i < endAt; ++i) {
+        std::optional<ContentLine> parsed = parseContentLine(logical[i].text, std::move(logical[i].physical));
+        if (!parsed) return InvalidCard{"line \"" + logical[i].text.substr(0, 40) + "\" is not a vCard content line"};
+        doc.lines.push_back({std::move(*parsed)});
+    }
+    for (CardLine& cl : doc.lines) {
+        const ContentLine& line = cl.line;
+        if (!line.group.empty()) continue;
+        if (line.name == "VERSION" && !version) {
+            cl.role = LineRole::Version;
+            version = std::string(trimBlanks(line.value));
+        } else if (line.name == "UID" && doc.uid.empty()) {
+            cl.role = LineRole::Uid;
+            doc.uid = unescapeText(trimBlanks(line.value));
+        } else if (std::optional<VCardField> f = classify(line); f && !standardLine[static_cast<std::size_t>(*f)]) {
+            cl.role = LineRole::Standard;
+            cl.field = *f;
+        } else if (line.name.starts_with("X-TESSALINE-")) {
+            for (const PropertyInfo& info : allProperties()) {
+                if (info.privateName != line.name || privateValue[indexOf(info.id)]) continue;
+                std::optional<std::string> v = decodePrivate(line);
+                if (v && info.kind == PropertyKind::Number) v = canonicalNumber(*v);
+                if (!v) break;
+                cl.role = LineRole::Private;
+                cl.property = info.id;
+                privateValue[indexOf(info.id)] = std::move(v);
+            }
+        }
+        if (cl.role == LineRole::Standard) {
+            standardLine[static_cast<std::size_t>(cl.field)] = &cl;
+            standardParts[static_cast<std::size_t>(cl.field)] = partsOf(line, fieldInfo(cl.field).shape);
+        }
+    }
+    if (!version) return InvalidCard{"has no VERSION"};
+    if (*version != "3.0" && *version != "4.0") return InvalidCard{"vCard version " + *version + " is not supported"};
+
+    for (const PropertyInfo& info : allProperties()) {
+        std::string& value = card.values[indexOf(info.id)];
+        const std::optional<std::string>& exact = privateValue[indexOf(info.id)];
+        if (info.field == VCardField::None) {
+            if (exact) value = *exact;
+            continue;
+        }
+        const std::string standard =
+            standardForm(info.id, standardTextOf(standardParts[static_cast<std::size_t>(info.field)], info));
+        value = exact && standardForm(info.id, *exact) == standard ? *exact : fromStandardForm(info.id, standard);
+    }
+    return card;
+}
+
+WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid) {
+    WrittenCard out;
+    CardDocument& doc = out.document;
+    doc.uid = std::string(uid);
+    doc.lines.reserve(previous.lines.size() + 8);
+
+    std::array<bool, kVCardFieldCount> fieldWritten{};
+    std::array<bool, kPropertyCount> privateWritten{};
+    const auto emit = [&](ContentLine line, LineRole role, VCardField field = VCardField::None,
+                          Property property = Property::FullName) {
+        doc.lines.push_back({std::move(line), role, field, property});
+    };
+
+    if (previous.lines.empty()) {
+        emit(makeLine("VERSION", "", std::string(kNewCardVersion)), LineRole::Version);
+        emit(makeLine("PRODID", "", std::string(kProductId)), LineRole::Unknown);
+        emit(makeLine("UID", "", escapeText(uid)), LineRole::Uid);
+    }
+    bool hasUid = previous.lines.empty();
+    for (const CardLine& cl : previous.lines) {
+        switch (cl.role) {
+            case LineRole::Unknown:
+            case LineRole::Version: emit(cl.line, cl.role); break;
+            case LineRole::Uid:
+                hasUid = true;
+                emit(cl.line, cl.role);
+                break;
+            case LineRole::Standard: {
+                const FieldPlan plan = planField(cl.field, &cl, values);
+                fieldWritten[static_cast<std::size_t>(cl.field)] = true;
+                if (!plan.present) break;
+                if (lineMatches(cl, cl.field, values)) {
+                    emit(cl.line, cl.role, cl.field);
+                } else {
+                    const FieldShape shape = fieldInfo(cl.field).shape;
+                    emit(makeLine(cl.line.name, cl.line.params, renderStandardValue(shape, plan.parts)), cl.role,
+                         cl.field);
+                }
+                break;
+            }
+            case LineRole::Private: {
+                const PropertyInfo& info = propertyInfo(cl.property);
+                const std::string& value = values[indexOf(cl.property)];
+                privateWritten[indexOf(cl.property)] = true;
+                if (!needsPrivate(info, value)) break;
+                if (decodePrivate(cl.line) == value) {
+                    emit(cl.line, cl.role, VCardField::None, cl.property);
+                } else {
+                    emit(privateLine(info, value), cl.role, VCardField::None, cl.property);
+                }
+                break;
+            }
+        }
+    }
+    if (!hasUid && !uid.empty()) emit(makeLine("UID", "", escapeText(uid)), LineRole::Uid);
+    for (std::size_t f = 0; f < kVCardFieldCount; ++f) {
+        if (fieldWritten[f]) continue;
+        const VCardField field = static_cast<VCardField>(f);
+        const FieldPlan plan = planField(field, nullptr, values);
+        if (!plan.present) continue;
+        const VCardFieldInfo& fi = fieldInfo(field);
+        emit(makeLine(std::string(fi.vcardName), std::string(fi.writeParams), renderStandardValue(fi.shape, plan.parts)),
+             LineRole::Standard, field);
+    }
+    for (const PropertyInfo& info : allProperties()) {
+        const std::string& value = values[indexOf(info.id)];
+        if (privateWritten[indexOf(info.id)] || !needsPrivate(info, value)) continue;
+        emit(privateLine(info, value), LineRole::Private, VCardField::None, info.id);
+    }
+
+    std::size_t size = 32;
+    for (const CardLine& cl : doc.lines) size += cl.line.physical.size() + 2;
+    out.text.reserve(size);
+    out.text += "BEGIN:VCARD\r\n";
+    for (const CardLine& cl : doc.lines) out.text.append(cl.line.physical).append("\r\n");
+    out.text += "END:VCARD\r\n";
+    return out;
+}
+
+}  // namespace contactstore::vcard
