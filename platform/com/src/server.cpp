@@ -76,7 +76,8 @@ HRESULT serverRegister(const TypeLibrary& lib, const void* anchor) {
     Dl_info info{};
     if (!dladdr(anchor, &info) || !info.dli_fname) return E_FAIL;
     const std::string path = std::filesystem::absolute(info.dli_fname).lexically_normal().string();
-    registry::Registry reg;
+    // One batch: one lock and one rewrite of the registry file for the whole server.
+    registry::Changes reg;
     const auto hkcr = registry::HKEY_CLASSES_ROOT;
     const std::string libid = lib.libid.toString();
     const std::string version = versionText(lib);
@@ -98,11 +99,12 @@ HRESULT serverRegister(const TypeLibrary& lib, const void* anchor) {
         reg.writeValue(hkcr, ikey, "", itf->name);
         reg.writeValue(hkcr, ikey + "\\TypeLib", "", libid);
     }
+    registry::Registry().apply(reg);
     return S_OK;
 }
 
 HRESULT serverUnregister(const TypeLibrary& lib) {
-    registry::Registry reg;
+    registry::Changes reg;
     const auto hkcr = registry::HKEY_CLASSES_ROOT;
     for (const auto& c : lib.classes) {
         reg.deleteKey(hkcr, "CLSID\\" + c.clsid.toString());
@@ -110,6 +112,7 @@ HRESULT serverUnregister(const TypeLibrary& lib) {
         reg.deleteKey(hkcr, "Interface\\" + c.interfaceInfo()->iid.toString());
     }
     reg.deleteKey(hkcr, "TypeLib\\" + lib.libid.toString());
+    registry::Registry().apply(reg);
     return S_OK;
 }
 

@@ -1,0 +1,34 @@
+#include "seam/message_box.hpp"
+
+#include <cstdio>
+
+namespace seam {
+
+namespace {
+MessageBoxHandler& handler() {
+    static MessageBoxHandler h;
+    return h;
+}
+
+int firstButton(int style) {
+    switch (style & 7) {
+        case vbYesNo: return vbYes;
+        default: return vbOK;
+    }
+}
+}  // namespace
+
+int MsgBox(const std::string& prompt, int style, const std::string& title) {
+    MessageBoxRequest request{prompt, style, title};
+    if (MessageBoxHandler h = handler()) return h(request);
+    std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", prompt.c_str());
+    return firstButton(style);
+}
+
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler h) {
+    MessageBoxHandler previous = std::move(handler());
+    handler() = std::move(h);
+    return previous;
+}
+
+}  // namespace seam
