@@ -1,0 +1,48 @@
+#pragma once
+// Makers of stand-in source files: a company file (SQLite database with the tables Cards,
+// Address and DataFileInformation) and an Accountants Office client database (SQLite database
+// with the table clients). The content depends only on the options: the same options give the
+// same rows, byte for byte, on every platform.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace companyfile {
+
+// Every failure (bad option, existing output, SQLite error) is reported as this, with a
+// message that names what failed and where.
+class GenerationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct MyobOptions {
+    std::uint32_t cards = 100;
+    std::uint64_t seed = 1;
+    std::string companyName = "Harbourline Traders Pty Ltd";
+    std::string country = "AU";
+    bool overwrite = false;
+};
+
+struct AoOptions {
+    std::uint32_t clients = 100;
+    std::uint64_t seed = 1;
+    bool overwrite = false;
+};
+
+// Upper bound of --cards / --clients; far above what the program can stage.
+inline constexpr std::uint32_t kMaxRows = 1'000'000;
+
+// Writes the file at `out`. The file is built under a temporary name in the same folder and
+// renamed into place when complete, so a failed run leaves no partial output. Refuses an
+// existing `out` unless `overwrite` is set.
+void generateMyob(const std::filesystem::path& out, const MyobOptions& options);
+void generateAo(const std::filesystem::path& out, const AoOptions& options);
+
+// Length of the longest note of a company file generated with at least 7 cards: one card's
+// notes hold this many characters, with an apostrophe near the end.
+inline constexpr std::size_t kLongNoteLength = 41'000;
+
+} // namespace companyfile

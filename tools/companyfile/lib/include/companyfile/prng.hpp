@@ -1,0 +1,30 @@
+#pragma once
+// A small pseudo-random generator whose sequence depends only on its seed, on every platform
+// and standard library (std distributions differ between implementations, so none is used).
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace companyfile {
+
+class Prng {
+public:
+    explicit Prng(std::uint64_t seed);
+
+    std::uint64_t next();
+    // Uniform in [0, bound); bound must be > 0.
+    std::uint64_t below(std::uint64_t bound);
+    // Uniform in [low, high], both inclusive.
+    std::int64_t between(std::int64_t low, std::int64_t high);
+    // True with the given chance in percent (0..100).
+    bool percent(unsigned chance);
+
+    template <typename T>
+    const T& pick(std::span<const T> items) { return items[static_cast<std::size_t>(below(items.size()))]; }
+
+private:
+    std::uint64_t state_[4];
+};
+
+} // namespace companyfile

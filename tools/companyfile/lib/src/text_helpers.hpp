@@ -1,0 +1,37 @@
+#pragma once
+
+#include "companyfile/prng.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace companyfile {
+
+// Decimal digits of `value`, left-padded with zeros to `width`.
+// Every helper that draws from the generator draws in a fixed order (one draw per statement),
+// because the operands of + are evaluated in an unspecified order.
+
+std::string zeroPadded(std::int64_t value, int width);
+// An Australian-style landline "(0N) NNNN NNNN" or mobile "04NN NNN NNN" number.
+std::string landline(Prng& prng);
+std::string mobile(Prng& prng);
+std::string hexStamp(Prng& prng);
+// "<number> <street name> <street type>".
+std::string streetLine(Prng& prng);
+// "<first name> <last name>".
+std::string personName(Prng& prng);
+// "<word> <trade> <suffix>".
+std::string companyName(Prng& prng);
+// "YYYY-MM-DD" with a day from 1 to 28.
+std::string isoDate(Prng& prng, std::int64_t firstYear, std::int64_t lastYear);
+// Splits on CR LF.
+std::vector<std::string> crlfLines(std::string_view text);
+// Lower-case ASCII letters and digits of `text`; other characters are dropped.
+std::string slug(std::string_view text);
+// The long memo of the company file: exactly `length` ASCII characters, an apostrophe among
+// the last 40.
+std::string longNote(std::size_t length);
+
+} // namespace companyfile
