@@ -99,6 +99,19 @@ TEST_F(ConfigDsnTest, AddingAgainReplacesTheDataSource)
     EXPECT_EQ(ini.find(first.string()), std::string::npos) << ini;
 }
 
+TEST_F(ConfigDsnTest, ConfigureChangesOnlyTheGivenValues)
+{
+    const fs::path first = companyFile("first.dat", "First Co");
+    const fs::path second = companyFile("second.dat", "Second Co");
+    ASSERT_TRUE(configDataSource(ODBC_ADD_DSN, kMyobDriver, myobAttributes(first.string())).ok);
+    const InstallerResult configured =
+        configDataSource(ODBC_CONFIG_DSN, kMyobDriver, {"DSN=MYOB", "DATAFILE=" + second.string()});
+    ASSERT_TRUE(configured.ok) << configured.message;
+
+    EXPECT_EQ(query("DSN=MYOB", "SELECT CompanyName FROM DataFileInformation")[0][0], "Second Co");
+    EXPECT_NE(readFile(OdbcTestEnv::instance().odbcIni()).find("Description=Varnholt Tessalink"), std::string::npos);
+}
+
 TEST_F(ConfigDsnTest, MissingCompanyFileFailsToOpenAndIsNotCreated)
 {
     const fs::path missing = dir_ / "missing.dat";
