@@ -41,7 +41,7 @@ struct DataSourceRequest {
 StandInDriver standInDriver(std::string_view driverName);
 
 // Reads and checks the attribute list for `purpose`. Throws ConfigError naming the first
-// problem: a missing or invalid DSN, a missing, relative-unresolvable, over-long path, a path
+// problem: a missing or invalid DSN, a missing, unresolvable or over-long path, a path
 // holding ";", a control character (line break, tab ...) or leading or trailing blanks, an
 // unknown, malformed or repeated attribute, a SourceType other than DBC.
 DataSourceRequest readDataSourceRequest(StandInDriver driver, const char* attributes, Purpose purpose);

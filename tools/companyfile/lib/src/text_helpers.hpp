@@ -11,7 +11,7 @@ namespace companyfile {
 
 // Decimal digits of `value`, left-padded with zeros to `width`.
 // Every helper that draws from the generator draws in a fixed order (one draw per statement),
-// because the operands of + are evaluated in an unspecified order.
+// because C++ fixes no evaluation order for the operands of +.
 
 std::string zeroPadded(std::int64_t value, int width);
 // An Australian-style landline "(0N) NNNN NNNN" or mobile "04NN NNN NNN" number.
