@@ -66,8 +66,11 @@ std::vector<std::string> ContentLine::paramValues(std::string_view paramName) co
 }
 
 std::vector<std::string> ContentLine::types() const {
-    std::vector<std::string> out = paramValues("TYPE");
-    for (std::string& t : out) t = upperAscii(t);
+    // TYPE="voice,home" is a list too (a common form of vCard 4.0).
+    std::vector<std::string> out;
+    for (const std::string& value : paramValues("TYPE")) {
+        for (std::string& t : splitParamValues(value)) out.push_back(upperAscii(t));
+    }
     return out;
 }
 

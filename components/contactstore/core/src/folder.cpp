@@ -261,6 +261,32 @@ std::size_t Folder::count() {
     return entries_.size();
 }
 
+std::vector<std::string> Folder::itemFileNames() {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    std::vector<std::string> names;
+    names.reserve(entries_.size());
+    for (const auto& entry : entries_) names.push_back(entry.first);
+    return names;
+}
+
+ContactItem Folder::item(std::string_view fileName) {
+    const std::string name(fileName);
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    if (!entries_.contains(name)) {
+        fail(err::FileAccess, "The folder \"" + name_ + "\" holds no item \"" + name + "\"");
+    }
+    std::optional<ContactItem> loaded = loadItem(name);
+    if (!loaded) {
+        unindexFile(name);
+        fail(err::FileAccess, "The item \"" + name + "\" in \"" + name_ + "\" is no longer a valid vCard: " +
+                                  skipped_.back().reason);
+    }
+    indexFile(name, loaded->values_);
+    return std::move(*loaded);
+}
+
 std::vector<SkippedFile> Folder::skippedFiles() {
     std::lock_guard lock(mutex_);
     ensureLoaded();

@@ -210,6 +210,13 @@ bool needsPrivate(const PropertyInfo& info, const std::string& value) {
     return fromStandardForm(info.id, standardForm(info.id, value)) != value;
 }
 
+bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
+    for (const CardLine& cl : doc.lines) {
+        if (cl.role == LineRole::Unknown && classify(cl.line) == f) return true;
+    }
+    return false;
+}
+
 struct LogicalLine {
     std::string text;
     std::string physical;
@@ -387,7 +394,9 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
             case LineRole::Standard: {
                 const FieldPlan plan = planField(cl.field, &cl, values);
                 fieldWritten[static_cast<std::size_t>(cl.field)] = true;
-                if (!plan.present) break;
+                // An emptied line goes, unless another line of its kind would then be read in
+                // its place (a second EMAIL): it stays, empty, so the value reads back empty.
+                if (!plan.present && !hasUnclaimedOfField(previous, cl.field)) break;
                 if (lineMatches(cl, cl.field, values)) {
                     emit(cl.line, cl.role, cl.field);
                 } else {

@@ -76,6 +76,12 @@ public:
 
     // Items stored in the folder (valid vCard files).
     std::size_t count();
+    // File names of the stored items, in file-name order (from the index).
+    std::vector<std::string> itemFileNames();
+    // The stored item in that file, read afresh. Raises err::FileAccess when the folder holds
+    // no valid item of that name (the file is then listed in skippedFiles() if it is not a
+    // valid vCard).
+    ContactItem item(std::string_view fileName);
     // Files skipped because they are not valid vCards (or could not be read), with the
     // reason, in the order they were met.
     std::vector<SkippedFile> skippedFiles();

@@ -1,0 +1,68 @@
+#pragma once
+// Small helpers shared by the contact store tests: a private temporary directory and whole-
+// file reads and writes.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "contactstore/folder.hpp"
+#include "contactstore/text.hpp"
+#include "vb/error.hpp"
+
+namespace contactstore::test {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "contactstore-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// A folder over a fresh temporary directory; reopen() drops every reference this fixture
+// holds and opens the directory again, as a fresh start of the program would.
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder = Folder::open(dir.path(), "Contacts"); }
+    // Items hold their folder, so a test must let go of its items before reopening.
+    void reopen() {
+        std::weak_ptr<Folder> old = folder;
+        folder.reset();
+        ASSERT_TRUE(old.expired()) << "an item still holds the folder";
+        folder = Folder::open(dir.path(), "Contacts");
+    }
+    std::filesystem::path fileOf(const ContactItem& item) const { return dir.path() / item.fileName(); }
+
+    TempDir dir;
+    std::shared_ptr<Folder> folder;
+};
+
+}  // namespace contactstore::test

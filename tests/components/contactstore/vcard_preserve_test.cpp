@@ -1,0 +1,193 @@
+// Files written by other programs: lines the store does not understand survive a re-save
+// byte for byte and in place; files that are not valid vCards are skipped, reported and
+// never written.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace contactstore::test {
+namespace {
+
+const std::string kForeignCard =
+    "BEGIN:VCARD\r\n"
+    "VERSION:3.0\r\n"
+    "PRODID:-//Other Program//EN\r\n"
+    "UID:foreign-1\r\n"
+    "FN:Anna Smith\r\n"
+    "N:Smith;Anna;Maria;Dr.;\r\n"
+    "NICKNAME:Annie\r\n"
+    "item1.EMAIL;type=INTERNET:anna@group.example\r\n"
+    "item1.X-ABLabel:_$!<Other>!$_\r\n"
+    "EMAIL;TYPE=INTERNET,HOME;PREF=1:anna@example.org\r\n"
+    "EMAIL;TYPE=INTERNET,WORK:second@example.org\r\n"
+    "TEL;TYPE=PAGER:111\r\n"
+    "TEL;TYPE=CELL:0400 000 000\r\n"
+    "ADR;TYPE=WORK:PO Box 1;Suite 5;1 Main St;Sydney;NSW;2000;Australia\r\n"
+    "X-UNKNOWN;PARAM=\"a;b:c\":value with \\, escapes \r\n"
+    "PHOTO;ENCODING=b;TYPE=JPEG:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2d3h5ejAx\r\n"
+    " MjM0NTY3ODk=\r\n"
+    "BDAY:1980-01-02\r\n"
+    "END:VCARD\r\n";
+
+// The lines of `text`, keeping folded continuations as their own lines.
+std::vector<std::string> physicalLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return out;
+}
+
+class ForeignFiles : public FolderTest {};
+
+TEST_F(ForeignFiles, ReadsTheStandardLinesItUnderstands) {
+    writeFile(dir.path() / "foreign.vcf", kForeignCard);
+    ContactItem item = folder->item("foreign.vcf");
+    EXPECT_EQ(item.uid(), "foreign-1");
+    EXPECT_EQ(item.get("FullName"), "Anna Smith");
+    EXPECT_EQ(item.get("FirstName"), "Anna");
+    EXPECT_EQ(item.get("LastName"), "Smith");
+    EXPECT_EQ(item.get("Email1Address"), "anna@example.org");  // the grouped line is not taken
+    EXPECT_EQ(item.get("MobileTelephoneNumber"), "0400 000 000");
+    EXPECT_EQ(item.get("BusinessAddressStreet"), "1 Main St");
+    EXPECT_EQ(item.get("BusinessAddressCountry"), "Australia");
+}
+
+TEST_F(ForeignFiles, AnUnchangedReSaveRewritesTheFileIdentically) {
+    writeFile(dir.path() / "foreign.vcf", kForeignCard);
+    ContactItem item = folder->item("foreign.vcf");
+    item.save();
+    EXPECT_EQ(readFile(dir.path() / "foreign.vcf"), kForeignCard);
+}
+
+TEST_F(ForeignFiles, ReSavingAChangedItemKeepsEveryUnknownLineByteForByteInPlace) {
+    writeFile(dir.path() / "foreign.vcf", kForeignCard);
+    {
+        ContactItem item = folder->item("foreign.vcf");
+        item.set("FirstName", "Anne");
+        item.set("BusinessAddressStreet", "2 Side St");
+        item.set("Email1Address", "");
+        item.set("User3", "SmiA001");
+        item.save();
+    }
+
+    const std::vector<std::string> lines = physicalLines(readFile(dir.path() / "foreign.vcf"));
+    const std::vector<std::string> expected = {
+        "BEGIN:VCARD",
+        "VERSION:3.0",
+        "PRODID:-//Other Program//EN",
+        "UID:foreign-1",
+        "FN:Anna Smith",
+        "N:Smith;Anne;Maria;Dr.;",  // name parts the store does not own stay
+        "NICKNAME:Annie",
+        "item1.EMAIL;type=INTERNET:anna@group.example",
+        "item1.X-ABLabel:_$!<Other>!$_",
+        "EMAIL;TYPE=INTERNET,HOME;PREF=1:",  // emptied, kept so the next one is not read instead
+        "EMAIL;TYPE=INTERNET,WORK:second@example.org",
+        "TEL;TYPE=PAGER:111",
+        "TEL;TYPE=CELL:0400 000 000",
+        "ADR;TYPE=WORK:PO Box 1;Suite 5;2 Side St;Sydney;NSW;2000;Australia",
+        "X-UNKNOWN;PARAM=\"a;b:c\":value with \\, escapes ",
+        "PHOTO;ENCODING=b;TYPE=JPEG:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2d3h5ejAx",
+        " MjM0NTY3ODk=",
+        "BDAY:1980-01-02",
+        "X-TESSALINE-USER3:SmiA001",
+        "END:VCARD",
+    };
+    EXPECT_EQ(lines, expected);
+
+    reopen();
+    ContactItem again = folder->item("foreign.vcf");
+    EXPECT_EQ(again.get("FirstName"), "Anne");
+    EXPECT_EQ(again.get("Email1Address"), "");
+    EXPECT_EQ(again.get("BusinessAddressStreet"), "2 Side St");
+}
+
+TEST_F(ForeignFiles, AnotherProgramsEditOfAStandardLineWinsOverAStaleExactCopy) {
+    std::string fileName;
+    {
+        ContactItem item = folder->addItem();
+        item.set("Categories", "Red,Blue");
+        item.set("Body", "one\ntwo");
+        item.save();
+        fileName = item.fileName();
+    }
+    std::string text = readFile(dir.path() / fileName);
+    ASSERT_NE(text.find("CATEGORIES:Red,Blue\r\n"), std::string::npos);
+    text.replace(text.find("CATEGORIES:Red,Blue"), 19, "CATEGORIES:Red,Green");
+    writeFile(dir.path() / fileName, text);
+    reopen();
+    ContactItem again = folder->item(fileName);
+    EXPECT_EQ(again.get("Categories"), "Red, Green");
+    EXPECT_EQ(again.get("Body"), "one\ntwo");  // its copy still agrees with NOTE
+}
+
+TEST_F(ForeignFiles, LineFeedOnlyFilesAndVersion4AreRead) {
+    writeFile(dir.path() / "lf.vcf", "BEGIN:VCARD\nVERSION:4.0\nFN:Lf Only\nX-TESSALINE-USER3:K\nEND:VCARD\n");
+    ContactItem item = folder->item("lf.vcf");
+    EXPECT_EQ(item.get("FullName"), "Lf Only");
+    EXPECT_EQ(item.get("User3"), "K");
+    EXPECT_EQ(item.uid(), "");
+    item.save();
+    const std::string text = readFile(dir.path() / "lf.vcf");
+    EXPECT_NE(text.find("VERSION:4.0\r\n"), std::string::npos);
+    EXPECT_NE(text.find("UID:lf\r\n"), std::string::npos);
+}
+
+struct InvalidCase {
+    const char* name;
+    std::string text;
+    const char* reasonPart;
+};
+
+TEST_F(ForeignFiles, InvalidFilesAreSkippedReportedAndNeverWritten) {
+    const std::vector<InvalidCase> cases = {
+        {"empty.vcf", "", "empty"},
+        {"notvcard.vcf", "hello world\r\n", "BEGIN:VCARD"},
+        {"noend.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\n", "END:VCARD"},
+        {"two.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n",
+         "more than one"},
+        {"nested.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", "inside"},
+        {"noversion.vcf", "BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n", "VERSION"},
+        {"v21.vcf", "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:x\r\nEND:VCARD\r\n", "2.1"},
+        {"badline.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nthis is no content line\r\nEND:VCARD\r\n", "content line"},
+        {"latin1.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\xEB\r\nEND:VCARD\r\n", "UTF-8"},
+        {"orphan.vcf", " continued\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n", "continues"},
+    };
+    for (const InvalidCase& c : cases) writeFile(dir.path() / c.name, c.text);
+    writeFile(dir.path() / "good.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Good\r\nX-TESSALINE-USER3:dup\r\nEND:VCARD\r\n");
+
+    EXPECT_EQ(folder->count(), 1u);
+    const std::vector<SkippedFile> skipped = folder->skippedFiles();
+    ASSERT_EQ(skipped.size(), cases.size());
+    for (const InvalidCase& c : cases) {
+        bool reported = false;
+        for (const SkippedFile& s : skipped) {
+            if (s.path.filename() == c.name) {
+                reported = true;
+                EXPECT_NE(s.reason.find(c.reasonPart), std::string::npos) << c.name << ": " << s.reason;
+            }
+        }
+        EXPECT_TRUE(reported) << c.name;
+    }
+    EXPECT_THROW(folder->item("v21.vcf"), vb::Error);
+
+    // Saving and finding around them leaves them untouched.
+    ContactItem item = folder->addItem();
+    item.set("User3", "dup");
+    item.save();
+    ASSERT_TRUE(folder->find("[User3] = \"dup\""));
+    folder->find("[User3] = \"dup\"")->save();
+    for (const InvalidCase& c : cases) EXPECT_EQ(readFile(dir.path() / c.name), c.text) << c.name;
+}
+
+}  // namespace
+}  // namespace contactstore::test
