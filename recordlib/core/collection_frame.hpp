@@ -1,0 +1,106 @@
+#pragma once
+// The collection frame: the rows of one query on one table as record objects, in query
+// order, driven by the table's TableSpec. Refresh runs "SELECT * FROM <table> " plus
+// "WHERE <RefreshFilter>" and " ORDER BY <SortOrder>" when set, and holds one record per
+// row (a column that cannot be set is skipped; a repeated key ends Refresh with 457); Add
+// inserts the record's non-empty values and holds it; Remove deletes "WHERE <filter>" and
+// refreshes. RefreshFilter, SortOrder and Remove's filter are raw SQL fragments, for
+// trusted callers only.
+//
+// A collection class is declared in one line per table:
+//
+//   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsSpec())
+//
+// Creation opens the collection's own connection (errors pass unchanged); release drops the
+// held records, then the connection.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "com/object.hpp"
+#include "record_frame.hpp"
+#include "vb/collection.hpp"
+
+namespace tessadeck::frame {
+
+// A record made for one row: its dispatch interface (what is held) and its state.
+struct NewRecord {
+    com::ComPtr<com::IDispatch> object;
+    RecordState* state = nullptr;
+};
+
+class CollectionState {
+public:
+    explicit CollectionState(const TableSpec& spec);
+    ~CollectionState();
+    CollectionState(const CollectionState&) = delete;
+    CollectionState& operator=(const CollectionState&) = delete;
+
+    const TableSpec& spec() const { return *spec_; }
+
+    std::string refreshFilter() const;
+    void setRefreshFilter(const std::string& filter);
+    std::string sortOrder() const;
+    void setSortOrder(const std::string& order);
+    int32_t count() const;
+    vb::Variant item(const vb::Variant& index) const;
+    std::vector<vb::Variant> items() const { return held_.Items(); }
+
+    // The query Refresh runs with the current filter and sort order.
+    std::string selectStatement() const;
+    void refresh(const std::function<NewRecord()>& makeRecord);
+    // `record` is read through its dispatch interface, column by column.
+    bool add(const com::ComPtr<com::IDispatch>& record);
+    bool remove(const std::string& filter, const std::function<NewRecord()>& makeRecord);
+
+private:
+    std::string insertStatement(com::IDispatch* record) const;
+    std::string keyOf(const vb::Variant& value) const;
+
+    const TableSpec* spec_;
+    vb::Collection held_;
+    std::string filter_;
+    std::string sort_;
+    std::unique_ptr<TableConnection> connection_;
+};
+
+template <class Impl, class Interface, class RecordImpl, class RecordIface, class ItemIndex>
+class TableCollection : public com::Object<Impl, Interface> {
+public:
+    explicit TableCollection(const TableSpec& spec) : state_(spec) {}
+
+    std::string get_RefreshFilter() override { return state_.refreshFilter(); }
+    void let_RefreshFilter(const std::string& v) override { state_.setRefreshFilter(v); }
+    std::string get_SortOrder() override { return state_.sortOrder(); }
+    void let_SortOrder(const std::string& v) override { state_.setSortOrder(v); }
+    int32_t get_Count() override { return state_.count(); }
+    com::ComPtr<RecordIface> get_Item(ItemIndex index) override {
+        return vb::trapped(std::string(state_.spec().labels.item).c_str(), [&] {
+            return com::ComPtr<com::IDispatch>(state_.item(vb::Variant(index)).object()).template as<RecordIface>();
+        });
+    }
+    com::ComPtr<com::IEnumVariant> get_NewEnum() override { return com::make<com::SnapshotEnum>(state_.items()); }
+    bool Add(com::ComPtr<RecordIface>& record) override {
+        return state_.add(com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(record.get())));
+    }
+    void Refresh() override { state_.refresh(&makeRecord); }
+    bool Remove(const std::string& filter) override { return state_.remove(filter, &makeRecord); }
+
+private:
+    static NewRecord makeRecord() {
+        com::ComPtr<RecordImpl> record = com::make<RecordImpl>();
+        return NewRecord{com::ComPtr<com::IDispatch>(static_cast<RecordIface*>(record.get())), &record->state()};
+    }
+
+    CollectionState state_;
+};
+
+}  // namespace tessadeck::frame
+
+#define TESSADECK_COLLECTION_CLASS(Impl, Interface, RecordImpl, RecordIface, ItemIndex, spec)                 \
+    class Impl final                                                                                         \
+        : public ::tessadeck::frame::TableCollection<Impl, Interface, RecordImpl, RecordIface, ItemIndex> {   \
+    public:                                                                                                  \
+        Impl() : TableCollection(spec) {}                                                                    \
+    };

@@ -1,0 +1,7 @@
+#include "globals.hpp"
+
+namespace tessadeck::Globals {
+
+std::string gsDatabaseName;
+
+}  // namespace tessadeck::Globals

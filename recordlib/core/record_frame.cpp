@@ -1,0 +1,84 @@
+#include "record_frame.hpp"
+
+#include "sql_text.hpp"
+#include "vb/error.hpp"
+
+namespace tessadeck::frame {
+
+namespace {
+
+std::string label(std::string_view text) { return std::string(text); }
+
+// The integer kind's range: whole numbers -32767..32768 pass (not the 16-bit range).
+bool outOfIntegerRange(const vb::Variant& value) {
+    const double d = value.toDouble();
+    return d > 32768 || d <= -32768;
+}
+
+}  // namespace
+
+vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource) {
+    switch (kind) {
+        case SetterKind::Date: return value;
+        case SetterKind::Text: return value.isNull() ? vb::Variant("") : value;
+        case SetterKind::Numeric:
+        case SetterKind::Integer:
+            if (value.isNull()) return vb::Variant("");
+            if (!vb::isNumeric(value)) vb::RaiseError(vb::err::TypeMismatch, std::string(checkSource), "Type Mismatch");
+            if (kind == SetterKind::Integer && outOfIntegerRange(value))
+                vb::RaiseError(vb::err::Overflow, std::string(checkSource), "Overflow");
+            return value;
+    }
+    return value;
+}
+
+std::vector<int> columnOrder(std::span<const int> order, size_t columnCount) {
+    if (!order.empty()) return {order.begin(), order.end()};
+    std::vector<int> all(columnCount);
+    for (size_t i = 0; i < columnCount; ++i) all[i] = static_cast<int>(i);
+    return all;
+}
+
+RecordState::RecordState(const TableSpec& spec)
+    : spec_(&spec), current_(spec.columns.size()), loaded_(spec.columns.size()) {}
+
+void RecordState::let(int column, const vb::Variant& value) {
+    const Column& c = spec_->columns[column];
+    vb::trapped(label(c.label).c_str(), [&] {
+        vb::Variant stored = checkedValue(c.kind, value, c.checkSource);
+        current_[column] = stored;
+        if (loading) loaded_[column] = std::move(stored);
+    });
+}
+
+vb::Variant RecordState::get(int column) const {
+    const Column& c = spec_->columns[column];
+    return vb::trapped(label(c.label).c_str(), [&] { return current_[column]; });
+}
+
+std::string RecordState::updateStatement() const {
+    std::string sql = "UPDATE " + std::string(spec_->table) + " SET ";
+    for (int i : columnOrder(spec_->updateOrder, spec_->columns.size())) {
+        const vb::Variant value = get(i);
+        if (vb::isEmptyValue(value)) continue;
+        const Column& c = spec_->columns[i];
+        sql += std::string(c.name) + " = " + literal(c, value) + ", ";
+    }
+    // Drops the last ", "; with no assignment it cuts into "SET " and the source refuses it.
+    sql.resize(sql.size() - 2);
+    const Column& key = spec_->columns[spec_->updateKey];
+    const vb::Variant& keyValue =
+        spec_->updateKeyValue == KeyValue::Loaded ? loaded_[spec_->updateKey] : current_[spec_->updateKey];
+    sql += std::string(" ") + " WHERE 1 = 1 " + "AND " + std::string(key.name) + " = " + literal(key, keyValue) + " ";
+    return sql;
+}
+
+bool RecordState::update() const {
+    return vb::trapped(label(spec_->updateLabel).c_str(), [&] {
+        const std::string sql = updateStatement();
+        std::unique_ptr<TableConnection> connection = spec_->connect();
+        return connection->execute(sql);
+    });
+}
+
+}  // namespace tessadeck::frame

@@ -1,0 +1,82 @@
+#pragma once
+// The record frame: one row of one table as an object, driven by its TableSpec. Each
+// property holds a current and a loaded value (the loaded one follows every successful let
+// while mbLoading is True); its let applies the column's setter kind; Update writes every
+// non-empty current value back and selects the row by the key's loaded (or current) value.
+//
+// A record class is declared in one line per table:
+//
+//   TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsSpec())
+//
+// which derives from TableRecord and forwards each column's let and get by index.
+
+#include <string>
+#include <vector>
+
+#include "com/object.hpp"
+#include "table_spec.hpp"
+#include "vb/variant.hpp"
+
+namespace tessadeck::frame {
+
+class RecordState {
+public:
+    explicit RecordState(const TableSpec& spec);
+
+    const TableSpec& spec() const { return *spec_; }
+    bool loading = false;
+
+    // A property's let and get, each trapped with the column's label.
+    void let(int column, const vb::Variant& value);
+    vb::Variant get(int column) const;
+
+    const vb::Variant& current(int column) const { return current_.at(column); }
+    const vb::Variant& loaded(int column) const { return loaded_.at(column); }
+
+    // The UPDATE statement for the current values (raises 13 for a value that cannot be
+    // written bare).
+    std::string updateStatement() const;
+    // Update: trapped with the spec's update label; sends the statement through a new
+    // connection, released before returning.
+    bool update() const;
+
+private:
+    const TableSpec* spec_;
+    std::vector<vb::Variant> current_;
+    std::vector<vb::Variant> loaded_;
+};
+
+// Applies a setter kind to a value: the value to store, or the kind's error (13 / 6 with
+// `checkSource`).
+vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource);
+
+// The order a statement walks: `order` when given, else every column.
+std::vector<int> columnOrder(std::span<const int> order, size_t columnCount);
+
+template <class Impl, class Interface>
+class TableRecord : public com::Object<Impl, Interface> {
+public:
+    explicit TableRecord(const TableSpec& spec) : state_(spec) {}
+
+    bool get_mbLoading() override { return state_.loading; }
+    void let_mbLoading(bool value) override { state_.loading = value; }
+    bool Update() override { return state_.update(); }
+
+    RecordState& state() { return state_; }
+
+protected:
+    RecordState state_;
+};
+
+}  // namespace tessadeck::frame
+
+#define TESSADECK_COLUMN_OVERRIDES(Cols, name, kind)                                              \
+    void let_##name(const vb::Variant& vData) override { state_.let(Cols::name, vData); }           \
+    vb::Variant get_##name() override { return state_.get(Cols::name); }
+
+#define TESSADECK_RECORD_CLASS(Impl, Interface, COLUMNS, Cols, spec)                                \
+    class Impl final : public ::tessadeck::frame::TableRecord<Impl, Interface> {                    \
+    public:                                                                                          \
+        Impl() : TableRecord(spec) {}                                                                \
+        COLUMNS(TESSADECK_COLUMN_OVERRIDES, Cols)                                                    \
+    };

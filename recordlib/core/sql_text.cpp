@@ -1,0 +1,47 @@
+#include "sql_text.hpp"
+
+#include <cstdio>
+
+#include "tessadeck/replace_all.hpp"
+#include "vb/error.hpp"
+
+namespace tessadeck::frame {
+
+namespace {
+[[noreturn]] void typeMismatch() { vb::RaiseError(vb::err::TypeMismatch, vb::kRuntimeSource, "Type Mismatch"); }
+}  // namespace
+
+std::string quoted(const vb::Variant& value) { return "'" + ReplaceAll(value.text(), "'", "''") + "'"; }
+
+std::string bareNumber(const vb::Variant& value) {
+    if (value.isEmpty()) return "";
+    if (value.isString() || value.type() == vb::VarType::Boolean) {
+        if (!vb::isNumeric(value)) typeMismatch();
+        return vb::formatNumber(value.toDouble());
+    }
+    if (value.isNumber()) return value.toString();
+    typeMismatch();
+}
+
+std::string dateLiteral(const vb::Variant& value) {
+    if (value.type() != vb::VarType::Date) return bareNumber(value);
+    int y, mo, d, h, mi, s;
+    value.toDate().toParts(y, mo, d, h, mi, s);
+    char text[48];
+    if (h == 0 && mi == 0 && s == 0)
+        std::snprintf(text, sizeof text, "{d '%04d-%02d-%02d'}", y, mo, d);
+    else
+        std::snprintf(text, sizeof text, "{ts '%04d-%02d-%02d %02d:%02d:%02d'}", y, mo, d, h, mi, s);
+    return text;
+}
+
+std::string literal(const Column& column, const vb::Variant& value) {
+    switch (column.form) {
+        case SqlForm::Quoted: return quoted(value);
+        case SqlForm::Number: return bareNumber(value);
+        case SqlForm::Date: return dateLiteral(value);
+    }
+    return quoted(value);
+}
+
+}  // namespace tessadeck::frame

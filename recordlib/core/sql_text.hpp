@@ -1,0 +1,24 @@
+#pragma once
+// Values written into SQL text. Text goes between apostrophes with every apostrophe doubled;
+// anything written bare must be a number that passes the strict numeric test and is
+// formatted invariantly, or (in a date column) a date as an ODBC escape. Anything else is
+// refused with 13 "Type Mismatch" before a statement is sent, so no text reaches a
+// statement unquoted.
+
+#include <string>
+
+#include "table_spec.hpp"
+#include "vb/variant.hpp"
+
+namespace tessadeck::frame {
+
+// 'value' with every apostrophe doubled.
+std::string quoted(const vb::Variant& value);
+// A number's invariant text; Empty gives "" (a key that was never set). Raises 13 otherwise.
+std::string bareNumber(const vb::Variant& value);
+// {d 'yyyy-mm-dd'} or {ts 'yyyy-mm-dd hh:mm:ss'} for a date, bareNumber for anything else.
+std::string dateLiteral(const vb::Variant& value);
+// The value as `column` writes it.
+std::string literal(const Column& column, const vb::Variant& value);
+
+}  // namespace tessadeck::frame

@@ -1,0 +1,31 @@
+#pragma once
+// What a table class needs of its connection: a query with the library's row-count
+// convention and a statement. Both connection classes provide it, so the table frame does not
+// care which database a table lives in.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "com/unknown.hpp"
+#include "dao/recordset.hpp"
+
+namespace tessadeck {
+
+class TableConnection {
+public:
+    virtual ~TableConnection() = default;
+    // The row count with `results` on its first row, or -2 for an empty query or no rows
+    // (`results` then holds the open, empty recordset, or is untouched for an empty query).
+    virtual int32_t query(const std::string& sql, com::ComPtr<dao::Recordset>& results) = 0;
+    // Runs `sql` (nothing for the empty text) and returns True; errors pass unchanged.
+    virtual bool execute(const std::string& sql) = 0;
+};
+
+using ConnectionFactory = std::unique_ptr<TableConnection> (*)();
+
+// A new connection to the data source "MYOB" / to the workspace database.
+std::unique_ptr<TableConnection> openMyobConnection();
+std::unique_ptr<TableConnection> openWorkspaceConnection();
+
+}  // namespace tessadeck

@@ -1,0 +1,52 @@
+#pragma once
+// The member lists every table class of the library shares, as X-macro fragments for
+// COM_INTERFACE (com/declare.hpp). A table supplies a column list macro of the form
+//
+//   #define MYTABLE_COLUMNS(C, X) C(X, FirstColumn, Numeric) C(X, SecondColumn, Text) ...
+//
+// (name = property = column, then its setter kind), and declares its two interfaces:
+//
+//   #define CLSMYTABLE_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, MYTABLE_COLUMNS)
+//   COM_INTERFACE(_clsMyTable, "{...}", CLSMYTABLE_MEMBERS)
+//   #define CLSMYTABLECOLL_MEMBERS(X) TESSADECK_COLLECTION_MEMBERS(X, _clsMyTable, roMyTable, int32_t)
+//   COM_INTERFACE(_clsMyTableColl, "{...}", CLSMYTABLECOLL_MEMBERS)
+//
+// The same column list drives the implementation (recordlib/core/table_spec.hpp), so the
+// vtable, the dispatch table, the type listing and the SQL cannot drift apart.
+
+#include <cstdint>
+#include <string>
+
+#include "com/declare.hpp"
+
+// One column's two vtable entries: its let, then its get.
+#define TESSADECK_COLUMN_ACCESSORS(X, name, kind)        \
+    X(LET, name, void, NONE, (const vb::Variant&, vData)) \
+    X(GET, name, vb::Variant, NONE)
+
+// The public loading flag of a record: get, then let.
+#define TESSADECK_RECORD_LOADING_MEMBERS(X) \
+    X(GET, mbLoading, bool, NONE)           \
+    X(LET, mbLoading, void, NONE, (bool, vData))
+
+// A record: the loading flag, the accessors of every column in column order, then Update.
+// Tables with further members compose the three fragments themselves.
+#define TESSADECK_RECORD_MEMBERS(X, COLUMNS)   \
+    TESSADECK_RECORD_LOADING_MEMBERS(X)        \
+    COLUMNS(TESSADECK_COLUMN_ACCESSORS, X)     \
+    X(METHOD, Update, bool, NONE)
+
+// A collection of records of interface `RecordIface`. `roName` names Add's parameter;
+// `ItemIndex` is the type of Item's index (int32_t: a position only; const vb::Variant&: a
+// position or a key).
+#define TESSADECK_COLLECTION_MEMBERS(X, RecordIface, roName, ItemIndex)          \
+    X(GET, RefreshFilter, std::string, NONE)                                     \
+    X(LET, RefreshFilter, void, NONE, (const std::string&, vsRefreshFilter))     \
+    X(GET, SortOrder, std::string, NONE)                                         \
+    X(LET, SortOrder, void, NONE, (const std::string&, vsSortOrder))             \
+    X(GET, Count, int32_t, NONE)                                                 \
+    X(GET, Item, com::ComPtr<RecordIface>, DEFAULT, (ItemIndex, vlIndex))        \
+    X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)                     \
+    X(METHOD, Add, bool, NONE, (com::ComPtr<RecordIface>&, roName))              \
+    X(METHOD, Refresh, void, NONE)                                               \
+    X(METHOD, Remove, bool, NONE, (const std::string&, vsFilter))

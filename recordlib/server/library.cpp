@@ -1,0 +1,30 @@
+#include "library.hpp"
+
+#include "init_clients.hpp"
+#include "myob_conn.hpp"
+#include "myob_tables_impl.hpp"
+#include "tessadeck/tessadeck.hpp"
+
+namespace tessadeck {
+
+const com::TypeLibrary& typeLibrary() {
+    static const com::TypeLibrary library{
+        kLibraryName,
+        kLibraryId,
+        kLibraryMajor,
+        kLibraryMinor,
+        kLibraryLocale,
+        {
+            com::classEntry<clsMYOBConn, MyobConnImpl>(),
+            com::classEntry<clsCards, myob::CardsRecord>(),
+            com::classEntry<clsCardsColl, myob::CardsCollection>(),
+            com::classEntry<clsAddress, myob::AddressRecord>(),
+            com::classEntry<clsAddressColl, myob::AddressCollection>(),
+            com::classEntry<clsDataFileInformation, myob::DataFileInformationRecord>(),
+            com::classEntry<clsDataFileInformationColl, myob::DataFileInformationCollection>(),
+            com::classEntry<clsInitClients, InitClientsImpl>(),
+        }};
+    return library;
+}
+
+}  // namespace tessadeck
