@@ -63,7 +63,10 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view contents, WriteMode mode) {
     const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
     const std::string targetText = target.string();
-    const std::string temp = (dir / ("." + target.filename().string() + ".tmp-" + newUid())).string();
+    // Hidden, so that no reader of the folder takes it for an item.
+    std::string tempName(".");
+    tempName.append(target.filename().string()).append(".tmp-").append(newUid());
+    const std::string temp = (dir / tempName).string();
 
     // Contacts are personal data: a new file is readable by its owner only; a replaced
     // file keeps its permissions.
