@@ -62,14 +62,16 @@ protected:
         item.set("User3", key);
         item.save();
     }
+
+    TempDir scratch;  // the tools' configuration, script and HOME, outside the address book
 };
 
 TEST_F(Interop, KhardListsTheContactsWithNamesPhonesAndEmail) {
     if (run("command -v khard >/dev/null 2>&1").status != 0) GTEST_SKIP() << "khard is not installed";
-    const std::filesystem::path config = dir.path().parent_path() / (dir.path().filename().string() + ".khard.conf");
+    const std::filesystem::path config = scratch.path() / "khard.conf";
     writeFile(config, "[addressbooks]\n[[contacts]]\npath = " + dir.path().string() +
                           "\n\n[general]\ndefault_action = list\n\n[vcard]\nskip_unparsable = no\n");
-    const std::string khard = "HOME=" + quoted(dir.path()) + " khard -c " + quoted(config) + " ";
+    const std::string khard = "HOME=" + quoted(scratch.path()) + " khard -c " + quoted(config) + " ";
 
     const CommandResult list = run(khard + "list 2>&1");
     EXPECT_EQ(list.status, 0) << list.output;
@@ -86,7 +88,6 @@ TEST_F(Interop, KhardListsTheContactsWithNamesPhonesAndEmail) {
     EXPECT_EQ(mail.status, 0) << mail.output;
     EXPECT_NE(mail.output.find("anna@example.org\tAnna Smith"), std::string::npos) << mail.output;
     EXPECT_NE(mail.output.find("bob@example.org"), std::string::npos) << mail.output;
-    std::filesystem::remove(config);
 }
 
 TEST_F(Interop, Python3VobjectParsesEveryFileWritten) {
@@ -104,12 +105,11 @@ TEST_F(Interop, Python3VobjectParsesEveryFileWritten) {
         "    c = cards[0]\n"
         "    print(c.fn.value, '|', c.n.value.family, '|', getattr(c, 'tel', None) and c.tel.value,\n"
         "          '|', getattr(c, 'email', None) and c.email.value)\n";
-    const std::filesystem::path scriptPath = dir.path().parent_path() / (dir.path().filename().string() + ".py");
+    const std::filesystem::path scriptPath = scratch.path() / "parse_all.py";
     writeFile(scriptPath, script);
     std::string command = std::string(python) + " " + quoted(scriptPath);
     for (const std::string& name : folder->itemFileNames()) command += " " + quoted(dir.path() / name);
     const CommandResult result = run(command + " 2>&1");
-    std::filesystem::remove(scriptPath);
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("Anna Smith | Smith | 0400 111 222 | anna@example.org"), std::string::npos)
         << result.output;
