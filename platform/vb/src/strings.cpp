@@ -7,6 +7,7 @@
 #include <locale.h>
 
 #include "vb/error.hpp"
+#include "vb/utf8.hpp"
 
 namespace vb {
 
@@ -23,43 +24,6 @@ size_t byteOffset(std::string_view s, int64_t chars) {
         --chars;
     }
     return i;
-}
-
-// Decodes one code point at `i`, advancing it; malformed bytes come back as themselves.
-char32_t decode(std::string_view s, size_t& i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (i + static_cast<size_t>(extra) >= s.size() + (extra ? 0 : 1)) extra = 0;
-    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    size_t j = i + 1;
-    for (int k = 0; k < extra; ++k, ++j) {
-        const unsigned char cc = static_cast<unsigned char>(s[j]);
-        if (!isContinuation(cc)) {
-            ++i;
-            return c;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i = j;
-    return cp;
-}
-
-void encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 locale_t unicodeLocale() {
@@ -81,7 +45,11 @@ std::string mapCase(std::string_view s, Map map) {
             ++i;
             continue;
         }
-        encode(map(decode(s, i)), out);
+        if (auto cp = utf8::decode(s, i)) {
+            utf8::append(out, map(*cp));
+        } else {
+            out += s[i++];  // a byte that is not UTF-8 passes through unchanged
+        }
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "vb/error.hpp"
 #include "vb/strings.hpp"
+#include "vb/utf8.hpp"
 #include "vb_error_matchers.hpp"
 
 namespace {
@@ -57,6 +58,36 @@ TEST(Strings, Format) {
         {vb::Date::fromParts(2026, 12, 14, 13, 0, 0), "dd-mmm-yyyy", "14-Dec-2026"},
     };
     for (const auto& c : cases) EXPECT_EQ(vb::Format(c.value, c.pattern), c.text);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8, DecodesOnlyWellFormedSequences) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"plain", true},
+        {"Zoë", true},
+        {"\xF0\x9F\x99\x82", true},       // U+1F642
+        {"\xC0\xAF", false},              // overlong "/"
+        {"\xED\xA0\x80", false},          // a surrogate
+        {"\xF4\x90\x80\x80", false},      // above U+10FFFF
+        {"\xE2\x82", false},              // cut short
+        {"\x80", false},                  // a lone continuation byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(vb::utf8::isValid(c.bytes), c.valid) << c.bytes;
+    std::string out;
+    vb::utf8::append(out, U'\U0001F642');
+    vb::utf8::append(out, U'ë');
+    EXPECT_EQ(out, "\xF0\x9F\x99\x82\xC3\xAB");
+}
+
+TEST(Strings, CaseMappingPassesMalformedBytesThrough) {
+    EXPECT_EQ(vb::UCase("a\xFF" "b"), "A\xFF" "B");
 }
 
 }  // namespace
