@@ -1,0 +1,174 @@
+#include "catalog.hpp"
+
+#include "jet_errors.hpp"
+#include "sqlite_util.hpp"
+#include "vb/strings.hpp"
+
+namespace dao::catalog {
+namespace {
+
+constexpr const char* kFormatMark = "Tessaline workspace 1";
+
+std::string joinFields(const std::vector<std::string>& fields) {
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) out += (i ? "\n" : "") + fields[i];
+    return out;
+}
+
+std::vector<std::string> splitFields(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        const size_t nl = text.find('\n', start);
+        out.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+void putSetting(sqlite3* db, const std::string& key, const std::string& value) {
+    sqlite::Statement s(db, "INSERT OR REPLACE INTO MSysTessalineDb(key, value) VALUES(?, ?)");
+    s.bind(1, key).bind(2, value).run();
+}
+
+}  // namespace
+
+bool isCatalogName(const std::string& tableName) {
+    return vb::foldCase(tableName).rfind("msystessaline", 0) == 0 || vb::foldCase(tableName).rfind("sqlite_", 0) == 0;
+}
+
+void create(sqlite3* db, const std::string& locale) {
+    sqlite::exec(db,
+                 "CREATE TABLE MSysTessalineDb(key TEXT PRIMARY KEY, value TEXT);"
+                 "CREATE TABLE MSysTessalineTables(seq INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE JETTEXT);"
+                 "CREATE TABLE MSysTessalineFields(tableName TEXT NOT NULL COLLATE JETTEXT, seq INTEGER NOT NULL,"
+                 " name TEXT NOT NULL, type INTEGER, size INTEGER, allowZeroLength INTEGER, attributes INTEGER,"
+                 " defaultValue TEXT, ordinalPosition INTEGER, required INTEGER, validationRule TEXT,"
+                 " validationText TEXT, PRIMARY KEY(tableName, seq));"
+                 "CREATE TABLE MSysTessalineIndexes(tableName TEXT NOT NULL COLLATE JETTEXT, seq INTEGER NOT NULL,"
+                 " name TEXT NOT NULL, fields TEXT, isPrimary INTEGER, isUnique INTEGER, required INTEGER,"
+                 " ignoreNulls INTEGER, clustered INTEGER, PRIMARY KEY(tableName, seq));",
+                 jet::kWorkspace);
+    putSetting(db, "format", kFormatMark);
+    putSetting(db, "locale", locale);
+}
+
+bool hasFormatMark(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM MSysTessalineDb WHERE key = 'format'", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    bool ok = false;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* v = sqlite3_column_text(stmt, 0);
+        ok = v && std::string(reinterpret_cast<const char*>(v)) == kFormatMark;
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+std::optional<std::string> passwordHash(sqlite3* db) {
+    sqlite::Statement s(db, "SELECT value FROM MSysTessalineDb WHERE key = 'password'");
+    if (s.step() && !s.isNull(0)) return s.text(0);
+    return std::nullopt;
+}
+
+void setPasswordHash(sqlite3* db, const std::optional<std::string>& hash) {
+    if (hash) {
+        putSetting(db, "password", *hash);
+    } else {
+        sqlite::Statement(db, "DELETE FROM MSysTessalineDb WHERE key = 'password'").run();
+    }
+}
+
+void addTable(sqlite3* db, const TableSpec& table) {
+    sqlite::Statement(db, "INSERT INTO MSysTessalineTables(name) VALUES(?)").bind(1, table.name).run();
+    sqlite::Statement s(db,
+                        "INSERT INTO MSysTessalineFields(tableName, seq, name, type, size, allowZeroLength, attributes,"
+                        " defaultValue, ordinalPosition, required, validationRule, validationText)"
+                        " VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+    int64_t seq = 0;
+    for (const FieldSpec& f : table.fields) {
+        sqlite3_reset(s.get());
+        s.bind(1, table.name).bind(2, seq++).bind(3, f.name).bind(4, int64_t{f.type}).bind(5, int64_t{f.size});
+        s.bind(6, int64_t{f.allowZeroLength}).bind(7, int64_t{f.attributes}).bind(8, f.defaultValue);
+        s.bind(9, int64_t{f.ordinalPosition}).bind(10, int64_t{f.required}).bind(11, f.validationRule);
+        s.bind(12, f.validationText).run();
+    }
+}
+
+void addIndex(sqlite3* db, const std::string& table, const IndexSpec& index) {
+    sqlite::Statement s(db,
+                        "INSERT INTO MSysTessalineIndexes(tableName, seq, name, fields, isPrimary, isUnique, required,"
+                        " ignoreNulls, clustered) VALUES(?1, (SELECT COUNT(*) FROM MSysTessalineIndexes WHERE"
+                        " tableName = ?1), ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    s.bind(1, table).bind(2, index.name).bind(3, joinFields(index.fields)).bind(4, int64_t{index.primary});
+    s.bind(5, int64_t{index.unique}).bind(6, int64_t{index.required}).bind(7, int64_t{index.ignoreNulls});
+    s.bind(8, int64_t{index.clustered}).run();
+}
+
+std::vector<TableSpec> tables(sqlite3* db) {
+    std::vector<TableSpec> out;
+    sqlite::Statement names(db, "SELECT name FROM MSysTessalineTables ORDER BY seq");
+    while (names.step()) {
+        if (auto t = table(db, names.text(0))) out.push_back(std::move(*t));
+    }
+    return out;
+}
+
+std::optional<TableSpec> table(sqlite3* db, const std::string& name) {
+    sqlite::Statement t(db, "SELECT name FROM MSysTessalineTables WHERE name = ?");
+    t.bind(1, name);
+    if (!t.step()) return std::nullopt;
+    TableSpec spec;
+    spec.name = t.text(0);
+    sqlite::Statement f(db,
+                        "SELECT name, type, size, allowZeroLength, attributes, defaultValue, ordinalPosition, required,"
+                        " validationRule, validationText FROM MSysTessalineFields WHERE tableName = ? ORDER BY seq");
+    f.bind(1, spec.name);
+    while (f.step()) {
+        FieldSpec fs;
+        fs.name = f.text(0);
+        fs.type = static_cast<int16_t>(f.number(1));
+        fs.size = static_cast<int32_t>(f.number(2));
+        fs.allowZeroLength = f.number(3) != 0;
+        fs.attributes = static_cast<int32_t>(f.number(4));
+        fs.defaultValue = f.text(5);
+        fs.ordinalPosition = static_cast<int16_t>(f.number(6));
+        fs.required = f.number(7) != 0;
+        fs.validationRule = f.text(8);
+        fs.validationText = f.text(9);
+        spec.fields.push_back(std::move(fs));
+    }
+    sqlite::Statement i(db,
+                        "SELECT name, fields, isPrimary, isUnique, required, ignoreNulls, clustered"
+                        " FROM MSysTessalineIndexes WHERE tableName = ? ORDER BY seq");
+    i.bind(1, spec.name);
+    while (i.step()) {
+        IndexSpec is;
+        is.name = i.text(0);
+        is.fields = splitFields(i.text(1));
+        is.primary = i.number(2) != 0;
+        is.unique = i.number(3) != 0;
+        is.required = i.number(4) != 0;
+        is.ignoreNulls = i.number(5) != 0;
+        is.clustered = i.number(6) != 0;
+        spec.indexes.push_back(std::move(is));
+    }
+    return spec;
+}
+
+std::string validationText(sqlite3* db, const std::string& table, const std::string& field) {
+    try {
+        sqlite::Statement s(db, "SELECT validationText FROM MSysTessalineFields WHERE tableName = ? AND name = ?"
+                                " COLLATE JETTEXT");
+        s.bind(1, table).bind(2, field);
+        if (s.step()) return s.text(0);
+    } catch (...) {
+    }
+    return "";
+}
+
+}  // namespace dao::catalog

@@ -1,0 +1,66 @@
+#pragma once
+// The workspace file's own catalog: every table, field and index definition exactly as it
+// was given (so that it reads back unchanged), the file's format mark, its locale and its
+// password hash. The catalog tables are hidden from TableDefs.
+//
+// The SQLite schema of each user table is generated from these definitions (schema.hpp); the
+// catalog is the truth for what DAO reads back.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dao::catalog {
+
+struct FieldSpec {
+    std::string name;
+    int16_t type = 0;
+    int32_t size = 0;
+    bool allowZeroLength = false;
+    int32_t attributes = 0;
+    std::string defaultValue;
+    int16_t ordinalPosition = 0;
+    bool required = false;
+    std::string validationRule;
+    std::string validationText;
+};
+
+struct IndexSpec {
+    std::string name;
+    std::vector<std::string> fields;
+    bool primary = false;
+    bool unique = false;
+    bool required = false;
+    bool ignoreNulls = false;
+    bool clustered = false;
+};
+
+struct TableSpec {
+    std::string name;
+    std::vector<FieldSpec> fields;    // in order of appending
+    std::vector<IndexSpec> indexes;   // in order of appending
+};
+
+// Whether a table name belongs to the catalog (hidden, refused as a user table name).
+bool isCatalogName(const std::string& tableName);
+
+// Creates the catalog tables in a new file and marks its format.
+void create(sqlite3* db, const std::string& locale);
+// Whether the file carries the format mark (raises nothing; false for any failure).
+bool hasFormatMark(sqlite3* db);
+
+std::optional<std::string> passwordHash(sqlite3* db);
+void setPasswordHash(sqlite3* db, const std::optional<std::string>& hash);
+
+void addTable(sqlite3* db, const TableSpec& table);  // the table and its fields
+void addIndex(sqlite3* db, const std::string& table, const IndexSpec& index);
+std::vector<TableSpec> tables(sqlite3* db);
+std::optional<TableSpec> table(sqlite3* db, const std::string& name);  // name's letter case ignored
+
+// The validation text of a field, "" when it has none or is unknown.
+std::string validationText(sqlite3* db, const std::string& table, const std::string& field);
+
+}  // namespace dao::catalog

@@ -1,0 +1,90 @@
+#include "jet_database.hpp"
+
+#include "catalog.hpp"
+#include "jet_errors.hpp"
+#include "jet_sql.hpp"
+#include "password.hpp"
+#include "schema.hpp"
+
+namespace dao {
+
+JetDatabase::JetDatabase(std::string path, std::shared_ptr<SharedFile> file, bool readOnly)
+    : state_(std::make_shared<DatabaseState>(DatabaseState{std::move(path), std::move(file), readOnly})) {}
+
+JetDatabase::~JetDatabase() { state_->file.reset(); }
+
+std::shared_ptr<TableDef> JetDatabase::CreateTableDef(const std::string& name) {
+    state_->open(jet::kDatabase);
+    return std::make_shared<TableDefImpl>(name);
+}
+
+void JetDatabase::appendTableDef(const std::shared_ptr<TableDef>& table) {
+    SharedFile& file = state_->writable(jet::kDatabase);
+    auto impl = std::dynamic_pointer_cast<TableDefImpl>(table);
+    if (!impl || impl->stored()) jet::raise(jet::kInvalidOperation, jet::kTableDef);
+    const catalog::TableSpec spec = impl->spec();
+    if (spec.name.empty() || catalog::isCatalogName(spec.name)) jet::raise(jet::kInvalidOperation, jet::kTableDef);
+    schema::validateTable(spec);
+    if (file.internal([&] { return catalog::table(file.db(), spec.name).has_value(); })) {
+        jet::raise(jet::kTableExists, jet::kTableDef, spec.name);
+    }
+    const std::string create = schema::createTableSql(spec);
+    file.atomically([&] {
+        file.internal([&] {
+            file.exec(create);
+            catalog::TableSpec stored = spec;
+            stored.indexes.clear();
+            catalog::addTable(file.db(), stored);
+            for (const catalog::IndexSpec& index : spec.indexes) {
+                storeIndex(file, stored, index);
+                stored.indexes.push_back(index);
+            }
+        });
+    });
+    impl->markStored(state_);
+}
+
+std::vector<std::shared_ptr<TableDef>> JetDatabase::TableDefs() const {
+    SharedFile& file = state_->open(jet::kDatabase);
+    std::vector<std::shared_ptr<TableDef>> out;
+    for (const catalog::TableSpec& spec : file.internal([&] { return catalog::tables(file.db()); })) {
+        out.push_back(std::make_shared<TableDefImpl>(spec, state_));
+    }
+    return out;
+}
+
+std::shared_ptr<TableDef> JetDatabase::tableDef(const std::string& name) const {
+    SharedFile& file = state_->open(jet::kDatabase);
+    auto spec = file.internal([&] { return catalog::table(file.db(), name); });
+    if (!spec) jet::raise(jet::kItemNotFound, jet::kDatabase);
+    return std::make_shared<TableDefImpl>(*spec, state_);
+}
+
+void JetDatabase::Execute(const std::string& sql, int32_t) {
+    SharedFile& file = state_->open(jet::kDatabase);
+    if (state_->readOnly) {
+        const jet::StatementKind kind = jet::translateStatement(sql).kind;
+        if (kind != jet::StatementKind::Select) jet::raise(jet::kReadOnly, jet::kDatabase);
+    }
+    recordsAffected_ = file.execute(sql, jet::kDatabase);
+}
+
+com::ComPtr<Recordset> JetDatabase::OpenRecordset(const std::string& sql, int16_t, int32_t) {
+    SharedFile& file = state_->open(jet::kDatabase);
+    return makeRecordset(file.query(sql, jet::kDatabase), CountConvention::RowsVisited);
+}
+
+void JetDatabase::NewPassword(const std::string& oldPassword, const std::string& newPassword) {
+    SharedFile& file = state_->writable(jet::kDatabase);
+    file.internal([&] {
+        const std::optional<std::string> stored = catalog::passwordHash(file.db());
+        const bool oldMatches = stored ? password::matches(oldPassword, *stored) : oldPassword.empty();
+        if (!oldMatches) jet::raise(jet::kNotValidPassword, jet::kDatabase);
+        catalog::setPasswordHash(file.db(), newPassword.empty() ? std::nullopt
+                                                                : std::optional<std::string>(password::hash(newPassword)));
+    });
+}
+
+void JetDatabase::Close() { state_->file.reset(); }
+
+}  // namespace dao

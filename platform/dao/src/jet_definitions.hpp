@@ -1,0 +1,113 @@
+#pragma once
+// Field, index and table definitions of the workspace database. A definition is free to
+// change until its table is stored; a stored table's definitions read back from the catalog
+// exactly as given, and changing them afterwards is refused (3219).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalog.hpp"
+#include "dao/dao.hpp"
+#include "shared_file.hpp"
+
+namespace dao {
+
+// What the objects of one open Database share; a closed database refuses further use (3420).
+struct DatabaseState {
+    std::string path;
+    std::shared_ptr<SharedFile> file;  // null once closed
+    bool readOnly = false;
+
+    SharedFile& open(const char* source) const;          // 3420 when closed
+    SharedFile& writable(const char* source) const;      // and 3027 when read-only
+};
+
+class FieldDefImpl final : public FieldDef {
+public:
+    FieldDefImpl(catalog::FieldSpec spec, bool stored) : spec_(std::move(spec)), stored_(stored) {}
+    std::string Name() const override { return spec_.name; }
+    int16_t Type() const override { return spec_.type; }
+    int32_t Size() const override { return spec_.size; }
+    void setSize(int32_t size) override;
+    bool AllowZeroLength() const override { return spec_.allowZeroLength; }
+    void setAllowZeroLength(bool allow) override;
+    int32_t Attributes() const override { return spec_.attributes; }
+    void setAttributes(int32_t attributes) override;
+    std::string DefaultValue() const override { return spec_.defaultValue; }
+    void setDefaultValue(const std::string& expression) override;
+    int16_t OrdinalPosition() const override { return spec_.ordinalPosition; }
+    void setOrdinalPosition(int16_t position) override;
+    bool Required() const override { return spec_.required; }
+    void setRequired(bool required) override;
+    std::string ValidationRule() const override { return spec_.validationRule; }
+    void setValidationRule(const std::string& rule) override;
+    std::string ValidationText() const override { return spec_.validationText; }
+    void setValidationText(const std::string& text) override;
+
+    const catalog::FieldSpec& spec() const { return spec_; }
+    void markStored() { stored_ = true; }
+
+private:
+    void changing() const;
+    catalog::FieldSpec spec_;
+    bool stored_;
+};
+
+class IndexDefImpl final : public IndexDef {
+public:
+    IndexDefImpl(catalog::IndexSpec spec, bool stored) : spec_(std::move(spec)), stored_(stored) {}
+    std::string Name() const override { return spec_.name; }
+    bool Primary() const override { return spec_.primary; }
+    void setPrimary(bool v) override { changing(), spec_.primary = v; }
+    bool Unique() const override { return spec_.unique; }
+    void setUnique(bool v) override { changing(), spec_.unique = v; }
+    bool Required() const override { return spec_.required; }
+    void setRequired(bool v) override { changing(), spec_.required = v; }
+    bool IgnoreNulls() const override { return spec_.ignoreNulls; }
+    void setIgnoreNulls(bool v) override { changing(), spec_.ignoreNulls = v; }
+    bool Clustered() const override { return spec_.clustered; }
+    void setClustered(bool v) override { changing(), spec_.clustered = v; }
+    void appendField(const std::string& fieldName) override;
+    std::vector<std::string> FieldNames() const override { return spec_.fields; }
+
+    const catalog::IndexSpec& spec() const { return spec_; }
+    void markStored() { stored_ = true; }
+
+private:
+    void changing() const;
+    catalog::IndexSpec spec_;
+    bool stored_;
+};
+
+class TableDefImpl final : public TableDef {
+public:
+    explicit TableDefImpl(std::string name) : name_(std::move(name)) {}
+    // A stored table read back from the catalog.
+    TableDefImpl(const catalog::TableSpec& spec, std::weak_ptr<DatabaseState> database);
+
+    std::string Name() const override { return name_; }
+    std::shared_ptr<FieldDef> CreateField(const std::string& name, int16_t type, std::optional<int32_t> size) override;
+    void appendField(const std::shared_ptr<FieldDef>& field) override;
+    std::shared_ptr<IndexDef> CreateIndex(const std::string& name) override;
+    void appendIndex(const std::shared_ptr<IndexDef>& index) override;
+    std::vector<std::shared_ptr<FieldDef>> Fields() const override;
+    std::vector<std::shared_ptr<IndexDef>> Indexes() const override;
+
+    bool stored() const { return !database_.expired() || stored_; }
+    catalog::TableSpec spec() const;
+    // Called by Database once the table exists in the file.
+    void markStored(std::weak_ptr<DatabaseState> database);
+
+private:
+    std::string name_;
+    std::vector<std::shared_ptr<FieldDefImpl>> fields_;
+    std::vector<std::shared_ptr<IndexDefImpl>> indexes_;
+    std::weak_ptr<DatabaseState> database_;
+    bool stored_ = false;
+};
+
+// Creates `index` on the stored `table` in the file and the catalog, as one change.
+void storeIndex(SharedFile& file, const catalog::TableSpec& table, const catalog::IndexSpec& index);
+
+}  // namespace dao

@@ -1,0 +1,84 @@
+#include "jet_workspace.hpp"
+
+#include <algorithm>
+
+#include "jet_database.hpp"
+#include "jet_errors.hpp"
+#include "vb/strings.hpp"
+
+namespace dao {
+namespace {
+constexpr int kMaxTransactionLevels = 5;  // Jet nests at most five
+}
+
+std::string passwordFromConnect(const std::string& connect) {
+    size_t start = 0;
+    while (start <= connect.size()) {
+        size_t end = connect.find(';', start);
+        if (end == std::string::npos) end = connect.size();
+        const std::string part = connect.substr(start, end - start);
+        const size_t eq = part.find('=');
+        if (eq != std::string::npos && vb::foldCase(vb::Trim(part.substr(0, eq))) == "pwd") return part.substr(eq + 1);
+        start = end + 1;
+    }
+    return "";
+}
+
+std::shared_ptr<Database> JetWorkspace::OpenDatabase(const std::string& path, bool, bool readOnly,
+                                                     const std::string& connect) {
+    std::shared_ptr<SharedFile> file = SharedFile::open(path, passwordFromConnect(connect));
+    enlist(file);
+    return std::make_shared<JetDatabase>(path, std::move(file), readOnly);
+}
+
+std::shared_ptr<Database> JetWorkspace::CreateDatabase(const std::string& path, const std::string& locale) {
+    std::shared_ptr<SharedFile> file = SharedFile::create(path, locale);
+    enlist(file);
+    return std::make_shared<JetDatabase>(path, std::move(file), false);
+}
+
+std::shared_ptr<Connection> JetWorkspace::OpenConnection(const std::string&, int32_t, bool, const std::string&) {
+    jet::raise(jet::kNotSupportedForObject, jet::kWorkspace);
+}
+
+void JetWorkspace::enlist(const std::shared_ptr<SharedFile>& file) {
+    std::erase_if(opened_, [](const std::weak_ptr<SharedFile>& w) { return w.expired(); });
+    const bool known = std::any_of(opened_.begin(), opened_.end(), [&](const auto& w) { return w.lock() == file; });
+    if (!known) opened_.push_back(file);
+    if (level_ == 0) return;
+    while (file->transactionLevel() < level_) file->beginLevel();
+    if (std::find(inTransaction_.begin(), inTransaction_.end(), file) == inTransaction_.end()) {
+        inTransaction_.push_back(file);
+    }
+}
+
+void JetWorkspace::BeginTrans() {
+    if (level_ >= kMaxTransactionLevels) jet::raise(jet::kTooManyTransactions, jet::kWorkspace);
+    ++level_;
+    for (const auto& weak : opened_) {
+        if (auto file = weak.lock()) enlist(file);
+    }
+}
+
+void JetWorkspace::CommitTrans(int32_t) {
+    if (level_ == 0) jet::raise(jet::kNoTransaction, jet::kWorkspace);
+    for (const auto& file : inTransaction_) {
+        if (file->transactionLevel() == level_) file->commitLevel();
+    }
+    if (--level_ == 0) inTransaction_.clear();
+}
+
+void JetWorkspace::Rollback() {
+    if (level_ == 0) jet::raise(jet::kNoTransaction, jet::kWorkspace);
+    for (const auto& file : inTransaction_) {
+        if (file->transactionLevel() == level_) file->rollbackLevel();
+    }
+    if (--level_ == 0) inTransaction_.clear();
+}
+
+void JetWorkspace::Close() {
+    // Closing a workspace abandons what its open transactions did, as Jet does.
+    while (level_ > 0) Rollback();
+}
+
+}  // namespace dao

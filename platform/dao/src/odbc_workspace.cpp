@@ -1,0 +1,321 @@
+#include "odbc_workspace.hpp"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "jet_errors.hpp"
+#include "jet_sql.hpp"
+#include "result_set.hpp"
+#include "statement_observer.hpp"
+#include "vb/error.hpp"
+#include "vb/strings.hpp"
+
+namespace dao {
+namespace {
+
+SQLHENV environment() {
+    static SQLHENV env = [] {
+        SQLHENV e = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e))) {
+            jet::raise(jet::kOdbcCallFailed, jet::kConnection, "no ODBC environment");
+        }
+        SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return e;
+    }();
+    return env;
+}
+
+// Key=value parts of a connect string, names compared without regard to case.
+std::string connectValue(const std::string& connect, const std::string& key) {
+    size_t start = 0;
+    while (start < connect.size()) {
+        size_t end = connect.find(';', start);
+        if (end == std::string::npos) end = connect.size();
+        const std::string part = connect.substr(start, end - start);
+        const size_t eq = part.find('=');
+        if (eq != std::string::npos && vb::foldCase(vb::Trim(part.substr(0, eq))) == vb::foldCase(key)) {
+            return part.substr(eq + 1);
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string withoutSecret(std::string text, const std::string& secret) {
+    if (secret.empty()) return text;
+    for (size_t at; (at = text.find(secret)) != std::string::npos;) text.replace(at, secret.size(), "***");
+    return text;
+}
+
+std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+    std::string out;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[6] = {0};
+        SQLINTEGER native = 0;
+        SQLCHAR message[1024] = {0};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length))) break;
+        if (!out.empty()) out += " ";
+        out += "[" + std::string(reinterpret_cast<char*>(state)) + "] " + reinterpret_cast<char*>(message) + " (" +
+               std::to_string(native) + ")";
+    }
+    return out;
+}
+
+}  // namespace
+
+// One open ODBC connection; shared by the Connection object and its workspace's transactions.
+struct OdbcLink {
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    std::string secret;  // the connect string's password, kept only to scrub messages
+    bool readOnly = false;
+
+    ~OdbcLink() { close(); }
+    void close() {
+        if (dbc == SQL_NULL_HDBC) return;
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        dbc = SQL_NULL_HDBC;
+    }
+    [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle) const {
+        jet::raise(jet::kOdbcCallFailed, jet::kConnection, withoutSecret(diagnostics(type, handle), secret));
+    }
+    void setAutoCommit(bool on) {
+        const SQLRETURN rc = SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
+                                               reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+        if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_DBC, dbc);
+    }
+    void endTransaction(bool commit) {
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+        if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_DBC, dbc);
+        setAutoCommit(true);
+    }
+};
+
+namespace {
+
+struct Statement {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ~Statement() {
+        if (stmt != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+};
+
+enum class Kind { Integer, Bit, Floating, DateTime, Text };
+
+Kind kindOf(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+        case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT: return Kind::Integer;
+        case SQL_BIT: return Kind::Bit;
+        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: case SQL_NUMERIC: case SQL_DECIMAL: return Kind::Floating;
+        case SQL_TYPE_DATE: case SQL_TYPE_TIMESTAMP: case SQL_TYPE_TIME: case SQL_DATE: case SQL_TIMESTAMP:
+            return Kind::DateTime;
+        default: return Kind::Text;
+    }
+}
+
+int16_t daoType(Kind k) {
+    switch (k) {
+        case Kind::Integer: return dbLong;
+        case Kind::Bit: return dbBoolean;
+        case Kind::Floating: return kDoubleType;
+        case Kind::DateTime: return dbDate;
+        case Kind::Text: return dbText;
+    }
+    return dbText;
+}
+
+vb::Variant fetchValue(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT column, Kind kind) {
+    SQLLEN indicator = 0;
+    SQLRETURN rc;
+    switch (kind) {
+        case Kind::Integer: {
+            SQLBIGINT v = 0;
+            rc = SQLGetData(stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator);
+            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
+            if (indicator == SQL_NULL_DATA) return vb::Null;
+            if (v >= INT32_MIN && v <= INT32_MAX) return vb::Variant(static_cast<int32_t>(v));
+            return vb::Variant(static_cast<double>(v));
+        }
+        case Kind::Bit: {
+            SQLCHAR v = 0;
+            rc = SQLGetData(stmt, column, SQL_C_BIT, &v, sizeof v, &indicator);
+            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
+            if (indicator == SQL_NULL_DATA) return vb::Null;
+            return vb::Variant(v != 0);
+        }
+        case Kind::Floating: {
+            double v = 0;
+            rc = SQLGetData(stmt, column, SQL_C_DOUBLE, &v, sizeof v, &indicator);
+            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
+            if (indicator == SQL_NULL_DATA) return vb::Null;
+            return vb::Variant(v);
+        }
+        case Kind::DateTime: {
+            SQL_TIMESTAMP_STRUCT ts{};
+            rc = SQLGetData(stmt, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator);
+            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
+            if (indicator == SQL_NULL_DATA) return vb::Null;
+            if (ts.year == 0) ts.year = 1899, ts.month = 12, ts.day = 30;  // a time of day alone
+            return vb::Variant(vb::Date::fromParts(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second));
+        }
+        case Kind::Text: break;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        rc = SQLGetData(stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        if (rc == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
+        if (indicator == SQL_NULL_DATA) return vb::Null;
+        const size_t got = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
+                               ? sizeof buffer - 1
+                               : static_cast<size_t>(indicator);
+        text.append(buffer, got);
+        if (rc == SQL_SUCCESS) break;  // SQL_SUCCESS_WITH_INFO: truncated, more to come
+    }
+    return vb::Variant(text);
+}
+
+class OdbcConnection final : public Connection {
+public:
+    OdbcConnection(std::string name, std::shared_ptr<OdbcLink> link) : name_(std::move(name)), link_(std::move(link)) {}
+    ~OdbcConnection() override = default;
+
+    std::string Name() const override { return name_; }
+
+    com::ComPtr<Recordset> OpenRecordset(const std::string& sql, int16_t, int32_t) override {
+        OdbcLink& link = open();
+        Statement s = run(link, sql);
+        SQLSMALLINT columns = 0;
+        if (!SQL_SUCCEEDED(SQLNumResultCols(s.stmt, &columns))) link.fail(SQL_HANDLE_STMT, s.stmt);
+        ResultSet result;
+        std::vector<Kind> kinds;
+        for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i) {
+            SQLCHAR name[256] = {0};
+            SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            if (!SQL_SUCCEEDED(SQLDescribeCol(s.stmt, i, name, sizeof name, &nameLength, &type, &size, &digits, &nullable))) {
+                link.fail(SQL_HANDLE_STMT, s.stmt);
+            }
+            kinds.push_back(kindOf(type));
+            result.columns.push_back({reinterpret_cast<char*>(name), daoType(kinds.back()),
+                                      static_cast<int32_t>(std::min<SQLULEN>(size, INT32_MAX))});
+        }
+        for (;;) {
+            const SQLRETURN rc = SQLFetch(s.stmt);
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, s.stmt);
+            std::vector<vb::Variant> row;
+            for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i) {
+                row.push_back(fetchValue(link, s.stmt, i, kinds[i - 1]));
+            }
+            result.rows.push_back(std::move(row));
+        }
+        return makeRecordset(std::move(result), CountConvention::UnknownUntilEnd);
+    }
+
+    void Execute(const std::string& sql, int32_t) override {
+        OdbcLink& link = open();
+        if (link.readOnly && jet::translateStatement(sql).kind != jet::StatementKind::Select) {
+            notifyStatement(sql);
+            jet::raise(jet::kReadOnly, jet::kConnection);
+        }
+        run(link, sql);
+    }
+
+    void Close() override {
+        if (link_) link_->close();
+        link_.reset();
+    }
+
+private:
+    OdbcLink& open() {
+        if (!link_ || link_->dbc == SQL_NULL_HDBC) jet::raise(jet::kObjectInvalid, jet::kConnection);
+        return *link_;
+    }
+    Statement run(OdbcLink& link, const std::string& sql) {
+        notifyStatement(sql);
+        Statement s;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link.dbc, &s.stmt))) link.fail(SQL_HANDLE_DBC, link.dbc);
+        const SQLRETURN rc = SQLExecDirect(s.stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) link.fail(SQL_HANDLE_STMT, s.stmt);
+        return s;
+    }
+
+    std::string name_;
+    std::shared_ptr<OdbcLink> link_;
+};
+
+}  // namespace
+
+OdbcWorkspace::~OdbcWorkspace() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+std::shared_ptr<Database> OdbcWorkspace::OpenDatabase(const std::string&, bool, bool, const std::string&) {
+    jet::raise(jet::kNotSupportedForObject, jet::kWorkspace);
+}
+
+std::shared_ptr<Connection> OdbcWorkspace::OpenConnection(const std::string& name, int32_t, bool readOnly,
+                                                          const std::string& connect) {
+    std::string odbc = connect;
+    if (vb::foldCase(odbc.substr(0, 5)) == "odbc;") odbc = odbc.substr(5);
+    const std::string dsn = connectValue(odbc, "DSN").empty() ? name : connectValue(odbc, "DSN");
+    auto link = std::make_shared<OdbcLink>();
+    link->secret = connectValue(odbc, "PWD");
+    link->readOnly = readOnly;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &link->dbc))) {
+        link->dbc = SQL_NULL_HDBC;
+        jet::raise(jet::kOdbcConnectionFailed, jet::kConnection, dsn);
+    }
+    if (readOnly) {
+        SQLSetConnectAttr(link->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    }
+    SQLCHAR completed[1024];
+    SQLSMALLINT completedLength = 0;
+    const SQLRETURN rc = SQLDriverConnect(link->dbc, nullptr, reinterpret_cast<SQLCHAR*>(odbc.data()), SQL_NTS,
+                                          completed, sizeof completed, &completedLength, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        const std::string detail = withoutSecret(diagnostics(SQL_HANDLE_DBC, link->dbc), link->secret);
+        SQLFreeHandle(SQL_HANDLE_DBC, link->dbc);
+        link->dbc = SQL_NULL_HDBC;
+        vb::RaiseError(jet::kOdbcConnectionFailed, jet::kConnection,
+                       jet::describe(jet::kOdbcConnectionFailed, dsn) + (detail.empty() ? "" : " " + detail));
+    }
+    if (inTransaction_) link->setAutoCommit(false);
+    std::erase_if(links_, [](const std::weak_ptr<OdbcLink>& w) { return w.expired(); });
+    links_.push_back(link);
+    return std::make_shared<OdbcConnection>(name, std::move(link));
+}
+
+void OdbcWorkspace::BeginTrans() {
+    if (inTransaction_) jet::raise(jet::kTooManyTransactions, jet::kWorkspace);  // ODBC does not nest
+    for (const auto& weak : links_) {
+        if (auto link = weak.lock(); link && link->dbc != SQL_NULL_HDBC) link->setAutoCommit(false);
+    }
+    inTransaction_ = true;
+}
+
+void OdbcWorkspace::endTransaction(bool commit) {
+    if (!inTransaction_) jet::raise(jet::kNoTransaction, jet::kWorkspace);
+    inTransaction_ = false;
+    for (const auto& weak : links_) {
+        if (auto link = weak.lock(); link && link->dbc != SQL_NULL_HDBC) link->endTransaction(commit);
+    }
+}
+
+void OdbcWorkspace::CommitTrans(int32_t) { endTransaction(true); }
+void OdbcWorkspace::Rollback() { endTransaction(false); }
+
+void OdbcWorkspace::Close() {
+    if (inTransaction_) endTransaction(false);
+}
+
+}  // namespace dao

@@ -1,0 +1,138 @@
+#include <algorithm>
+#include <memory>
+
+#include "com/object.hpp"
+#include "jet_errors.hpp"
+#include "result_set.hpp"
+#include "vb/error.hpp"
+#include "vb/strings.hpp"
+
+namespace dao {
+namespace {
+
+class RecordsetImpl;
+
+class FieldImpl final : public com::Object<FieldImpl, Field> {
+public:
+    FieldImpl(com::ComPtr<RecordsetImpl> owner, size_t column) : owner_(std::move(owner)), column_(column) {}
+    std::string get_Name() override;
+    vb::Variant get_Value() override;
+    int16_t get_Type() override;
+    int32_t get_Size() override;
+
+private:
+    com::ComPtr<RecordsetImpl> owner_;
+    size_t column_;
+};
+
+class FieldsImpl final : public com::Object<FieldsImpl, Fields> {
+public:
+    explicit FieldsImpl(com::ComPtr<RecordsetImpl> owner) : owner_(std::move(owner)) {}
+    int16_t get_Count() override;
+    com::ComPtr<Field> get_Item(const vb::Variant& index) override;
+
+private:
+    com::ComPtr<RecordsetImpl> owner_;
+};
+
+class RecordsetImpl final : public com::Object<RecordsetImpl, Recordset> {
+public:
+    RecordsetImpl(ResultSet data, CountConvention convention)
+        : data_(std::make_shared<const ResultSet>(std::move(data))), convention_(convention) {
+        if (!data_->rows.empty()) visited_ = 1;
+    }
+
+    bool get_BOF() override { return open().rows.empty() || pos_ < 0; }
+    bool get_Eof() override { return open().rows.empty() || pos_ >= rowCount(); }
+    int32_t get_RecordCount() override {
+        open();
+        if (convention_ == CountConvention::UnknownUntilEnd && !reachedEnd_ && !data_->rows.empty()) return -1;
+        return convention_ == CountConvention::RowsVisited && !reachedEnd_ ? visited_ : rowCount();
+    }
+    com::ComPtr<Fields> get_Fields() override {
+        open();
+        return com::make<FieldsImpl>(com::ComPtr<RecordsetImpl>(this));
+    }
+    vb::Variant get_Collect(const vb::Variant& item) override { return value(columnOf(item)); }
+    void MoveFirst() override {
+        if (open().rows.empty()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
+        moveTo(0);
+    }
+    void MoveLast() override {
+        if (open().rows.empty()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
+        moveTo(rowCount() - 1);
+    }
+    void MoveNext() override {
+        if (get_Eof()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
+        moveTo(pos_ + 1);
+    }
+    void MovePrevious() override {
+        if (get_BOF()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
+        moveTo(pos_ - 1);
+    }
+    void Close() override {
+        open();
+        data_.reset();
+    }
+
+    const ResultSet& open() const {
+        if (!data_) jet::raise(jet::kObjectInvalid, jet::kRecordset);
+        return *data_;
+    }
+    size_t columnOf(const vb::Variant& item) const {
+        const ResultSet& d = open();
+        if (item.isString()) {
+            const std::string wanted = vb::foldCase(item.str());
+            for (size_t i = 0; i < d.columns.size(); ++i) {
+                if (vb::foldCase(d.columns[i].name) == wanted) return i;
+            }
+            jet::raise(jet::kItemNotFound, jet::kFields);
+        }
+        int32_t index = -1;
+        try {
+            index = item.toLong();
+        } catch (...) {
+            jet::raise(jet::kItemNotFound, jet::kFields);
+        }
+        if (index < 0 || static_cast<size_t>(index) >= d.columns.size()) jet::raise(jet::kItemNotFound, jet::kFields);
+        return static_cast<size_t>(index);
+    }
+    const ResultColumn& column(size_t i) const { return open().columns.at(i); }
+    vb::Variant value(size_t column) const {
+        const ResultSet& d = open();
+        if (d.rows.empty() || pos_ < 0 || pos_ >= rowCount()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
+        return d.rows[static_cast<size_t>(pos_)][column];
+    }
+
+private:
+    int32_t rowCount() const { return static_cast<int32_t>(data_->rows.size()); }
+    void moveTo(int32_t pos) {
+        pos_ = pos;
+        if (pos_ >= 0 && pos_ < rowCount()) visited_ = std::max(visited_, pos_ + 1);
+        if (pos_ >= rowCount() - 1) reachedEnd_ = true;
+    }
+
+    std::shared_ptr<const ResultSet> data_;
+    CountConvention convention_;
+    int32_t pos_ = 0;
+    int32_t visited_ = 0;
+    bool reachedEnd_ = false;
+};
+
+std::string FieldImpl::get_Name() { return owner_->column(column_).name; }
+vb::Variant FieldImpl::get_Value() { return owner_->value(column_); }
+int16_t FieldImpl::get_Type() { return owner_->column(column_).type; }
+int32_t FieldImpl::get_Size() { return owner_->column(column_).size; }
+
+int16_t FieldsImpl::get_Count() { return static_cast<int16_t>(owner_->open().columns.size()); }
+com::ComPtr<Field> FieldsImpl::get_Item(const vb::Variant& index) {
+    return com::make<FieldImpl>(owner_, owner_->columnOf(index));
+}
+
+}  // namespace
+
+com::ComPtr<Recordset> makeRecordset(ResultSet data, CountConvention convention) {
+    return com::make<RecordsetImpl>(std::move(data), convention);
+}
+
+}  // namespace dao

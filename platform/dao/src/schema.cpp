@@ -1,0 +1,157 @@
+#include "schema.hpp"
+
+#include <cctype>
+#include <set>
+
+#include "dao/dao.hpp"
+#include "jet_errors.hpp"
+#include "jet_sql.hpp"
+#include "vb/strings.hpp"
+
+namespace dao::schema {
+namespace {
+
+using catalog::FieldSpec;
+using catalog::IndexSpec;
+using catalog::TableSpec;
+
+bool isAuto(const FieldSpec& f) { return (f.attributes & dbAutoIncrField) != 0; }
+
+std::string label(int number, const std::string& table, const std::string& field) {
+    return jet::quoteName("jet" + std::to_string(number) + "|" + table + "." + field);
+}
+
+std::string check(int number, const TableSpec& t, const FieldSpec& f, const std::string& expression) {
+    return ", CONSTRAINT " + label(number, t.name, f.name) + " CHECK(" + expression + ")";
+}
+
+bool startsWithWord(const std::string& text, const char* word) {
+    const size_t n = std::char_traits<char>::length(word);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    }
+    return text.size() == n || !std::isalnum(static_cast<unsigned char>(text[n]));
+}
+
+const FieldSpec* findField(const TableSpec& t, const std::string& name) {
+    const std::string wanted = vb::foldCase(name);
+    for (const FieldSpec& f : t.fields) {
+        if (vb::foldCase(f.name) == wanted) return &f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void validateTable(const TableSpec& table) {
+    if (table.fields.empty()) jet::raise(jet::kNoFieldDefined, jet::kTableDef);
+    std::set<std::string> names;
+    int autos = 0;
+    for (const FieldSpec& f : table.fields) {
+        if (!names.insert(vb::foldCase(f.name)).second) jet::raise(jet::kFieldDefinedTwice, jet::kTableDef);
+        switch (f.type) {
+            case dbBoolean: case dbLong: case dbCurrency: case dbDate: case dbText: case dbMemo: break;
+            default: jet::raise(jet::kInvalidFieldType, jet::kTableDef);
+        }
+        if (isAuto(f) && (f.type != dbLong || ++autos > 1)) jet::raise(jet::kInvalidFieldType, jet::kTableDef);
+    }
+}
+
+std::string ruleExpression(const std::string& field, const std::string& rule) {
+    std::string trimmed = rule;
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.erase(0, 1);
+    // A rule that starts with an operator is about the field itself: "Is Not Null", "> 0".
+    const bool implicitSubject = startsWithWord(trimmed, "IS") || startsWithWord(trimmed, "NOT") ||
+                                 startsWithWord(trimmed, "BETWEEN") || startsWithWord(trimmed, "IN") ||
+                                 startsWithWord(trimmed, "LIKE") ||
+                                 (!trimmed.empty() && std::string_view("<>=").find(trimmed.front()) != std::string_view::npos);
+    return jet::translateExpression(implicitSubject ? "[" + field + "] " + trimmed : trimmed);
+}
+
+std::string createTableSql(const TableSpec& t) {
+    std::string columns, constraints;
+    for (const FieldSpec& f : t.fields) {
+        const std::string c = jet::quoteName(f.name);
+        if (!columns.empty()) columns += ", ";
+        columns += c;
+        if (isAuto(f)) {
+            columns += " INTEGER PRIMARY KEY AUTOINCREMENT";
+        } else {
+            switch (f.type) {
+                case dbLong:
+                    columns += " INTEGER";
+                    constraints += check(jet::kTypeMismatch, t, f, "typeof(" + c + ") IN ('integer','null')");
+                    constraints += check(jet::kNumericOverflow, t, f, c + " BETWEEN -2147483648 AND 2147483647");
+                    break;
+                case dbBoolean:
+                    columns += " BOOLEAN";
+                    constraints += check(jet::kTypeMismatch, t, f, "typeof(" + c + ") IN ('integer','null')");
+                    break;
+                case dbCurrency:
+                    columns += " CURRENCY";
+                    constraints += check(jet::kTypeMismatch, t, f, "typeof(" + c + ") IN ('integer','real','null')");
+                    constraints += check(jet::kNumericOverflow, t, f, "abs(" + c + ") <= 922337203685477.5807");
+                    break;
+                case dbDate:
+                    columns += " DATETIME";
+                    constraints += check(jet::kTypeMismatch, t, f,
+                                         "typeof(" + c + ") IN ('integer','real','null') OR jet_isdate(" + c + ")");
+                    break;
+                case dbText:
+                    columns += " VARCHAR(" + std::to_string(f.size) + ") COLLATE " + kCollation;
+                    break;
+                case dbMemo:
+                    columns += std::string(" LONGTEXT COLLATE ") + kCollation;
+                    break;
+            }
+            if (f.required) columns += " NOT NULL";
+        }
+        if (!f.defaultValue.empty()) columns += " DEFAULT (" + jet::translateExpression(f.defaultValue) + ")";
+        if (f.type == dbText || f.type == dbMemo) {
+            if (!f.allowZeroLength) constraints += check(jet::kZeroLengthString, t, f, "length(" + c + ") > 0");
+            if (f.type == dbText) {
+                constraints += check(jet::kFieldTooSmall, t, f, "length(" + c + ") <= " + std::to_string(f.size));
+            }
+        }
+        if (!f.validationRule.empty()) {
+            constraints += check(jet::kValidationRule, t, f, ruleExpression(f.name, f.validationRule));
+        }
+    }
+    return "CREATE TABLE " + jet::quoteName(t.name) + "(" + columns + constraints + ")";
+}
+
+std::vector<std::string> createIndexSql(const TableSpec& t, const IndexSpec& index) {
+    std::vector<std::string> out;
+    std::vector<const FieldSpec*> fields;
+    for (const std::string& name : index.fields) {
+        const FieldSpec* f = findField(t, name);
+        if (!f) jet::raise(jet::kItemNotFound, jet::kIndex);
+        fields.push_back(f);
+    }
+    const std::string table = jet::quoteName(t.name);
+    const bool onlyKey = fields.size() == 1 && isAuto(*fields.front());
+    if (!onlyKey) {
+        std::string keys;
+        for (const FieldSpec* f : fields) keys += (keys.empty() ? "" : ", ") + jet::quoteName(f->name);
+        out.push_back(std::string("CREATE ") + (index.unique || index.primary ? "UNIQUE " : "") + "INDEX " +
+                      jet::quoteName(t.name + "." + index.name) + " ON " + table + "(" + keys + ")");
+    }
+    if (index.required || index.primary) {
+        for (const FieldSpec* f : fields) {
+            if (isAuto(*f) || f->required) continue;
+            const std::string c = jet::quoteName(f->name);
+            const std::string raise = "SELECT RAISE(ABORT, " +
+                                      jet::quoteText("jet" + std::to_string(jet::kNullInIndex) + "|" + t.name + "." + f->name) +
+                                      "); END";
+            const std::string base = t.name + "." + index.name + "." + f->name;
+            out.push_back("CREATE TRIGGER " + jet::quoteName(base + ".insert") + " BEFORE INSERT ON " + table +
+                          " WHEN NEW." + c + " IS NULL BEGIN " + raise);
+            out.push_back("CREATE TRIGGER " + jet::quoteName(base + ".update") + " BEFORE UPDATE OF " + c + " ON " +
+                          table + " WHEN NEW." + c + " IS NULL BEGIN " + raise);
+        }
+    }
+    return out;
+}
+
+}  // namespace dao::schema

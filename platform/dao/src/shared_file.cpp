@@ -1,0 +1,381 @@
+#include "shared_file.hpp"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "catalog.hpp"
+#include "dao/dao.hpp"
+#include "jet_errors.hpp"
+#include "password.hpp"
+#include "schema.hpp"
+#include "sqlite_util.hpp"
+#include "statement_observer.hpp"
+#include "vb/strings.hpp"
+
+namespace dao {
+namespace {
+
+// ---- the SQL functions and collation every handle carries --------------------------------
+
+int compareFolded(void*, int n1, const void* p1, int n2, const void* p2) {
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    const int n = n1 < n2 ? n1 : n2;
+    int i = 0;
+    for (; i < n; ++i) {
+        if (a[i] >= 0x80 || b[i] >= 0x80) break;
+        const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
+        const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
+        if (ca != cb) return ca - cb;
+    }
+    if (i == n && (i == n1 || a[i] < 0x80) && (i == n2 || b[i] < 0x80)) return n1 - n2;
+    // Outside ASCII: fold the rest (whole characters: i stopped at a lead or ASCII byte).
+    while (i > 0 && ((a[i] & 0xC0) == 0x80 || (i < n2 && (b[i] & 0xC0) == 0x80))) --i;
+    const std::string fa = vb::foldCase(std::string_view(reinterpret_cast<const char*>(a) + i, static_cast<size_t>(n1 - i)));
+    const std::string fb = vb::foldCase(std::string_view(reinterpret_cast<const char*>(b) + i, static_cast<size_t>(n2 - i)));
+    return fa.compare(fb);
+}
+
+void isDateFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const unsigned char* t = sqlite3_value_text(argv[0]);
+    try {
+        (void)vb::Variant(std::string(reinterpret_cast<const char*>(t))).toDate();
+        sqlite3_result_int(ctx, 1);
+    } catch (...) {
+        sqlite3_result_int(ctx, 0);
+    }
+}
+
+void prepareHandle(sqlite3* db) {
+    sqlite3_create_collation_v2(db, schema::kCollation, SQLITE_UTF8, nullptr, compareFolded, nullptr);
+    sqlite3_create_function_v2(db, "jet_isdate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               isDateFunction, nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 1);
+    // A scratch workspace rebuilt on every connect: no fsync per statement.
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+// ---- files open in this process -----------------------------------------------------------
+
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+bool identify(const std::string& path, Identity& id) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+struct OpenFile {
+    std::weak_ptr<SharedFile> file;
+    Identity id;
+};
+
+std::map<std::string, OpenFile>& openFiles() {
+    static std::map<std::string, OpenFile> files;
+    return files;
+}
+
+// Passwords already checked in this process, by file: the stored hash they were checked
+// against and a keyed digest of the password (never the password itself).
+struct Verified {
+    std::string storedHash;
+    std::string digest;
+};
+std::map<std::string, Verified>& verifiedPasswords() {
+    static std::map<std::string, Verified> verified;
+    return verified;
+}
+
+std::string canonicalKey(const std::string& path) {
+    std::error_code ec;
+    const auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? path : p.string();
+}
+
+void checkPassword(sqlite3* db, const std::string& key, const std::string& password) {
+    const std::optional<std::string> stored = catalog::passwordHash(db);
+    if (!stored) return;  // no password set: Jet opens with any
+    auto& verified = verifiedPasswords();
+    const auto it = verified.find(key);
+    const std::string digest = password::processDigest(password);
+    if (it != verified.end() && it->second.storedHash == *stored && it->second.digest == digest) return;
+    if (!password::matches(password, *stored)) jet::raise(jet::kNotValidPassword, jet::kWorkspace);
+    verified[key] = {*stored, digest};
+}
+
+// ---- reading result values ----------------------------------------------------------------
+
+ResultColumn describeColumn(sqlite3_stmt* stmt, int i) {
+    ResultColumn c;
+    c.name = sqlite3_column_name(stmt, i) ? sqlite3_column_name(stmt, i) : "";
+    const char* decl = sqlite3_column_decltype(stmt, i);
+    const std::string d = decl ? decl : "";
+    if (d == "INTEGER") c = {c.name, dbLong, 4};
+    else if (d.rfind("VARCHAR(", 0) == 0) c = {c.name, dbText, std::atoi(d.c_str() + 8)};
+    else if (d == "LONGTEXT") c = {c.name, dbMemo, 0};
+    else if (d == "CURRENCY") c = {c.name, dbCurrency, 8};
+    else if (d == "DATETIME") c = {c.name, dbDate, 8};
+    else if (d == "BOOLEAN") c = {c.name, dbBoolean, 1};
+    return c;  // type 0: an expression, typed by its values below
+}
+
+vb::Variant readValue(sqlite3_stmt* stmt, int i, int16_t type) {
+    const int t = sqlite3_column_type(stmt, i);
+    if (t == SQLITE_NULL) return vb::Null;
+    auto text = [&] {
+        const unsigned char* p = sqlite3_column_text(stmt, i);
+        return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+    };
+    switch (type) {
+        case dbBoolean: return vb::Variant(sqlite3_column_int64(stmt, i) != 0);
+        case dbDate:
+            if (t == SQLITE_TEXT) {
+                try {
+                    return vb::Variant(vb::Variant(text()).toDate());
+                } catch (...) {
+                    return vb::Variant(text());
+                }
+            }
+            return vb::Variant(vb::Date{sqlite3_column_double(stmt, i)});
+        case dbCurrency:
+            if (t == SQLITE_TEXT) return vb::Variant(text());
+            return vb::Variant(std::round(sqlite3_column_double(stmt, i) * 10000.0) / 10000.0);
+        default: break;
+    }
+    if (t == SQLITE_INTEGER) {
+        const int64_t v = sqlite3_column_int64(stmt, i);
+        if (v >= INT32_MIN && v <= INT32_MAX) return vb::Variant(static_cast<int32_t>(v));
+        return vb::Variant(static_cast<double>(v));
+    }
+    if (t == SQLITE_FLOAT) return vb::Variant(sqlite3_column_double(stmt, i));
+    return vb::Variant(text());
+}
+
+struct ResetOnExit {
+    sqlite3_stmt* stmt;
+    ~ResetOnExit() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+}  // namespace
+
+// ---- opening ------------------------------------------------------------------------------
+
+SharedFile::SharedFile(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {
+    prepareHandle(db_);
+    sqlite3_set_authorizer(db_, &SharedFile::authorize, this);
+}
+
+SharedFile::~SharedFile() {
+    clearStatementCache();
+    sqlite3_close_v2(db_);
+}
+
+std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const std::string& locale) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        jet::raise(jet::kDatabaseExists, jet::kWorkspace);
+    }
+    const std::filesystem::path parent = std::filesystem::absolute(path, ec).parent_path();
+    if (path.empty() || !std::filesystem::is_directory(parent, ec)) {
+        jet::raise(jet::kInvalidPath, jet::kWorkspace, parent.string());
+    }
+    // A journal left behind by a file of the same name that is gone would be replayed into
+    // the new one.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+    }
+    std::shared_ptr<SharedFile> file(new SharedFile(path, db));
+    file->internal([&] {
+        file->exec("PRAGMA journal_mode=WAL");
+        file->atomically([&] { catalog::create(db, locale); });
+    });
+    Identity id;
+    identify(path, id);
+    openFiles()[canonicalKey(path)] = {file, id};
+    return file;
+}
+
+std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
+    Identity id;
+    std::error_code ec;
+    if (path.empty() || !identify(path, id) || std::filesystem::is_directory(path, ec)) {
+        jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
+    }
+    const std::string key = canonicalKey(path);
+    auto& files = openFiles();
+    std::shared_ptr<SharedFile> file;
+    if (auto it = files.find(key); it != files.end() && it->second.id == id) file = it->second.file.lock();
+    if (!file) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+        }
+        file.reset(new SharedFile(path, db));
+        if (!file->internal([&] { return catalog::hasFormatMark(db); })) {
+            jet::raise(jet::kUnrecognizedFormat, jet::kWorkspace, path);
+        }
+        files[key] = {file, id};
+    }
+    file->internal([&] { checkPassword(file->db(), key, password); });
+    return file;
+}
+
+// ---- user statements ----------------------------------------------------------------------
+
+int SharedFile::authorize(void* self, int action, const char* a, const char*, const char*, const char*) {
+    auto* file = static_cast<SharedFile*>(self);
+    if (file->internal_) return SQLITE_OK;
+    const bool layerTable = a && catalog::isCatalogName(a);
+    const bool engineTable = a && std::string_view(a).rfind("sqlite_", 0) == 0;
+    switch (action) {
+        case SQLITE_READ:
+            // The catalog is the layer's own: hidden from statements sent to the database.
+            return layerTable && !engineTable ? SQLITE_DENY : SQLITE_OK;
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
+            return layerTable ? SQLITE_DENY : SQLITE_OK;
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        default:
+            return SQLITE_DENY;  // no schema changes, pragmas or attachments through SQL text
+    }
+}
+
+SharedFile::Prepared SharedFile::prepare(const std::string& jetSql, const char* source) {
+    if (auto it = cache_.find(jetSql); it != cache_.end()) {
+        lru_.splice(lru_.end(), lru_, it->second);
+        return it->second->second;
+    }
+    const jet::TranslatedSql t = jet::translateStatement(jetSql);
+    if (t.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
+    if (t.kind == jet::StatementKind::Empty || t.kind == jet::StatementKind::Other) {
+        jet::raise(jet::kInvalidSqlStatement, source);
+    }
+    Prepared p;
+    p.kind = t.kind;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, t.sql.c_str(), static_cast<int>(t.sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &p.stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(p.stmt);
+        if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
+        sqlite::raiseFromSqlite(db_, rc, source, jetSql, t.kind);
+    }
+    if (!p.stmt) jet::raise(jet::kInvalidSqlStatement, source);
+    for (const char* c = tail; c && *c; ++c) {
+        if (!std::isspace(static_cast<unsigned char>(*c))) {
+            sqlite3_finalize(p.stmt);
+            jet::raise(jet::kCharactersAfterEnd, source);
+        }
+    }
+    if (cache_.size() >= kCacheSize) {
+        sqlite3_finalize(lru_.front().second.stmt);
+        cache_.erase(lru_.front().first);
+        lru_.pop_front();
+    }
+    lru_.emplace_back(jetSql, p);
+    cache_[jetSql] = std::prev(lru_.end());
+    return p;
+}
+
+int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
+    notifyStatement(jetSql);
+    const Prepared p = prepare(jetSql, source);
+    if (p.kind == jet::StatementKind::Select) jet::raise(jet::kCannotExecuteSelect, source);
+    ResetOnExit reset{p.stmt};
+    int rc;
+    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind);
+    return sqlite3_changes(db_);
+}
+
+ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
+    notifyStatement(jetSql);
+    const Prepared p = prepare(jetSql, source);
+    if (p.kind != jet::StatementKind::Select || !sqlite3_stmt_readonly(p.stmt)) {
+        jet::raise(jet::kInvalidOperation, source);
+    }
+    ResetOnExit reset{p.stmt};
+    ResultSet result;
+    const int n = sqlite3_column_count(p.stmt);
+    for (int i = 0; i < n; ++i) result.columns.push_back(describeColumn(p.stmt, i));
+    int rc;
+    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+        std::vector<vb::Variant> row;
+        row.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            ResultColumn& c = result.columns[static_cast<size_t>(i)];
+            if (c.type == 0) {
+                switch (sqlite3_column_type(p.stmt, i)) {
+                    case SQLITE_INTEGER: c.type = dbLong, c.size = 4; break;
+                    case SQLITE_FLOAT: c.type = kDoubleType, c.size = 8; break;
+                    case SQLITE_TEXT: c.type = dbMemo, c.size = 0; break;
+                    default: break;
+                }
+            }
+            row.push_back(readValue(p.stmt, i, c.type));
+        }
+        result.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind);
+    for (ResultColumn& c : result.columns) {
+        if (c.type == 0) c.type = dbLong, c.size = 4;  // only Nulls seen (MAX over no rows)
+    }
+    return result;
+}
+
+void SharedFile::exec(const std::string& sql) {
+    internal([&] { sqlite::exec(db_, sql, jet::kDatabase); });
+}
+
+void SharedFile::clearStatementCache() {
+    for (auto& entry : lru_) sqlite3_finalize(entry.second.stmt);
+    lru_.clear();
+    cache_.clear();
+}
+
+// ---- transactions -------------------------------------------------------------------------
+
+void SharedFile::beginLevel() {
+    exec("SAVEPOINT jet_trans_" + std::to_string(level_ + 1));
+    ++level_;
+}
+void SharedFile::commitLevel() {
+    exec("RELEASE jet_trans_" + std::to_string(level_));
+    --level_;
+}
+void SharedFile::rollbackLevel() {
+    const std::string name = "jet_trans_" + std::to_string(level_);
+    exec("ROLLBACK TO " + name + "; RELEASE " + name);
+    --level_;
+}
+
+}  // namespace dao

@@ -1,0 +1,121 @@
+#include "sqlite_util.hpp"
+
+#include "catalog.hpp"
+#include "jet_errors.hpp"
+#include "vb/error.hpp"
+
+namespace dao::sqlite {
+namespace {
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// "T.F" from a constraint name of the form "jet<number>|T.F".
+std::string subjectOf(const std::string& name) {
+    const size_t bar = name.find('|');
+    return bar == std::string::npos ? "" : name.substr(bar + 1);
+}
+
+// A constraint or trigger refusal that the schema labelled "jet<number>|<table>.<field>".
+[[noreturn]] void raiseLabelled(sqlite3* db, const std::string& label, const char* source) {
+    int number = 0;
+    try {
+        number = std::stoi(label.substr(3));
+    } catch (...) {
+        jet::raise(jet::kReservedError, source, label);
+    }
+    const std::string subject = subjectOf(label);
+    if (number == jet::kValidationRule) {
+        const size_t dot = subject.find('.');
+        std::string text = catalog::validationText(db, subject.substr(0, dot), subject.substr(dot + 1));
+        if (text.empty()) text = "One or more values are prohibited by the validation rule set for '" + subject + "'.";
+        jet::raise(number, source, text);
+    }
+    jet::raise(number, source, subject);
+}
+
+[[noreturn]] void raiseSyntax(jet::StatementKind kind, const std::string& jetSql, const char* source) {
+    switch (kind) {
+        case jet::StatementKind::Insert: jet::raise(jet::kSyntaxInInsert, source);
+        case jet::StatementKind::Update: jet::raise(jet::kSyntaxInUpdate, source);
+        case jet::StatementKind::Select: jet::raise(jet::kSyntaxInSelect, source);
+        case jet::StatementKind::Delete: jet::raise(jet::kSyntaxInExpression, source, jet::whereExpression(jetSql));
+        default: jet::raise(jet::kInvalidSqlStatement, source);
+    }
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) raiseFromSqlite(db, rc, jet::kDatabase);
+}
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement& Statement::bind(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+Statement& Statement::bind(int index, int64_t number) {
+    sqlite3_bind_int64(stmt_, index, number);
+    return *this;
+}
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    raiseFromSqlite(db_, rc, jet::kDatabase);
+}
+void Statement::run() {
+    while (step()) {
+    }
+}
+std::string Statement::text(int column) const {
+    const unsigned char* p = sqlite3_column_text(stmt_, column);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+             : std::string();
+}
+int64_t Statement::number(int column) const { return sqlite3_column_int64(stmt_, column); }
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+void exec(sqlite3* db, const std::string& sql, const char* source) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK) raiseFromSqlite(db, rc, source);
+}
+
+void raiseFromSqlite(sqlite3* db, int rc, const char* source, const std::string& jetSql, jet::StatementKind kind) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    if (startsWith(message, "jet")) raiseLabelled(db, message, source);
+    if (startsWith(message, "CHECK constraint failed: ")) {
+        const std::string label = message.substr(25);
+        if (startsWith(label, "jet")) raiseLabelled(db, label, source);
+        jet::raise(jet::kValidationRule, source, "One or more values are prohibited by the validation rule.");
+    }
+    if (startsWith(message, "NOT NULL constraint failed: ")) jet::raise(jet::kRequiredIsNull, source, message.substr(28));
+    if (startsWith(message, "UNIQUE constraint failed") || rc == SQLITE_CONSTRAINT_PRIMARYKEY ||
+        rc == SQLITE_CONSTRAINT_UNIQUE) {
+        jet::raise(jet::kDuplicateInIndex, source);
+    }
+    if (startsWith(message, "no such table: ")) {
+        std::string name = message.substr(15);
+        if (startsWith(name, "main.")) name = name.substr(5);
+        jet::raise(jet::kInputTableNotFound, source, name);
+    }
+    if (startsWith(message, "no such column: ")) jet::raise(jet::kTooFewParameters, source);
+    if (message.find(" has no column named ") != std::string::npos) {
+        jet::raise(jet::kUnknownInsertField, source, message.substr(message.find(" has no column named ") + 21));
+    }
+    if (primary == SQLITE_MISMATCH || message == "datatype mismatch") jet::raise(jet::kTypeMismatch, source);
+    if (message.find("syntax error") != std::string::npos || message == "incomplete input" ||
+        startsWith(message, "unrecognized token")) {
+        raiseSyntax(kind, jetSql, source);
+    }
+    if (primary == SQLITE_READONLY) jet::raise(jet::kReadOnly, source);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) jet::raise(jet::kCouldNotUpdateLocked, source);
+    if (primary == SQLITE_FULL) jet::raise(jet::kDiskFull, source);
+    if (primary == SQLITE_NOMEM) vb::raise(vb::err::OutOfMemory, source);
+    jet::raise(jet::kReservedError, source, message);
+}
+
+}  // namespace dao::sqlite
