@@ -64,8 +64,12 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
                 for (int i : order) {
                     // A column the row lacks or a value the setter refuses leaves the property unset.
                     try {
-                        const vb::Variant value = rows->get_Collect(vb::Variant(std::string(spec_->columns[i].name)));
-                        if (spec_->columns[i].refreshSkipsNull && value.isNull()) continue;
+                        const Column& c = spec_->columns[i];
+                        vb::Variant value = rows->get_Collect(vb::Variant(std::string(c.name)));
+                        if (value.isNull()) {
+                            if (c.read == ReadRule::SkipNull) continue;
+                            if (c.read == ReadRule::NullAsEmptyText) value = "";
+                        }
                         record.state->let(i, value);
                     } catch (const vb::Error&) {
                     }
@@ -106,10 +110,15 @@ bool CollectionState::add(const com::ComPtr<com::IDispatch>& record) {
         if (!connection_->execute(sql)) return false;
         if (spec_->collectionKey < 0) {
             held_.Add(vb::Variant(record.get()));
-        } else {
-            const vb::Variant key = com::get(record.get(), spec_->columns[spec_->collectionKey].name);
-            held_.Add(vb::Variant(record.get()), keyOf(key));
+            return true;
         }
+        const std::string_view keyName = spec_->columns[spec_->collectionKey].name;
+        if (!spec_->readBackKey.empty()) {
+            com::ComPtr<dao::Recordset> rows;
+            if (connection_->query(std::string(spec_->readBackKey), rows) < 1) return false;
+            com::let(record.get(), keyName, rows->get_Collect(vb::Variant(0)));
+        }
+        held_.Add(vb::Variant(record.get()), keyOf(com::get(record.get(), keyName)));
         return true;
     });
 }

@@ -20,6 +20,11 @@ bool outOfIntegerRange(const vb::Variant& value) {
 vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource) {
     switch (kind) {
         case SetterKind::Date: return value;
+        case SetterKind::NonNullText:
+        case SetterKind::NonNullNumber:
+            if (value.isNull())
+                vb::RaiseError(vb::err::InvalidUseOfNull, std::string(checkSource), "Invalid use of Null");
+            return value;
         case SetterKind::Text: return value.isNull() ? vb::Variant("") : value;
         case SetterKind::Numeric:
         case SetterKind::Integer:

@@ -22,6 +22,9 @@ enum class SetterKind : uint8_t {
     Numeric,  // Null -> ""; else the numeric test (13 "Type Mismatch")
     Integer,  // as Numeric, then the range test -32767..32768 (6 "Overflow")
     Date,     // no check; Null kept
+    // Tables whose records refuse Null (94 "Invalid use of Null", with the check source):
+    NonNullText,    // written quoted; a Null field reads as ""
+    NonNullNumber,  // written as a number; a Null field is not read
 };
 
 // How a column's value goes into SQL text.
@@ -35,10 +38,28 @@ constexpr SqlForm sqlFormOf(SetterKind kind) {
     switch (kind) {
         case SetterKind::Text: return SqlForm::Quoted;
         case SetterKind::Numeric:
-        case SetterKind::Integer: return SqlForm::Number;
+        case SetterKind::Integer:
+        case SetterKind::NonNullNumber: return SqlForm::Number;
         case SetterKind::Date: return SqlForm::Date;
+        case SetterKind::NonNullText: return SqlForm::Quoted;
     }
     return SqlForm::Quoted;
+}
+
+// What Refresh does with a field's value before the property's let.
+enum class ReadRule : uint8_t {
+    Assign,           // pass it as it is
+    SkipNull,         // leave the property unset when the field is Null
+    NullAsEmptyText,  // pass a Null field as ""
+};
+
+constexpr ReadRule readRuleOf(SetterKind kind) {
+    switch (kind) {
+        case SetterKind::Date:
+        case SetterKind::NonNullNumber: return ReadRule::SkipNull;
+        case SetterKind::NonNullText: return ReadRule::NullAsEmptyText;
+        default: return ReadRule::Assign;
+    }
 }
 
 struct Column {
@@ -47,7 +68,7 @@ struct Column {
     std::string_view label;        // trap label of the property's let and get
     std::string_view checkSource;  // source of the errors the let's own checks raise
     SqlForm form;
-    bool refreshSkipsNull;         // Refresh leaves the property unset when the field is Null
+    ReadRule read;
 };
 
 // Which value of the key column selects the row in Update.
@@ -78,6 +99,9 @@ struct TableSpec {
     std::span<const int> updateOrder{};  // columns Update assigns
     std::string_view selectList{};       // "Col1, Col2 " for an explicit SELECT list
     bool yieldPerRow = false;            // Refresh yields to the message loop once per row
+    // Add of a table whose database assigns the key: this query's first field is written into
+    // the record's key property (collectionKey) before the record is held under it.
+    std::string_view readBackKey{};      // e.g. "SELECT MAX(ContactID) FROM Contacts"
 };
 
 }  // namespace tessadeck::frame
@@ -88,7 +112,7 @@ struct TableSpec {
     ::tessadeck::frame::Column{#name, ::tessadeck::frame::SetterKind::kind, " (" #RecordClass "." #name ")", \
                                "frmFields." #name,                                                         \
                                ::tessadeck::frame::sqlFormOf(::tessadeck::frame::SetterKind::kind),        \
-                               ::tessadeck::frame::SetterKind::kind == ::tessadeck::frame::SetterKind::Date},
+                               ::tessadeck::frame::readRuleOf(::tessadeck::frame::SetterKind::kind)},
 #define TESSADECK_COLUMN_INDEX(unused, name, kind) name,
 
 // The labels of collection class `CollClass` whose Remove carries `RecordClass`.Delete.

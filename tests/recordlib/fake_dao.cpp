@@ -31,6 +31,12 @@ public:
     com::ComPtr<dao::Fields> get_Fields() override { vb::raise(vb::err::NotSupported); }
     vb::Variant get_Collect(const vb::Variant& item) override {
         if (get_Eof() || pos_ < 0) raiseDao(3021, "DAO.Recordset", "No current record.");
+        if (item.isNumber()) {
+            const int32_t i = item.toLong();
+            if (i < 0 || i >= static_cast<int32_t>(table_.columns.size()))
+                raiseDao(3265, "DAO.Recordset", "Item not found in this collection.");
+            return table_.rows[pos_][i];
+        }
         const std::string name = vb::foldCase(item.toString());
         for (size_t i = 0; i < table_.columns.size(); ++i)
             if (vb::foldCase(table_.columns[i]) == name) return table_.rows[pos_][i];

@@ -1,0 +1,101 @@
+// A table declared on the frame the way the workspace tables will be: Null refused, an
+// explicit SELECT list, key left out of INSERT and UPDATE and read back after Add, rows keyed
+// for Item by text, the current key selecting the row, and a yield per row.
+
+#include <gtest/gtest.h>
+
+#include "collection_frame.hpp"
+#include "com/create.hpp"
+#include "fake_dao.hpp"
+#include "tessadeck/table_members.hpp"
+#include "vb/hooks.hpp"
+#include "vb_error_matchers.hpp"
+
+#define TESTTAGS_COLUMNS(C, X)        \
+    C(X, TagID, NonNullNumber)        \
+    C(X, TagText, NonNullText)        \
+    C(X, Locked, NonNullText)
+
+#define CLSTESTTAGS_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, TESTTAGS_COLUMNS)
+COM_INTERFACE(_clsTestTags, "{7D0C3B11-0001-4C1E-9A00-5E1D0C0FFEE1}", CLSTESTTAGS_MEMBERS)
+#define CLSTESTTAGSCOLL_MEMBERS(X) TESSADECK_COLLECTION_MEMBERS(X, _clsTestTags, roTestTags, const vb::Variant&)
+COM_INTERFACE(_clsTestTagsColl, "{7D0C3B11-0002-4C1E-9A00-5E1D0C0FFEE1}", CLSTESTTAGSCOLL_MEMBERS)
+
+namespace {
+
+using namespace tessadeck;
+
+struct TagsCol {
+    enum : int { TESTTAGS_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
+};
+constexpr frame::Column kTagsColumns[] = {TESTTAGS_COLUMNS(TESSADECK_COLUMN, clsTestTags)};
+constexpr int kWritten[] = {TagsCol::TagText, TagsCol::Locked};
+
+const frame::TableSpec& tagsSpec() {
+    static const frame::TableSpec spec{
+        .table = "Tags",
+        .columns = kTagsColumns,
+        .connect = &openMyobConnection,
+        .updateKey = TagsCol::TagID,
+        .updateKeyValue = frame::KeyValue::Current,
+        .updateLabel = " (clsTestTags.Update)",
+        .collectionKey = TagsCol::TagID,
+        .labels = TESSADECK_COLLECTION_LABELS(clsTestTagsColl, clsTestTags),
+        .insertOrder = kWritten,
+        .updateOrder = kWritten,
+        .selectList = "TagID, TagText, Locked ",
+        .yieldPerRow = true,
+        .readBackKey = "SELECT MAX(TagID) FROM Tags",
+    };
+    return spec;
+}
+
+TESSADECK_RECORD_CLASS(TagsRecord, _clsTestTags, TESTTAGS_COLUMNS, TagsCol, tagsSpec())
+TESSADECK_COLLECTION_CLASS(TagsCollection, _clsTestTagsColl, TagsRecord, _clsTestTags, const vb::Variant&, tagsSpec())
+
+using testenv::expectVbError;
+
+class FrameDeclaration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakedao::reset();
+        vb::setDoEventsHook([this] { ++yields; });
+    }
+    void TearDown() override { vb::setDoEventsHook({}); }
+    int yields = 0;
+};
+
+TEST_F(FrameDeclaration, RefusesNullWith94AndItsLabels) {
+    auto tag = com::make<TagsRecord>();
+    expectVbError(94, [&] { tag->let_TagText(vb::Null); }, "frmFields.TagText (clsTestTags.TagText)",
+                  "Invalid use of Null");
+}
+
+TEST_F(FrameDeclaration, ReadsItsOwnColumnListYieldingPerRow) {
+    fakedao::script().results["SELECT TagID, TagText, Locked FROM Tags "] = {
+        {"TagID", "TagText", "Locked"}, {{1, "Home", vb::Null}, {vb::Null, "Work", "NO"}}};
+    auto tags = com::make<TagsCollection>();
+    tags->Refresh();
+    EXPECT_EQ(yields, 2);
+    ASSERT_EQ(tags->get_Count(), 2);
+    EXPECT_EQ(tags->get_Item(vb::Variant("1"))->get_Locked(), vb::Variant(""));  // Null text reads as ""
+    EXPECT_TRUE(tags->get_Item(vb::Variant(2))->get_TagID().isEmpty());            // Null number is not read
+}
+
+TEST_F(FrameDeclaration, AddReadsTheNewKeyBackAndUpdateUsesTheCurrentKey) {
+    fakedao::script().results["SELECT MAX(TagID) FROM Tags"] = {{"Expr1000"}, {{6}}};
+    auto tags = com::make<TagsCollection>();
+    com::ComPtr<_clsTestTags> tag = com::make<TagsRecord>()->self();
+    tag->let_TagText("Head's Office");
+    tag->let_Locked("NO");
+    EXPECT_TRUE(tags->Add(tag));
+    EXPECT_EQ(tag->get_TagID(), vb::Variant(6));
+    EXPECT_EQ(tags->get_Item(vb::Variant("6")), tag);
+    tag->Update();
+    EXPECT_EQ(fakedao::sent(), (std::vector<std::string>{
+                                   "INSERT INTO Tags (TagText, Locked) VALUES('Head''s Office', 'NO')",
+                                   "SELECT MAX(TagID) FROM Tags",
+                                   "UPDATE Tags SET TagText = 'Head''s Office', Locked = 'NO'  WHERE 1 = 1 AND TagID = 6 "}));
+}
+
+}  // namespace
