@@ -2,7 +2,7 @@
 
 #include "schema/workspace_schema.hpp"
 #include "seam/message_box.hpp"
-#include "settings/workspace_password.hpp"
+#include "tessaline/workspace_password.hpp"
 
 namespace dbcreate {
 
@@ -155,7 +155,7 @@ bool CreateContactsDB(const std::string& path, const std::string& password, dao:
 }
 
 bool CreateContactsDB(const std::string& path) {
-    return CreateContactsDB(path, settings::workspacePassword(), dao::engine());
+    return CreateContactsDB(path, tessaline::workspacePassword(), dao::engine());
 }
 
 }  // namespace dbcreate
