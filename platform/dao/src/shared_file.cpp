@@ -313,7 +313,7 @@ int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
     int rc;
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind);
+    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
     return sqlite3_changes(db_);
 }
 
@@ -345,7 +345,7 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
         }
         result.rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind);
+    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
     for (ResultColumn& c : result.columns) {
         if (c.type == 0) c.type = dbLong, c.size = 4;  // only Nulls seen (MAX over no rows)
     }

@@ -1,0 +1,98 @@
+// Recordset conventions: position, EOF/BOF, RecordCount, fields by position or name.
+#include <gtest/gtest.h>
+
+#include "vb_error_matchers.hpp"
+#include "workspace_fixture.hpp"
+
+namespace daotest {
+namespace {
+
+using testenv::expectVbError;
+
+class RecordsetTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        for (const char* name : {"Ann", "Bob", "Cat", "Dan", "Eve"}) {
+            db->Execute(std::string("INSERT INTO Contacts (FirstName) VALUES('") + name + "')");
+        }
+    }
+};
+
+TEST_F(RecordsetTest, CountsVisitedRowsUntilMoveLast) {
+    auto rs = db->OpenRecordset("SELECT * FROM Contacts ORDER BY ContactID");
+    EXPECT_FALSE(rs->get_Eof());
+    EXPECT_FALSE(rs->get_BOF());
+    EXPECT_EQ(rs->get_RecordCount(), 1);
+    rs->MoveNext();
+    EXPECT_EQ(rs->get_RecordCount(), 2);
+    rs->MoveLast();
+    EXPECT_EQ(rs->get_RecordCount(), 5);
+    EXPECT_EQ(rs->get_Collect(vb::Variant("FirstName")).toString(), "Eve");
+    rs->MoveFirst();
+    EXPECT_EQ(rs->get_Collect(vb::Variant(int32_t{1})).toString(), "Ann");
+    EXPECT_EQ(rs->get_RecordCount(), 5);
+}
+
+TEST_F(RecordsetTest, MovingPastEitherEndRaises3021) {
+    auto rs = db->OpenRecordset("SELECT FirstName FROM Contacts");
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->get_BOF());
+    expectVbError(3021, [&] { rs->MovePrevious(); }, "DAO.Recordset", "No current record.");
+    expectVbError(3021, [&] { rs->get_Collect(vb::Variant(int32_t{0})); });
+    rs->MoveLast();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->get_Eof());
+    expectVbError(3021, [&] { rs->MoveNext(); });
+}
+
+TEST_F(RecordsetTest, EmptyResultIsAtBothEnds) {
+    auto rs = db->OpenRecordset("SELECT * FROM Contacts WHERE FirstName = 'Zed'");
+    EXPECT_TRUE(rs->get_Eof());
+    EXPECT_TRUE(rs->get_BOF());
+    EXPECT_EQ(rs->get_RecordCount(), 0);
+    expectVbError(3021, [&] { rs->MoveLast(); });
+    rs->Close();
+}
+
+TEST_F(RecordsetTest, FieldsByPositionOrNameFollowTheCurrentRow) {
+    auto rs = db->OpenRecordset("SELECT ContactID, FirstName FROM Contacts ORDER BY ContactID");
+    auto fields = rs->get_Fields();
+    EXPECT_EQ(fields->get_Count(), 2);
+    auto name = fields->get_Item(vb::Variant("FIRSTNAME"));
+    EXPECT_EQ(name->get_Name(), "FirstName");
+    EXPECT_EQ(name->get_Type(), dao::dbText);
+    EXPECT_EQ(name->get_Size(), 50);
+    EXPECT_EQ(name->get_Value().toString(), "Ann");
+    rs->MoveNext();
+    EXPECT_EQ(name->get_Value().toString(), "Bob");
+    EXPECT_EQ(fields->get_Item(vb::Variant(int32_t{0}))->get_Value(), vb::Variant(int32_t{2}));
+    expectVbError(3265, [&] { fields->get_Item(vb::Variant("Nope")); }, "DAO.Fields",
+                  "Item not found in this collection.");
+    expectVbError(3265, [&] { rs->get_Collect(vb::Variant(int32_t{2})); });
+}
+
+TEST_F(RecordsetTest, OutlivesItsDatabaseButNotItsClose) {
+    auto rs = db->OpenRecordset("SELECT FirstName FROM Contacts");
+    db->Close();
+    db.reset();
+    EXPECT_EQ(rs->get_Collect(vb::Variant(int32_t{0})).toString(), "Ann");
+    rs->Close();
+    expectVbError(3420, [&] { rs->get_Eof(); });
+}
+
+TEST_F(RecordsetTest, OnlyQueriesOpenRecordsets) {
+    expectVbError(3219, [&] { db->OpenRecordset("DELETE FROM Contacts"); });
+    EXPECT_EQ(db->OpenRecordset("SELECT COUNT(*) FROM Contacts")->get_Collect(vb::Variant(int32_t{0})),
+              vb::Variant(int32_t{5}));
+}
+
+TEST_F(RecordsetTest, IsACountedComponentObjectWithLateBinding) {
+    auto rs = db->OpenRecordset("SELECT FirstName FROM Contacts");
+    const com::DispId eof = rs->GetIDsOfNames("EOF");
+    ASSERT_NE(eof, com::DISPID_UNKNOWN);
+    EXPECT_EQ(rs->Invoke(eof, com::InvokeKind::PropertyGet, {}), vb::Variant(false));
+}
+
+}  // namespace
+}  // namespace daotest
