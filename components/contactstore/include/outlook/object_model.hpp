@@ -1,0 +1,87 @@
+#pragma once
+// The contact store's automation interface: the part of the Outlook object model the program
+// uses, over the vCard address book of contactstore_core. The server is libcontactstore.so;
+// callers create "Outlook.Application" by ProgID once it is registered, never link it, and
+// reach everything below through late binding by name (com::get/let/call, com/create.hpp).
+//
+//   Application.GetNamespace("MAPI")              -> NameSpace (any other name raises 5)
+//   NameSpace.GetDefaultFolder(10)                -> the contacts folder, named "Contacts";
+//                                                    any other folder number raises 5
+//   MAPIFolder.Name / .Items / .Folders
+//   Folders(name) = Folders.Item(name or position) -> a sub-folder; a missing one raises
+//                                                    the store's "folder not found"
+//   Folders.Add(name[, 10]), Folders.Count, For Each over Folders
+//   Items.Add([2])                                -> a new contact item of that folder, not in
+//                                                    it until saved; other item types raise 5
+//   Items.Find("[User3] = ""value""")              -> the first stored match, or Nothing
+//   Items.Count, Items.Item(position), For Each over Items
+//   ContactItem.<property> get/let by name, .Save
+//
+// A contact item's properties are those of the store's property table (FullName, User1 ..
+// User4, the address and telephone properties, Body ...), named without regard to letter
+// case. A property never set reads "" (SelectedMailingAddress reads the number 0); an
+// unknown name raises 438. They are members of the item's type description only: the
+// interface's own vtable, after IDispatch's entries, holds Save alone.
+//
+// Errors the store raises (file access 75, bad argument 5, folder not found, folder exists
+// 58, not a number 13) pass to the caller unchanged as vb::Error.
+
+#include <cstdint>
+#include <string>
+
+#include "com/declare.hpp"
+
+namespace outlook {
+inline constexpr const char* kApplicationProgId = "Outlook.Application";
+inline constexpr const char* kNamespaceType = "MAPI";
+inline constexpr int32_t olFolderContacts = 10;
+inline constexpr int32_t olContactItem = 2;
+
+struct _ContactItem;
+struct _Items;
+struct _Folders;
+struct _MAPIFolder;
+struct _NameSpace;
+
+#define OUTLOOK_CONTACTITEM_MEMBERS(X) X(METHOD, Save, void, NONE)
+
+#define OUTLOOK_ITEMS_MEMBERS(X)                                                      \
+    X(METHOD, Add, com::ComPtr<_ContactItem>, NONE, (vb::Variant, Type))              \
+    X(METHOD, Find, com::ComPtr<_ContactItem>, NONE, (const std::string&, Filter))    \
+    X(GET, Count, int32_t, NONE)                                                      \
+    X(GET, Item, com::ComPtr<_ContactItem>, DEFAULT, (const vb::Variant&, Index))     \
+    X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)
+
+#define OUTLOOK_FOLDERS_MEMBERS(X)                                                                \
+    X(GET, Item, com::ComPtr<_MAPIFolder>, DEFAULT, (const vb::Variant&, Index))                  \
+    X(METHOD, Add, com::ComPtr<_MAPIFolder>, NONE, (const std::string&, Name), (vb::Variant, Type)) \
+    X(GET, Count, int32_t, NONE)                                                                  \
+    X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)
+
+#define OUTLOOK_MAPIFOLDER_MEMBERS(X)               \
+    X(GET, Name, std::string, NONE)                 \
+    X(GET, Items, com::ComPtr<_Items>, NONE)        \
+    X(GET, Folders, com::ComPtr<_Folders>, NONE)
+
+#define OUTLOOK_NAMESPACE_MEMBERS(X) \
+    X(METHOD, GetDefaultFolder, com::ComPtr<_MAPIFolder>, NONE, (int32_t, FolderType))
+
+#define OUTLOOK_APPLICATION_MEMBERS(X) \
+    X(METHOD, GetNamespace, com::ComPtr<_NameSpace>, NONE, (const std::string&, Type))
+
+COM_INTERFACE(_ContactItem, "{D0ABF9C9-64CA-44EA-8561-E496C7C447D3}", OUTLOOK_CONTACTITEM_MEMBERS)
+COM_INTERFACE(_Items, "{55D22681-CAAD-4FAC-9768-929BB6D3E9D8}", OUTLOOK_ITEMS_MEMBERS)
+COM_INTERFACE(_MAPIFolder, "{C5CD55EA-5BDD-4D89-B8AD-FB0EC5E28E85}", OUTLOOK_MAPIFOLDER_MEMBERS)
+COM_INTERFACE(_Folders, "{C7EBDECC-93CA-43E9-8995-1555BCAC80BD}", OUTLOOK_FOLDERS_MEMBERS)
+COM_INTERFACE(_NameSpace, "{36E2014F-58BB-4C04-BA69-378DB2BD6E1F}", OUTLOOK_NAMESPACE_MEMBERS)
+COM_INTERFACE(_Application, "{68A95DBF-0D60-43C7-9FEB-EFAC303122C0}", OUTLOOK_APPLICATION_MEMBERS)
+
+// Only Application can be created; the others are reached through it (creating them raises 429).
+COM_COCLASS(Application, "{9C9225EF-A972-40F2-8674-5D8DA127177A}", com::kClassCreatable, _Application)
+COM_COCLASS(NameSpace, "{7C6D4810-86CF-46A3-8604-CE8A6010D817}", 0, _NameSpace)
+COM_COCLASS(MAPIFolder, "{206F2437-BA50-4422-A90D-29B4A21EAE9A}", 0, _MAPIFolder)
+COM_COCLASS(Folders, "{CEC67EC2-DD69-4B8A-BFEC-AAA2D4CEB878}", 0, _Folders)
+COM_COCLASS(Items, "{5134A7F5-AAFA-4228-870E-52E7194678D2}", 0, _Items)
+COM_COCLASS(ContactItem, "{FE828AF4-E1A9-488B-93BD-2AC274D902CE}", 0, _ContactItem)
+
+}  // namespace outlook

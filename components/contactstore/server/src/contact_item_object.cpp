@@ -1,0 +1,126 @@
+// A contact item's properties are data: the store's property table (contactstore/properties.hpp)
+// lists them once for name lookup, the vCard mapping and the Find index. Declaring them again
+// as COM_INTERFACE members would mean two accessors per property written out by hand, a second
+// list that could drift from the table. So the item's dispatch is built from the table instead:
+// its type description (what GetIDsOfNames resolves and `regsvr --list` prints) holds the
+// interface's declared members (Save) followed by a get and a let accessor per property, each
+// with a thunk generated per table row, and Invoke dispatches through that description exactly
+// as com::Object does through a declared one. Only Save has a vtable entry; the properties are
+// reached by name, which is how every caller of the object model reaches them.
+
+#include "contact_item_object.hpp"
+
+#include <utility>
+
+#include "com/object.hpp"
+#include "contactstore/properties.hpp"
+
+namespace contactstore::server {
+namespace {
+
+class ContactItemObject final : public com::Object<ContactItemObject, outlook::_ContactItem> {
+public:
+    explicit ContactItemObject(ContactItem item) : item_(std::move(item)) {}
+
+    void Save() override { item_.save(); }
+
+    const com::InterfaceInfo* GetTypeInfo() override { return &contactItemTypeInfo(); }
+    com::DispId GetIDsOfNames(std::string_view name) override { return contactItemTypeInfo().idOf(name); }
+    vb::Variant Invoke(com::DispId id, com::InvokeKind kind, std::span<vb::Variant> args) override {
+        const com::InterfaceInfo& info = contactItemTypeInfo();
+        const com::MemberInfo* m = info.find(id, kind);
+        // The same fallbacks as declared interfaces: Set of a value property assigns it, and a
+        // call without arguments of a property reads it.
+        if (!m && kind == com::InvokeKind::PropertySet) m = info.find(id, com::InvokeKind::PropertyLet);
+        if (!m && kind == com::InvokeKind::Method) m = info.find(id, com::InvokeKind::PropertyGet);
+        if (!m && kind == com::InvokeKind::PropertyGet) m = info.find(id, com::InvokeKind::Method);
+        if (!m) vb::raise(vb::err::NotSupported);
+        return m->thunk(static_cast<outlook::_ContactItem*>(this), args);
+    }
+
+    vb::Variant read(Property p) const {
+        if (propertyInfo(p).kind == PropertyKind::Number) return vb::Variant(item_.getNumber(p));
+        return vb::Variant(item_.get(p));
+    }
+
+    // Numbers take what a Long assignment takes (a number is rounded, text must be a whole
+    // number); text properties take any value's text form, Null raising 94.
+    void write(Property p, const vb::Variant& value) {
+        if (propertyInfo(p).kind == PropertyKind::Number && !value.isString()) {
+            item_.setNumber(p, value.toLong());
+        } else {
+            item_.set(p, value.toString());
+        }
+    }
+
+    static ContactItemObject* from(com::IDispatch* self) {
+        return static_cast<ContactItemObject*>(static_cast<outlook::_ContactItem*>(self));
+    }
+
+private:
+    ContactItem item_;
+};
+
+constexpr int32_t kWrongArgumentCount = 450;
+// Type flags of an interface reached through IDispatch only (dispatchable, not dual).
+constexpr uint16_t kDispatchOnlyInterfaceFlags = 0x1000;
+
+template <std::size_t I>
+vb::Variant getProperty(com::IDispatch* self, std::span<vb::Variant> args) {
+    if (!args.empty()) vb::raise(kWrongArgumentCount);
+    return ContactItemObject::from(self)->read(static_cast<Property>(I));
+}
+
+template <std::size_t I>
+vb::Variant letProperty(com::IDispatch* self, std::span<vb::Variant> args) {
+    if (args.size() != 1) vb::raise(kWrongArgumentCount);
+    ContactItemObject::from(self)->write(static_cast<Property>(I), args[0]);
+    return {};
+}
+
+template <std::size_t I>
+void describeProperty(com::InterfaceInfo& info) {
+    const PropertyInfo& p = allProperties()[I];
+    const bool number = p.kind == PropertyKind::Number;
+    const std::string type = number ? "Long" : "String";
+
+    com::MemberInfo get;
+    get.name = std::string(p.name);
+    get.kind = com::InvokeKind::PropertyGet;
+    get.resultType = type;
+    get.thunk = &getProperty<I>;
+    info.members.push_back(get);
+
+    com::MemberInfo let;
+    let.name = std::string(p.name);
+    let.kind = com::InvokeKind::PropertyLet;
+    let.params.push_back(com::ParamInfo{type, (number ? "vl" : "vs") + std::string(p.name), false});
+    let.thunk = &letProperty<I>;
+    info.members.push_back(let);
+}
+
+template <std::size_t... I>
+void describeProperties(com::InterfaceInfo& info, std::index_sequence<I...>) {
+    (describeProperty<I>(info), ...);
+}
+
+}  // namespace
+
+const com::InterfaceInfo& contactItemTypeInfo() {
+    static const com::InterfaceInfo described = [] {
+        com::InterfaceInfo info = outlook::_ContactItem::typeInfo();
+        // Dispatch-only beyond the declared members: not dual, so no caller expects the
+        // property accessors in the vtable.
+        info.typeFlags = kDispatchOnlyInterfaceFlags;
+        describeProperties(info, std::make_index_sequence<kPropertyCount>{});
+        info.assignDispIds();
+        return info;
+    }();
+    return described;
+}
+
+com::ComPtr<outlook::_ContactItem> makeContactItemObject(ContactItem item) {
+    return com::make<ContactItemObject>(std::move(item))->self();
+}
+
+}  // namespace contactstore::server

@@ -1,0 +1,65 @@
+// Items: adds new contact items to its folder and finds stored ones through the folder's index.
+
+#include "items_object.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "com/object.hpp"
+#include "contact_item_object.hpp"
+#include "type_argument.hpp"
+
+namespace contactstore::server {
+namespace {
+
+class ItemsObject final : public com::Object<ItemsObject, outlook::_Items> {
+public:
+    explicit ItemsObject(std::shared_ptr<Folder> folder) : folder_(std::move(folder)) {}
+
+    com::ComPtr<outlook::_ContactItem> Add(vb::Variant type) override {
+        requireTypeArgument(type, outlook::olContactItem, "contact items");
+        return makeContactItemObject(folder_->addItem());
+    }
+
+    // Nothing (a null object) when no stored item matches.
+    com::ComPtr<outlook::_ContactItem> Find(const std::string& filter) override {
+        std::optional<ContactItem> found = folder_->find(filter);
+        if (!found) return {};
+        return makeContactItemObject(std::move(*found));
+    }
+
+    int32_t get_Count() override { return countOf(folder_->count()); }
+
+    // A stored item by 1-based position in the folder's item order.
+    com::ComPtr<outlook::_ContactItem> get_Item(const vb::Variant& index) override {
+        const std::vector<std::string> files = folder_->itemFileNames();
+        const int32_t position = index.toLong();
+        if (position < 1 || static_cast<std::size_t>(position) > files.size()) vb::raise(vb::err::SubscriptOutOfRange);
+        return makeContactItemObject(folder_->item(files[static_cast<std::size_t>(position) - 1]));
+    }
+
+    com::ComPtr<com::IEnumVariant> get_NewEnum() override {
+        std::vector<vb::Variant> items;
+        for (const std::string& file : folder_->itemFileNames()) {
+            com::ComPtr<outlook::_ContactItem> item = makeContactItemObject(folder_->item(file));
+            items.emplace_back(static_cast<com::IDispatch*>(item.get()));
+        }
+        return com::make<com::SnapshotEnum>(std::move(items))->self();
+    }
+
+private:
+    static int32_t countOf(std::size_t n) {
+        if (n > static_cast<std::size_t>(INT32_MAX)) vb::raise(vb::err::Overflow);
+        return static_cast<int32_t>(n);
+    }
+
+    std::shared_ptr<Folder> folder_;
+};
+
+}  // namespace
+
+com::ComPtr<outlook::_Items> makeItemsObject(std::shared_ptr<Folder> folder) {
+    return com::make<ItemsObject>(std::move(folder))->self();
+}
+
+}  // namespace contactstore::server

@@ -1,0 +1,96 @@
+// The automation server's Items: adding contact items, and Find with the duplicate-key
+// filters the export uses.
+
+#include <gtest/gtest.h>
+
+#include "outlook_fixture.hpp"
+
+namespace contactstore::outlook_test {
+namespace {
+
+using OutlookItems = OutlookTest;
+
+TEST_F(OutlookItems, AddGivesAnUnsavedContactItemAndRefusesOtherTypes) {
+    Obj items = getObject(contacts, "Items");
+    Obj item = callObject(items, "Add", {2});
+    ASSERT_TRUE(item);
+    EXPECT_EQ(com::get(items.get(), "Count").toLong(), 0);
+    EXPECT_TRUE(itemFiles(contactsDir).empty());
+    EXPECT_TRUE(callObject(items, "Add"));   // the type may be left out
+    EXPECT_TRUE(callObject(items, "Add", {"2"}));
+    for (const vb::Variant& other : {vb::Variant(0), vb::Variant(1), vb::Variant(40), vb::Variant("IPM.Note")}) {
+        expectVbError(5, [&] { com::call(items.get(), "Add", {other}); });
+    }
+    com::call(item.get(), "Save");
+    EXPECT_EQ(com::get(items.get(), "Count").toLong(), 1);
+    EXPECT_EQ(itemFiles(contactsDir).size(), 1u);
+}
+
+class OutlookFind : public OutlookTest {
+protected:
+    void SetUp() override {
+        OutlookTest::SetUp();
+        addItem(contacts, {{"FullName", "Anna \"Annie\" Smithers"}, {"User3", "SmiA234"}, {"User2", "MYOB12"}});
+        addItem(contacts, {{"FullName", "Second Smithers"}, {"User3", "SmiA234"}, {"User2", "MYOB13"}});
+        addItem(contacts, {{"FullName", "Never Saved"}, {"User3", "SavN001"}, {"User2", "MYOB99"}}, false);
+    }
+    // The FullName of what Find returns, or "(nothing)".
+    std::string found(const std::string& filter) {
+        vb::Variant v = find(contacts, filter);
+        EXPECT_TRUE(v.isObject()) << filter;
+        Obj item = objectOf(v);
+        return item ? text(item, "FullName") : "(nothing)";
+    }
+};
+
+TEST_F(OutlookFind, AnswersTheExportsFilters) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"[FullName] = \"Anna \"\"Annie\"\" Smithers\"", "Anna \"Annie\" Smithers"},  // quotes doubled
+        {"[fullname] = \"ANNA \"\"ANNIE\"\" SMITHERS\"", "Anna \"Annie\" Smithers"},  // letter case
+        {"[User3] = \"SmiA234\"", "Anna \"Annie\" Smithers"},                         // the first match
+        {"[User3] = \"smia234\"", "Anna \"Annie\" Smithers"},
+        {"[User2] = \"MYOB13\"", "Second Smithers"},
+        {"[User3] = \"SavN001\"", "(nothing)"},                                     // unsaved items
+        {"[FullName] = \"Never Saved\"", "(nothing)"},
+        {"[User3] = \"NoOne\"", "(nothing)"},
+    };
+    for (const auto& [filter, expected] : cases) EXPECT_EQ(found(filter), expected) << filter;
+}
+
+TEST_F(OutlookFind, NothingIsANullObjectThatCannotBeUsed) {
+    vb::Variant none = find(contacts, "[User3] = \"NoOne\"");
+    ASSERT_TRUE(none.isObject());
+    EXPECT_EQ(none.object(), nullptr);
+    expectVbError(vb::err::ObjectNotSet, [&] { com::get(none.object(), "FullName"); });
+}
+
+TEST_F(OutlookFind, RefusesFiltersItCannotAnswer) {
+    expectVbError(5, [&] { find(contacts, "FullName = Anna"); });
+    expectVbError(5, [&] { find(contacts, "[FullName] = \"Anna \"Annie\" Smithers\""); });  // quotes not doubled
+    expectVbError(5, [&] { find(contacts, "[CompanyName] = \"Acme\""); });
+    expectVbError(vb::err::NotSupported, [&] { find(contacts, "[Nickname] = \"x\""); });
+}
+
+TEST_F(OutlookFind, AFoundItemSavedAgainIsUpdatedInPlace) {
+    Obj item = objectOf(find(contacts, "[User2] = \"MYOB13\""));
+    com::let(item.get(), "FullName", "Renamed Smithers");
+    com::let(item.get(), "User3", "SmiR555");
+    com::call(item.get(), "Save");
+    EXPECT_EQ(com::get(getObject(contacts, "Items").get(), "Count").toLong(), 2);
+    EXPECT_EQ(itemFiles(contactsDir).size(), 2u);
+    EXPECT_EQ(found("[User3] = \"SmiR555\""), "Renamed Smithers");
+    EXPECT_EQ(found("[FullName] = \"Second Smithers\""), "(nothing)");
+    EXPECT_EQ(found("[User3] = \"SmiA234\""), "Anna \"Annie\" Smithers");
+}
+
+TEST_F(OutlookFind, ItemsCanBeWalked) {
+    Obj items = getObject(contacts, "Items");
+    std::vector<std::string> names;
+    for (const vb::Variant& v : com::enumerate(items.get())) names.push_back(text(objectOf(v), "FullName"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna \"Annie\" Smithers", "Second Smithers"}));
+    EXPECT_EQ(text(objectOf(com::getDefault(items.get(), {2})), "FullName"), "Second Smithers");
+    expectVbError(vb::err::SubscriptOutOfRange, [&] { com::getDefault(items.get(), {3}); });
+}
+
+}  // namespace
+}  // namespace contactstore::outlook_test
