@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "outlook_fixture.hpp"
 
 namespace contactstore::outlook_test {
@@ -81,6 +83,19 @@ TEST_F(OutlookFind, AFoundItemSavedAgainIsUpdatedInPlace) {
     EXPECT_EQ(found("[User3] = \"SmiR555\""), "Renamed Smithers");
     EXPECT_EQ(found("[FullName] = \"Second Smithers\""), "(nothing)");
     EXPECT_EQ(found("[User3] = \"SmiA234\""), "Anna \"Annie\" Smithers");
+}
+
+TEST_F(OutlookFind, AFreshStartSeesCardsOtherProgramsWrote) {
+    {
+        std::ofstream out(contactsDir / "written-elsewhere.vcf", std::ios::binary);
+        out << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:written-elsewhere\r\nFN:Outside Writer\r\n"
+               "N:Writer;Outside;;;\r\nX-TESSALINE-USER3:WriO001\r\nEND:VCARD\r\n";
+    }
+    // The open folder answers from the index it built; only a fresh start reads the directory again,
+    // which shows that releasing every object really lets the store go.
+    EXPECT_EQ(found("[User3] = \"WriO001\""), "(nothing)");
+    reopen();
+    EXPECT_EQ(found("[User3] = \"WriO001\""), "Outside Writer");
 }
 
 TEST_F(OutlookFind, ItemsCanBeWalked) {
