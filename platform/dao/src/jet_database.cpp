@@ -5,6 +5,7 @@
 #include "jet_sql.hpp"
 #include "password.hpp"
 #include "schema.hpp"
+#include "statement_observer.hpp"
 
 namespace dao {
 
@@ -64,7 +65,10 @@ void JetDatabase::Execute(const std::string& sql, int32_t) {
     SharedFile& file = state_->open(jet::kDatabase);
     if (state_->readOnly) {
         const jet::StatementKind kind = jet::translateStatement(sql).kind;
-        if (kind != jet::StatementKind::Select) jet::raise(jet::kReadOnly, jet::kDatabase);
+        if (kind != jet::StatementKind::Select) {
+            notifyStatement(sql);
+            jet::raise(jet::kReadOnly, jet::kDatabase);
+        }
     }
     recordsAffected_ = file.execute(sql, jet::kDatabase);
 }

@@ -189,6 +189,7 @@ public:
 
     com::ComPtr<Recordset> OpenRecordset(const std::string& sql, int16_t, int32_t) override {
         OdbcLink& link = open();
+        refuseWriteWhenReadOnly(link, sql);
         Statement s = run(link, sql);
         SQLSMALLINT columns = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(s.stmt, &columns))) link.fail(SQL_HANDLE_STMT, s.stmt);
@@ -220,10 +221,7 @@ public:
 
     void Execute(const std::string& sql, int32_t) override {
         OdbcLink& link = open();
-        if (link.readOnly && jet::translateStatement(sql).kind != jet::StatementKind::Select) {
-            notifyStatement(sql);
-            jet::raise(jet::kReadOnly, jet::kConnection);
-        }
+        refuseWriteWhenReadOnly(link, sql);
         run(link, sql);
     }
 
@@ -236,6 +234,13 @@ private:
     OdbcLink& open() {
         if (!link_ || link_->dbc == SQL_NULL_HDBC) jet::raise(jet::kObjectInvalid, jet::kConnection);
         return *link_;
+    }
+    // The driver may ignore the read-only access mode: only a SELECT passes.
+    static void refuseWriteWhenReadOnly(const OdbcLink& link, const std::string& sql) {
+        if (link.readOnly && jet::translateStatement(sql).kind != jet::StatementKind::Select) {
+            notifyStatement(sql);
+            jet::raise(jet::kReadOnly, jet::kConnection);
+        }
     }
     Statement run(OdbcLink& link, const std::string& sql) {
         notifyStatement(sql);

@@ -196,9 +196,16 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     if (path.empty() || !std::filesystem::is_directory(parent, ec)) {
         jet::raise(jet::kInvalidPath, jet::kWorkspace, parent.string());
     }
-    // A journal left behind by a file of the same name that is gone would be replayed into
-    // the new one.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
+    // A write-ahead log is kept beside the file under its name. When a handle on a file that
+    // was deleted from this path is still open in this process, its log and shared memory
+    // are live: the new file then keeps a rollback journal, which ignores them. Otherwise any
+    // such files are leftovers of a gone file and would be replayed into the new one.
+    const std::string key = canonicalKey(path);
+    const auto previous = openFiles().find(key);
+    const bool replacedFileStillOpen = previous != openFiles().end() && !previous->second.file.expired();
+    if (!replacedFileStillOpen) {
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
+    }
 
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -208,12 +215,12 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     }
     std::shared_ptr<SharedFile> file(new SharedFile(path, db));
     file->internal([&] {
-        file->exec("PRAGMA journal_mode=WAL");
+        file->exec(replacedFileStillOpen ? "PRAGMA journal_mode=TRUNCATE" : "PRAGMA journal_mode=WAL");
         file->atomically([&] { catalog::create(db, locale); });
     });
     Identity id;
     identify(path, id);
-    openFiles()[canonicalKey(path)] = {file, id};
+    openFiles()[key] = {file, id};
     return file;
 }
 

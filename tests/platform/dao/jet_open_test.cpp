@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -141,6 +142,23 @@ TEST_F(WorkspaceTest, ObserverSeesEveryStatementAsSent) {
     db->Execute("DELETE FROM Contacts");
     EXPECT_EQ(seen, (std::vector<std::string>{"INSERT INTO Contacts (  FirstName) VALUES(  'Ann')",
                                               "SELECT MAX(ContactID) FROM Contacts", "DELETE FROM Nowhere"}));
+}
+
+TEST_F(WorkspaceTest, RebuildingAtTheSamePathLeavesAnOpenOldFileApart) {
+    db->Execute("INSERT INTO Contacts (FirstName) VALUES('Old')");
+    std::filesystem::remove(path);
+    buildWorkspace(path);
+    auto fresh = reopen();
+    fresh->Execute("INSERT INTO Contacts (FirstName) VALUES('New')");
+    db->Execute("INSERT INTO Contacts (FirstName) VALUES('Older')");
+    EXPECT_EQ(fresh->OpenRecordset("SELECT FirstName FROM Contacts")->get_Collect(vb::Variant(int32_t{0})).toString(), "New");
+    fresh->Close();
+    db->Close();
+    db = reopen();
+    auto rs = db->OpenRecordset("SELECT FirstName FROM Contacts");
+    rs->MoveLast();
+    EXPECT_EQ(rs->get_RecordCount(), 1);
+    EXPECT_EQ(rs->get_Collect(vb::Variant(int32_t{0})).toString(), "New");
 }
 
 TEST_F(WorkspaceTest, ClosedDatabaseRefusesUse) {

@@ -96,6 +96,7 @@ TEST_F(OdbcTest, RecordCountIsUnknownUntilTheLastRow) {
 TEST_F(OdbcTest, ReadOnlyConnectionRefusesWrites) {
     auto c = connect(true);
     expectVbError(3027, [&] { c->Execute("DELETE FROM Cards", 2); }, "DAO.Connection");
+    expectVbError(3027, [&] { c->OpenRecordset("DELETE FROM Cards", dao::dbOpenDynaset); });
     EXPECT_EQ(c->OpenRecordset("SELECT COUNT(*) FROM Cards")->get_Collect(vb::Variant(int32_t{0})), vb::Variant(int32_t{3}));
 }
 
