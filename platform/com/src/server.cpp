@@ -62,7 +62,7 @@ HRESULT serverGetClassObject(const TypeLibrary& lib, const GUID& clsid, const GU
     if (!out) return E_POINTER;
     *out = nullptr;
     const ClassEntry* entry = lib.find(clsid);
-    if (!entry) return CLASS_E_CLASSNOTAVAILABLE;
+    if (!entry || !entry->creatable()) return CLASS_E_CLASSNOTAVAILABLE;
     auto* factory = new ClassFactory(*entry);
     factory->AddRef();
     const HRESULT hr = factory->QueryInterface(iid, out);
@@ -84,6 +84,7 @@ HRESULT serverRegister(const TypeLibrary& lib, const void* anchor) {
     reg.writeValue(hkcr, "TypeLib\\" + libid + "\\" + version, "", lib.name);
     reg.writeValue(hkcr, "TypeLib\\" + libid + "\\" + version + "\\0\\linux", "", path);
     for (const auto& c : lib.classes) {
+        if (!c.creatable()) continue;
         const std::string clsid = c.clsid.toString();
         const std::string progId = lib.progId(c);
         const std::string key = "CLSID\\" + clsid;

@@ -1,4 +1,5 @@
-// The server's type library "Outlook": its classes, and the server exports.
+// The server's type library "Outlook": its classes, and the server exports. Only the
+// application is creatable; the other objects are handed out by it and its descendants.
 
 #include "application.hpp"
 #include "com/server.hpp"
@@ -8,28 +9,15 @@ namespace {
 
 using namespace contactstore::server;
 
-// Classes that are only handed out by other objects: described and listed like the rest,
-// but creating one by class id raises 429, as for any class that is not creatable.
-template <class Class>
-com::ClassEntry handedOutOnly(const com::InterfaceInfo* (*describe)()) {
-    return com::ClassEntry{Class::className, Class::clsid, Class::typeFlags, describe,
-                           []() -> com::ComPtr<com::IDispatch> { vb::raise(vb::err::CantCreateObject); }};
-}
-
-template <class Class>
-com::ClassEntry handedOutOnly() {
-    return handedOutOnly<Class>([] { return &Class::Interface::typeInfo(); });
-}
-
 const com::TypeLibrary library{
     "Outlook",
     com::guid("{53BADA7E-D55C-4DC4-A691-3652802609C4}"),
     1,
     0,
     0x409,
-    {com::classEntry<outlook::Application, ApplicationObject>(), handedOutOnly<outlook::NameSpace>(),
-     handedOutOnly<outlook::MAPIFolder>(), handedOutOnly<outlook::Folders>(), handedOutOnly<outlook::Items>(),
-     handedOutOnly<outlook::ContactItem>([] { return &contactItemTypeInfo(); })}};
+    {com::classEntry<outlook::Application, ApplicationObject>(), com::handedOutClassEntry<outlook::NameSpace>(),
+     com::handedOutClassEntry<outlook::MAPIFolder>(), com::handedOutClassEntry<outlook::Folders>(), com::handedOutClassEntry<outlook::Items>(),
+     com::handedOutClassEntry<outlook::ContactItem>([] { return &contactItemTypeInfo(); })}};
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 //       {com::classEntry<clsCards, CardsImpl>(), ...}};
 //   COM_SERVER_EXPORTS(library)
 //
-// Registration writes, under HKEY_CLASSES_ROOT:
+// Registration writes, for each creatable class, under HKEY_CLASSES_ROOT:
 //   CLSID\{clsid}                  @ = ProgID
 //   CLSID\{clsid}\InprocServer32   @ = absolute path of the server
 //   CLSID\{clsid}\ProgID           @ = ProgID
@@ -39,7 +39,10 @@ struct ClassEntry {
     GUID clsid;
     uint32_t typeFlags = kClassAppObjectPredeclared;
     const InterfaceInfo* (*interfaceInfo)() = nullptr;
-    ComPtr<IDispatch> (*create)() = nullptr;
+    ComPtr<IDispatch> (*create)() = nullptr;  // null for a class that is only handed out
+
+    // Registered and creatable by class id: the creatable type flag and a way to create it.
+    bool creatable() const { return (typeFlags & kClassCreatable) != 0 && create != nullptr; }
 };
 
 struct TypeLibrary {
@@ -63,6 +66,13 @@ ClassEntry classEntry() {
                           ComPtr<Impl> obj = make<Impl>();
                           return ComPtr<IDispatch>(static_cast<typename Class::Interface*>(obj.get()));
                       }};
+}
+
+// The entry for a class that other objects hand out but nobody creates by class id: it is
+// listed with the library, but not registered, and creating it raises 429.
+template <class Class>
+ClassEntry handedOutClassEntry(const InterfaceInfo* (*describe)() = [] { return &Class::Interface::typeInfo(); }) {
+    return ClassEntry{Class::className, Class::clsid, Class::typeFlags, describe, nullptr};
 }
 
 // The server entry points, given the library; used by COM_SERVER_EXPORTS.
