@@ -33,8 +33,8 @@ int compareFolded(void*, int n1, const void* p1, int n2, const void* p2) {
         if (ca != cb) return ca - cb;
     }
     if (i == n && (i == n1 || a[i] < 0x80) && (i == n2 || b[i] < 0x80)) return n1 - n2;
-    // Outside ASCII: fold the rest (whole characters: i stopped at a lead or ASCII byte).
-    while (i > 0 && ((a[i] & 0xC0) == 0x80 || (i < n2 && (b[i] & 0xC0) == 0x80))) --i;
+    // Outside ASCII: fold the rest. Everything before i was ASCII in both, so i starts a
+    // character in each, and folding is per character, so this orders as folding the whole.
     const std::string fa = vb::foldCase(std::string_view(reinterpret_cast<const char*>(a) + i, static_cast<size_t>(n1 - i)));
     const std::string fb = vb::foldCase(std::string_view(reinterpret_cast<const char*>(b) + i, static_cast<size_t>(n2 - i)));
     return fa.compare(fb);
