@@ -46,8 +46,43 @@ std::string CollectionState::selectStatement() const {
     return sql;
 }
 
+void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order) const {
+    for (int i : order) {
+        try {
+            const Column& c = spec_->columns[i];
+            vb::Variant value = rows.get_Collect(vb::Variant(std::string(c.name)));
+            if (c.read == ReadRule::SkipNull && value.isNull()) continue;
+            if (c.read == ReadRule::JoinedToText) value = value.text();
+            record.let(i, value);
+        } catch (const vb::Error&) {
+            switch (spec_->rowFailure) {
+                case RowFailure::SkipColumn: break;
+                case RowFailure::SkipStep: record.loading = false; break;
+                case RowFailure::EndRefresh: throw;
+            }
+        }
+    }
+}
+
+void CollectionState::hold(const NewRecord& record) {
+    if (spec_->collectionKey < 0) {
+        held_.Add(vb::Variant(record.object.get()));
+        return;
+    }
+    const std::string key = keyOf(record.state->current(spec_->collectionKey));
+    if (spec_->rowFailure == RowFailure::SkipStep) {
+        try {
+            held_.Add(vb::Variant(record.object.get()), key);
+        } catch (const vb::Error&) {
+            // The row is not held; the next one is read.
+        }
+        return;
+    }
+    held_.Add(vb::Variant(record.object.get()), key);
+}
+
 void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
-    vb::trapped(label(spec_->labels.refresh).c_str(), [&] {
+    auto body = [&] {
         const std::string sql = selectStatement();
         held_.Clear();
         com::ComPtr<dao::Recordset> rows;
@@ -57,26 +92,15 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
         }
         const std::vector<int> order = columnOrder(spec_->selectOrder, spec_->columns.size());
         while (!rows->get_Eof()) {
+            // Whoever calls this keeps the collection alive across the yield (TableCollection
+            // holds a reference to itself); `rows` and the record are this frame's own.
             if (spec_->yieldPerRow) vb::DoEvents();
             NewRecord record = makeRecord();
             record.state->loading = true;
             try {
-                for (int i : order) {
-                    // A column the row lacks or a value the setter refuses leaves the property unset.
-                    try {
-                        const Column& c = spec_->columns[i];
-                        vb::Variant value = rows->get_Collect(vb::Variant(std::string(c.name)));
-                        if (value.isNull()) {
-                            if (c.read == ReadRule::SkipNull) continue;
-                            if (c.read == ReadRule::NullAsEmptyText) value = "";
-                        }
-                        record.state->let(i, value);
-                    } catch (const vb::Error&) {
-                    }
-                }
+                readRow(*rows, *record.state, order);
                 record.state->loading = false;
-                if (spec_->collectionKey < 0) held_.Add(vb::Variant(record.object.get()));
-                else held_.Add(vb::Variant(record.object.get()), keyOf(record.state->current(spec_->collectionKey)));
+                hold(record);
             } catch (...) {
                 record.state->loading = false;
                 throw;
@@ -84,23 +108,32 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
             rows->MoveNext();
         }
         rows->Close();
-    });
+    };
+    // A table whose Refresh carries no label lets its errors pass unchanged.
+    if (spec_->labels.refresh.empty()) body();
+    else vb::trapped(label(spec_->labels.refresh).c_str(), body);
 }
 
 std::string CollectionState::insertStatement(com::IDispatch* record) const {
-    std::string names;
+    std::string sql = spec_->insertOpening.empty() ? "INSERT INTO " + std::string(spec_->table) + " ("
+                                                   : std::string(spec_->insertOpening);
     std::string values;
     for (int i : columnOrder(spec_->insertOrder, spec_->columns.size())) {
         const Column& c = spec_->columns[i];
         const vb::Variant value = com::get(record, c.name);
         if (vb::isEmptyValue(value)) continue;
-        names += std::string(c.name) + ", ";
+        sql += std::string(c.name) + ", ";
         values += literal(c, value) + ", ";
     }
-    // Drops the last ", " of each list; with no column the source refuses the statement.
-    if (names.size() >= 2) names.resize(names.size() - 2);
-    if (values.size() >= 2) values.resize(values.size() - 2);
-    return "INSERT INTO " + std::string(spec_->table) + " (" + names + ") " + "VALUES(" + values + ")";
+    // Each list drops its last ", "; with no column the cut bites into the openings and the
+    // database refuses the statement.
+    sql.resize(sql.size() - 2);
+    sql += ") ";
+    sql += spec_->valuesOpening.empty() ? std::string("VALUES(") : std::string(spec_->valuesOpening);
+    sql += values;
+    sql.resize(sql.size() - 2);
+    sql += ")";
+    return sql;
 }
 
 bool CollectionState::add(const com::ComPtr<com::IDispatch>& record) {
@@ -112,13 +145,15 @@ bool CollectionState::add(const com::ComPtr<com::IDispatch>& record) {
             held_.Add(vb::Variant(record.get()));
             return true;
         }
-        const std::string_view keyName = spec_->columns[spec_->collectionKey].name;
+        const Column& key = spec_->columns[spec_->collectionKey];
         if (!spec_->readBackKey.empty()) {
+            std::string readBack(spec_->readBackKey);
+            if (spec_->readBackAppendsKey) readBack += literal(key, com::get(record.get(), key.name));
             com::ComPtr<dao::Recordset> rows;
-            if (connection_->query(std::string(spec_->readBackKey), rows) < 1) return false;
-            com::let(record.get(), keyName, rows->get_Collect(vb::Variant(0)));
+            if (connection_->query(readBack, rows) < 1) return false;
+            com::let(record.get(), key.name, rows->get_Collect(vb::Variant(0)));
         }
-        held_.Add(vb::Variant(record.get()), keyOf(com::get(record.get(), keyName)));
+        held_.Add(vb::Variant(record.get()), keyOf(com::get(record.get(), key.name)));
         return true;
     });
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The collection frame: the rows of one query on one table as record objects, in query
-// order, driven by the table's TableSpec. Refresh runs "SELECT * FROM <table> " plus
-// "WHERE <RefreshFilter>" and " ORDER BY <SortOrder>" when set, and holds one record per
-// row (a column that cannot be set is skipped; a repeated key ends Refresh with 457); Add
-// inserts the record's non-empty values and holds it; Remove deletes "WHERE <filter>" and
-// refreshes. RefreshFilter, SortOrder and Remove's filter are raw SQL fragments, for
+// order, driven by the table's TableSpec. Refresh runs "SELECT <list or *> FROM <table> "
+// plus "WHERE <RefreshFilter>" and " ORDER BY <SortOrder>" when set, and holds one record per
+// row (what a failing row does is the table's RowFailure); Add inserts the record's non-empty
+// values, reads a database-assigned key back and holds the record under its key; Remove
+// deletes "WHERE <filter>" and refreshes. RefreshFilter, SortOrder and Remove's filter are raw SQL fragments, for
 // trusted callers only.
 //
 // A collection class is declared in one line per table:
@@ -57,6 +57,8 @@ public:
 private:
     std::string insertStatement(com::IDispatch* record) const;
     std::string keyOf(const vb::Variant& value) const;
+    void readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order) const;
+    void hold(const NewRecord& record);
 
     const TableSpec* spec_;
     vb::Collection held_;
@@ -84,8 +86,20 @@ public:
     bool Add(com::ComPtr<RecordIface>& record) override {
         return state_.add(com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(record.get())));
     }
-    void Refresh() override { state_.refresh(&makeRecord); }
-    bool Remove(const std::string& filter) override { return state_.remove(filter, &makeRecord); }
+    // Both yield to the message loop once per row (when the table says so); a handler that
+    // drops the last outside reference meanwhile must not free the object under the loop.
+    void Refresh() override {
+        const auto keepAlive = this->self();
+        state_.refresh(&makeRecord);
+    }
+    bool Remove(const std::string& filter) override {
+        const auto keepAlive = this->self();
+        return state_.remove(filter, &makeRecord);
+    }
+
+    // The held records in order (for classes of the library that read a collection directly).
+    std::vector<vb::Variant> items() const { return state_.items(); }
+    CollectionState& state() { return state_; }
 
 private:
     static NewRecord makeRecord() {

@@ -15,6 +15,12 @@ bool outOfIntegerRange(const vb::Variant& value) {
     return d > 32768 || d <= -32768;
 }
 
+std::string_view updateDefaultOf(const TableSpec& spec, int column) {
+    for (const UpdateDefault& d : spec.updateDefaults)
+        if (d.column == column) return d.text;
+    return "";
+}
+
 }  // namespace
 
 vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource) {
@@ -63,18 +69,26 @@ vb::Variant RecordState::get(int column) const {
 
 std::string RecordState::updateStatement() const {
     std::string sql = "UPDATE " + std::string(spec_->table) + " SET ";
-    for (int i : columnOrder(spec_->updateOrder, spec_->columns.size())) {
-        const vb::Variant value = get(i);
-        if (vb::isEmptyValue(value)) continue;
-        const Column& c = spec_->columns[i];
-        sql += std::string(c.name) + " = " + literal(c, value) + ", ";
+    const bool gated = spec_->updateGate >= 0;
+    if (!gated || !vb::isEmptyValue(get(spec_->updateGate))) {
+        for (int i : columnOrder(spec_->updateOrder, spec_->columns.size())) {
+            vb::Variant value = get(i);
+            if (vb::isEmptyValue(value)) {
+                if (!gated) continue;
+                value = std::string(updateDefaultOf(*spec_, i));
+            }
+            const Column& c = spec_->columns[i];
+            sql += std::string(c.name) + " = " + literal(c, value) + ", ";
+        }
     }
-    // Drops the last ", "; with no assignment it cuts into "SET " and the source refuses it.
+    // Drops the last ", "; with no assignment it cuts into "SET " and the database refuses it.
     sql.resize(sql.size() - 2);
     const Column& key = spec_->columns[spec_->updateKey];
     const vb::Variant& keyValue =
         spec_->updateKeyValue == KeyValue::Loaded ? loaded_[spec_->updateKey] : current_[spec_->updateKey];
-    sql += std::string(" ") + " WHERE 1 = 1 " + "AND " + std::string(key.name) + " = " + literal(key, keyValue) + " ";
+    const std::string keyPiece =
+        spec_->updateKeyPiece.empty() ? "AND " + std::string(key.name) + " = " : std::string(spec_->updateKeyPiece);
+    sql += std::string(" ") + " WHERE 1 = 1 " + keyPiece + literal(key, keyValue) + std::string(spec_->updateEnding);
     return sql;
 }
 

@@ -70,7 +70,7 @@ protected:
 
 }  // namespace tessadeck::frame
 
-#define TESSADECK_COLUMN_OVERRIDES(Cols, name, kind)                                              \
+#define TESSADECK_COLUMN_OVERRIDES(Cols, name, ...)                                               \
     void let_##name(const vb::Variant& vData) override { state_.let(Cols::name, vData); }           \
     vb::Variant get_##name() override { return state_.get(Cols::name); }
 

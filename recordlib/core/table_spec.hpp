@@ -23,7 +23,7 @@ enum class SetterKind : uint8_t {
     Integer,  // as Numeric, then the range test -32767..32768 (6 "Overflow")
     Date,     // no check; Null kept
     // Tables whose records refuse Null (94 "Invalid use of Null", with the check source):
-    NonNullText,    // written quoted; a Null field reads as ""
+    NonNullText,    // written quoted; a field is read joined to "" (Null -> "", a number -> its text)
     NonNullNumber,  // written as a number; a Null field is not read
 };
 
@@ -50,14 +50,14 @@ constexpr SqlForm sqlFormOf(SetterKind kind) {
 enum class ReadRule : uint8_t {
     Assign,           // pass it as it is
     SkipNull,         // leave the property unset when the field is Null
-    NullAsEmptyText,  // pass a Null field as ""
+    JoinedToText,     // pass the field joined to the empty text: Null -> "", a number -> its text
 };
 
 constexpr ReadRule readRuleOf(SetterKind kind) {
     switch (kind) {
         case SetterKind::Date:
         case SetterKind::NonNullNumber: return ReadRule::SkipNull;
-        case SetterKind::NonNullText: return ReadRule::NullAsEmptyText;
+        case SetterKind::NonNullText: return ReadRule::JoinedToText;
         default: return ReadRule::Assign;
     }
 }
@@ -74,6 +74,20 @@ struct Column {
 // Which value of the key column selects the row in Update.
 enum class KeyValue : uint8_t { Loaded, Current };
 
+// What Refresh does when reading a row fails.
+enum class RowFailure : uint8_t {
+    SkipColumn,  // a column that cannot be read or set stays unset; a refused key ends Refresh
+    EndRefresh,  // the row's record stops loading and the error ends Refresh
+    SkipStep,    // the failing step is given up (the record stops loading) and the row goes on;
+                 // a record whose key is refused is not held
+};
+
+// A text Update writes for a column whose value is empty (see TableSpec::updateGate).
+struct UpdateDefault {
+    int column;
+    std::string_view text;
+};
+
 struct CollectionLabels {
     std::string_view refreshFilter, sortOrder, count, item, add, refresh, remove;
 };
@@ -83,10 +97,18 @@ struct TableSpec {
     std::span<const Column> columns;
     ConnectionFactory connect;  // the connection a collection holds and an Update opens
 
-    // Update: "UPDATE <table> SET <assignments>  WHERE 1 = 1 AND <key> = <value> ".
+    // Update: "UPDATE <table> SET <assignments>" less its last two characters, then " ",
+    // " WHERE 1 = 1 ", the key piece ("AND <key> = " unless given), the key value and the ending.
     int updateKey;
     KeyValue updateKeyValue = KeyValue::Loaded;
     std::string_view updateLabel;
+    std::string_view updateKeyPiece{};
+    std::string_view updateEnding = " ";
+    // When set, the SET list depends on this column alone: with its current value empty
+    // nothing is assigned; otherwise every column of the update order is assigned, an empty
+    // one as its update default (the empty text when it has none).
+    int updateGate = -1;
+    std::span<const UpdateDefault> updateDefaults{};
 
     // Collection: records held under the text of this column (-1: held without keys).
     int collectionKey;
@@ -99,9 +121,16 @@ struct TableSpec {
     std::span<const int> updateOrder{};  // columns Update assigns
     std::string_view selectList{};       // "Col1, Col2 " for an explicit SELECT list
     bool yieldPerRow = false;            // Refresh yields to the message loop once per row
+    RowFailure rowFailure = RowFailure::SkipColumn;
+    // Add: "<insertOpening><names>" less two characters, ") ", "<valuesOpening><values>" less
+    // two characters, ")". Empty openings mean "INSERT INTO <table> (" and "VALUES(".
+    std::string_view insertOpening{};
+    std::string_view valuesOpening{};
     // Add of a table whose database assigns the key: this query's first field is written into
-    // the record's key property (collectionKey) before the record is held under it.
+    // the record's key property (collectionKey) before the record is held under it. With
+    // readBackAppendsKey the record's current key, written bare, completes the query.
     std::string_view readBackKey{};      // e.g. "SELECT MAX(ContactID) FROM Contacts"
+    bool readBackAppendsKey = false;     // e.g. "SELECT ContactID FROM ContactOpts WHERE ContactID = " 5
 };
 
 }  // namespace tessadeck::frame
@@ -113,7 +142,17 @@ struct TableSpec {
                                "frmFields." #name,                                                         \
                                ::tessadeck::frame::sqlFormOf(::tessadeck::frame::SetterKind::kind),        \
                                ::tessadeck::frame::readRuleOf(::tessadeck::frame::SetterKind::kind)},
-#define TESSADECK_COLUMN_INDEX(unused, name, kind) name,
+#define TESSADECK_COLUMN_INDEX(unused, name, ...) name,
+
+// A column with its own check source and, optionally, its own label (default
+// " (<LabelClass>.<name>)"): column lists of the form C(X, name, kind, checkSource[, label]).
+#define TESSADECK_PP_FIRST(first, ...) first
+#define TESSADECK_PP_FIRST_OF(...) TESSADECK_PP_FIRST(__VA_ARGS__)
+#define TESSADECK_CHECKED_COLUMN(LabelClass, name, kind, checkSource, ...)                                 \
+    ::tessadeck::frame::Column{#name, ::tessadeck::frame::SetterKind::kind,                                \
+                               TESSADECK_PP_FIRST_OF(__VA_ARGS__ __VA_OPT__(, ) " (" #LabelClass "." #name ")"), \
+                               checkSource, ::tessadeck::frame::sqlFormOf(::tessadeck::frame::SetterKind::kind), \
+                               ::tessadeck::frame::readRuleOf(::tessadeck::frame::SetterKind::kind)},
 
 // The labels of collection class `CollClass` whose Remove carries `RecordClass`.Delete.
 #define TESSADECK_COLLECTION_LABELS(CollClass, RecordClass)                                             \

@@ -4,7 +4,8 @@
 //
 //   #define MYTABLE_COLUMNS(C, X) C(X, FirstColumn, Numeric) C(X, SecondColumn, Text) ...
 //
-// (name = property = column, then its setter kind), and declares its two interfaces:
+// (name = property = column, then its setter kind; workspace tables add the check source and
+// optionally the label, see TESSADECK_CHECKED_COLUMN), and declares its two interfaces:
 //
 //   #define CLSMYTABLE_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, MYTABLE_COLUMNS)
 //   COM_INTERFACE(_clsMyTable, "{...}", CLSMYTABLE_MEMBERS)
@@ -20,7 +21,7 @@
 #include "com/declare.hpp"
 
 // One column's two vtable entries: its let, then its get.
-#define TESSADECK_COLUMN_ACCESSORS(X, name, kind)        \
+#define TESSADECK_COLUMN_ACCESSORS(X, name, ...)         \
     X(LET, name, void, NONE, (const vb::Variant&, vData)) \
     X(GET, name, vb::Variant, NONE)
 
@@ -39,13 +40,18 @@
 // A collection of records of interface `RecordIface`. `roName` names Add's parameter;
 // `ItemIndex` is the type of Item's index (int32_t: a position only; const vb::Variant&: a
 // position or a key).
-#define TESSADECK_COLLECTION_MEMBERS(X, RecordIface, roName, ItemIndex)          \
+#define TESSADECK_COLLECTION_MEMBERS(X, RecordIface, roName, ItemIndex) \
+    TESSADECK_COLLECTION_MEMBERS_ITEM(X, RecordIface, roName, ItemIndex, DEFAULT)
+
+// The same with `ItemFlags` on Item: NONE where Item is not the default member (the
+// workspace tables and the tag-resolved views, whose Item takes a position or a key).
+#define TESSADECK_COLLECTION_MEMBERS_ITEM(X, RecordIface, roName, ItemIndex, ItemFlags) \
     X(GET, RefreshFilter, std::string, NONE)                                     \
     X(LET, RefreshFilter, void, NONE, (const std::string&, vsRefreshFilter))     \
     X(GET, SortOrder, std::string, NONE)                                         \
     X(LET, SortOrder, void, NONE, (const std::string&, vsSortOrder))             \
     X(GET, Count, int32_t, NONE)                                                 \
-    X(GET, Item, com::ComPtr<RecordIface>, DEFAULT, (ItemIndex, vlIndex))        \
+    X(GET, Item, com::ComPtr<RecordIface>, ItemFlags, (ItemIndex, vlIndex))      \
     X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)                     \
     X(METHOD, Add, bool, NONE, (com::ComPtr<RecordIface>&, roName))              \
     X(METHOD, Refresh, void, NONE)                                               \
