@@ -3,16 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "com/create.hpp"
 #include "registry/registry.hpp"
 #include "registryhelper/registry_helper.hpp"
+#include "test_env.hpp"
 #include "vb/error.hpp"
+#include "vb_error_matchers.hpp"
 
 namespace {
 
@@ -21,28 +20,21 @@ const std::string kSettingsKey = "Software\\Varnholt Systems\\Tessaline";
 
 class RegistryHelperTest : public ::testing::Test {
 protected:
+    testenv::TempDir folder_;
+    std::filesystem::path file_ = folder_ / "registry.reg";
+    testenv::ScopedEnv registryFile_{"TESSALINE_REGISTRY", file_.string()};
+    std::string server_ = testenv::binary("libtlregistryhelper.so").string();
+    com::ComPtr<IRegistryHelper> helper_;
+
+    testenv::CommandResult regsvr(std::vector<std::string> args) {
+        args.insert(args.begin(), testenv::binary("regsvr").string());
+        return testenv::run(args);
+    }
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "tlregistryhelper-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        file_ = folder_ / "registry.reg";
-        if (const char* old = std::getenv("TESSALINE_REGISTRY")) oldRegistry_ = old;
-        ::setenv("TESSALINE_REGISTRY", file_.c_str(), 1);
-
-        void* server = ::dlopen(REGISTRYHELPER_SERVER, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(server, nullptr) << ::dlerror();
-        auto registerServer = reinterpret_cast<com::HRESULT (*)()>(::dlsym(server, "DllRegisterServer"));
-        ASSERT_NE(registerServer, nullptr);
-        ASSERT_EQ(registerServer(), com::S_OK);
-        ::dlclose(server);
-
+        auto r = regsvr({server_});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
         helper_ = com::createInstance<IRegistryHelper>(RegistryHelper::clsid);
         ASSERT_TRUE(helper_);
-    }
-    void TearDown() override {
-        helper_.reset();
-        oldRegistry_ ? ::setenv("TESSALINE_REGISTRY", oldRegistry_->c_str(), 1) : ::unsetenv("TESSALINE_REGISTRY");
-        std::filesystem::remove_all(folder_);
     }
 
     int16_t read(int32_t root, std::string key, std::string name, std::string& value) {
@@ -52,10 +44,6 @@ protected:
         return helper_->WriteValue(root, key, name, value);
     }
 
-    std::filesystem::path folder_;
-    std::filesystem::path file_;
-    std::optional<std::string> oldRegistry_;
-    com::ComPtr<IRegistryHelper> helper_;
 };
 
 TEST(RegistryHelperLayout, WriteAndReadAreTheNinthAndTenthEntries) {
@@ -133,6 +121,27 @@ TEST_F(RegistryHelperTest, FailuresRaiseRatherThanReportSuccess) {
         EXPECT_EQ(e.number(), registry::err::DamagedFile);
         EXPECT_EQ(e.source(), "Registry (RegistryHelper.WriteValue)");
     }
+}
+
+TEST_F(RegistryHelperTest, ListingShowsTheClassAndItsMembersInOrder) {
+    auto r = regsvr({"--list", server_});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const char* lines[] = {
+        "class RegistryHelper {1BCD446C-7095-11D0-9C4E-00AA00BDD685}",
+        "interface IRegistryHelper {1BCD446B-7095-11D0-9C4E-00AA00BDD685}",
+        " 9 [id 0x60030001] method WriteValue(ByRef root As Long, ByRef key As String, ByRef valueName As String, "
+        "ByRef value As String) As Integer",
+        "10 [id 0x60030002] method ReadValue(ByRef root As Long, ByRef key As String, ByRef valueName As String, "
+        "ByRef value As String) As Integer",
+    };
+    for (const char* line : lines) EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+}
+
+TEST_F(RegistryHelperTest, OnceUnregisteredItCannotBeCreated) {
+    helper_.reset();
+    ASSERT_EQ(regsvr({"-u", server_}).exitCode, 0);
+    testenv::expectVbError(vb::err::CantCreateObject, [] { com::createInstance<IRegistryHelper>(RegistryHelper::clsid); });
+    testenv::expectVbError(vb::err::CantCreateObject, [] { com::CreateObject("TessalineRegistry.RegistryHelper"); });
 }
 
 }  // namespace

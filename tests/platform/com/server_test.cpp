@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "com/create.hpp"
+#include "com/object.hpp"
 #include "echo_interface.hpp"
 #include "registry/registry.hpp"
 #include "test_env.hpp"
@@ -73,6 +74,19 @@ TEST_F(EchoServer, CallsByNameWithoutRegardToCase) {
     vb::Variant clone = com::call(echo.get(), "Clone");
     com::set(echo.get(), "Partner", clone);
     EXPECT_EQ(com::get(echo.get(), "Partner").object(), clone.object());
+}
+
+TEST_F(EchoServer, TheLastReleaseFreesTheObject) {
+    const long before = com::liveObjects();
+    {
+        auto echo = com::createInstance<_clsEcho>(clsEcho::clsid);
+        auto clone = echo->Clone();
+        echo->set_Partner(clone);
+        EXPECT_EQ(com::liveObjects(), before + 2);
+        clone.reset();
+        EXPECT_EQ(com::liveObjects(), before + 2);  // still held as the partner
+    }
+    EXPECT_EQ(com::liveObjects(), before);
 }
 
 TEST_F(EchoServer, ErrorsCrossTheCallIntact) {
