@@ -1,0 +1,50 @@
+#pragma once
+// The system's INI profile functions, as the program calls them on the driver INI files.
+//
+// Files are UTF-8 text. A file name without a "/" is a bare name and lives in the Windows
+// folder: TESSALINE_WINDIR, else $XDG_CONFIG_HOME/tessaline/windows (XDG_CONFIG_HOME defaulting
+// to ~/.config). Any other name is used as given.
+//
+// A file is a sequence of sections, each a header line "[name]" followed by "key=value" lines;
+// lines beginning with ";" are comments. Section and key names compare without regard to
+// letter case, and leading and trailing blanks and tabs around names and values are ignored.
+// When two sections share a name, the first one counts.
+//
+// Neither function raises: like the system's, they report through their result.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace profile {
+
+// Copies the value of `key` in `section` of `fileName` into `returned`, or `defaultValue`
+// (without its trailing blanks) when the file, the section or the key does not exist. A value
+// enclosed in matching double or single quotes loses them. `size` is the caller's buffer in
+// characters, its terminating NUL included: at most size - 1 characters are copied, never
+// splitting one. Returns the number of characters copied (so 0 when size is 0).
+std::uint32_t GetPrivateProfileString(std::string_view section, std::string_view key,
+                                      std::string_view defaultValue, std::string& returned,
+                                      std::uint32_t size, std::string_view fileName);
+
+// Replaces the whole content of `section` of `fileName` with `entries`, creating the section
+// at the end of the file, and the file, when they do not exist. `entries` is a list of lines
+// ("key=value"), each ended by a NUL, the list ended by a further NUL ("a=1\0b=2\0\0"); the end
+// of the view ends the list as well. Every other section, and every comment and blank line
+// outside the section's entries, is kept byte for byte; so are comment and blank lines that
+// close the section (they introduce the next one). The file is replaced atomically, keeping its
+// permissions, so a reader sees the old or the new file, never a part.
+//
+// Returns 1 on success, 0 on failure: the folder does not exist (the Windows folder itself is
+// created), the file is read-only or cannot be written, or the section name or an entry would
+// break the file's structure (a line break, a "]" in the name, an entry opening a section).
+int WritePrivateProfileSection(std::string_view section, std::string_view entries, std::string_view fileName);
+
+// The Windows folder as the environment names it now.
+std::filesystem::path windowsFolder();
+
+// Where `fileName` lives (see above).
+std::filesystem::path resolveProfilePath(std::string_view fileName);
+
+}  // namespace profile

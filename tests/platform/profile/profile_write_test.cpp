@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "profile/profile.hpp"
+#include "test_env.hpp"
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// The [MYOB] section text the program writes into the driver's schema folder.
+constexpr std::string_view kMyobSection = "TYPE=MYOB\0CONNECT_STRING=\0SCHEMA_PATH=\0REMARKS=\0\0"sv;
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class ProfileWrite : public ::testing::Test {
+protected:
+    testenv::TempDir dir;
+    testenv::ScopedEnv windir{"TESSALINE_WINDIR", (dir / "windows").string()};
+    std::filesystem::path file = dir / "oadrd.ini";
+
+    int write(std::string_view section, std::string_view entries) {
+        return profile::WritePrivateProfileSection(section, entries, file.string());
+    }
+};
+
+TEST_F(ProfileWrite, CreatesTheFileWithTheSection) {
+    EXPECT_EQ(write("MYOB", kMyobSection), 1);
+    EXPECT_EQ(readText(file), "[MYOB]\nTYPE=MYOB\nCONNECT_STRING=\nSCHEMA_PATH=\nREMARKS=\n");
+}
+
+TEST_F(ProfileWrite, ReplacesTheSectionWholeAndKeepsEverythingElse) {
+    const std::string before =
+        "; schema definitions\r\n"
+        "[Other]\r\nA=1\r\n"
+        "\r\n"
+        "[myob]\r\nOLD=gone\r\n; inner note\r\nTYPE=OLD\r\n"
+        "\r\n; the next section\r\n"
+        "[Last]\r\nB=2";
+    writeText(file, before);
+    EXPECT_EQ(write("MYOB", kMyobSection), 1);
+    EXPECT_EQ(readText(file),
+              "; schema definitions\r\n"
+              "[Other]\r\nA=1\r\n"
+              "\r\n"
+              "[myob]\r\nTYPE=MYOB\r\nCONNECT_STRING=\r\nSCHEMA_PATH=\r\nREMARKS=\r\n"
+              "\r\n; the next section\r\n"
+              "[Last]\r\nB=2\r\n");
+    std::string value;
+    EXPECT_EQ(profile::GetPrivateProfileString("Last", "B", "", value, 255, file.string()), 1u);
+    EXPECT_EQ(value, "2");
+}
+
+TEST_F(ProfileWrite, AppendsAMissingSectionAfterALastLineWithoutEnding) {
+    writeText(file, "[Other]\nA=1");
+    EXPECT_EQ(write("MYOB", "TYPE=MYOB\0\0"sv), 1);
+    EXPECT_EQ(readText(file), "[Other]\nA=1\n[MYOB]\nTYPE=MYOB\n");
+}
+
+TEST_F(ProfileWrite, EntryListsEndAtTheFirstEmptyEntryOrTheEndOfTheText) {
+    struct Case {
+        std::string_view entries;
+        const char* expected;
+    } cases[] = {
+        {"A=1\0\0B=2\0\0"sv, "[S]\nA=1\n"},
+        {"A=1\0B=2"sv, "[S]\nA=1\nB=2\n"},
+        {"A=1"sv, "[S]\nA=1\n"},
+        {"\0\0"sv, "[S]\n"},
+        {""sv, "[S]\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file);
+        EXPECT_EQ(write("S", c.entries), 1);
+        EXPECT_EQ(readText(file), c.expected);
+    }
+}
+
+TEST_F(ProfileWrite, RefusesWhatWouldBreakTheFileAndLeavesItAlone) {
+    writeText(file, "[MYOB]\nTYPE=MYOB\n");
+    struct Case {
+        std::string_view section;
+        std::string_view entries;
+    } cases[] = {
+        {"MYOB", "A=1\nB=2\0\0"sv},
+        {"MYOB", "A=1\r\0\0"sv},
+        {"MYOB", "[Injected]\0\0"sv},
+        {"MY]OB", "A=1\0\0"sv},
+        {"MY\nOB", "A=1\0\0"sv},
+    };
+    for (const auto& c : cases) EXPECT_EQ(write(c.section, c.entries), 0) << c.entries;
+    EXPECT_EQ(readText(file), "[MYOB]\nTYPE=MYOB\n");
+}
+
+TEST_F(ProfileWrite, FailsWithoutTheFolderOrOnAReadOnlyFile) {
+    EXPECT_EQ(profile::WritePrivateProfileSection("MYOB", kMyobSection, (dir / "missing" / "oadrd.ini").string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+
+    writeText(file, "[MYOB]\nTYPE=OLD\n");
+    ::chmod(file.c_str(), 0444);
+    EXPECT_EQ(write("MYOB", kMyobSection), 0);
+    EXPECT_EQ(readText(file), "[MYOB]\nTYPE=OLD\n");
+}
+
+TEST_F(ProfileWrite, KeepsTheFilePermissionsAndLeavesNoTemporaryFile) {
+    writeText(file, "[A]\n");
+    ::chmod(file.c_str(), 0640);
+    EXPECT_EQ(write("MYOB", kMyobSection), 1);
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(ProfileWrite, ABareNameIsWrittenIntoTheWindowsFolderWhichIsCreated) {
+    EXPECT_EQ(profile::WritePrivateProfileSection("Common", "SchemaPath=/opt/schema\0\0"sv, "openrda.ini"), 1);
+    EXPECT_EQ(readText(dir / "windows" / "openrda.ini"), "[Common]\nSchemaPath=/opt/schema\n");
+}
+
+}  // namespace
