@@ -3,6 +3,8 @@
 #include "init_clients.hpp"
 #include "myob_conn.hpp"
 #include "myob_tables_impl.hpp"
+#include "tag_views.hpp"
+#include "workspace_tables.hpp"
 #include "tessadeck/tessadeck.hpp"
 
 namespace tessadeck {
@@ -23,6 +25,14 @@ const com::TypeLibrary& typeLibrary() {
             com::classEntry<clsDataFileInformation, myob::DataFileInformationRecord>(),
             com::classEntry<clsDataFileInformationColl, myob::DataFileInformationCollection>(),
             com::classEntry<clsInitClients, InitClientsImpl>(),
+            com::classEntry<clsAddressTags, workspace::AddressTagsRecord>(),
+            com::classEntry<clsAddressTagsColl, workspace::AddressTagsCollection>(),
+            com::classEntry<clsPhoneTags, workspace::PhoneTagsRecord>(),
+            com::classEntry<clsPhoneTagsColl, workspace::PhoneTagsCollection>(),
+            com::classEntry<clsCAddress, workspace::CAddressItem>(),
+            com::classEntry<clsCAddressColl, workspace::CAddressCollection>(),
+            com::classEntry<clsCPhone, workspace::CPhoneItem>(),
+            com::classEntry<clsCPhoneColl, workspace::CPhoneCollection>(),
         }};
     return library;
 }

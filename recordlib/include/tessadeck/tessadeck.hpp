@@ -6,6 +6,8 @@
 #include "tessadeck/init_clients.hpp"
 #include "tessadeck/myob_conn.hpp"
 #include "tessadeck/myob_tables.hpp"
+#include "tessadeck/workspace_tags.hpp"
+#include "tessadeck/workspace_views.hpp"
 
 namespace tessadeck {
 

@@ -1,0 +1,188 @@
+#include "tag_views.hpp"
+
+#include "com/create.hpp"
+#include "vb/error.hpp"
+
+namespace tessadeck::workspace {
+
+using frame::Column;
+using frame::TableSpec;
+
+namespace {
+
+constexpr Column kCAddressColumns[] = {CADDRESS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsAddresses)};
+constexpr Column kCPhoneColumns[] = {CPHONE_COLUMNS(TESSADECK_CHECKED_COLUMN, clsPhone)};
+
+// Tag texts compare exactly, letter case included; Empty equals the empty text.
+bool sameTagText(const vb::Variant& a, const vb::Variant& b) { return a.text() == b.text(); }
+
+// The id of the tag whose text is `text`: the tag under `id` when its text agrees, else the
+// first tag in table order with that text, else `id` unchanged. A tag that `id` does not name
+// (an empty id included) is an error of the tag collection.
+template <class Tags>
+vb::Variant tagIdFor(Tags& tags, const vb::Variant& id, const vb::Variant& text, std::string_view idName,
+                     std::string_view textName) {
+    auto named = tags.get_Item(vb::Variant(id.text()));
+    if (sameTagText(com::get(named.get(), textName), text)) return id;
+    for (const vb::Variant& tag : tags.items())
+        if (sameTagText(com::get(tag.object(), textName), text)) return com::get(tag.object(), idName);
+    return id;
+}
+
+// The same value through the property of the same name on another object.
+void copyValue(com::IDispatch* from, com::IDispatch* to, std::string_view name) {
+    com::let(to, name, com::get(from, name));
+}
+
+}  // namespace
+
+// Item classes have no table: the spec carries their columns and labels only.
+const TableSpec& CAddressSpec() {
+    static const TableSpec spec{.columns = kCAddressColumns, .updateKey = 0, .collectionKey = -1};
+    return spec;
+}
+
+const TableSpec& CPhoneSpec() {
+    static const TableSpec spec{.columns = kCPhoneColumns, .updateKey = 0, .collectionKey = -1};
+    return spec;
+}
+
+bool CAddressItem::Update() {
+    return vb::trapped(" (clsCAddress.Update)", [&] {
+        const auto keepAlive = self();  // refreshing the tags yields
+        auto tags = com::make<AddressTagsCollection>();
+        tags->Refresh();
+        let_AddressTagID(tagIdFor(*tags, get_AddressTagID(), get_AddressTag(), "AddressTagID", "AddressTagString"));
+        auto row = com::make<AddressesRecord>();
+        row->let_AddressID(get_AddressID());
+        row->let_Street(get_Street());
+        row->let_City(get_City());
+        row->let_Zip(get_Zip());
+        row->let_Country(get_Country());
+        row->let_ContactID(get_ContactID());
+        row->let_AddressTagID(get_AddressTagID());
+        row->let_Mailing(get_Mailing());
+        return row->Update();
+    });
+}
+
+// The phone row is written by its loaded key, so the record is filled while loading.
+bool CPhoneItem::Update() {
+    return vb::trapped(" (clsPhone.Update)", [&] {
+        const auto keepAlive = self();
+        auto tags = com::make<PhoneTagsCollection>();
+        tags->Refresh();
+        let_PhoneTagID(tagIdFor(*tags, get_PhoneTagID(), get_PhoneTag(), "PhoneTagID", "PhoneTagString"));
+        auto row = com::make<PhonesRecord>();
+        row->let_mbLoading(true);
+        row->let_ContactID(get_ContactID());
+        row->let_PhoneID(get_PhoneID());
+        row->let_PhoneNum(get_PhoneNum());
+        row->let_PhoneTagID(get_PhoneTagID());
+        row->let_mbLoading(false);
+        return row->Update();
+    });
+}
+
+template <class Traits>
+std::string TagViewCollection<Traits>::get_RefreshFilter() {
+    return vb::trapped(Traits::kLabels.refreshFilter, [&] { return filter_; });
+}
+template <class Traits>
+void TagViewCollection<Traits>::let_RefreshFilter(const std::string& vsRefreshFilter) {
+    vb::trapped(Traits::kLabels.refreshFilter, [&] { filter_ = vsRefreshFilter; });
+}
+template <class Traits>
+std::string TagViewCollection<Traits>::get_SortOrder() {
+    return vb::trapped(Traits::kLabels.sortOrder, [&] { return sort_; });
+}
+template <class Traits>
+void TagViewCollection<Traits>::let_SortOrder(const std::string& vsSortOrder) {
+    vb::trapped(Traits::kLabels.sortOrder, [&] { sort_ = vsSortOrder; });
+}
+template <class Traits>
+int32_t TagViewCollection<Traits>::get_Count() {
+    return vb::trapped(Traits::kLabels.count, [&] { return held_.Count(); });
+}
+template <class Traits>
+com::ComPtr<typename Traits::ItemIface> TagViewCollection<Traits>::get_Item(const vb::Variant& vlIndex) {
+    return vb::trapped(Traits::kLabels.item, [&] {
+        return com::ComPtr<com::IDispatch>(held_.Item(vlIndex).object()).template as<ItemIface>();
+    });
+}
+template <class Traits>
+com::ComPtr<com::IEnumVariant> TagViewCollection<Traits>::get_NewEnum() {
+    return com::make<com::SnapshotEnum>(held_.Items());
+}
+
+template <class Traits>
+bool TagViewCollection<Traits>::Add(com::ComPtr<ItemIface>& item) {
+    return vb::trapped(Traits::kLabels.add, [&] {
+        if (!item) vb::raise(vb::err::ObjectNotSet);
+        const std::string key = com::get(item.get(), Traits::kTagId).text();
+        held_.Add(vb::Variant(static_cast<com::IDispatch*>(item.get())), key);
+        return true;
+    });
+}
+
+template <class Traits>
+void TagViewCollection<Traits>::Refresh() {
+    const auto keepAlive = this->self();  // the table collections yield once per row
+    com::ComPtr<typename Traits::Tags> tags;
+    try {
+        tags = com::make<typename Traits::Tags>();
+        tags->Refresh();
+    } catch (const vb::Error&) {
+        // Without tags every item keeps an empty tag text.
+    }
+    std::vector<vb::Variant> rows;
+    try {
+        auto table = com::make<typename Traits::Rows>();
+        table->let_RefreshFilter(filter_);
+        table->Refresh();
+        rows = table->items();
+    } catch (const vb::Error&) {
+        // Rows read before a failure stay; an unopenable database or a refused filter gives none.
+    }
+    // Filled without yielding, then put in place whole.
+    vb::Collection fresh;
+    for (const vb::Variant& row : rows) {
+        auto item = com::make<typename Traits::Item>();
+        com::IDispatch* target = static_cast<typename Traits::ItemIface*>(item.get());
+        for (std::string_view name : Traits::kCopied) {
+            try {
+                copyValue(row.object(), target, name);
+            } catch (const vb::Error&) {
+            }
+        }
+        try {
+            if (!tags) vb::raise(vb::err::ObjectNotSet);
+            const std::string tagKey = com::get(row.object(), Traits::kTagId).text();
+            auto tag = tags->get_Item(vb::Variant(tagKey));
+            com::let(target, Traits::kItemTag, com::get(tag.get(), Traits::kTagText));
+        } catch (const vb::Error&) {
+            // No such tag: the tag text stays empty.
+        }
+        try {
+            fresh.Add(vb::Variant(target), com::get(target, Traits::kItemTag).text());
+        } catch (const vb::Error&) {
+            // A tag text already held: the first row of each tag text wins.
+        }
+    }
+    held_ = std::move(fresh);
+}
+
+template <class Traits>
+bool TagViewCollection<Traits>::Remove(const std::string& vsFilter) {
+    return vb::trapped(Traits::kLabels.remove, [&] {
+        const auto keepAlive = this->self();  // the table collection reloads itself, yielding
+        auto table = com::make<typename Traits::Rows>();
+        table->Remove(vsFilter);
+        return true;
+    });
+}
+
+template class TagViewCollection<AddressViewTraits>;
+template class TagViewCollection<PhoneViewTraits>;
+
+}  // namespace tessadeck::workspace

@@ -1,0 +1,107 @@
+#pragma once
+// The tag-resolved views: clsCAddress / clsCAddressColl over Addresses and AddressTags, and
+// clsCPhone / clsCPhoneColl over Phones and PhoneTags.
+//
+// An item holds the values of one row plus the text of its tag (no loading flag, no loaded
+// values; Null refused with 94). A collection holds no connection: every member that reads or
+// writes creates the table collections it needs and releases them before it returns.
+//   Refresh  reads the rows of RefreshFilter and holds each item under its tag text, the
+//            first row of each tag text winning; it reports no error (a failing step is
+//            skipped), and replaces the held items only once both tables have been read.
+//   Add      holds the caller's own item under its tag id as decimal text; writes nothing.
+//   Remove   deletes rows through a new table collection; the held items stay as they are.
+// Members that yield (through the table collections they refresh) hold a reference to their
+// own object, so a handler that releases the last outside reference cannot free it mid-call.
+
+#include "tessadeck/workspace_views.hpp"
+#include "vb/collection.hpp"
+#include "workspace_tables.hpp"
+
+namespace tessadeck::workspace {
+
+struct CAddressCol {
+    enum : int { CADDRESS_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
+};
+struct CPhoneCol {
+    enum : int { CPHONE_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
+};
+const frame::TableSpec& CAddressSpec();
+const frame::TableSpec& CPhoneSpec();
+
+#define TESSADECK_VIEW_ITEM_CLASS(Impl, Iface, COLUMNS, Cols, spec)      \
+    class Impl final : public com::Object<Impl, Iface> {                 \
+    public:                                                              \
+        Impl() : state_(spec) {}                                         \
+        COLUMNS(TESSADECK_COLUMN_OVERRIDES, Cols)                        \
+        bool Update() override;                                          \
+                                                                         \
+    private:                                                             \
+        frame::RecordState state_;                                       \
+    };
+
+TESSADECK_VIEW_ITEM_CLASS(CAddressItem, _clsCAddress, CADDRESS_COLUMNS, CAddressCol, CAddressSpec())
+TESSADECK_VIEW_ITEM_CLASS(CPhoneItem, _clsCPhone, CPHONE_COLUMNS, CPhoneCol, CPhoneSpec())
+
+// What one view collection reads, and how it labels its members.
+struct ViewLabels {
+    const char *refreshFilter, *sortOrder, *count, *item, *add, *remove;
+};
+
+struct AddressViewTraits {
+    using CollIface = _clsCAddressColl;
+    using ItemIface = _clsCAddress;
+    using Item = CAddressItem;
+    using Tags = AddressTagsCollection;
+    using Rows = AddressesCollection;
+    // The row's values an item takes, in the order it takes them.
+    static constexpr std::string_view kCopied[] = {"AddressID", "Street",  "City",      "Country",
+                                                   "Zip",       "Mailing", "ContactID", "AddressTagID"};
+    static constexpr std::string_view kTagId = "AddressTagID";
+    static constexpr std::string_view kTagText = "AddressTagString";
+    static constexpr std::string_view kItemTag = "AddressTag";
+    static constexpr ViewLabels kLabels{" (clsAddressesColl.RefreshFilter)", " (clsAddressesColl.SortOrder)",
+                                        " (clsAddressesColl.Count)",         " (clsCAddressColl.Item)",
+                                        " (clsCAddressColl.Add)",            " (clsCAddress.Delete)"};
+};
+
+struct PhoneViewTraits {
+    using CollIface = _clsCPhoneColl;
+    using ItemIface = _clsCPhone;
+    using Item = CPhoneItem;
+    using Tags = PhoneTagsCollection;
+    using Rows = PhonesCollection;
+    static constexpr std::string_view kCopied[] = {"PhoneID", "PhoneNum", "ContactID", "PhoneTagID"};
+    static constexpr std::string_view kTagId = "PhoneTagID";
+    static constexpr std::string_view kTagText = "PhoneTagString";
+    static constexpr std::string_view kItemTag = "PhoneTag";
+    static constexpr ViewLabels kLabels{" (clsPhonesColl.RefreshFilter)", " (clsPhonesColl.SortOrder)",
+                                        " (clsPhonesColl.Count)",         " (clsPhonesColl.Item)",
+                                        " (clsCPhoneColl.Add)",           " (clsPhones.Delete)"};
+};
+
+template <class Traits>
+class TagViewCollection final : public com::Object<TagViewCollection<Traits>, typename Traits::CollIface> {
+public:
+    using ItemIface = typename Traits::ItemIface;
+
+    std::string get_RefreshFilter() override;
+    void let_RefreshFilter(const std::string& vsRefreshFilter) override;
+    std::string get_SortOrder() override;
+    void let_SortOrder(const std::string& vsSortOrder) override;
+    int32_t get_Count() override;
+    com::ComPtr<ItemIface> get_Item(const vb::Variant& vlIndex) override;
+    com::ComPtr<com::IEnumVariant> get_NewEnum() override;
+    bool Add(com::ComPtr<ItemIface>& item) override;
+    void Refresh() override;
+    bool Remove(const std::string& vsFilter) override;
+
+private:
+    vb::Collection held_;
+    std::string filter_;
+    std::string sort_;  // stored and returned only
+};
+
+using CAddressCollection = TagViewCollection<AddressViewTraits>;
+using CPhoneCollection = TagViewCollection<PhoneViewTraits>;
+
+}  // namespace tessadeck::workspace

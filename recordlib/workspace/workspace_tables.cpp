@@ -1,0 +1,236 @@
+// The nine workspace contact tables declared on the table frame: every record refuses Null
+// (94), every Refresh yields once per row, every Add reads its key back. What each table
+// states of its own: its column orders for SELECT, INSERT and UPDATE, the exact opening and
+// key texts of its statements, which key value selects the row in Update, and its labels
+// (several keep older class names).
+
+#include "workspace_tables.hpp"
+
+namespace tessadeck::workspace {
+
+using frame::CollectionLabels;
+using frame::Column;
+using frame::KeyValue;
+using frame::RowFailure;
+using frame::TableSpec;
+using frame::UpdateDefault;
+
+namespace {
+
+// ---- Contacts: the current key selects the row; "=" without a blank and ";" at the end.
+constexpr Column kContactsColumns[] = {CONTACTS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsContact)};
+using CC = ContactsCol;
+constexpr int kContactsSelect[] = {CC::ContactID,  CC::FirstName,      CC::MiddleName,  CC::LastName,
+                                   CC::Salutation, CC::CategoryID1,    CC::CategoryID2, CC::Inactive,
+                                   CC::Individual, CC::Occupation,     CC::Identification, CC::AccountName,
+                                   CC::AccountNumber, CC::AccountBSB,  CC::ClientType,  CC::ClientNotes};
+constexpr int kContactsInsert[] = {CC::FirstName,  CC::MiddleName,     CC::LastName,    CC::Salutation,
+                                   CC::CategoryID1, CC::CategoryID2,   CC::Inactive,    CC::Individual,
+                                   CC::Occupation, CC::Identification, CC::AccountName, CC::AccountNumber,
+                                   CC::AccountBSB, CC::ClientType,     CC::ClientNotes};
+constexpr int kContactsUpdate[] = {CC::FirstName,   CC::MiddleName,    CC::LastName,    CC::CategoryID1,
+                                   CC::CategoryID2, CC::Salutation,    CC::Inactive,    CC::Individual,
+                                   CC::Occupation,  CC::Identification, CC::AccountName, CC::AccountNumber,
+                                   CC::AccountBSB,  CC::ClientType,    CC::ClientNotes};
+
+// ---- ContactOpts: the caller gives the key; the loaded key selects the row.
+constexpr Column kContactOptsColumns[] = {CONTACTOPTS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsOptions)};
+using OC = ContactOptsCol;
+constexpr int kContactOptsSelect[] = {OC::AddressTagID, OC::PhoneTagID,   OC::EmailTagID, OC::DispAddressID,
+                                      OC::DispPhoneID1, OC::DispPhoneID2, OC::ViewExpand, OC::ContactID};
+constexpr int kContactOptsUpdate[] = {OC::AddressTagID,  OC::ViewExpand,   OC::PhoneTagID,  OC::EmailTagID,
+                                      OC::DispAddressID, OC::DispPhoneID1, OC::DispPhoneID2};
+
+// ---- Addresses: the current key selects the row; a failing step of a row is skipped.
+constexpr Column kAddressesColumns[] = {ADDRESSES_COLUMNS(TESSADECK_CHECKED_COLUMN, clsAddresses)};
+using AC = AddressesCol;
+constexpr int kAddressesSelect[] = {AC::AddressID, AC::Street,  AC::City,      AC::Country,
+                                    AC::Zip,       AC::Mailing, AC::ContactID, AC::AddressTagID};
+constexpr int kAddressesInsert[] = {AC::Street,  AC::City,      AC::Country,     AC::Zip,
+                                    AC::Mailing, AC::ContactID, AC::AddressTagID};
+constexpr int kAddressesUpdate[] = {AC::Street,  AC::City,      AC::Zip,         AC::Mailing,
+                                    AC::Country, AC::ContactID, AC::AddressTagID};
+
+// ---- Phones and Emails: the loaded key selects the row.
+constexpr Column kPhonesColumns[] = {PHONES_COLUMNS(TESSADECK_CHECKED_COLUMN, clsPhone)};
+constexpr int kPhonesSelect[] = {PhonesCol::PhoneID, PhonesCol::PhoneNum, PhonesCol::ContactID, PhonesCol::PhoneTagID};
+constexpr int kPhonesWritten[] = {PhonesCol::PhoneNum, PhonesCol::ContactID, PhonesCol::PhoneTagID};
+constexpr Column kEmailsColumns[] = {EMAILS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsEmail)};
+constexpr int kEmailsSelect[] = {EmailsCol::EmailID, EmailsCol::EmailAddr, EmailsCol::ContactID, EmailsCol::EmailTagID};
+constexpr int kEmailsWritten[] = {EmailsCol::EmailAddr, EmailsCol::ContactID, EmailsCol::EmailTagID};
+
+// ---- The four tag tables: the SET list hangs on the current identifier alone, the tag text
+// is written even when empty and Locked as "NO" when empty; the loaded key selects the row.
+constexpr Column kAddressTagsColumns[] = {ADDRESSTAGS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsAddressTags)};
+constexpr int kAddressTagsSelect[] = {AddressTagsCol::AddressTagID, AddressTagsCol::AddressTagString,
+                                      AddressTagsCol::Locked};
+constexpr int kAddressTagsWritten[] = {AddressTagsCol::AddressTagString, AddressTagsCol::Locked};
+constexpr UpdateDefault kAddressTagsDefaults[] = {{AddressTagsCol::Locked, "NO"}};
+
+constexpr Column kPhoneTagsColumns[] = {PHONETAGS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsPhoneTags)};
+constexpr int kPhoneTagsSelect[] = {PhoneTagsCol::PhoneTagID, PhoneTagsCol::PhoneTagString, PhoneTagsCol::Locked};
+constexpr int kPhoneTagsWritten[] = {PhoneTagsCol::PhoneTagString, PhoneTagsCol::Locked};
+constexpr UpdateDefault kPhoneTagsDefaults[] = {{PhoneTagsCol::Locked, "NO"}};
+
+constexpr Column kCategoryTagsColumns[] = {CATEGORYTAGS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsCategoryTags)};
+constexpr int kCategoryTagsSelect[] = {CategoryTagsCol::CategoryID, CategoryTagsCol::CategoryTagString,
+                                       CategoryTagsCol::Locked};
+constexpr int kCategoryTagsWritten[] = {CategoryTagsCol::CategoryTagString, CategoryTagsCol::Locked};
+constexpr UpdateDefault kCategoryTagsDefaults[] = {{CategoryTagsCol::Locked, "NO"}};
+
+constexpr Column kEmailTagsColumns[] = {EMAILTAGS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsEmailTags)};
+constexpr int kEmailTagsSelect[] = {EmailTagsCol::EmailTagID, EmailTagsCol::EmailTagString, EmailTagsCol::Locked};
+constexpr int kEmailTagsWritten[] = {EmailTagsCol::EmailTagString, EmailTagsCol::Locked};
+constexpr UpdateDefault kEmailTagsDefaults[] = {{EmailTagsCol::Locked, "NO"}};
+
+}  // namespace
+
+const TableSpec& ContactsSpec() {
+    static const TableSpec spec{
+        .table = "Contacts",
+        .columns = kContactsColumns,
+        .connect = &openWorkspaceConnection,
+        .updateKey = CC::ContactID,
+        .updateKeyValue = KeyValue::Current,
+        .updateLabel = " (clsContact.Update)",
+        .updateKeyPiece = "AND ContactID =",
+        .updateEnding = ";",
+        .collectionKey = CC::ContactID,
+        .labels = TESSADECK_COLLECTION_LABELS(clsContactsColl, clsContacts),
+        .selectOrder = kContactsSelect,
+        .insertOrder = kContactsInsert,
+        .updateOrder = kContactsUpdate,
+        .selectList = "ContactID, FirstName, MiddleName, LastName, Salutation, CategoryID1, CategoryID2, "
+                      "Inactive, Individual, Occupation, Identification, AccountName, AccountNumber, AccountBSB, "
+                      "ClientType, ClientNotes ",
+        .yieldPerRow = true,
+        .rowFailure = RowFailure::EndRefresh,
+        .insertOpening = "INSERT INTO Contacts (  ",
+        .valuesOpening = "VALUES(  ",
+        .readBackKey = "SELECT MAX(ContactID) FROM Contacts",
+    };
+    return spec;
+}
+
+const TableSpec& ContactOptsSpec() {
+    static const TableSpec spec{
+        .table = "ContactOpts",
+        .columns = kContactOptsColumns,
+        .connect = &openWorkspaceConnection,
+        .updateKey = OC::ContactID,
+        .updateKeyValue = KeyValue::Loaded,
+        .updateLabel = " (clsOptions.Update)",
+        .collectionKey = OC::ContactID,
+        .labels = CollectionLabels{" (clsOptionsColl.RefreshFilter)", " (clsOptionsColl.SortOrder)",
+                                   " (clsOptionsColl.Count)", " (clsOptionsColl.Item)", " (clsContactOptsColl.Add)",
+                                   " (clsContactOptsColl.Refresh)", " (clsContactOpts.Delete)"},
+        .selectOrder = kContactOptsSelect,
+        .insertOrder = kContactOptsSelect,  // the key, given by the caller, is written last
+        .updateOrder = kContactOptsUpdate,
+        .selectList = "AddressTagID, PhoneTagID, EmailTagID, DispAddressID, DispPhoneID1, DispPhoneID2, ViewExpand, "
+                      "ContactID ",
+        .yieldPerRow = true,
+        .rowFailure = RowFailure::EndRefresh,
+        .readBackKey = "SELECT ContactID FROM ContactOpts WHERE ContactID = ",
+        .readBackAppendsKey = true,
+    };
+    return spec;
+}
+
+// Refresh carries no label of its own: its errors pass unchanged.
+const TableSpec& AddressesSpec() {
+    static const TableSpec spec{
+        .table = "Addresses",
+        .columns = kAddressesColumns,
+        .connect = &openWorkspaceConnection,
+        .updateKey = AC::AddressID,
+        .updateKeyValue = KeyValue::Current,
+        .updateLabel = " (clsAddresses.Update)",
+        .collectionKey = AC::AddressID,
+        .labels = CollectionLabels{" (clsAddressesColl.RefreshFilter)", " (clsAddressesColl.SortOrder)",
+                                   " (clsAddressesColl.Count)", " (clsAddressesColl.Item)",
+                                   " (clsAddressesColl.Add)", "", " (clsAddresses.Delete)"},
+        .selectOrder = kAddressesSelect,
+        .insertOrder = kAddressesInsert,
+        .updateOrder = kAddressesUpdate,
+        .selectList = "AddressID, Street, City, Country, Zip, Mailing, ContactID, AddressTagID ",
+        .yieldPerRow = true,
+        .rowFailure = RowFailure::SkipStep,
+        .readBackKey = "SELECT MAX(AddressID) FROM Addresses",
+    };
+    return spec;
+}
+
+const TableSpec& PhonesSpec() {
+    static const TableSpec spec{
+        .table = "Phones",
+        .columns = kPhonesColumns,
+        .connect = &openWorkspaceConnection,
+        .updateKey = PhonesCol::PhoneID,
+        .updateKeyValue = KeyValue::Loaded,
+        .updateLabel = " (clsPhone.Update)",
+        .collectionKey = PhonesCol::PhoneID,
+        .labels = TESSADECK_COLLECTION_LABELS(clsPhonesColl, clsPhones),
+        .selectOrder = kPhonesSelect,
+        .insertOrder = kPhonesWritten,
+        .updateOrder = kPhonesWritten,
+        .selectList = "PhoneID, PhoneNum, ContactID, PhoneTagID ",
+        .yieldPerRow = true,
+        .rowFailure = RowFailure::EndRefresh,
+        .readBackKey = "SELECT MAX(PhoneID) FROM Phones",
+    };
+    return spec;
+}
+
+const TableSpec& EmailsSpec() {
+    static const TableSpec spec{
+        .table = "Emails",
+        .columns = kEmailsColumns,
+        .connect = &openWorkspaceConnection,
+        .updateKey = EmailsCol::EmailID,
+        .updateKeyValue = KeyValue::Loaded,
+        .updateLabel = " (clsEmail.Update)",
+        .collectionKey = EmailsCol::EmailID,
+        .labels = TESSADECK_COLLECTION_LABELS(clsEmailsColl, clsEmails),
+        .selectOrder = kEmailsSelect,
+        .insertOrder = kEmailsWritten,
+        .updateOrder = kEmailsWritten,
+        .selectList = "EmailID, EmailAddr, ContactID, EmailTagID ",
+        .yieldPerRow = true,
+        .rowFailure = RowFailure::EndRefresh,
+        .readBackKey = "SELECT MAX(EmailID) FROM Emails",
+    };
+    return spec;
+}
+
+// One tag table: the tag family differs only in its names.
+#define TESSADECK_TAG_SPEC(Name, Table, KeyColumn, SelectList)                                        \
+    const TableSpec& Name##Spec() {                                                                   \
+        static const TableSpec spec{                                                                  \
+            .table = #Table,                                                                          \
+            .columns = k##Name##Columns,                                                              \
+            .connect = &openWorkspaceConnection,                                                      \
+            .updateKey = Name##Col::KeyColumn,                                                        \
+            .updateKeyValue = KeyValue::Loaded,                                                       \
+            .updateLabel = " (cls" #Name ".Update)",                                                  \
+            .updateGate = Name##Col::KeyColumn,                                                       \
+            .updateDefaults = k##Name##Defaults,                                                      \
+            .collectionKey = Name##Col::KeyColumn,                                                    \
+            .labels = TESSADECK_COLLECTION_LABELS(cls##Name##Coll, cls##Name),                        \
+            .selectOrder = k##Name##Select,                                                           \
+            .insertOrder = k##Name##Written,                                                          \
+            .updateOrder = k##Name##Written,                                                          \
+            .selectList = SelectList,                                                                 \
+            .yieldPerRow = true,                                                                      \
+            .rowFailure = RowFailure::EndRefresh,                                                     \
+            .readBackKey = "SELECT MAX(" #KeyColumn ") FROM " #Table,                                 \
+        };                                                                                            \
+        return spec;                                                                                  \
+    }
+
+TESSADECK_TAG_SPEC(AddressTags, AddressTags, AddressTagID, "AddressTagID, AddressTagString, Locked ")
+TESSADECK_TAG_SPEC(PhoneTags, PhoneTags, PhoneTagID, "PhoneTagID, PhoneTagString, Locked ")
+TESSADECK_TAG_SPEC(CategoryTags, CategoryTags, CategoryID, "CategoryID, CategoryTagString, Locked ")
+TESSADECK_TAG_SPEC(EmailTags, EmailTags, EmailTagID, "EmailTagID, EmailTagString, Locked ")
+
+}  // namespace tessadeck::workspace
