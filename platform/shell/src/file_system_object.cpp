@@ -1,0 +1,153 @@
+#include "shell/file_system_object.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "vb/error.hpp"
+
+namespace shell {
+
+namespace {
+
+namespace fileErr {
+constexpr std::int32_t BadFileNameOrNumber = 52;
+constexpr std::int32_t FileNotFound = 53;
+constexpr std::int32_t DeviceIO = 57;
+constexpr std::int32_t DiskFull = 61;
+constexpr std::int32_t PermissionDenied = 70;
+constexpr std::int32_t PathFileAccess = 75;
+constexpr std::int32_t PathNotFound = 76;
+}  // namespace fileErr
+
+const char* describe(std::int32_t number) {
+    switch (number) {
+        case fileErr::DeviceIO: return "Device I/O error";
+        case fileErr::DiskFull: return "Disk full";
+        case fileErr::PathNotFound: return "Path not found";
+        default: return vb::standardDescription(number);
+    }
+}
+
+[[noreturn]] void raiseFor(std::int32_t number, const std::string& path) {
+    vb::RaiseError(number, kFileSystemObjectSource, std::string(describe(number)) + ": " + path);
+}
+
+bool folderExists(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return folder.empty() || std::filesystem::is_directory(folder, ec);
+}
+
+// The number for a path the system could not find or open.
+std::int32_t openFailure(const std::string& path, int error) {
+    switch (error) {
+        case ENOENT:
+            return folderExists(std::filesystem::path(path).parent_path()) ? fileErr::FileNotFound
+                                                                           : fileErr::PathNotFound;
+        case ENOTDIR: return fileErr::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY: return fileErr::PermissionDenied;
+        case ENOSPC:
+        case EDQUOT: return fileErr::DiskFull;
+        default: return fileErr::PathFileAccess;
+    }
+}
+
+std::int32_t writeFailure(int error) {
+    return error == ENOSPC || error == EDQUOT ? fileErr::DiskFull : fileErr::DeviceIO;
+}
+
+bool isReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+void requirePath(std::string_view path) {
+    if (path.empty()) vb::RaiseError(vb::err::InvalidCall, kFileSystemObjectSource, "Invalid procedure call or argument: empty path");
+}
+
+}  // namespace
+
+TextStream::TextStream(TextStream&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+
+TextStream& TextStream::operator=(TextStream&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+TextStream::~TextStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TextStream::WriteLine(std::string_view text) {
+    if (fd_ < 0) raiseFor(fileErr::BadFileNameOrNumber, path_);
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text).append("\r\n");
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) raiseFor(writeFailure(errno), path_);
+        if (n == 0) raiseFor(fileErr::DeviceIO, path_);
+        done += static_cast<size_t>(n);
+    }
+}
+
+void TextStream::Close() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    // Linux releases the descriptor even when close reports an error; never retry it.
+    if (::close(fd) != 0 && errno != EINTR) raiseFor(writeFailure(errno), path_);
+}
+
+bool FileSystemObject::FolderExists(std::string_view path) const {
+    struct stat st{};
+    return !path.empty() && ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystemObject::FileExists(std::string_view path) const {
+    struct stat st{};
+    return !path.empty() && ::stat(std::string(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void FileSystemObject::DeleteFile(std::string_view pathText) const {
+    requirePath(pathText);
+    const std::string path(pathText);
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) raiseFor(openFailure(path, errno), path);
+    if (S_ISDIR(st.st_mode)) raiseFor(fileErr::FileNotFound, path);
+    if (!S_ISLNK(st.st_mode) && isReadOnly(st)) raiseFor(fileErr::PermissionDenied, path);
+    if (::unlink(path.c_str()) != 0) raiseFor(openFailure(path, errno), path);
+}
+
+TextStream FileSystemObject::OpenTextFile(std::string_view pathText, IOMode mode, bool create) const {
+    requirePath(pathText);
+    if (mode != IOMode::ForAppending)
+        vb::RaiseError(vb::err::InvalidCall, kFileSystemObjectSource, "Invalid procedure call or argument: I/O mode");
+    const std::string path(pathText);
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) || isReadOnly(st)) raiseFor(fileErr::PermissionDenied, path);
+    } else if (errno != ENOENT || !create) {
+        raiseFor(openFailure(path, errno), path);
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) raiseFor(openFailure(path, errno), path);
+    return TextStream(fd, path);
+}
+
+}  // namespace shell

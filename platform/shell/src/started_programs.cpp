@@ -1,0 +1,60 @@
+#include "started_programs.hpp"
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "shell/shell_open.hpp"
+
+namespace shell {
+
+namespace {
+
+struct StartedPrograms {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+// Never destroyed: waiters may still run while the process exits.
+StartedPrograms& started() {
+    static auto* programs = new StartedPrograms;
+    return *programs;
+}
+
+void reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    StartedPrograms& programs = started();
+    std::lock_guard lock(programs.mutex);
+    --programs.running;
+    programs.ended.notify_all();
+}
+
+}  // namespace
+
+void detail::reapInBackground(pid_t pid) {
+    StartedPrograms& programs = started();
+    {
+        std::lock_guard lock(programs.mutex);
+        ++programs.running;
+    }
+    try {
+        std::thread(reap, pid).detach();
+    } catch (...) {
+        // No thread to spare: wait here rather than leave a zombie behind.
+        reap(pid);
+    }
+}
+
+void waitForStartedPrograms() {
+    StartedPrograms& programs = started();
+    std::unique_lock lock(programs.mutex);
+    programs.ended.wait(lock, [&] { return programs.running == 0; });
+}
+
+}  // namespace shell

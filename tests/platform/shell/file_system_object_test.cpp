@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "shell/file_system_object.hpp"
+#include "test_env.hpp"
+#include "vb_error_matchers.hpp"
+
+namespace {
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FileSystemObject : public ::testing::Test {
+protected:
+    testenv::TempDir dir;
+    shell::FileSystemObject fso;
+    std::string log = (dir / "Tessaline.LOG").string();
+    std::string readOnly = (dir / "readonly.txt").string();
+
+    void SetUp() override {
+        std::ofstream(readOnly) << "kept";
+        ::chmod(readOnly.c_str(), 0444);
+    }
+};
+
+TEST_F(FileSystemObject, TellsFilesFromFolders) {
+    struct Case {
+        std::string path;
+        bool folder;
+        bool file;
+    } cases[] = {
+        {dir.path().string(), true, false},
+        {readOnly, false, true},
+        {(dir / "missing").string(), false, false},
+        {(dir / "missing" / "x").string(), false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fso.FolderExists(c.path), c.folder) << c.path;
+        EXPECT_EQ(fso.FileExists(c.path), c.file) << c.path;
+    }
+}
+
+TEST_F(FileSystemObject, AppendsLinesEndedByCrLfCreatingTheFile) {
+    {
+        auto stream = fso.OpenTextFile(log, shell::IOMode::ForAppending, true);
+        stream.WriteLine("first");
+        stream.WriteLine();
+        stream.Close();
+        stream.Close();
+    }
+    auto again = fso.OpenTextFile(log, shell::IOMode::ForAppending, false);
+    again.WriteLine("Grüße");
+    again.Close();
+    EXPECT_EQ(readText(log), "first\r\n\r\nGrüße\r\n");
+    testenv::expectVbError(52, [&] { again.WriteLine("after close"); }, "FileSystemObject");
+}
+
+TEST_F(FileSystemObject, OpeningForAppendingFailsWithTheRuntimesNumbers) {
+    struct Case {
+        std::string path;
+        bool create;
+        int number;
+    } cases[] = {
+        {(dir / "missing.txt").string(), false, 53},
+        {(dir / "missing" / "x.txt").string(), true, 76},
+        {(dir / "missing" / "x.txt").string(), false, 76},
+        {readOnly, true, 70},
+        {dir.path().string(), true, 70},
+        {"", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        testenv::expectVbError(c.number, [&] { fso.OpenTextFile(c.path, shell::IOMode::ForAppending, c.create); },
+                               "FileSystemObject");
+    }
+    EXPECT_FALSE(fso.FileExists((dir / "missing.txt").string()));
+    EXPECT_EQ(readText(readOnly), "kept");
+}
+
+TEST_F(FileSystemObject, AFullDiskIsReportedWhenWriting) {
+    if (!fso.FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    auto stream = fso.OpenTextFile("/dev/full", shell::IOMode::ForAppending, false);
+    testenv::expectVbError(61, [&] { stream.WriteLine("x"); }, "FileSystemObject");
+}
+
+TEST_F(FileSystemObject, DeletesPlainFilesOnly) {
+    std::ofstream(log) << "x";
+    fso.DeleteFile(log);
+    EXPECT_FALSE(fso.FileExists(log));
+    struct Case {
+        std::string path;
+        int number;
+    } cases[] = {
+        {log, 53},
+        {(dir / "missing" / "x").string(), 76},
+        {readOnly, 70},
+        {dir.path().string(), 53},
+        {"", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        testenv::expectVbError(c.number, [&] { fso.DeleteFile(c.path); }, "FileSystemObject");
+    }
+    EXPECT_TRUE(fso.FileExists(readOnly));
+    EXPECT_TRUE(fso.FolderExists(dir.path().string()));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "shell/shell_open.hpp"
+#include "test_env.hpp"
+
+namespace {
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text, mode_t mode) {
+    std::ofstream(file, std::ios::binary) << text;
+    ::chmod(file.c_str(), mode);
+}
+
+// Every program started here is a script of the test's own that records its arguments and
+// working folder in $SHELL_TEST_OUT; xdg-open is such a script on a private PATH, so nothing
+// real is ever opened.
+class ShellOpen : public ::testing::Test {
+protected:
+    testenv::TempDir dir;
+    std::filesystem::path out = dir / "out.txt";
+    std::filesystem::path bin = dir / "bin";
+    testenv::ScopedEnv outEnv{"SHELL_TEST_OUT", out.string()};
+    testenv::ScopedEnv path{"PATH", bin.string()};
+
+    static constexpr const char* kRecorder = "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$SHELL_TEST_OUT\"\n"
+                                            "printf '\\n%s' \"$(pwd)\" >> \"$SHELL_TEST_OUT\"\n";
+
+    void SetUp() override { std::filesystem::create_directory(bin); }
+    void installFakeXdgOpen() { writeFile(bin / "xdg-open", kRecorder, 0755); }
+
+    std::string recorded() {
+        shell::waitForStartedPrograms();
+        return readText(out);
+    }
+};
+
+TEST_F(ShellOpen, StartsAnExecutableItselfWithItsParametersAndWorkingFolder) {
+    writeFile(dir / "setup", kRecorder, 0755);
+    std::filesystem::create_directory(dir / "work");
+    const auto code = shell::ShellExecute("Open", (dir / "setup").string(), R"(/S "two words" $(x))",
+                                          (dir / "work").string());
+    EXPECT_GT(code, 32);
+    EXPECT_EQ(recorded(), "[/S][two words][$(x)]\n" + (dir / "work").string());
+}
+
+TEST_F(ShellOpen, HandsDocumentsAndAddressesToXdgOpen) {
+    installFakeXdgOpen();
+    writeFile(dir / "launch.chm", "help", 0644);
+    struct Case {
+        std::string file;
+        std::string parameters;
+    } cases[] = {
+        {(dir / "launch.chm").string(), ""},
+        {(dir / "launch.chm").string(), "ignored for documents"},
+        {dir.path().string(), ""},
+        {"https://www.example.invalid/tessaline", ""},
+        {"mailto:support@example.invalid", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::ShellExecute("open", c.file, c.parameters, ""), shell::se::Started) << c.file;
+        EXPECT_EQ(recorded().substr(0, c.file.size() + 3), "[" + c.file + "]\n") << c.file;
+        std::filesystem::remove(out);
+    }
+}
+
+TEST_F(ShellOpen, MapsFailuresToTheShellsCodes) {
+    writeFile(dir / "no-interpreter", "echo plain text\n", 0755);
+    writeFile(dir / "launch.chm", "help", 0644);
+    struct Case {
+        const char* what;
+        std::string operation;
+        std::string file;
+        std::string directory;
+        std::int32_t code;
+    } cases[] = {
+        {"empty name", "open", "", "", shell::se::FileNotFound},
+        {"missing file", "open", (dir / "missing.chm").string(), "", shell::se::FileNotFound},
+        {"missing folder", "open", (dir / "nowhere" / "launch.chm").string(), "", shell::se::PathNotFound},
+        {"file as folder", "open", (dir / "launch.chm" / "x").string(), "", shell::se::PathNotFound},
+        {"missing working folder", "open", (dir / "launch.chm").string(), (dir / "nowhere").string(),
+         shell::se::PathNotFound},
+        {"other verb", "print", (dir / "launch.chm").string(), "", shell::se::NoAssociation},
+        {"no xdg-open", "open", (dir / "launch.chm").string(), "", shell::se::NoAssociation},
+        {"not a program", "", (dir / "no-interpreter").string(), "", shell::se::BadFormat},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::ShellExecute(c.operation, c.file, "", c.directory), c.code) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(ShellOpen, AnUnreadableDocumentIsAccessDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    installFakeXdgOpen();
+    writeFile(dir / "secret.chm", "x", 0);
+    EXPECT_EQ(shell::ShellExecute("open", (dir / "secret.chm").string(), "", ""), shell::se::AccessDenied);
+}
+
+}  // namespace
