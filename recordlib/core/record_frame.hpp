@@ -1,8 +1,10 @@
 #pragma once
 // The record frame: one row of one table as an object, driven by its TableSpec. Each
 // property holds a current and a loaded value (the loaded one follows every successful let
-// while mbLoading is True); its let applies the column's setter kind; Update writes every
-// non-empty current value back and selects the row by the key's loaded (or current) value.
+// while mbLoading is True); its let applies the column's setter kind; Update writes the
+// non-empty current values of the update order back (or, for a gated table, every value of
+// it, defaults in place of empty ones) and selects the row by the key's loaded (or current)
+// value. Values written bare must be numbers (13 otherwise), so no text enters SQL unquoted.
 //
 // A record class is declared in one line per table:
 //

@@ -135,15 +135,19 @@ void TagViewCollection<Traits>::Refresh() {
     } catch (const vb::Error&) {
         // Without tags every item keeps an empty tag text.
     }
-    std::vector<vb::Variant> rows;
+    // Each step is given up on its own: an unopenable database gives no table, a refused
+    // filter an empty one; rows read before a later failure are kept.
+    com::ComPtr<typename Traits::Rows> table;
     try {
-        auto table = com::make<typename Traits::Rows>();
+        table = com::make<typename Traits::Rows>();
         table->let_RefreshFilter(filter_);
-        table->Refresh();
-        rows = table->items();
     } catch (const vb::Error&) {
-        // Rows read before a failure stay; an unopenable database or a refused filter gives none.
     }
+    try {
+        if (table) table->Refresh();
+    } catch (const vb::Error&) {
+    }
+    const std::vector<vb::Variant> rows = table ? table->items() : std::vector<vb::Variant>{};
     // Filled without yielding, then put in place whole.
     vb::Collection fresh;
     for (const vb::Variant& row : rows) {
