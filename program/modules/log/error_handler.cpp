@@ -1,0 +1,69 @@
+#include "log/error_handler.hpp"
+
+#include <optional>
+
+#include "log/log_time.hpp"
+#include "log/logging_switch.hpp"
+#include "log/program_folder.hpp"
+#include "log/support_address.hpp"
+#include "seam/clock.hpp"
+#include "seam/message_box.hpp"
+#include "shell/file_system_object.hpp"
+
+namespace merrorhandler {
+
+std::string LogFilePath() { return globals::ProgramFolder() + "/" + kLogFileName; }
+
+bool WriteLog(std::string_view text) {
+    if (!globals::LoggingEnabled) return true;
+    std::optional<shell::TextStream> stream;
+    try {
+        shell::FileSystemObject fso;
+        stream.emplace(fso.OpenTextFile(LogFilePath(), shell::IOMode::ForAppending, true));
+        std::string line = LogTimestamp(seam::Now());
+        line.append(" - ").append(text);
+        stream->WriteLine(line);
+        stream->Close();
+        return true;
+    } catch (...) {
+        // The line is lost; the stream, if it was opened, closes as it goes.
+        return false;
+    }
+}
+
+std::string ErrorLine(std::int32_t number, std::string_view description, std::string_view method,
+                      std::string_view customMessage) {
+    std::string line = "Error No: ";
+    line.append(std::to_string(number))
+        .append(" - Error Msg: ")
+        .append(description)
+        .append(" - ")
+        .append("Method Name: ")
+        .append(method)
+        .append(" - Custom Msg: ")
+        .append(customMessage);
+    return line;
+}
+
+bool HandleError(std::int32_t number, std::string_view description, std::string_view method,
+                 std::string_view customMessage, std::int32_t style, bool silent) {
+    std::string line;
+    try {
+        line = ErrorLine(number, description, method, customMessage);
+    } catch (...) {
+    }
+    try {
+        WriteLog(line);
+    } catch (...) {
+    }
+    if (!silent) {
+        try {
+            seam::MsgBox(line + "\r\n\r\nPlease report this error by e-mail to " + SupportAddress() + ".", style,
+                         kProgramTitle);
+        } catch (...) {
+        }
+    }
+    return true;
+}
+
+}  // namespace merrorhandler

@@ -1,0 +1,41 @@
+#pragma once
+// MErrorHandler: the program log and the error report.
+//
+// The log is the file "Tessaline.LOG" in the program folder (globals::ProgramFolder()): UTF-8
+// text, created when missing and otherwise appended to, never truncated. Each line is the local
+// date and time (log_time.hpp), " - ", the text, and CR LF; the file is opened and closed for
+// every line, so no handle stays open between calls. The clock is the program's seam
+// (seam::Now), so tests fix the time.
+//
+// Callers log no secret: no password, workspace password or connection text holding one ever
+// goes into a log text or an error description passed here.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace merrorhandler {
+
+inline constexpr const char* kLogFileName = "Tessaline.LOG";
+inline constexpr const char* kProgramTitle = "Tessaline";
+
+// The log file's full path.
+std::string LogFilePath();
+
+// Appends one line for `text` while globals::LoggingEnabled is True. True when the line was
+// written or logging is off (then no file is touched); False when it could not be written.
+// Never raises.
+bool WriteLog(std::string_view text);
+
+// "Error No: <number> - Error Msg: <description> - Method Name: <method> - Custom Msg: <message>";
+// empty pieces stay empty, the separators are always there.
+std::string ErrorLine(std::int32_t number, std::string_view description, std::string_view method,
+                      std::string_view customMessage);
+
+// Logs the error line; unless `silent`, also shows it in a modal box with `style` (a seam
+// message-box style) and the title "Tessaline", followed by a blank line and a request to
+// write to the support address. Errors inside are ignored; the result is always True.
+bool HandleError(std::int32_t number, std::string_view description, std::string_view method,
+                 std::string_view customMessage, std::int32_t style, bool silent);
+
+}  // namespace merrorhandler

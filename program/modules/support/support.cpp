@@ -1,0 +1,38 @@
+#include "support/support.hpp"
+
+#include "seam/message_box.hpp"
+#include "shell/shell_open.hpp"
+
+namespace support {
+
+std::int32_t ShellOpen(std::string_view file, std::string_view parameters) {
+    return shell::ShellExecute("Open", file, parameters, "", shell::SW_SHOWNORMAL);
+}
+
+std::string ShellErrorText(std::int32_t code) {
+    switch (code) {
+        case 2: return "File not found";
+        case 3: return "Path not found";
+        case 5: return "Access denied";
+        case 8: return "Out of memory";
+        case 11: return "Invalid EXE file or error in EXE image";
+        case 26: return "A sharing violation occurred";
+        case 27: return "Incomplete or invalid file association";
+        case 28: return "DDE Time out";
+        case 29: return "DDE transaction failed";
+        case 30: return "DDE busy";
+        case 31: return "No association for file extension";
+        case 32: return "DLL not found";
+        default: return "Unknown error";
+    }
+}
+
+void OpenDocument(std::string_view file, std::string_view parameters) {
+    const std::int32_t code = ShellOpen(file, parameters);
+    if (code > 32) return;
+    std::string prompt = ShellErrorText(code);
+    prompt.append("\r\n").append(file);
+    seam::MsgBox(prompt, seam::vbOKOnly, "Tessaline");
+}
+
+}  // namespace support

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "log/error_handler.hpp"
+#include "log/support_address.hpp"
+#include "log_test_support.hpp"
+#include "registry/registry.hpp"
+
+namespace {
+
+using merrorhandler::HandleError;
+using merrorhandler::WriteLog;
+
+constexpr const char* kStamp = "8/9/2004 2:05:09 PM - ";
+
+class ErrorHandler : public ::testing::Test {
+protected:
+    logtest::ProgramEnvironment env;
+};
+
+TEST_F(ErrorHandler, WriteLogAppendsDatedLinesInCallOrder) {
+    EXPECT_TRUE(WriteLog("Started Tessaline."));
+    EXPECT_TRUE(WriteLog(""));
+    EXPECT_TRUE(WriteLog("Connection OK: Müller & Co"));
+    EXPECT_EQ(env.logText(), std::string(kStamp) + "Started Tessaline.\r\n" + kStamp + "\r\n" + kStamp +
+                                 "Connection OK: Müller & Co\r\n");
+    EXPECT_EQ(merrorhandler::LogFilePath(), (env.dir / "Tessaline.LOG").string());
+}
+
+TEST_F(ErrorHandler, WriteLogWithLoggingOffTouchesNothing) {
+    globals::LoggingEnabled = false;
+    EXPECT_TRUE(WriteLog("not written"));
+    EXPECT_FALSE(std::filesystem::exists(env.logFile()));
+}
+
+TEST_F(ErrorHandler, WriteLogReportsAnUnwritableLogWithoutRaising) {
+    std::ofstream(env.logFile()) << "old\r\n";
+    ::chmod(env.logFile().c_str(), 0444);
+    EXPECT_FALSE(WriteLog("lost"));
+    EXPECT_EQ(env.logText(), "old\r\n");
+
+    testenv::ScopedEnv missingFolder("TESSALINE_PROGRAM_DIR", (env.dir / "gone").string());
+    EXPECT_FALSE(WriteLog("lost"));
+}
+
+TEST_F(ErrorHandler, ErrorLinesHoldAllNinePieces) {
+    struct Case {
+        std::int32_t number;
+        const char* description;
+        const char* method;
+        const char* message;
+        const char* line;
+    } cases[] = {
+        {5, "", "X.Y", "", "Error No: 5 - Error Msg:  - Method Name: X.Y - Custom Msg: "},
+        {3024, "Could not find file 'myContacts.wks'.", "FrmConnect.CreateWorkSpace",
+         "Failed to Create Transfer Workspace.",
+         "Error No: 3024 - Error Msg: Could not find file 'myContacts.wks'. - Method Name: "
+         "FrmConnect.CreateWorkSpace - Custom Msg: Failed to Create Transfer Workspace."},
+        {-2147221164, "Class not registered", "", "x",
+         "Error No: -2147221164 - Error Msg: Class not registered - Method Name:  - Custom Msg: x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(merrorhandler::ErrorLine(c.number, c.description, c.method, c.message), c.line);
+}
+
+TEST_F(ErrorHandler, SilentErrorsAreOneLogLineAndNoBox) {
+    EXPECT_TRUE(HandleError(5, "", "X.Y", "", 16, true));
+    EXPECT_EQ(env.logText(), std::string(kStamp) + "Error No: 5 - Error Msg:  - Method Name: X.Y - Custom Msg: \r\n");
+    EXPECT_TRUE(env.boxes.empty());
+}
+
+TEST_F(ErrorHandler, ShownErrorsAskToWriteToTheSupportAddressSetting) {
+    EXPECT_TRUE(HandleError(53, "File not found", "FrmConnect.MYOBExists", "Bad file.", 16, false));
+    registry::Registry().writeValue(registry::HKEY_LOCAL_MACHINE, merrorhandler::kSupportAddressKey,
+                                    merrorhandler::kSupportAddressValue, "help@tessaline.example");
+    EXPECT_TRUE(HandleError(5, "", "X.Y", "", 16, false));
+
+    const std::string line = "Error No: 53 - Error Msg: File not found - Method Name: FrmConnect.MYOBExists - Custom Msg: Bad file.";
+    ASSERT_EQ(env.boxes.size(), 2u);
+    EXPECT_EQ(env.boxes[0].prompt,
+              line + "\r\n\r\nPlease report this error by e-mail to " + merrorhandler::kDefaultSupportAddress + ".");
+    EXPECT_EQ(env.boxes[0].style, 16);
+    EXPECT_EQ(env.boxes[0].title, "Tessaline");
+    EXPECT_EQ(env.boxes[1].prompt, "Error No: 5 - Error Msg:  - Method Name: X.Y - Custom Msg: \r\n\r\n"
+                                   "Please report this error by e-mail to help@tessaline.example.");
+    EXPECT_EQ(env.logText(), std::string(kStamp) + line + "\r\n" + kStamp +
+                                 "Error No: 5 - Error Msg:  - Method Name: X.Y - Custom Msg: \r\n");
+}
+
+TEST_F(ErrorHandler, HandleErrorIsTrueWhenNothingCanBeLoggedOrShown) {
+    testenv::ScopedEnv missingFolder("TESSALINE_PROGRAM_DIR", (env.dir / "gone").string());
+    seam::setMessageBoxHandler([](const seam::MessageBoxRequest&) -> int { throw std::runtime_error("no display"); });
+    EXPECT_TRUE(HandleError(91, "Object variable or With block variable not set", "A.B", "m", 16, false));
+}
+
+TEST_F(ErrorHandler, ADamagedRegistryLeavesTheDefaultSupportAddress) {
+    std::ofstream(env.dir / "registry.reg") << "not a registry file\n";
+    EXPECT_EQ(merrorhandler::SupportAddress(), merrorhandler::kDefaultSupportAddress);
+}
+
+}  // namespace
