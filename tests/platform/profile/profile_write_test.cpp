@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "profile/profile.hpp"
 #include "test_env.hpp"
@@ -127,6 +128,27 @@ TEST_F(ProfileWrite, KeepsTheFilePermissionsAndLeavesNoTemporaryFile) {
 TEST_F(ProfileWrite, ABareNameIsWrittenIntoTheWindowsFolderWhichIsCreated) {
     EXPECT_EQ(profile::WritePrivateProfileSection("Common", "SchemaPath=/opt/schema\0\0"sv, "openrda.ini"), 1);
     EXPECT_EQ(readText(dir / "windows" / "openrda.ini"), "[Common]\nSchemaPath=/opt/schema\n");
+}
+
+TEST_F(ProfileWrite, ConcurrentWritersLoseNoSection) {
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 25;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([this, w] {
+            const std::string section = "S" + std::to_string(w);
+            for (int r = 0; r < kRounds; ++r) {
+                const std::string entries = "Round=" + std::to_string(r) + std::string(1, '\0');
+                EXPECT_EQ(write(section, entries), 1);
+            }
+        });
+    }
+    for (auto& t : writers) t.join();
+    for (int w = 0; w < kWriters; ++w) {
+        std::string value;
+        profile::GetPrivateProfileString("S" + std::to_string(w), "Round", "", value, 255, file.string());
+        EXPECT_EQ(value, std::to_string(kRounds - 1)) << w;
+    }
 }
 
 }  // namespace
