@@ -1,0 +1,35 @@
+#include "controls/property_bag.hpp"
+
+#include <algorithm>
+
+namespace controls {
+
+namespace {
+
+auto sameName(const QString& name) {
+    return [&name](const PropertyBag::Entry& entry) {
+        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+    };
+}
+
+}  // namespace
+
+void PropertyBag::WriteProperty(const QString& name, const QVariant& value) {
+    const auto found = std::find_if(entries_.begin(), entries_.end(), sameName(name));
+    if (found != entries_.end()) {
+        found->second = value;
+    } else {
+        entries_.emplace_back(name, value);
+    }
+}
+
+QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const {
+    const auto found = std::find_if(entries_.begin(), entries_.end(), sameName(name));
+    return found != entries_.end() ? found->second : defaultValue;
+}
+
+bool PropertyBag::contains(const QString& name) const {
+    return std::any_of(entries_.begin(), entries_.end(), sameName(name));
+}
+
+}  // namespace controls
