@@ -62,24 +62,24 @@ TEST(WorkspaceTypeListing, ListsThePublicClassesWithTheirIdentitiesAndMembers) {
              "class clsAddressTags {6F86113C-5B35-429E-ACFC-CCA1713D09C8} flags 0xb progid Tessadeck.clsAddressTags\n"
              "interface _clsAddressTags {5826B714-5324-4555-8BB7-93124002D906} flags 0x11d0\n"
              "   8 [id 0x60030000] get    mbLoading() As Boolean\n"
-             "   9 [id 0x60030000] let    mbLoading(ByVal vData As Boolean)\n"
-             "  10 [id 0x60030001] let    AddressTagID(ByVal vData As Variant)\n"
+             "   9 [id 0x60030000] let    mbLoading(ByVal Boolean)\n"
+             "  10 [id 0x60030001] let    AddressTagID(ByVal Variant)\n"
              "  11 [id 0x60030001] get    AddressTagID() As Variant\n"
-             "  12 [id 0x60030002] let    AddressTagString(ByVal vData As Variant)\n"
+             "  12 [id 0x60030002] let    AddressTagString(ByVal Variant)\n"
              "  13 [id 0x60030002] get    AddressTagString() As Variant\n"
-             "  14 [id 0x60030003] let    Locked(ByVal vData As Variant)\n"
+             "  14 [id 0x60030003] let    Locked(ByVal Variant)\n"
              "  15 [id 0x60030003] get    Locked() As Variant\n"
              "  16 [id 0x60030004] method Update() As Boolean\n",
              "class clsPhoneTags {AF56A5CB-D837-491A-AF26-9D9CC5B2CEEF} flags 0xb progid Tessadeck.clsPhoneTags\n"
              "interface _clsPhoneTags {E7A7BC47-E21A-42F6-BACF-917680B5D5A0} flags 0x11d0\n"
              "   8 [id 0x60030000] get    mbLoading() As Boolean\n",
-             "  14 [id 0x60030003] let    Locked(ByVal vData As Variant)\n",
+             "  14 [id 0x60030003] let    Locked(ByVal Variant)\n",
              "class clsAddressTagsColl {9AD68A22-E6D4-49FE-A0C2-F9E89ACD1507} flags 0xb progid Tessadeck.clsAddressTagsColl\n"
              "interface _clsAddressTagsColl {02FB0C58-60F7-4674-BEC0-871ABB0B2857} flags 0x11d0\n"
              "   8 [id 0x60030000] get    RefreshFilter() As String\n"
-             "   9 [id 0x60030000] let    RefreshFilter(ByVal vsRefreshFilter As String)\n"
+             "   9 [id 0x60030000] let    RefreshFilter(ByVal String)\n"
              "  10 [id 0x60030001] get    SortOrder() As String\n"
-             "  11 [id 0x60030001] let    SortOrder(ByVal vsSortOrder As String)\n"
+             "  11 [id 0x60030001] let    SortOrder(ByVal String)\n"
              "  12 [id 0x60030002] get    Count() As Long\n"
              "  13 [id 0x60030003] get    Item(ByVal vlIndex As Variant) As _clsAddressTags\n"
              "  14 [id 0xfffffffc] get    NewEnum() As IUnknown [hidden]\n"
@@ -92,8 +92,8 @@ TEST(WorkspaceTypeListing, ListsThePublicClassesWithTheirIdentitiesAndMembers) {
              "  15 [id 0x60030004] method Add(ByRef roPhoneTags As _clsPhoneTags) As Boolean\n",
              "class clsCAddress {041D9D7F-C72D-4C9E-82CE-E36934FB4FF1} flags 0xb progid Tessadeck.clsCAddress\n"
              "interface _clsCAddress {C9519D92-1789-43A7-B303-029A90941A98} flags 0x11d0\n"
-             "   8 [id 0x60030000] let    AddressID(ByVal vData As Variant)\n",
-             "  24 [id 0x60030008] let    AddressTag(ByVal vData As Variant)\n"
+             "   8 [id 0x60030000] let    AddressID(ByVal Variant)\n",
+             "  24 [id 0x60030008] let    AddressTag(ByVal Variant)\n"
              "  25 [id 0x60030008] get    AddressTag() As Variant\n"
              "  26 [id 0x60030009] method Update() As Boolean\n",
              "class clsCAddressColl {37E22F0D-49D8-4550-BF9D-46196BF3AC84} flags 0xb progid Tessadeck.clsCAddressColl\n"
@@ -102,15 +102,15 @@ TEST(WorkspaceTypeListing, ListsThePublicClassesWithTheirIdentitiesAndMembers) {
              "  15 [id 0x60030004] method Add(ByRef roCAddress As _clsCAddress) As Boolean\n",
              "class clsCPhone {8ABF925B-6794-426F-B4ED-11E3192877FE} flags 0xb progid Tessadeck.clsCPhone\n"
              "interface _clsCPhone {DE79A95C-7669-462E-A474-B56FADBEE553} flags 0x11d0\n"
-             "   8 [id 0x60030000] let    PhoneNum(ByVal vData As Variant)\n"
+             "   8 [id 0x60030000] let    PhoneNum(ByVal Variant)\n"
              "   9 [id 0x60030000] get    PhoneNum() As Variant\n"
-             "  10 [id 0x60030001] let    PhoneID(ByVal vData As Variant)\n"
+             "  10 [id 0x60030001] let    PhoneID(ByVal Variant)\n"
              "  11 [id 0x60030001] get    PhoneID() As Variant\n"
-             "  12 [id 0x60030002] let    ContactID(ByVal vData As Variant)\n"
+             "  12 [id 0x60030002] let    ContactID(ByVal Variant)\n"
              "  13 [id 0x60030002] get    ContactID() As Variant\n"
-             "  14 [id 0x60030003] let    PhoneTagID(ByVal vData As Variant)\n"
+             "  14 [id 0x60030003] let    PhoneTagID(ByVal Variant)\n"
              "  15 [id 0x60030003] get    PhoneTagID() As Variant\n"
-             "  16 [id 0x60030004] let    PhoneTag(ByVal vData As Variant)\n"
+             "  16 [id 0x60030004] let    PhoneTag(ByVal Variant)\n"
              "  17 [id 0x60030004] get    PhoneTag() As Variant\n"
              "  18 [id 0x60030005] method Update() As Boolean\n",
              "class clsCPhoneColl {26B15242-5007-4CDB-9F77-ED7692EA870C} flags 0xb progid Tessadeck.clsCPhoneColl\n"

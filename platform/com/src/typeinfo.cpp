@@ -80,9 +80,11 @@ std::string describe(const InterfaceInfo& info) {
         for (size_t i = 0; i < m.params.size(); ++i) {
             if (i) out += ", ";
             out += m.params[i].byRef ? "ByRef " : "ByVal ";
-            out += m.params[i].name;
-            out += " As ";
-            out += m.params[i].type;
+            if (m.params[i].name.empty()) {
+                out += m.params[i].type;  // an unnamed value
+            } else {
+                out += m.params[i].name + " As " + m.params[i].type;
+            }
         }
         out += ")";
         if (!m.resultType.empty()) out += " As " + m.resultType;

@@ -126,7 +126,7 @@ TEST_F(EchoServer, ListingShowsMembersInVtableOrder) {
               std::string::npos);
     EXPECT_NE(out.find("interface _clsEcho {6A0B2C4E-1111-4E0B-9C3A-0123456789AB}"), std::string::npos);
     const char* order[] = {" 8 [id 0x60030000] get    Name() As String",
-                           " 9 [id 0x60030000] let    Name(ByVal vsName As String)",
+                           " 9 [id 0x60030000] let    Name(ByVal String)",
                            "10 [id 0x60030001] method Sum(ByVal vlA As Long, ByVal vlB As Long) As Long",
                            "14 [id 0x00000000] get    Item(ByVal vlIndex As Long) As Variant [default]",
                            "15 [id 0xfffffffc] get    NewEnum() As IUnknown [hidden]",

@@ -152,6 +152,11 @@ MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initia
         auto names = paramNames.begin();
         ((m.params.push_back(ParamInfo{typeName<P>(), *names++, Arg<P>::byRef})), ...);
     }(Fn);
+    // The value a property assignment takes is unnamed in a type library; the class's own
+    // name for it (vData, vsRefreshFilter ...) is the implementation's business.
+    if ((kind == InvokeKind::PropertyLet || kind == InvokeKind::PropertySet) && !m.params.empty()) {
+        m.params.back().name.clear();
+    }
     return m;
 }
 

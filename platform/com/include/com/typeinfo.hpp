@@ -29,7 +29,7 @@ inline constexpr uint32_t kClassAppObjectPredeclared = 0xb;
 
 struct ParamInfo {
     std::string type;  // "String", "Long", "Variant", "_clsCards" ...
-    std::string name;  // as declared in the class
+    std::string name;  // as declared; "" for the value of a property assignment (unnamed)
     bool byRef = false;
 };
 
@@ -64,7 +64,8 @@ struct InterfaceInfo {
 // Compares names as the runtime does (ASCII letters without regard to case).
 bool sameName(std::string_view a, std::string_view b) noexcept;
 
-// One printable line per member: "  [id] kind name(params) As result".
+// One printable line per member: "slot [id] kind name(params) As result", a named parameter as
+// "ByVal name As Type", an unnamed one as "ByVal Type".
 std::string describe(const InterfaceInfo& info);
 
 }  // namespace com
