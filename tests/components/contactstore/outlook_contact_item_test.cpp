@@ -107,8 +107,8 @@ TEST_F(OutlookContactItems, TheListingShowsTheClassesAndTheirMembers) {
              "interface _ContactItem {D0ABF9C9-64CA-44EA-8561-E496C7C447D3} flags 0x1000",
              " 8 [id 0x60030000] method Save()",
              "get    SelectedMailingAddress() As Long",
-             "let    SelectedMailingAddress(ByVal vlSelectedMailingAddress As Long)",
-             "let    Body(ByVal vsBody As String)",
+             "let    SelectedMailingAddress(ByVal Long)",
+             "let    Body(ByVal String)",
          }) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     }

@@ -94,7 +94,7 @@ void describeProperty(com::InterfaceInfo& info) {
     com::MemberInfo let;
     let.name = std::string(p.name);
     let.kind = com::InvokeKind::PropertyLet;
-    let.params.push_back(com::ParamInfo{type, (number ? "vl" : "vs") + std::string(p.name), false});
+    let.params.push_back(com::ParamInfo{type, "", false});  // the assigned value is unnamed
     let.thunk = &letProperty<I>;
     info.members.push_back(let);
 }
