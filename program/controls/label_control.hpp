@@ -86,7 +86,7 @@ public:
     // Raises no PropertyChanged.
     void ReadProperties(const PropertyBag& bag);
 
-    // The caption, for inspection.
+    // The caption label, to read its text, place and colours.
     const QLabel& captionLabel() const { return *caption_; }
 
 signals:
