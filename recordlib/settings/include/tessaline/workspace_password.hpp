@@ -3,7 +3,8 @@
 // workspace) and the record library (which opens it) share. It lives in the registry value
 // "WorkspacePassword" under HKEY_LOCAL_MACHINE "Software\Varnholt Systems\Tessaline". When
 // the value is missing or empty, a password of 13 letters and digits is drawn once from the
-// system's random source and stored, so no password is built into a binary.
+// system's random source and stored, so no password is built into a binary
+// (generated_setting.hpp).
 //
 // The password is a secret: callers never log it, show it or put it in an error text.
 //
@@ -11,13 +12,10 @@
 
 #include <string>
 
-namespace registry {
-class Registry;
-}
+#include "tessaline/generated_setting.hpp"
 
 namespace tessaline {
 
-inline constexpr const char* kSettingsKey = "Software\\Varnholt Systems\\Tessaline";
 inline constexpr const char* kWorkspacePasswordValue = "WorkspacePassword";
 inline constexpr size_t kWorkspacePasswordLength = 13;
 
@@ -26,8 +24,5 @@ inline constexpr size_t kWorkspacePasswordLength = 13;
 std::string workspacePassword(registry::Registry& reg);
 // The same, in the registry file the environment names.
 std::string workspacePassword();
-
-// A fresh password of `length` letters and digits from the system's random source.
-std::string generatePassword(size_t length = kWorkspacePasswordLength);
 
 }  // namespace tessaline
