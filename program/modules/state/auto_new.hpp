@@ -1,0 +1,45 @@
+#pragma once
+// An object variable that creates its object the first time it is used ("As New"): reading
+// through it when it holds no object creates a new instance of `Coclass` by class id (through
+// the registration, never by linking the server) and keeps it. Assigning an object replaces
+// the one held; assigning nullptr releases it, and the next use creates a fresh one.
+// Creation failures raise what com::createInstance raises (429 for an unregistered class).
+
+#include <cstddef>
+#include <utility>
+
+#include "com/create.hpp"
+
+namespace globals {
+
+template <class Interface, class Coclass>
+class AutoNew {
+public:
+    AutoNew() = default;
+    AutoNew(const AutoNew&) = delete;
+    AutoNew& operator=(const AutoNew&) = delete;
+
+    AutoNew& operator=(com::ComPtr<Interface> object) {
+        object_ = std::move(object);
+        return *this;
+    }
+    AutoNew& operator=(std::nullptr_t) {
+        object_.reset();
+        return *this;
+    }
+
+    // The object, created first when none is held.
+    const com::ComPtr<Interface>& get() {
+        if (!object_) object_ = com::createInstance<Interface>(Coclass::clsid);
+        return object_;
+    }
+    Interface* operator->() { return get().get(); }
+
+    // True while no object is held; never creates one.
+    bool isNothing() const noexcept { return !object_; }
+
+private:
+    com::ComPtr<Interface> object_;
+};
+
+}  // namespace globals

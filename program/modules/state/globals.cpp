@@ -1,0 +1,20 @@
+#include "state/globals.hpp"
+
+namespace globals {
+
+void ReleaseObjects() noexcept {
+    // Per-row objects before their collections, the shared state last: the collections may hold
+    // connections that the shared state's path opened.
+    CurrentMYOBCard.reset();
+    CurrentMYOBAddress.reset();
+    DataFileInfoRec.reset();
+    MYOBCardsColl.reset();
+    MYOBAddressColl.reset();
+    DataFileInfoColl.reset();
+    PrefsTagList.reset();
+    AddressTagsColl.reset();
+    PhoneTagsColl.reset();
+    ClientFactory = nullptr;
+}
+
+}  // namespace globals

@@ -1,0 +1,117 @@
+#pragma once
+// Globals: the state the program's pages and modules share, one variable each, public to the
+// whole program, living as long as the process, read and assigned directly (no accessors).
+// Everything starts empty: the empty text, false, 0 or no object; only ClientFactory creates
+// its object on first use (auto_new.hpp).
+//
+// Choices that travel between pages are decimal text, so the filter, the duplicate rule and
+// the folders option are strings even where they hold numbers. Booleans are C++ bool here; at
+// a component boundary they travel as the runtime's -1 / 0. Counters are 16-bit and raise 6
+// "Overflow" rather than wrap (counter16.hpp).
+//
+// Object variables hold counted references: assigning an object releases the one held
+// before, assigning nullptr releases it. Only the user-interface thread touches any of this.
+//
+// The logging switch LoggingEnabled is part of this state; it is declared once, beside the
+// log that reads it (log/logging_switch.hpp), and included here.
+//
+// CMake target: tlstate. Include "state/globals.hpp".
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "log/logging_switch.hpp"
+#include "state/auto_new.hpp"
+#include "state/counter16.hpp"
+#include "taglist/tag_list.hpp"
+#include "tessadeck/tessadeck.hpp"
+
+namespace globals {
+
+// ---- Texts and choices ---------------------------------------------------------------------
+
+// "Release " and the major, minor and revision numbers joined by "."; set by start-up.
+inline std::string ReleaseText;
+// "to '" + the setting "LastName" + "'" when that setting is not empty, else "".
+inline std::string LastCompanyText;
+// "Last Connected: " + the setting "LastUpdate" when that setting is not empty, else "".
+inline std::string LastConnectText;
+// The setting "CompanyfilePath" as start-up read it.
+inline std::string SavedCompanyfilePath;
+// The connected source's company name: DataFileInformation.CompanyName, or "Accountants Office".
+inline std::string ConnectedCompanyName;
+// DataFileInformation.DataFileCountry of the connected company file, or "AO".
+inline std::string ConnectedDataFileCountry;
+// Card-type filter, decimal text of its bit mask: "15", "14", "12", "8", "4" or "2".
+inline std::string CardTypeFilter;
+// Duplicate rule: "2" replace and update, "1" allow, "0" reject.
+inline std::string DuplicateRule;
+// Folders option: "0" off, "1" one Outlook sub-folder per card type ("2" a restored grey
+// state; "-1" for a moment at start-up while a saved "1" is put back into the check box).
+inline std::string UseOutlookFolders;
+// User name and password the manager row of a new workspace receives (program_settings.hpp).
+// The password is a secret: never logged or shown.
+inline std::string ManagerUserName;
+inline std::string ManagerPassword;
+// Full path of the contacts workspace file; empty until the first workspace is built.
+inline std::string WorkspacePath;
+
+// ---- Flags ---------------------------------------------------------------------------------
+
+// LoggingEnabled: see log/logging_switch.hpp.
+// The program is unloading all its pages: every page's unload handler lets its page go at once.
+inline bool ShuttingDown = false;
+// Accountants Office mode: the chosen source file's name ends in ".DBC", in any letter case.
+inline bool IsAOWorkspace = false;
+// The last transfer finished its export and saved its settings.
+inline bool TransferCompleted = false;
+
+// ---- Transfer counters -----------------------------------------------------------------------
+
+inline Counter16 CardsTotal;
+inline Counter16 CardsTransferred;
+inline Counter16 ContactsUpdated;
+inline Counter16 CardsRejected;
+
+// ---- Workspace and source objects ------------------------------------------------------------
+
+// The record library's shared state, created on first use and then kept.
+inline AutoNew<_clsInitClients, clsInitClients> ClientFactory;
+
+// The workspace's five address and phone tags, by position 1 to 5.
+inline com::ComPtr<_clsAddressTagsColl> AddressTagsColl;
+inline com::ComPtr<_clsPhoneTagsColl> PhoneTagsColl;
+
+// The company preferences text parsed into tagged items.
+inline std::shared_ptr<taglist::TagList> PrefsTagList;
+
+// The company file's cards and address rows and the one being read (the MYOB reader).
+inline com::ComPtr<_clsCardsColl> MYOBCardsColl;
+inline com::ComPtr<_clsCards> CurrentMYOBCard;
+inline com::ComPtr<_clsAddressColl> MYOBAddressColl;
+inline com::ComPtr<_clsAddress> CurrentMYOBAddress;
+// Never given an object; the MYOB reader clears both.
+inline com::ComPtr<_clsDataFileInformationColl> DataFileInfoColl;
+inline com::ComPtr<_clsDataFileInformation> DataFileInfoRec;
+
+// ---- PENDING: objects whose interfaces the record library does not declare yet -------------
+// Add each here, as com::ComPtr of its interface, once tessadeck/tessadeck.hpp declares it,
+// and release it in ReleaseObjects():
+//   CardDeck        _clsLyrCardColl       CurrentCard     _clsLyrCard
+//   TenantCards     _clsLyrTenantColl     CurrentTenant   _clsLyrTenant
+//   OwnerCards      _clsLyrOwnerColl      CurrentOwner    _clsLyrOwner
+//   TradesCards     _clsLyrTradesColl     CurrentTrades   _clsLyrTrades
+//   OtherCards      _clsLyrOtherColl      CurrentOther    _clsLyrOther
+//   ManagersColl    _clsLyrManagerColl    CurrentManager  _clsLyrManager
+//   CompanyInfoRec  _clsCompanyInfo
+//   AOClientsColl   _clsAOClientsColl     CurrentAOClient _clsAOClients
+// ---------------------------------------------------------------------------------------------
+
+// Releases every object variable (each becomes nothing; ClientFactory too), the per-row objects
+// first. The program calls it once its last page has unloaded, so that no object of a loaded
+// component is released while the process's static objects are being destroyed. Never raises:
+// a component's failure while releasing is ignored.
+void ReleaseObjects() noexcept;
+
+}  // namespace globals
