@@ -1,0 +1,99 @@
+// The client record's Update and Add, and the client collection's members.
+
+#include "ao_clients_impl.hpp"
+#include "ao_search_filter.hpp"
+#include "ao_statements.hpp"
+#include "vb/error.hpp"
+
+namespace tessadeck::ao {
+
+namespace {
+
+// Runs `sql` on a new connection, released before returning; nothing to send gives False
+// and opens nothing.
+bool send(const frame::TableSpec& spec, const std::string& sql) {
+    if (sql.empty()) return false;
+    std::unique_ptr<TableConnection> connection = spec.connect();
+    return connection->execute(sql);
+}
+
+// A search list as its property reads it: the held one, a new empty one kept when none is.
+com::ComPtr<_Collection> heldList(com::ComPtr<_Collection>& list) {
+    if (!list) list = NewCollection();
+    return list;
+}
+
+frame::NewRecord makeRecord() {
+    com::ComPtr<ClientsRecord> record = com::make<ClientsRecord>();
+    return frame::NewRecord{com::ComPtr<com::IDispatch>(static_cast<_clsAOClients*>(record.get())), &record->state()};
+}
+
+}  // namespace
+
+bool ClientsRecord::Update() {
+    return vb::trapped(" (Clients.Update)", [&] { return send(state_.spec(), updateStatement(state_)); });
+}
+
+bool ClientsRecord::Add() {
+    return vb::trapped(" (Clients_s.Insert)", [&] { return send(state_.spec(), insertStatement(state_)); });
+}
+
+com::ComPtr<_Collection> ClientsCollection::get_SearchBy() {
+    return vb::trapped(" (Clients_s.SearchBy)", [&] { return heldList(searchBy_); });
+}
+void ClientsCollection::set_SearchBy(const com::ComPtr<_Collection>& vcollSearchBy) {
+    vb::trapped(" (Clients_s.SearchBy)", [&] { searchBy_ = vcollSearchBy; });
+}
+com::ComPtr<_Collection> ClientsCollection::get_SearchFor() {
+    return vb::trapped(" (Clients_s.SearchFor)", [&] { return heldList(searchFor_); });
+}
+void ClientsCollection::set_SearchFor(const com::ComPtr<_Collection>& vcollSearchFor) {
+    vb::trapped(" (Clients_s.SearchFor)", [&] { searchFor_ = vcollSearchFor; });
+}
+com::ComPtr<_Collection> ClientsCollection::get_Operator() {
+    return vb::trapped(" (Clients_s.Operator)", [&] { return heldList(operator_); });
+}
+void ClientsCollection::set_Operator(const com::ComPtr<_Collection>& vcollOperator) {
+    vb::trapped(" (Clients_s.Operator)", [&] { operator_ = vcollOperator; });
+}
+
+com::ComPtr<_clsAOClients> ClientsCollection::get_Item(int32_t vlIndex) {
+    return vb::trapped(" (Clients_s.Item)", [&] {
+        return com::ComPtr<com::IDispatch>(state_.item(vb::Variant(vlIndex)).object()).as<_clsAOClients>();
+    });
+}
+
+com::ComPtr<_clsAOClients> ClientsCollection::Add(vb::Variant& sKey) {
+    com::ComPtr<ClientsRecord> record = com::make<ClientsRecord>();
+    com::ComPtr<_clsAOClients> client(static_cast<_clsAOClients*>(record.get()));
+    std::optional<std::string> key;
+    if (!sKey.isMissing()) {
+        if (std::string text = sKey.text(); !text.empty()) key = std::move(text);
+    }
+    state_.append(com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(client.get())), key);
+    return client;
+}
+
+// The condition is written whole or not at all, so a failed build leaves RefreshFilter empty
+// and the next Refresh builds it again.
+void ClientsCollection::BuildFilter() {
+    vb::trapped(" (Clients_s.BuildFilter)", [&] {
+        com::ComPtr<_Collection> searchBy = get_SearchBy();
+        const std::string condition = searchCondition(
+            *searchBy, [&](int32_t i) { return get_Operator()->Item(vb::Variant(i)); },
+            [&](int32_t i) { return get_SearchFor()->Item(vb::Variant(i)); });
+        if (!condition.empty()) let_RefreshFilter(condition);
+    });
+}
+
+// Refresh yields once per row: a handler that drops the last outside reference meanwhile
+// must not free the object under the loop.
+void ClientsCollection::Refresh() {
+    const auto keepAlive = self();
+    vb::trapped(" (Clients_s.Refresh)", [&] {
+        if (get_RefreshFilter().empty()) BuildFilter();
+        state_.refresh(&makeRecord);
+    });
+}
+
+}  // namespace tessadeck::ao

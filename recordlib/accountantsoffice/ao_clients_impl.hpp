@@ -1,0 +1,61 @@
+#pragma once
+// The implementation classes of the Accountants Office client table (see ao_clients_spec.cpp
+// for the table as data, ao_statements.* for its update and insert, ao_search_filter.* for
+// the condition built from the search lists).
+
+#include "collection_frame.hpp"
+#include "record_frame.hpp"
+#include "tessadeck/ao_clients.hpp"
+
+namespace tessadeck::ao {
+
+struct ClientsCol {
+    enum : int { AOCLIENTS_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
+};
+
+const frame::TableSpec& clientsSpec();
+
+class ClientsRecord final : public frame::TableRecord<ClientsRecord, _clsAOClients> {
+public:
+    ClientsRecord() : TableRecord(clientsSpec()) {}
+    AOCLIENTS_COLUMNS(TESSADECK_COLUMN_OVERRIDES, ClientsCol)
+    // Each opens a connection of its own once the statement is built, and releases it
+    // before returning.
+    bool Update() override;
+    bool Add() override;
+};
+
+class ClientsCollection final : public com::Object<ClientsCollection, _clsAOClientsColl> {
+public:
+    ClientsCollection() : state_(clientsSpec()) {}
+
+    std::string get_RefreshFilter() override { return state_.refreshFilter(); }
+    void let_RefreshFilter(const std::string& vsRefreshFilter) override { state_.setRefreshFilter(vsRefreshFilter); }
+    com::ComPtr<_Collection> get_SearchBy() override;
+    void set_SearchBy(const com::ComPtr<_Collection>& vcollSearchBy) override;
+    com::ComPtr<_Collection> get_SearchFor() override;
+    void set_SearchFor(const com::ComPtr<_Collection>& vcollSearchFor) override;
+    com::ComPtr<_Collection> get_Operator() override;
+    void set_Operator(const com::ComPtr<_Collection>& vcollOperator) override;
+    std::string get_SortOrder() override { return state_.sortOrder(); }
+    void let_SortOrder(const std::string& vsSortOrder) override { state_.setSortOrder(vsSortOrder); }
+    int32_t get_Count() override { return state_.count(); }
+    com::ComPtr<_clsAOClients> get_Item(int32_t vlIndex) override;
+    com::ComPtr<com::IEnumVariant> get_NewEnum() override { return com::make<com::SnapshotEnum>(state_.items()); }
+    com::ComPtr<_clsAOClients> Add(vb::Variant& sKey) override;
+    void Refresh() override;
+
+    frame::CollectionState& state() { return state_; }
+
+private:
+    // Writes the condition made from the search lists into RefreshFilter (left empty when no
+    // entry applies, or when building fails).
+    void BuildFilter();
+
+    frame::CollectionState state_;
+    com::ComPtr<_Collection> searchFor_;
+    com::ComPtr<_Collection> searchBy_;
+    com::ComPtr<_Collection> operator_;
+};
+
+}  // namespace tessadeck::ao
