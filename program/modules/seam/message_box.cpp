@@ -12,7 +12,10 @@ MessageBoxHandler& handler() {
 
 int firstButton(int style) {
     switch (style & 7) {
+        case vbAbortRetryIgnore: return vbAbort;
+        case vbYesNoCancel:
         case vbYesNo: return vbYes;
+        case vbRetryCancel: return vbRetry;
         default: return vbOK;
     }
 }

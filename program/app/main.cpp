@@ -1,0 +1,44 @@
+// Tessaline: the connection page is the start-up object. It loads the transfer and summary
+// pages; the program runs until the last of the three has unloaded.
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include "app/qt_seam.hpp"
+#include "log/program_folder.hpp"
+#include "pages/connect_steps.hpp"
+#include "pages/frm_connect.hpp"
+#include "pages/frm_finish.hpp"
+#include "pages/program_pages.hpp"
+#include "pages/transfer_page.hpp"
+#include "state/globals.hpp"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessaline"));
+    // The pages decide when the program ends (its last page unloaded), not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    app::installQtSeam(globals::ProgramFolder());
+
+    int result = 0;
+    {
+        pages::ProgramPages pageSet;
+        const std::unique_ptr<pages::TransferPage> transfer = pages::makeTransferPage(pageSet);
+        pages::FrmFinish finish(pageSet);
+        pages::FrmConnect connect(pageSet, pages::makeConnectSteps(pageSet));
+        pageSet.connect = &connect;
+        pageSet.transfer = transfer.get();
+        pageSet.finish = &finish;
+        pageSet.onAllUnloaded = [] {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        };
+
+        if (!connect.Load()) return 0;  // another copy runs: end at once
+        connect.Show();
+        result = QApplication::exec();
+        pageSet.onAllUnloaded = nullptr;
+    }
+    // The workspace objects go while their components are still loaded.
+    globals::ReleaseObjects();
+    return result;
+}

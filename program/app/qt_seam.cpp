@@ -1,0 +1,134 @@
+#include "app/qt_seam.hpp"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "seam/clock.hpp"
+#include "seam/file_dialog.hpp"
+#include "seam/message_box.hpp"
+#include "seam/single_instance.hpp"
+#include "vb/hooks.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kProgramTitle = "Tessaline";
+
+int showMessageBox(const seam::MessageBoxRequest& request) {
+    QMessageBox box(messageBoxIcon(request.style), messageBoxTitle(request.title),
+                    QString::fromStdString(request.prompt), messageBoxButtons(request.style),
+                    QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    return messageBoxAnswer(pressed, request.style);
+}
+
+std::optional<std::string> showOpenDialog(const seam::OpenFileRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
+                       QString::fromStdString(request.initialFolder));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((request.flags & seam::OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(qtNameFilters(request.filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
+void sleepPainting(std::uint32_t milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool& hourglassShown() {
+    static bool shown = false;
+    return shown;
+}
+
+void setMousePointer(int pointer) {
+    if (pointer == vb::vbHourglass) {
+        if (!hourglassShown()) QApplication::setOverrideCursor(Qt::WaitCursor);
+        hourglassShown() = true;
+    } else if (pointer == vb::vbDefault && hourglassShown()) {
+        QApplication::restoreOverrideCursor();
+        hourglassShown() = false;
+    }
+}
+
+}  // namespace
+
+QMessageBox::StandardButtons messageBoxButtons(int style) {
+    switch (style & 7) {
+        case seam::vbOKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case seam::vbAbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        case seam::vbYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case seam::vbYesNo: return QMessageBox::Yes | QMessageBox::No;
+        case seam::vbRetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+        default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon messageBoxIcon(int style) {
+    switch (style & 0x70) {
+        case seam::vbCritical: return QMessageBox::Critical;
+        case seam::vbQuestion: return QMessageBox::Question;
+        case seam::vbExclamation: return QMessageBox::Warning;
+        case seam::vbInformation: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+int messageBoxAnswer(QMessageBox::StandardButton button, int style) {
+    switch (button) {
+        case QMessageBox::Ok: return seam::vbOK;
+        case QMessageBox::Cancel: return seam::vbCancel;
+        case QMessageBox::Abort: return seam::vbAbort;
+        case QMessageBox::Retry: return seam::vbRetry;
+        case QMessageBox::Ignore: return seam::vbIgnore;
+        case QMessageBox::Yes: return seam::vbYes;
+        case QMessageBox::No: return seam::vbNo;
+        default:
+            // Closed without a button: the box's way out (Cancel, else No, else OK).
+            switch (style & 7) {
+                case seam::vbOKCancel:
+                case seam::vbYesNoCancel:
+                case seam::vbRetryCancel: return seam::vbCancel;
+                case seam::vbYesNo: return seam::vbNo;
+                case seam::vbAbortRetryIgnore: return seam::vbAbort;
+                default: return seam::vbOK;
+            }
+    }
+}
+
+QString messageBoxTitle(const std::string& title) {
+    return QString::fromStdString(title.empty() ? std::string(kProgramTitle) : title);
+}
+
+QStringList qtNameFilters(const std::string& filter) {
+    QStringList filters;
+    for (const seam::FileFilter& entry : seam::parseFileFilter(filter)) {
+        QStringList patterns;
+        for (const std::string& pattern : entry.patterns) {
+            const QString p = QString::fromStdString(pattern);
+            for (const QString& form : {p, p.toLower(), p.toUpper()})
+                if (!patterns.contains(form)) patterns << form;
+        }
+        QString description = QString::fromStdString(entry.description);
+        filters << (patterns.isEmpty() ? description : description + QStringLiteral(" (") + patterns.join(' ') + ')');
+    }
+    return filters;
+}
+
+void installQtSeam(const std::string& programFolder) {
+    seam::setMessageBoxHandler(showMessageBox);
+    seam::setOpenFileDialogHandler(showOpenDialog);
+    seam::setSleepHandler(sleepPainting);
+    const std::string lockFile = seam::instanceLockPath(programFolder);
+    seam::setInstanceCheckHandler([lockFile] { return seam::lockHeldElsewhere(lockFile); });
+    vb::setDoEventsHook([] { QCoreApplication::processEvents(); });
+    vb::setMousePointerHook(setMousePointer);
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "seam/single_instance.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace seam {
+
+namespace {
+InstanceCheckHandler& handler() {
+    static InstanceCheckHandler h;
+    return h;
+}
+
+// The lock files this process holds, by path, each with the descriptor that holds the lock.
+// Deliberately never closed: closing would drop the lock while the program still runs.
+std::map<std::string, int>& heldLocks() {
+    static auto* held = new std::map<std::string, int>;
+    return *held;
+}
+}  // namespace
+
+bool AnotherInstanceRunning() {
+    if (InstanceCheckHandler h = handler()) return h();
+    return false;
+}
+
+InstanceCheckHandler setInstanceCheckHandler(InstanceCheckHandler h) {
+    InstanceCheckHandler previous = std::move(handler());
+    handler() = std::move(h);
+    return previous;
+}
+
+bool lockHeldElsewhere(const std::string& lockFile) {
+    if (heldLocks().count(lockFile)) return false;
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        heldLocks()[lockFile] = fd;
+        return false;
+    }
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
+}
+
+std::string instanceLockPath(const std::string& programFolder) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        struct stat st{};
+        if (::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return std::string(runtime) + "/tessaline.lock";
+    }
+    return programFolder + "/Tessaline.lock";
+}
+
+}  // namespace seam

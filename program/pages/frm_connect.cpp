@@ -1,0 +1,450 @@
+#include "pages/frm_connect.hpp"
+
+#include <functional>
+#include <utility>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "controls/label_control.hpp"
+#include "log/error_handler.hpp"
+#include "log/program_folder.hpp"
+#include "pages/frm_finish.hpp"
+#include "pages/list_choice.hpp"
+#include "pages/page_style.hpp"
+#include "pages/release_text.hpp"
+#include "pages/transfer_page.hpp"
+#include "pages/twips.hpp"
+#include "seam/file_dialog.hpp"
+#include "seam/message_box.hpp"
+#include "seam/single_instance.hpp"
+#include "state/globals.hpp"
+#include "state/program_settings.hpp"
+#include "state/registry_helper_client.hpp"
+#include "support/support.hpp"
+#include "vb/error.hpp"
+#include "vb/hooks.hpp"
+#include "vb/strings.hpp"
+
+namespace pages {
+
+namespace {
+
+constexpr const char* kCRLF = "\r\n";
+constexpr int kCannotCreateObject = 429;
+constexpr int kDialogCancelled = 32755;
+
+struct ListEntry {
+    const char* text;
+    int itemData;
+};
+// The card-type filter: the item data is the filter's bit mask.
+constexpr ListEntry kFilterEntries[] = {
+    {"All Cards", 15},
+    {"Customers, Suppliers, and Personal Only", 14},
+    {"Customers and Suppliers Only", 12},
+    {"Customers Only", 8},
+    {"Suppliers Only", 4},
+    {"Personal Only", 2},
+};
+// The duplicate rule: the item data is the rule.
+constexpr ListEntry kRuleEntries[] = {
+    {"Replace and update duplicate contacts", 2},
+    {"Allow duplicate contacts to be created", 1},
+    {"Reject and ignore duplicate contacts", 0},
+};
+
+std::string allowDuplicatesQuestion() {
+    return std::string("You have selected to Allow Duplicates.") + kCRLF + kCRLF +
+           "This option should only be used the first time you transfer your MYOB Cardfile to Outlook." + kCRLF +
+           "In all other cases it is recommended to use Update and Replace or Reject Duplicates." + kCRLF + kCRLF +
+           "To continue choose OK, to change this option select Cancel.";
+}
+
+std::string foldersInformation() {
+    return std::string("Selecting this option will create sub-folders within your 'Outlook Contacts Folder' "
+                       "into which MYOB Cards will be filed.") +
+           kCRLF + kCRLF +
+           "To include the folders in your Outlook Address Book Search List you MUST complete the steps outlined "
+           "in the Tessaline Online Help reference.";
+}
+
+bool endsInDbc(const std::string& path) {
+    const std::string upper = vb::UCase(path);
+    return upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".DBC") == 0;
+}
+
+// The check box's value as the runtime numbers it: 0 clear, 1 checked, 2 grey.
+int checkValue(const QCheckBox& box) {
+    switch (box.checkState()) {
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
+        default: return 0;
+    }
+}
+
+void setCheckValue(QCheckBox& box, int value) {
+    switch (value) {
+        case 0: box.setCheckState(Qt::Unchecked); return;
+        case 1: box.setCheckState(Qt::Checked); return;
+        case 2: box.setCheckState(Qt::PartiallyChecked); return;
+        default: vb::RaiseError(kInvalidPropertyValue, "Tessaline", "Invalid property value");
+    }
+}
+
+// Runs `step`, ignoring whatever it raises (the handlers whose every step ignores its errors).
+void ignoringErrors(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+void fillList(QComboBox& list, const ListEntry* entries, std::size_t count) {
+    list.clear();
+    for (std::size_t i = 0; i < count; ++i) list.addItem(QString::fromUtf8(entries[i].text), entries[i].itemData);
+}
+
+}  // namespace
+
+FrmConnect::FrmConnect(ProgramPages& pages, std::unique_ptr<ConnectSteps> steps, QWidget* parent)
+    : Page(pages, 7425, 4785), steps_(std::move(steps)) {
+    setParent(parent, windowFlags());
+    setObjectName(QStringLiteral("FrmConnect"));
+    buildControls();
+}
+
+FrmConnect::~FrmConnect() = default;
+
+void FrmConnect::buildControls() {
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+
+    picLeftInfoBox = addPanel(this, QStringLiteral("picLeftInfoBox"), twipRect(120, 120, 2760, 3960));
+    const QColor gray = grayTextColor();
+    lbRev = addLabel(picLeftInfoBox, QStringLiteral("lbRev"), twipRect(0, 1200, 2655, 255),
+                     QStringLiteral("Release Details"), Qt::AlignHCenter | Qt::AlignTop);
+    paintColors(*lbRev, Qt::white, gray);
+    lbLastConnect = addLabel(picLeftInfoBox, QStringLiteral("lbLastConnect"), twipRect(240, 2280, 2415, 255),
+                             QStringLiteral("Last Connected: day month year"), Qt::AlignRight | Qt::AlignTop);
+    paintColors(*lbLastConnect, Qt::white, gray);
+    lbLastCompanyfile = addLabel(picLeftInfoBox, QStringLiteral("lbLastCompanyfile"), twipRect(0, 2520, 2655, 255),
+                                 QStringLiteral("with 'filename'"), Qt::AlignRight | Qt::AlignTop);
+    paintColors(*lbLastCompanyfile, Qt::white, gray);
+
+    picConnect = addPanel(this, QStringLiteral("picConnect"), twipRect(2880, 120, 4420, 3960));
+    lbConnectHdr = addLabel(picConnect, QStringLiteral("lbConnectHdr"), twipRect(120, 120, 4095, 255),
+                            QStringLiteral("Connection Setup"), Qt::AlignHCenter | Qt::AlignTop);
+    lbConnectHdr->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    paintColors(*lbConnectHdr, headerBandColor(), Qt::black);
+    lbConnectBdy = addLabel(picConnect, QStringLiteral("lbConnectBdy"), twipRect(120, 480, 4095, 855),
+                            QStringLiteral("Use this form to configure how Tessaline will manage the transfer of "
+                                           "contacts from the selected MYOB Companyfile to your Microsoft Outlook "
+                                           "Contacts folder."));
+    const QFont heading = designFont(QStringLiteral("Arial"), 8.25, true);
+    lbCompanyFile = addLabel(picConnect, QStringLiteral("lbCompanyFile"), twipRect(120, 1320, 1815, 255),
+                             QStringLiteral("MYOB CompanyFile"));
+    lbCompanyFile->setFont(heading);
+    txtMYOBCompanyfile = new QLineEdit(picConnect);
+    txtMYOBCompanyfile->setObjectName(QStringLiteral("txtMYOBCompanyfile"));
+    txtMYOBCompanyfile->setGeometry(twipRect(120, 1605, 3255, 315));
+    cmdBrowseMYOBFile = new QPushButton(QStringLiteral("Browse..."), picConnect);
+    cmdBrowseMYOBFile->setObjectName(QStringLiteral("cmdBrowseMYOBFile"));
+    cmdBrowseMYOBFile->setGeometry(twipRect(3400, 1605, 900, 315));
+    lbTransfer = addLabel(picConnect, QStringLiteral("lbTransfer"), twipRect(120, 2040, 1815, 255),
+                          QStringLiteral("Transfer"));
+    lbTransfer->setFont(heading);
+    cbFilterOptions = new QComboBox(picConnect);
+    cbFilterOptions->setObjectName(QStringLiteral("cbFilterOptions"));
+    cbFilterOptions->setGeometry(twipRect(120, 2280, 3255, 315));
+    lbRules = addLabel(picConnect, QStringLiteral("lbRules"), twipRect(120, 2760, 1815, 255), QStringLiteral("Rules"));
+    lbRules->setFont(heading);
+    cbRuleOptions = new QComboBox(picConnect);
+    cbRuleOptions->setObjectName(QStringLiteral("cbRuleOptions"));
+    cbRuleOptions->setGeometry(twipRect(120, 3000, 3255, 315));
+    ChkUseFolders = new QCheckBox(QStringLiteral("Create/use Outlook folders for each MYOB card type."), picConnect);
+    ChkUseFolders->setObjectName(QStringLiteral("ChkUseFolders"));
+    ChkUseFolders->setGeometry(twipRect(120, 3480, 4215, 255));
+    Back0 = addImage(picConnect, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480));
+    Next0 = addImage(picConnect, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480));
+
+    fraNavigate = addNavigationFrame(this, twipRect(120, 3960, 7170, 735));
+    wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),
+                          QStringLiteral("Tessaline Help"), designFont(QStringLiteral("Arial"), 9, false, true));
+    wcmdCancel = addCommand(fraNavigate, QStringLiteral("wcmdCancel"), twipRect(4680, 240, 1095, 375),
+                            QStringLiteral("Cancel"), designFont(QStringLiteral("Arial"), 9, false, true));
+    wcmdOK = addCommand(fraNavigate, QStringLiteral("wcmdOK"), twipRect(5880, 240, 1095, 375),
+                        QStringLiteral("Connect"), designFont(QStringLiteral("Arial"), 9.75, true, true));
+
+    connect(txtMYOBCompanyfile, &QLineEdit::textChanged, this, &FrmConnect::txtMYOBCompanyfile_Change);
+    connect(cmdBrowseMYOBFile, &QPushButton::clicked, this, [this] { ignoringErrors([this] { BrowseCompanyFile(); }); });
+    connect(cbFilterOptions, &QComboBox::currentIndexChanged, this, &FrmConnect::cbFilterOptions_Click);
+    connect(cbRuleOptions, &QComboBox::currentIndexChanged, this, &FrmConnect::cbRuleOptions_Click);
+    connect(ChkUseFolders, &QCheckBox::stateChanged, this, &FrmConnect::ChkUseFolders_Click);
+    connect(wcmdOK, &controls::LabelControl::Click, this, &FrmConnect::wcmdOK_Click);
+    connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmConnect::wcmdCancel_Click);
+    connect(wcmdHelp, &controls::LabelControl::Click, this, &FrmConnect::wcmdHelp_Click);
+}
+
+bool FrmConnect::Load() {
+    markLoaded();
+    std::string lastUpdate, lastName, filters, options, folders;
+    bool endProgram = false;
+
+    // Form_Load's steps in order. A component that cannot be created (429) is logged and the
+    // next step runs; any other error is logged and ends the load, leaving the page to show.
+    const std::function<void()> steps[] = {
+        [&] {
+            globals::ManagerUserName = settings::DefaultManagerUserName();
+            globals::ManagerPassword = settings::DefaultManagerPassword();
+            connectBusy_ = false;
+        },
+        [&] {
+            if (seam::AnotherInstanceRunning()) {
+                seam::MsgBox("Tessaline application already running!", seam::vbExclamation, kPageCaption);
+                endProgram = true;
+            }
+        },
+        [&] {
+            globals::LoggingEnabled = true;
+            globals::ShuttingDown = false;
+            merrorhandler::WriteLog("Started Tessaline.");
+        },
+        [&] {
+            if (pages_.transfer) pages_.transfer->Load();
+            if (pages_.finish) pages_.finish->Load();
+        },
+        [&] {
+            globals::ReleaseText = releaseText();
+            merrorhandler::WriteLog("Loaded Forms " + globals::ReleaseText);
+        },
+        [&] { readSavedSettings(lastUpdate, lastName, filters, options, folders); },
+        [&] {
+            globals::LastCompanyText = lastName.empty() ? std::string() : "to '" + lastName + "'";
+            globals::LastConnectText = lastUpdate.empty() ? std::string() : "Last Connected: " + lastUpdate;
+        },
+        [&] { lbRev->setText(QString::fromStdString(globals::ReleaseText)); },
+        [&] {
+            txtMYOBCompanyfile->setText(QString::fromStdString(globals::SavedCompanyfilePath));
+            currentCompanyfile_ = globals::SavedCompanyfilePath;
+        },
+        [&] {
+            globals::IsAOWorkspace = endsInDbc(globals::SavedCompanyfilePath);
+            if (globals::IsAOWorkspace) filters = "0";
+        },
+        [&] { fillFilterOptions(filters); },
+        [&] { fillRuleOptions(options); },
+        [&] { restoreFolders(folders); },
+        [&] {
+            globals::CardsTotal = 0;
+            globals::CardsTransferred = 0;
+            globals::ContactsUpdated = 0;
+            globals::CardsRejected = 0;
+            globals::TransferCompleted = false;
+        },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+            if (endProgram) return false;
+        } catch (...) {
+            const vb::Error e = vb::currentError();
+            if (e.number() == kCannotCreateObject) {
+                merrorhandler::WriteLog("FrmConnect.Form_Load : Could Not Create ActiveX Error...resuming");
+                continue;
+            }
+            merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.Form_Load",
+                                       "Failed to Initialise Tessaline Settings.", seam::vbCritical, true);
+            break;
+        }
+    }
+    return true;
+}
+
+void FrmConnect::readSavedSettings(std::string& lastUpdate, std::string& lastName, std::string& filters,
+                                   std::string& options, std::string& folders) {
+    settings::RegistryHelperClient helper;  // 429 when it cannot be created: every value stays empty
+    lastUpdate = helper.ReadValue(settings::kSettingsKey, "LastUpdate");
+    lastName = helper.ReadValue(settings::kSettingsKey, "LastName");
+    globals::SavedCompanyfilePath = helper.ReadValue(settings::kSettingsKey, "CompanyfilePath");
+    filters = helper.ReadValue(settings::kSettingsKey, "Filters");
+    options = helper.ReadValue(settings::kSettingsKey, "Options");
+    folders = helper.ReadValue(settings::kSettingsKey, "Folders");
+}
+
+void FrmConnect::fillFilterOptions(const std::string& savedPosition) {
+    const int position = savedNumber(savedPosition);
+    fillList(*cbFilterOptions, kFilterEntries, std::size(kFilterEntries));
+    selectListIndex(*cbFilterOptions, position);
+    cbFilterOptions->setToolTip(cbFilterOptions->currentText());
+    globals::CardTypeFilter = std::to_string(listItemData(*cbFilterOptions, position));
+}
+
+void FrmConnect::fillRuleOptions(const std::string& savedPosition) {
+    const int position = savedNumber(savedPosition);
+    fillList(*cbRuleOptions, kRuleEntries, std::size(kRuleEntries));
+    selectListIndex(*cbRuleOptions, position);
+    cbRuleOptions->setToolTip(cbRuleOptions->currentText());
+    globals::DuplicateRule = std::to_string(listItemData(*cbRuleOptions, position));
+}
+
+void FrmConnect::restoreFolders(const std::string& savedValue) {
+    const int value = savedNumber(savedValue);
+    // A saved "1" goes back into the box without the box's information message.
+    if (value == 1) globals::UseOutlookFolders = "-1";
+    setCheckValue(*ChkUseFolders, value);
+    globals::UseOutlookFolders = std::to_string(checkValue(*ChkUseFolders));
+}
+
+void FrmConnect::Show() {
+    centreOnScreen();
+    show();
+    raise();
+    activateWindow();
+    Form_Activate();
+}
+
+void FrmConnect::Form_Activate() {
+    ignoringErrors([this] { lbLastConnect->setText(QString::fromStdString(globals::LastConnectText)); });
+    ignoringErrors([this] { lbLastCompanyfile->setText(QString::fromStdString(globals::LastCompanyText)); });
+    ignoringErrors([this] { wcmdOK->setFocus(Qt::OtherFocusReason); });
+}
+
+void FrmConnect::setFilterLocked(bool locked) {
+    filterLocked_ = locked;
+    cbFilterOptions->setEnabled(!locked);
+}
+
+void FrmConnect::txtMYOBCompanyfile_Change() {
+    currentCompanyfile_ = txtMYOBCompanyfile->text().toStdString();
+    if (endsInDbc(currentCompanyfile_)) {
+        if (filterLocked_) return;
+        globals::IsAOWorkspace = true;
+        // At start-up the list is still empty here; filling it then selects "All Cards".
+        if (cbFilterOptions->count() > 0) {
+            cbFilterOptions->setCurrentIndex(0);
+            cbFilterOptions->setToolTip(cbFilterOptions->currentText());
+            globals::CardTypeFilter = std::to_string(listItemData(*cbFilterOptions, 0));
+        }
+        setFilterLocked(true);
+    } else {
+        globals::IsAOWorkspace = false;
+        setFilterLocked(false);
+    }
+}
+
+void FrmConnect::BrowseCompanyFile() {
+    try {
+        seam::OpenFileRequest request;
+        request.title = "Open your MYOB File";
+        request.filter = "MYOB Files (*.prm, *.dat, *.pls, *.dbc)|*.dat;*.prm;*.pls;*.dbc|";
+        request.flags = seam::OFN_HIDEREADONLY | seam::OFN_PATHMUSTEXIST | seam::OFN_FILEMUSTEXIST |
+                        seam::OFN_EXPLORER | seam::OFN_LONGNAMES;
+        const std::string current = txtMYOBCompanyfile->text().toStdString();
+        if (current.empty()) {
+            request.initialFolder = globals::ProgramFolder();
+        } else {
+            const std::size_t slash = current.rfind('/');
+            request.initialFolder = slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
+        }
+        const std::optional<std::string> chosen = seam::OpenFileDialog(request);
+        if (!chosen) vb::RaiseError(kDialogCancelled, "CommonDialog", "Cancel was selected.");
+        txtMYOBCompanyfile->setText(QString::fromStdString(*chosen));
+        currentCompanyfile_ = *chosen;
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        if (e.number() == kDialogCancelled) return;
+        merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.BrowseCompanyFile",
+                                   "FrmConnect has failed.", seam::vbCritical, true);
+    }
+}
+
+void FrmConnect::ChkUseFolders_Click() {
+    if (globals::UseOutlookFolders != "-1" && checkValue(*ChkUseFolders) == 1)
+        seam::MsgBox(foldersInformation(), seam::vbInformation, kPageCaption);
+    globals::UseOutlookFolders = std::to_string(checkValue(*ChkUseFolders));
+}
+
+void FrmConnect::cbFilterOptions_Click() {
+    ignoringErrors([this] { cbFilterOptions->setToolTip(cbFilterOptions->currentText()); });
+}
+
+void FrmConnect::cbRuleOptions_Click() {
+    ignoringErrors([this] { cbRuleOptions->setToolTip(cbRuleOptions->currentText()); });
+}
+
+void FrmConnect::wcmdOK_Click() {
+    if (connectBusy_) return;
+    connectBusy_ = true;
+    try {
+        bool goAhead = true;
+        globals::CardTypeFilter = std::to_string(listItemData(*cbFilterOptions, cbFilterOptions->currentIndex()));
+        globals::DuplicateRule = std::to_string(listItemData(*cbRuleOptions, cbRuleOptions->currentIndex()));
+        if (globals::DuplicateRule == "1" &&
+            seam::MsgBox(allowDuplicatesQuestion(), seam::vbOKCancel + seam::vbInformation, kPageCaption) ==
+                seam::vbCancel)
+            goAhead = false;
+
+        {
+            settings::RegistryHelperClient helper;
+            helper.WriteValue(settings::kSettingsKey, "Filters", std::to_string(cbFilterOptions->currentIndex()));
+            helper.WriteValue(settings::kSettingsKey, "Options", std::to_string(cbRuleOptions->currentIndex()));
+            helper.WriteValue(settings::kSettingsKey, "Folders", std::to_string(checkValue(*ChkUseFolders)));
+        }
+
+        const bool sourceReady = globals::IsAOWorkspace ? steps_->AOExists(currentCompanyfile_)
+                                                        : steps_->MYOBExists(currentCompanyfile_);
+        if (sourceReady && goAhead) {
+            vb::DoEvents();
+            if (steps_->CreateWorkSpace()) {
+                steps_->LoadWorkspaceObjects();
+                if (!pages_.transfer) vb::RaiseError(kTransferPageMissing, "Tessaline", kTransferPageMissingText);
+                pages_.transfer->Show();
+                hide();
+                vb::DoEvents();
+            } else {
+                seam::MsgBox("Unable to create Transfer Workspace.", seam::vbCritical, kPageCaption);
+            }
+        } else if (!sourceReady) {
+            seam::MsgBox("Unable to access MYOB and/or Client Workspace.", seam::vbCritical, kPageCaption);
+        }
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.wcmdOK_Click",
+                                   "Unable to Connect, error with MYOB and/or Workspace.", seam::vbCritical, true);
+    }
+    connectBusy_ = false;
+}
+
+void FrmConnect::wcmdCancel_Click() {
+    ignoringErrors([] { globals::ShuttingDown = true; });
+    ignoringErrors([this] {
+        if (pages_.finish) pages_.finish->Unload();
+    });
+    ignoringErrors([this] {
+        if (pages_.transfer) pages_.transfer->Unload();
+    });
+    ignoringErrors([this] { Unload(); });
+}
+
+void FrmConnect::wcmdHelp_Click() {
+    ignoringErrors([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
+}
+
+bool FrmConnect::onUnload() {
+    if (globals::ShuttingDown) return true;
+    globals::ShuttingDown = true;
+    ignoringErrors([this] {
+        if (pages_.finish) pages_.finish->Unload();
+    });
+    ignoringErrors([this] {
+        if (pages_.transfer) pages_.transfer->Unload();
+    });
+    return true;
+}
+
+}  // namespace pages

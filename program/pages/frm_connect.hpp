@@ -1,0 +1,105 @@
+#pragma once
+// FrmConnect: the connection page and the program's start-up. Load() is the load handler: it
+// refuses a second running copy, switches the log on, loads the transfer and summary pages,
+// reads the saved settings through the registry helper, fills the card-type filter and
+// duplicate-rule lists and restores the user's last choices. The page lets the user pick the
+// source file (a MYOB company file, or an Accountants Office container ending in ".dbc", which
+// locks the filter on "All Cards"), the filter, the duplicate rule and the folders option, and
+// offers Connect, Cancel and Help.
+//
+// The controls are public, named as the page names them, so the other pages and the tests
+// reach them as the original pages did (FrmConnect.txtMYOBCompanyfile.Text). The handlers are
+// public slots; the controls' own signals run them.
+
+#include <memory>
+#include <string>
+
+#include "pages/connect_steps.hpp"
+#include "pages/page.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace controls {
+class LabelControl;
+}
+
+namespace pages {
+
+class FrmConnect : public Page {
+    Q_OBJECT
+
+public:
+    FrmConnect(ProgramPages& pages, std::unique_ptr<ConnectSteps> steps, QWidget* parent = nullptr);
+    ~FrmConnect() override;
+
+    // Form_Load. False when the program must end at once (another copy runs); the page is then
+    // left as it is, nothing else unloaded. Otherwise the page is loaded (not yet shown).
+    bool Load();
+    // Shows the page centred and runs its activation.
+    void Show();
+    // Activation: the saved texts into the left-hand labels, the focus onto Connect.
+    void Form_Activate();
+
+    // The source file's path as typed or browsed; the source checks use it.
+    const std::string& CurrentCompanyfile() const { return currentCompanyfile_; }
+    bool ConnectBusy() const { return connectBusy_; }
+    // The filter list is locked (Accountants Office mode): the user cannot change it.
+    bool FilterLocked() const { return filterLocked_; }
+
+    QFrame* picLeftInfoBox;
+    QLabel* lbRev;
+    QLabel* lbLastConnect;
+    QLabel* lbLastCompanyfile;
+    QFrame* picConnect;
+    QLabel* lbConnectHdr;
+    QLabel* lbConnectBdy;
+    QLabel* lbCompanyFile;
+    QLineEdit* txtMYOBCompanyfile;
+    QPushButton* cmdBrowseMYOBFile;
+    QLabel* lbTransfer;
+    QComboBox* cbFilterOptions;
+    QLabel* lbRules;
+    QComboBox* cbRuleOptions;
+    QCheckBox* ChkUseFolders;
+    QGroupBox* fraNavigate;
+    controls::LabelControl* wcmdHelp;
+    controls::LabelControl* wcmdCancel;
+    controls::LabelControl* wcmdOK;
+    QLabel* Back0;
+    QLabel* Next0;
+
+public slots:
+    void wcmdOK_Click();
+    void wcmdCancel_Click();
+    void wcmdHelp_Click();
+    void BrowseCompanyFile();
+    void txtMYOBCompanyfile_Change();
+    void ChkUseFolders_Click();
+    void cbFilterOptions_Click();
+    void cbRuleOptions_Click();
+
+protected:
+    bool onUnload() override;
+
+private:
+    void buildControls();
+    void readSavedSettings(std::string& lastUpdate, std::string& lastName, std::string& filters,
+                           std::string& options, std::string& folders);
+    void fillFilterOptions(const std::string& savedPosition);
+    void fillRuleOptions(const std::string& savedPosition);
+    void restoreFolders(const std::string& savedValue);
+    void setFilterLocked(bool locked);
+
+    std::unique_ptr<ConnectSteps> steps_;
+    std::string currentCompanyfile_;
+    bool connectBusy_ = false;
+    bool filterLocked_ = false;
+};
+
+}  // namespace pages

@@ -1,0 +1,74 @@
+#pragma once
+// FrmFinish: the summary page. The transfer page shows it when a transfer has ended, whether
+// it succeeded or not; each activation shows the counts and, when the transfer did not
+// complete, "Transfer Failed" with a word on partly filled folders. Closing it ends the
+// program: it unloads the other pages, first showing the update reminder during August 2004
+// unless the user declined it (registry value "Reminder" = kReminderDeclined).
+
+#include <QString>
+
+#include "pages/page.hpp"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace controls {
+class LabelControl;
+}
+
+namespace pages {
+
+// The "Reminder" value that keeps the update reminder from coming back.
+inline constexpr const char* kReminderDeclined = "7930";
+
+class FrmFinish : public Page {
+    Q_OBJECT
+
+public:
+    explicit FrmFinish(ProgramPages& pages, QWidget* parent = nullptr);
+    ~FrmFinish() override;
+
+    // Creates the page without showing it (start-up).
+    void Load();
+    // Shows the page centred and fills it (its activation).
+    void Show();
+    // Fills the page from the shared state; every step ignores its own errors.
+    void Form_Activate();
+
+    QFrame* picLeftInfoBox;
+    QLabel* lbRev;
+    QLabel* lbLastConnect;
+    QLabel* lbLastCompanyfile;
+    QFrame* picFinish;
+    QLabel* lbFinishHdr;
+    QLabel* lbFinishBody;
+    QLabel* lbTransferSummary;
+    QLabel* lbTransfd;
+    QLineEdit* txtTransfer;
+    QLabel* lbCards;
+    QLabel* lbUpdated;
+    QLineEdit* txtUpdated;
+    QLabel* lbContacts;
+    QLabel* lbRejected;
+    QLineEdit* txtRejected;
+    QLabel* lbItems;
+    QGroupBox* fraNavigate;
+    controls::LabelControl* wcmdHelp;
+    controls::LabelControl* wcmdClose;
+
+public slots:
+    void wcmdClose_Click();
+    void wcmdHelp_Click();
+
+protected:
+    // The closing steps: the reminder, then the other pages unload.
+    bool onUnload() override;
+
+private:
+    void buildControls();
+    void remindOfUpdate();
+};
+
+}  // namespace pages

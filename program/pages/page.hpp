@@ -1,0 +1,45 @@
+#pragma once
+// What every page of the program shares: a fixed-size window captioned "Tessaline" with a
+// close box and no minimise or maximise button, centred on the screen, loaded once and
+// unloaded through its unload handler, whether by code (Unload) or by its close box.
+
+#include <QWidget>
+
+#include "pages/program_pages.hpp"
+
+class QCloseEvent;
+
+namespace pages {
+
+inline constexpr const char* kPageCaption = "Tessaline";
+
+class Page : public QWidget, public LoadablePage {
+public:
+    // A page of widthTwips x heightTwips, not yet loaded.
+    Page(ProgramPages& pages, int widthTwips, int heightTwips);
+
+    bool IsLoaded() const override { return loaded_; }
+    // Runs the unload handler; unless it refuses, hides the page, marks it unloaded and tells
+    // the page set (the program ends with its last page). Unloading an unloaded page, or the
+    // page whose handler is running, does nothing.
+    void Unload() override;
+
+    // Places the page in the middle of the screen it is on.
+    void centreOnScreen();
+
+protected:
+    void markLoaded() { loaded_ = true; }
+    // The page's unload handler; false keeps the page loaded.
+    virtual bool onUnload() = 0;
+    void closeEvent(QCloseEvent* event) override;
+
+    ProgramPages& pages_;
+
+private:
+    bool runUnload();
+
+    bool loaded_ = false;
+    bool unloading_ = false;
+};
+
+}  // namespace pages

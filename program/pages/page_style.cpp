@@ -1,0 +1,79 @@
+#include "pages/page_style.hpp"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+
+#include "controls/label_control.hpp"
+
+namespace pages {
+
+QColor headerBandColor() { return QColor(224, 224, 224); }
+
+QColor grayTextColor() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
+
+QFont designFont(const QString& family, double points, bool bold, bool underline) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+void paintColors(QWidget& widget, const QColor& back, const QColor& text) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::WindowText, text);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,
+                 Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(alignment);
+    label->setWordWrap(true);
+    return label;
+}
+
+QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(place);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    paintColors(*panel, Qt::white, Qt::black);
+    return panel;
+}
+
+QGroupBox* addNavigationFrame(QWidget* parent, const QRect& place) {
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(QStringLiteral("fraNavigate"));
+    frame->setGeometry(place);
+    return frame;
+}
+
+controls::LabelControl* addCommand(QWidget* parent, const QString& name, const QRect& place,
+                                   const QString& caption, const QFont& font) {
+    auto* command = new controls::LabelControl(name, parent);
+    command->setGeometry(place);
+    command->Caption(caption);
+    command->LabelFont(font);
+    command->ForeColor(controls::kOleBlack);
+    command->ForeSelectColor(controls::LabelControl::kDefaultForeSelectColor);
+    command->BackColor(controls::kOleButtonFace);
+    return command;
+}
+
+QLabel* addImage(QWidget* parent, const QString& name, const QRect& place) {
+    auto* image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setGeometry(place);
+    return image;
+}
+
+}  // namespace pages

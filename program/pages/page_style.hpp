@@ -1,0 +1,44 @@
+#pragma once
+// The look the pages share: white panels, grey-on-white side labels, the light grey header
+// band, the fonts of the design, and the hyperlink-style buttons of the navigation frame.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QWidget;
+
+namespace controls {
+class LabelControl;
+}
+
+namespace pages {
+
+// Colours of the design.
+QColor headerBandColor();  // RGB 224, 224, 224
+QColor grayTextColor();    // the desktop's colour for grey (disabled) text
+
+// A font of the design, `points` as designed (8.25, 9, 9.75).
+QFont designFont(const QString& family, double points, bool bold = false, bool underline = false);
+
+// Paints `widget`'s own background and text in these colours.
+void paintColors(QWidget& widget, const QColor& back, const QColor& text);
+
+// A label at `place` (pixels) showing `text`, word-wrapped, aligned as given.
+QLabel* addLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,
+                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+// A white panel (a picture box without a picture).
+QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place);
+// The navigation frame that holds a page's buttons.
+QGroupBox* addNavigationFrame(QWidget* parent, const QRect& place);
+// A hyperlink-style button with the pages' colours (black, hover RGB 128, 128, 255, button face).
+controls::LabelControl* addCommand(QWidget* parent, const QString& name, const QRect& place,
+                                   const QString& caption, const QFont& font);
+// An empty decorative image (no artwork is shipped).
+QLabel* addImage(QWidget* parent, const QString& name, const QRect& place);
+
+}  // namespace pages
