@@ -1,0 +1,250 @@
+#include "datasource/company_file_checks.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "com/create.hpp"
+#include "datasource/attribute_lists.hpp"
+#include "datasource/odbc_installer.hpp"
+#include "log/error_handler.hpp"
+#include "profile/profile.hpp"
+#include "seam/message_box.hpp"
+#include "shell/file_system_object.hpp"
+#include "state/globals.hpp"
+#include "state/registry_helper_client.hpp"
+#include "support/support.hpp"
+#include "tessadeck/tessadeck.hpp"
+#include "vb/error.hpp"
+#include "vb/strings.hpp"
+
+namespace datasource {
+
+namespace {
+
+constexpr const char* kTitle = merrorhandler::kProgramTitle;
+constexpr int kCriticalOk = seam::vbCritical | seam::vbOKOnly;
+constexpr int kHandleErrorStyle = 16;
+
+constexpr const char* kMissingCompanyFile =
+    "Could not locate MYOB Companyfile!\r\nCheck Companyfile path/filename and try again.";
+constexpr const char* kConnectionFailed =
+    "Connection Failed, Check ODBC installation or username/password and Try Again.";
+constexpr const char* kDsnNotCreated =
+    "Could not create MYOB ODBC Direct DSN!\r\nCheck Companyfile version or MYOB ODBC installation and try again.";
+constexpr const char* kInstallQuestion =
+    "Could not locate MYOB ODBC Driver!\r\n"
+    "You need to install MYOB ODBC before using Tessaline.\r\n"
+    "Click 'Yes' to Launch MYOB ODBC Installation, or 'No' to Exit.\r\n"
+    "\r\n"
+    "Once installation completes you will need to restart your computer.\r\n"
+    "Please Note: You DO NOT require an MYOB ODBC Unlock Key to use Tessaline.\r\n";
+constexpr const char* kInstallTitle = "Install MYOB ODBC";
+constexpr const char* kInstallerNotFound =
+    "Could not find MYOB ODBC Direct Installer!\r\n"
+    "Your MYOB accounting product may not be installed correctly. \r\n"
+    "To complete MYOB ODBC installation, browse and launch file\r\n"
+    "\\ODBCDirect\\setup.exe within your MYOB accounting product path.";
+constexpr const char* kDriverNotInstalled = "Could not create MYOB ODBC Direct DSN!\r\nMYOB ODBC is not installed correctly.";
+constexpr const char* kMissingContainer =
+    "Could not locate AO Workspace!\r\nCheck Companyfile path/filename and try again.";
+constexpr const char* kAODsnNotCreated =
+    "Could not create AO ODBC DSN!\r\nCheck driver version or Microsoft FoxPro ODBC installation and try again.";
+
+// The installer's folders beside the accounting program, newest first.
+constexpr const char* kInstallerFolders[] = {"ODBCDirect4", "ODBCDirect3", "ODBCDirect2"};
+constexpr const char* kInstallerFile = "Setup.exe";
+
+EndProgramHandler& endProgramHandler() {
+    static EndProgramHandler handler;
+    return handler;
+}
+
+// A trapping routine: runs `body`; any error is logged through HandleError (no box) with the
+// routine's method and message, and `failure` is the result.
+template <class R, class F>
+R trapped(const char* method, const char* message, R failure, F&& body) {
+    try {
+        return body();
+    } catch (...) {
+        const vb::Error e = vb::currentError(kTitle);
+        merrorhandler::HandleError(e.number(), e.description(), method, message, kHandleErrorStyle, true);
+        return failure;
+    }
+}
+
+// A name holding a NUL names no file, whatever precedes the NUL.
+bool fileExists(const shell::FileSystemObject& fso, std::string_view path) {
+    return path.find('\0') == std::string_view::npos && fso.FileExists(path);
+}
+
+void endProgram() {
+    if (const EndProgramHandler& handler = endProgramHandler()) {
+        handler();
+        return;
+    }
+    std::exit(EXIT_SUCCESS);
+}
+
+}  // namespace
+
+bool MYOBExists(std::string_view currentCompanyfile) {
+    return trapped("FrmConnect.MYOBExists", "Failed to Create MYOB DSN Bad companyfile or ODBC installation.", false,
+                   [&] {
+                       shell::FileSystemObject fso;
+                       if (!fileExists(fso, currentCompanyfile)) {
+                           seam::MsgBox(kMissingCompanyFile, kCriticalOk, kTitle);
+                           return false;
+                       }
+                       if (CreateMYOBDSN(currentCompanyfile)) {
+                           auto info = com::createInstance<_clsDataFileInformationColl>(clsDataFileInformationColl::clsid);
+                           info->Refresh();
+                           if (info->get_Count() == 1) {
+                               auto row = info->get_Item(1);
+                               globals::ConnectedCompanyName = row->get_CompanyName().text();
+                               globals::ConnectedDataFileCountry = row->get_DataFileCountry().text();
+                               merrorhandler::WriteLog("Connection OK: " + globals::ConnectedCompanyName + " Path " +
+                                                       std::string(currentCompanyfile) + " Registered for " +
+                                                       globals::ConnectedDataFileCountry);
+                               return true;
+                           }
+                           merrorhandler::WriteLog("Error: 0 Records from Company Info.");
+                           seam::MsgBox(kConnectionFailed, kCriticalOk, kTitle);
+                           return false;
+                       }
+                       if (CheckMYOBODBC()) {
+                           seam::MsgBox(kDsnNotCreated, kCriticalOk, kTitle);
+                           merrorhandler::WriteLog("Could not create MYOB ODBC Direct DSN");
+                           return false;
+                       }
+                       if (seam::MsgBox(kInstallQuestion, seam::vbInformation | seam::vbYesNo, kInstallTitle) ==
+                           seam::vbYes) {
+                           const std::string installer = GetMYOBODBCPath();
+                           merrorhandler::WriteLog("Driver Not Installed: Installer found at " + installer);
+                           if (!installer.empty()) {
+                               support::OpenDocument(installer, "");
+                               endProgram();
+                               return false;
+                           }
+                           seam::MsgBox(kInstallerNotFound, kCriticalOk, kTitle);
+                           return false;
+                       }
+                       seam::MsgBox(kDriverNotInstalled, kCriticalOk, kTitle);
+                       merrorhandler::WriteLog("MYOB ODBC Driver Not Installed User Declined to Install");
+                       return false;
+                   });
+}
+
+bool AOExists(std::string_view currentCompanyfile) {
+    return trapped("FrmConnect.AOExists", "Failed to Create AO DSN Bad DBC or Fox ODBC installation.", false, [&] {
+        shell::FileSystemObject fso;
+        if (!fileExists(fso, currentCompanyfile)) {
+            seam::MsgBox(kMissingContainer, kCriticalOk, kTitle);
+            return false;
+        }
+        if (CreateAODSN(kAddDsn, currentCompanyfile)) {
+            globals::ConnectedCompanyName = "Accountants Office";
+            globals::ConnectedDataFileCountry = "AO";
+            return true;
+        }
+        seam::MsgBox(kAODsnNotCreated, kCriticalOk, kTitle);
+        return false;
+    });
+}
+
+bool CreateMYOBDSN(std::string_view currentCompanyfile) {
+    try {
+        return !currentCompanyfile.empty() && ConfigMYOBSource(kAddDsn, currentCompanyfile);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ConfigMYOBSource(int request, std::string_view currentCompanyfile) {
+    return trapped("FrmConnect.ConfigMYOBSource", "Failed to Config ODBC DSN.", false, [&] {
+        if (!odbcInstaller().configDataSource(request, kMyobDriver, MyobAttributeList(currentCompanyfile)))
+            return false;
+        return ConfigMYOBSchemaFile(request);
+    });
+}
+
+bool ConfigMYOBSchemaFile(int request) {
+    return trapped("FrmConnect.ConfigMYOBSource", "Failed to Config MYOB ODBC DSN files.", false, [&] {
+        switch (request) {
+            case kAddDsn: {
+                std::string schemaPath;
+                const auto copied = profile::GetPrivateProfileString(kCommonSection, kSchemaPathKey, kSchemaPathNotFound,
+                                                                     schemaPath, kSchemaPathBufferSize, kOpenRdaIni);
+                // The value is the buffer's text up to its first NUL.
+                schemaPath.resize(std::min(schemaPath.size(), schemaPath.find('\0')));
+                if (schemaPath == kSchemaPathNotFound || copied == 0) return false;
+                return profile::WritePrivateProfileSection(kSchemaSection, SchemaSectionEntries(),
+                                                           schemaPath + "/" + kSchemaFileName) == 1;
+            }
+            case kConfigDsn:
+            case kRemoveDsn: return true;
+            default: return false;
+        }
+    });
+}
+
+bool CreateAODSN(int request, std::string_view sourceDB) {
+    return trapped("FrmConnect.CreateAODSN", "Failed to Config AO ODBC DSN.", false,
+                   [&] { return odbcInstaller().configDataSource(request, kFoxProDriver, AOAttributeList(sourceDB)); });
+}
+
+bool CheckMYOBODBC() {
+    return trapped("FrmConnect.CheckMYOBODBC", "Problem checking the Registry for MYOB ODBC driver installation.",
+                   false, [] {
+                       std::string value;
+                       {
+                           settings::RegistryHelperClient helper;
+                           value = helper.ReadValue(settings::kOdbcDriversKey, kMyobDriver);
+                       }
+                       if (vb::UCase(value) == "INSTALLED") return true;
+                       for (const std::string& driver : odbcInstaller().installedDrivers())
+                           if (vb::UCase(driver) == vb::UCase(kMyobDriver)) return true;
+                       return false;
+                   });
+}
+
+std::string GetMYOBODBCPath() {
+    return trapped("FrmConnect.GetMYOBODBCPath", "Problem locating MYOB ODBC Driver folder.", std::string(), [] {
+        shell::FileSystemObject fso;
+        settings::RegistryHelperClient helper;
+        std::string program = helper.ReadValue(settings::appPathsKey("MYOBP.exe"), "");
+        if (vb::Trim(program).empty() || !fileExists(fso, program))
+            program = helper.ReadValue(settings::appPathsKey("MYOB.exe"), "");
+
+        // Only a program named by an absolute path has a folder to look in: a bare or relative
+        // name would make the installer a file of whatever folder the program runs in.
+        const std::size_t slash = program.rfind('/');
+        const bool hasFolder = !program.empty() && program.front() == '/' && slash != std::string::npos;
+        std::string folder;
+        bool found = false;
+        if (hasFolder) {
+            const std::string programFolder = program.substr(0, slash + 1);
+            for (const char* candidate : kInstallerFolders) {
+                folder = programFolder + candidate;
+                if (fso.FolderExists(folder)) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        merrorhandler::WriteLog("Found MYOB ODBC Path " + program + " with " + folder);
+        const std::string installer = folder + "/" + kInstallerFile;
+        if (found && fileExists(fso, installer)) return installer;
+        return std::string();
+    });
+}
+
+bool IsAOCompanyFile(std::string_view companyFile) { return vb::UCase(vb::Right(companyFile, 4)) == ".DBC"; }
+
+EndProgramHandler setEndProgramHandler(EndProgramHandler handler) {
+    EndProgramHandler previous = std::move(endProgramHandler());
+    endProgramHandler() = std::move(handler);
+    return previous;
+}
+
+}  // namespace datasource

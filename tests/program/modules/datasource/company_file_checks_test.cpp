@@ -1,0 +1,384 @@
+// The checks with a scripted ODBC installer: the calls they make, the driver INI files, the
+// driver check, the offer to install a missing driver and every message they show.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checks_fixture.hpp"
+#include "datasource/attribute_lists.hpp"
+#include "datasource/odbc_installer.hpp"
+#include "shell/shell_open.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+using namespace checkstest;
+
+const std::string kDriversKey = "SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers";
+const std::string kAppPaths = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
+
+struct InstallerCall {
+    int request;
+    std::string driver;
+    std::string attributes;
+};
+
+class ScriptedChecks : public ChecksEnvironment {
+protected:
+    std::vector<InstallerCall> calls;
+    bool dataSourceResult = true;
+    std::vector<std::string> installedDrivers;
+
+    void SetUp() override {
+        ChecksEnvironment::SetUp();
+        previous_ = datasource::setOdbcInstaller(
+            {[this](int request, const std::string& driver, const std::string& attributes) {
+                 calls.push_back({request, driver, attributes});
+                 return dataSourceResult;
+             },
+             [this] { return installedDrivers; }});
+        registerServer("libtlregistryhelper.so");
+    }
+    void TearDown() override {
+        datasource::setOdbcInstaller(std::move(previous_));
+        ChecksEnvironment::TearDown();
+    }
+
+private:
+    datasource::OdbcInstaller previous_;
+};
+
+// ---- Missing source file ---------------------------------------------------------------------
+
+TEST_F(ScriptedChecks, AMissingSourceShowsOnlyItsMessageAndTouchesNoDataSource) {
+    struct Case {
+        bool ao;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {false, (dir / "missing.dat").string(), kMissingCompanyFile},
+        {false, "", kMissingCompanyFile},
+        {false, dir.path().string(), kMissingCompanyFile},  // a folder is not a file
+        {true, (dir / "missing.dbc").string(), kMissingContainer},
+        {true, "", kMissingContainer},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        const bool result = c.ao ? datasource::AOExists(c.path) : datasource::MYOBExists(c.path);
+        EXPECT_FALSE(result) << c.path;
+        ASSERT_EQ(boxes.size(), 1u) << c.path;
+        EXPECT_EQ(boxes[0].prompt, c.message);
+        EXPECT_EQ(boxes[0].style, kCriticalOk);
+        EXPECT_EQ(boxes[0].title, "Tessaline");
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(logText(), "");
+}
+
+TEST_F(ScriptedChecks, APathWithANulNamesNoFileEvenWhenItsStartDoes) {
+    const std::string file = touch("Harbour.dat");
+    EXPECT_FALSE(datasource::MYOBExists(file + "\0DSN=OTHER"s));
+    EXPECT_EQ(prompts(), std::vector<std::string>{kMissingCompanyFile});
+    EXPECT_TRUE(calls.empty());
+}
+
+// ---- Creating the MYOB data source -------------------------------------------------------------
+
+TEST_F(ScriptedChecks, CreateMYOBDSNPassesTheMyobListWithTheTrimmedPathToTheMyobDriver) {
+    pointSchemaPathAt(dir / "schema");
+    const std::string typed = "  " + (dir / "Harbour.dat").string() + " ";
+    EXPECT_TRUE(datasource::CreateMYOBDSN(typed));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request, 1);
+    EXPECT_EQ(calls[0].driver, "MYOB ODBC");
+    EXPECT_EQ(calls[0].attributes, datasource::MyobAttributeList(typed));
+    EXPECT_NE(calls[0].attributes.find("\0DATAFILE="s + (dir / "Harbour.dat").string() + "\0"s), std::string::npos);
+}
+
+TEST_F(ScriptedChecks, CreateMYOBDSNWithoutAFileOrWhenTheInstallerRefusesIsFalse) {
+    pointSchemaPathAt(dir / "schema");
+    EXPECT_FALSE(datasource::CreateMYOBDSN(""));
+    EXPECT_TRUE(calls.empty());
+    dataSourceResult = false;
+    EXPECT_FALSE(datasource::CreateMYOBDSN("/data/Harbour.dat"));
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(oadrd())) << "no schema section without a data source";
+}
+
+// ---- The driver's INI files --------------------------------------------------------------------
+
+TEST_F(ScriptedChecks, TheSchemaSectionIsWrittenIntoTheFolderThatOpenRdaNames) {
+    pointSchemaPathAt(dir / "schema");
+    EXPECT_TRUE(datasource::ConfigMYOBSchemaFile(1));
+    EXPECT_EQ(read(oadrd()), "[MYOB]\nTYPE=MYOB\nCONNECT_STRING=\nSCHEMA_PATH=\nREMARKS=\n");
+}
+
+TEST_F(ScriptedChecks, TheSchemaSectionIsReplacedWholeAndOtherSectionsKept) {
+    pointSchemaPathAt(dir / "schema");
+    std::ofstream(oadrd()) << "; driver schemas\n[OTHER]\nTYPE=OTHER\n\n[MYOB]\nTYPE=OLD\nSTALE=1\n\n[LAST]\nA=1\n";
+    EXPECT_TRUE(datasource::ConfigMYOBSchemaFile(1));
+    const std::string text = read(oadrd());
+    EXPECT_NE(text.find("; driver schemas\n[OTHER]\nTYPE=OTHER\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[MYOB]\nTYPE=MYOB\nCONNECT_STRING=\nSCHEMA_PATH=\nREMARKS=\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("STALE"), std::string::npos) << text;
+    EXPECT_NE(text.find("[LAST]\nA=1"), std::string::npos) << text;
+}
+
+TEST_F(ScriptedChecks, WithoutAUsableSchemaPathNothingIsWrittenAndTheResultIsFalse) {
+    struct Case {
+        const char* what;
+        std::string openRda;  // "-" for no file at all
+    } cases[] = {
+        {"no openrda.ini", "-"},
+        {"no [Common] section", "[Other]\nSchemaPath=" + (dir / "schema").string() + "\n"},
+        {"no SchemaPath key", "[Common]\nOther=1\n"},
+        {"an empty SchemaPath", "[Common]\nSchemaPath=\n"},
+        {"the literal default", "[Common]\nSchemaPath=NotFound\n"},
+        {"a folder that does not exist", "[Common]\nSchemaPath=" + (dir / "nowhere").string() + "\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "windows" / "openrda.ini");
+        if (c.openRda != "-") writeOpenRda(c.openRda);
+        EXPECT_FALSE(datasource::ConfigMYOBSchemaFile(1)) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(oadrd())) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir / "nowhere")) << c.what;
+    }
+}
+
+TEST_F(ScriptedChecks, OnlyTheAddRequestWritesTheSchemaSection) {
+    pointSchemaPathAt(dir / "schema");
+    struct Case {
+        int request;
+        bool result;
+    } cases[] = {{2, true}, {3, true}, {0, false}, {4, false}, {-1, false}};
+    for (const auto& c : cases) EXPECT_EQ(datasource::ConfigMYOBSchemaFile(c.request), c.result) << c.request;
+    EXPECT_FALSE(std::filesystem::exists(oadrd()));
+}
+
+TEST_F(ScriptedChecks, ADataSourceWithoutItsSchemaSectionCountsAsNotCreated) {
+    // The installer call succeeds, but openrda.ini has no SchemaPath.
+    const std::string file = touch("Harbour.dat");
+    setRegistry(kDriversKey, "MYOB ODBC", "Installed");
+    EXPECT_FALSE(datasource::MYOBExists(file));
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(prompts(), std::vector<std::string>{kDsnNotCreated});
+}
+
+// ---- Driver check ------------------------------------------------------------------------------
+
+TEST_F(ScriptedChecks, TheDriverCountsAsInstalledByTheRegistryInAnyCaseOrByTheInstallersList) {
+    struct Case {
+        const char* registryValue;  // nullptr: no value
+        std::vector<std::string> drivers;
+        bool installed;
+    } cases[] = {
+        {"INSTALLED", {}, true},
+        {"installed", {}, true},
+        {"Installed", {}, true},
+        {"Installed ", {}, false},
+        {"0", {}, false},
+        {"", {}, false},
+        {nullptr, {}, false},
+        {nullptr, {"Microsoft Visual FoxPro Driver"}, false},
+        {nullptr, {"Microsoft Visual FoxPro Driver", "MYOB ODBC"}, true},
+        {nullptr, {"myob odbc"}, true},
+        {nullptr, {"MYOB ODBC 2"}, false},
+    };
+    for (const auto& c : cases) {
+        if (c.registryValue) setRegistry(kDriversKey, "MYOB ODBC", c.registryValue);
+        else registry::Registry().deleteValue(registry::HKEY_LOCAL_MACHINE, kDriversKey, "MYOB ODBC");
+        installedDrivers = c.drivers;
+        EXPECT_EQ(datasource::CheckMYOBODBC(), c.installed)
+            << (c.registryValue ? c.registryValue : "(none)") << " / " << c.drivers.size();
+    }
+}
+
+TEST_F(ScriptedChecks, ARegistryHelperThatCannotBeCreatedIsLoggedAndCountsAsNotInstalled) {
+    auto r = testenv::run({testenv::binary("regsvr").string(), "-u", testenv::binary("libtlregistryhelper.so").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    installedDrivers = {"MYOB ODBC"};
+    EXPECT_FALSE(datasource::CheckMYOBODBC());
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_TRUE(logLines()[0].starts_with("Error No: 429 - Error Msg: ")) << logLines()[0];
+    EXPECT_TRUE(logLines()[0].ends_with(" - Method Name: FrmConnect.CheckMYOBODBC - Custom Msg: Problem checking the "
+                                        "Registry for MYOB ODBC driver installation."))
+        << logLines()[0];
+    EXPECT_TRUE(boxes.empty());
+}
+
+// ---- Data source not created --------------------------------------------------------------------
+
+class DataSourceRefused : public ScriptedChecks {
+protected:
+    std::string companyFile;
+    std::filesystem::path marker = dir / "installer-ran";
+
+    void SetUp() override {
+        ScriptedChecks::SetUp();
+        dataSourceResult = false;
+        companyFile = touch("Harbour.dat");
+    }
+    // The accounting program at `folder`/MYOBP.exe with the installer in `folder`/ODBCDirect3.
+    std::string installAccountingProgram(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "MYOBP.exe") << "program";
+        writeInstaller(folder / "ODBCDirect3" / "Setup.exe", marker);
+        setRegistry(kAppPaths + "MYOBP.exe", "", (folder / "MYOBP.exe").string());
+        return (folder / "ODBCDirect3" / "Setup.exe").string();
+    }
+};
+
+TEST_F(DataSourceRefused, WithTheDriverInstalledTheUserIsToldAndItIsLogged) {
+    setRegistry(kDriversKey, "MYOB ODBC", "INSTALLED");
+    EXPECT_FALSE(datasource::MYOBExists(companyFile));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, kDsnNotCreated);
+    EXPECT_EQ(boxes[0].style, kCriticalOk);
+    EXPECT_EQ(boxes[0].title, "Tessaline");
+    EXPECT_EQ(logLines(), std::vector<std::string>{"Could not create MYOB ODBC Direct DSN"});
+}
+
+TEST_F(DataSourceRefused, WithoutTheDriverTheUserIsAskedAndMayDecline) {
+    answers = {seam::vbNo};
+    EXPECT_FALSE(datasource::MYOBExists(companyFile));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].prompt, kInstallQuestion);
+    EXPECT_EQ(boxes[0].style, kInformationYesNo);
+    EXPECT_EQ(boxes[0].title, "Install MYOB ODBC");
+    EXPECT_EQ(boxes[1].prompt, kDriverNotInstalled);
+    EXPECT_EQ(boxes[1].style, kCriticalOk);
+    EXPECT_EQ(boxes[1].title, "Tessaline");
+    EXPECT_EQ(logLines(), std::vector<std::string>{"MYOB ODBC Driver Not Installed User Declined to Install"});
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(DataSourceRefused, AcceptingWithNoInstallerFoundExplainsWhereToLook) {
+    answers = {seam::vbYes};
+    EXPECT_FALSE(datasource::MYOBExists(companyFile));
+    EXPECT_EQ(prompts(), (std::vector<std::string>{kInstallQuestion, kInstallerNotFound}));
+    EXPECT_EQ(boxes[1].style, kCriticalOk);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Found MYOB ODBC Path  with ",
+                                                    "Driver Not Installed: Installer found at "}));
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(DataSourceRefused, AcceptingStartsTheInstallerAndEndsTheProgram) {
+    const std::string installer = installAccountingProgram(dir / "MYOB");
+    answers = {seam::vbYes};
+    EXPECT_FALSE(datasource::MYOBExists(companyFile));
+    shell::waitForStartedPrograms();
+    EXPECT_EQ(read(marker), "started\n");
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_EQ(prompts(), std::vector<std::string>{kInstallQuestion}) << "nothing is shown after the installer starts";
+    EXPECT_EQ(logLines(), (std::vector<std::string>{
+                              "Found MYOB ODBC Path " + (dir / "MYOB" / "MYOBP.exe").string() + " with " +
+                                  (dir / "MYOB" / "ODBCDirect3").string(),
+                              "Driver Not Installed: Installer found at " + installer}));
+}
+
+// ---- Finding the installer ------------------------------------------------------------------------
+
+TEST_F(DataSourceRefused, TheInstallerIsLookedForBesideTheAccountingProgram) {
+    const auto myob = dir / "MYOB";
+    const auto older = dir / "Older";
+    struct Case {
+        const char* what;
+        std::string myobp;  // App Paths value of MYOBP.exe
+        std::string myobExe;  // App Paths value of MYOB.exe
+        std::vector<std::string> folders;  // folders made under myob/, each with Setup.exe unless "!"-prefixed
+        std::string expected;
+        std::string loggedFolder;
+    } cases[] = {
+        {"the newest folder first", (myob / "MYOBP.exe").string(), "", {"ODBCDirect2", "ODBCDirect4", "ODBCDirect3"},
+         (myob / "ODBCDirect4" / "Setup.exe").string(), (myob / "ODBCDirect4").string()},
+        {"an older folder", (myob / "MYOBP.exe").string(), "", {"ODBCDirect2"}, (myob / "ODBCDirect2" / "Setup.exe").string(),
+         (myob / "ODBCDirect2").string()},
+        {"the newest folder without its installer", (myob / "MYOBP.exe").string(), "", {"!ODBCDirect4", "ODBCDirect3"}, "",
+         (myob / "ODBCDirect4").string()},
+        {"no folder: the last one tried is logged", (myob / "MYOBP.exe").string(), "", {}, "",
+         (myob / "ODBCDirect2").string()},
+        {"MYOBP.exe missing: MYOB.exe is used untested", (dir / "gone" / "MYOBP.exe").string(),
+         (older / "MYOB.exe").string(), {}, (older / "ODBCDirect3" / "Setup.exe").string(), (older / "ODBCDirect3").string()},
+        {"MYOBP.exe blank: MYOB.exe is used", "   ", (older / "MYOB.exe").string(), {},
+         (older / "ODBCDirect3" / "Setup.exe").string(), (older / "ODBCDirect3").string()},
+        {"a bare program name has no folder", "", "MYOB.exe", {}, "", ""},
+        {"a relative program path has no folder", "", "MYOB/MYOB.exe", {}, "", ""},
+    };
+    std::filesystem::create_directories(myob);
+    std::ofstream(myob / "MYOBP.exe") << "program";
+    writeInstaller(older / "ODBCDirect3" / "Setup.exe", marker);
+    for (const auto& c : cases) {
+        for (const char* f : {"ODBCDirect2", "ODBCDirect3", "ODBCDirect4"}) std::filesystem::remove_all(myob / f);
+        for (std::string f : c.folders) {
+            const bool withInstaller = f[0] != '!';
+            if (!withInstaller) f.erase(0, 1);
+            std::filesystem::create_directories(myob / f);
+            if (withInstaller) writeInstaller(myob / f / "Setup.exe", marker);
+        }
+        setRegistry(kAppPaths + "MYOBP.exe", "", c.myobp);
+        setRegistry(kAppPaths + "MYOB.exe", "", c.myobExe);
+        std::filesystem::remove(dir / "program" / "Tessaline.LOG");
+        EXPECT_EQ(datasource::GetMYOBODBCPath(), c.expected) << c.what;
+        const std::string program = std::filesystem::is_regular_file(c.myobp) ? c.myobp : c.myobExe;
+        EXPECT_EQ(logLines(), std::vector<std::string>{"Found MYOB ODBC Path " + program + " with " + c.loggedFolder})
+            << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "looking for the installer never starts it";
+}
+
+// ---- Accountants Office -----------------------------------------------------------------------------
+
+TEST_F(ScriptedChecks, AccountantsOfficeCreatesTheFoxProDataSourceAndReadsNothing) {
+    for (const char* name : {"Clients.dbc", "Clients.DBC", "Clients.Dbc"}) {
+        calls.clear();
+        globals::ConnectedCompanyName.clear();
+        const std::string file = touch(name);
+        EXPECT_TRUE(datasource::AOExists(file)) << name;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].request, 1);
+        EXPECT_EQ(calls[0].driver, "Microsoft Visual FoxPro Driver");
+        EXPECT_EQ(calls[0].attributes, datasource::AOAttributeList(file));
+        EXPECT_EQ(globals::ConnectedCompanyName, "Accountants Office");
+        EXPECT_EQ(globals::ConnectedDataFileCountry, "AO");
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(logText(), "") << "the Accountants Office check writes no log line";
+}
+
+TEST_F(ScriptedChecks, AnAccountantsOfficeDataSourceThatCannotBeCreatedIsReported) {
+    dataSourceResult = false;
+    globals::ConnectedCompanyName = "before";
+    EXPECT_FALSE(datasource::AOExists(touch("Clients.dbc")));
+    EXPECT_EQ(prompts(), std::vector<std::string>{kAODsnNotCreated});
+    EXPECT_EQ(boxes[0].style, kCriticalOk);
+    EXPECT_EQ(boxes[0].title, "Tessaline");
+    EXPECT_EQ(globals::ConnectedCompanyName, "before");
+    EXPECT_EQ(logText(), "");
+}
+
+TEST_F(ScriptedChecks, AnErrorInsideTheInstallerIsLoggedWithItsRoutine) {
+    struct Case {
+        bool ao;
+        std::string logged;
+    } cases[] = {
+        {true, " - Method Name: FrmConnect.CreateAODSN - Custom Msg: Failed to Config AO ODBC DSN."},
+        {false, " - Method Name: FrmConnect.ConfigMYOBSource - Custom Msg: Failed to Config ODBC DSN."},
+    };
+    datasource::setOdbcInstaller({[](int, const std::string&, const std::string&) -> bool {
+                                      throw vb::Error(75, "odbcinst", "Path/File access error");
+                                  },
+                                  [this] { return installedDrivers; }});
+    setRegistry(kDriversKey, "MYOB ODBC", "INSTALLED");
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "program" / "Tessaline.LOG");
+        const bool result = c.ao ? datasource::AOExists(touch("Clients.dbc")) : datasource::MYOBExists(touch("Harbour.dat"));
+        EXPECT_FALSE(result);
+        ASSERT_FALSE(logLines().empty());
+        EXPECT_EQ(logLines()[0], "Error No: 75 - Error Msg: Path/File access error" + c.logged);
+    }
+    EXPECT_EQ(prompts(), (std::vector<std::string>{kAODsnNotCreated, kDsnNotCreated}));
+}
+
+}  // namespace
