@@ -8,9 +8,11 @@ void ReleaseObjects() noexcept {
     CurrentMYOBCard.reset();
     CurrentMYOBAddress.reset();
     DataFileInfoRec.reset();
+    CurrentAOClient.reset();
     MYOBCardsColl.reset();
     MYOBAddressColl.reset();
     DataFileInfoColl.reset();
+    AOClientsColl.reset();
     PrefsTagList.reset();
     AddressTagsColl.reset();
     PhoneTagsColl.reset();

@@ -25,6 +25,7 @@
 #include "state/auto_new.hpp"
 #include "state/counter16.hpp"
 #include "taglist/tag_list.hpp"
+#include "tessadeck/ao_clients.hpp"
 #include "tessadeck/tessadeck.hpp"
 
 namespace globals {
@@ -95,6 +96,10 @@ inline com::ComPtr<_clsAddress> CurrentMYOBAddress;
 inline com::ComPtr<_clsDataFileInformationColl> DataFileInfoColl;
 inline com::ComPtr<_clsDataFileInformation> DataFileInfoRec;
 
+// The Accountants Office clients and the client being read (the Accountants Office reader).
+inline com::ComPtr<_clsAOClientsColl> AOClientsColl;
+inline com::ComPtr<_clsAOClients> CurrentAOClient;
+
 // ---- PENDING: objects whose interfaces the record library does not declare yet -------------
 // Add each here, as com::ComPtr of its interface, once tessadeck/tessadeck.hpp declares it,
 // and release it in ReleaseObjects():
@@ -105,7 +110,6 @@ inline com::ComPtr<_clsDataFileInformation> DataFileInfoRec;
 //   OtherCards      _clsLyrOtherColl      CurrentOther    _clsLyrOther
 //   ManagersColl    _clsLyrManagerColl    CurrentManager  _clsLyrManager
 //   CompanyInfoRec  _clsCompanyInfo
-//   AOClientsColl   _clsAOClientsColl     CurrentAOClient _clsAOClients
 // ---------------------------------------------------------------------------------------------
 
 // Releases every object variable (each becomes nothing; ClientFactory too), the per-row objects

@@ -52,6 +52,8 @@ TEST(GlobalsAtStart, EveryVariableIsEmptyFalseZeroOrNothing) {
     EXPECT_FALSE(globals::CurrentMYOBAddress);
     EXPECT_FALSE(globals::DataFileInfoColl);
     EXPECT_FALSE(globals::DataFileInfoRec);
+    EXPECT_FALSE(globals::AOClientsColl);
+    EXPECT_FALSE(globals::CurrentAOClient);
 }
 
 TEST(Counter16, CountsWithinSixteenBitsAndRaisesOverflowBeyond) {
