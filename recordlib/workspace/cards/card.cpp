@@ -1,0 +1,78 @@
+#include "card.hpp"
+
+#include "card_rows.hpp"
+#include "com/create.hpp"
+#include "vb/error.hpp"
+
+namespace tessadeck::workspace {
+
+using cards::contactFilter;
+
+namespace {
+// Text booleans compare exactly: "yes" is not "YES".
+bool isYes(const vb::Variant& value) { return value.isString() && value.str() == "YES"; }
+}  // namespace
+
+CardImpl::CardImpl()
+    : contact_(com::make<ContactsRecord>()->self()),
+      addresses_(com::make<CAddressCollection>()->self()),
+      phones_(com::make<CPhoneCollection>()->self()),
+      options_(com::make<ContactOptsRecord>()->self()) {}
+
+void CardImpl::let_IsActive(bool vData) { contact_->let_Inactive(vData ? "NO" : "YES"); }
+bool CardImpl::get_IsActive() { return !isYes(contact_->get_Inactive()); }
+void CardImpl::let_IsIndividual(bool vData) { contact_->let_Individual(vData ? "YES" : "NO"); }
+bool CardImpl::get_IsIndividual() { return isYes(contact_->get_Individual()); }
+
+void CardImpl::Update() {
+    const auto keepAlive = self();
+    const cards::Tags tags = cards::Tags::refreshed();
+    contact_->Update();
+    const vb::Variant contactID = contact_->get_ContactID();
+    const std::string filter = contactFilter(contactID);
+    options_->let_ContactID(contactID);
+    options_->let_AddressTagID(cards::addressOptionId(*tags.address, PrefAddress_));
+    options_->let_PhoneTagID(cards::phoneOptionId(*tags.phone, PrefPhone_));
+    options_->let_DispPhoneID1(cards::phoneOptionId(*tags.phone, DispPhone_));
+    options_->Update();
+
+    if (!addresses_ || !phones_) vb::raise(vb::err::ObjectNotSet);
+    const auto addresses = addresses_;  // a view may be replaced while the rows yield
+    addresses->Remove(filter);
+    cards::insertAddressRows(*this, contactID, *tags.address);
+    addresses->let_RefreshFilter(filter);
+    addresses->Refresh();
+
+    const auto phones = phones_;
+    phones->Remove(filter);
+    cards::insertPhoneRows(*this, contactID, *tags.phone);
+    phones->let_RefreshFilter(filter);
+    phones->Refresh();
+}
+
+void CardImpl::Refresh() {
+    vb::trapped(" (clsCard.Refresh)", [&] {
+        const auto keepAlive = self();
+        if (contact_->get_ContactID().isEmpty()) return;
+        const std::string filter = contactFilter(contact_->get_ContactID());
+        auto contacts = com::make<ContactsCollection>();
+        auto options = com::make<ContactOptsCollection>();
+        contacts->let_RefreshFilter(filter);
+        contacts->Refresh();
+        options->let_RefreshFilter(contacts->get_RefreshFilter());
+        options->Refresh();
+        contact_ = contacts->get_Item(vb::Variant(int32_t{1}));
+        options_ = options->get_Item(vb::Variant(int32_t{1}));
+
+        const std::string loadedFilter = contactFilter(contact_->get_ContactID());
+        if (!addresses_ || !phones_) vb::raise(vb::err::ObjectNotSet);
+        const auto addresses = addresses_;
+        addresses->let_RefreshFilter(loadedFilter);
+        addresses->Refresh();
+        const auto phones = phones_;
+        phones->let_RefreshFilter(loadedFilter);
+        phones->Refresh();
+    });
+}
+
+}  // namespace tessadeck::workspace

@@ -1,0 +1,50 @@
+#pragma once
+// clsLyrCardColl: the card deck. Cards are held under their ContactID as decimal text, in the
+// order of adding.
+//
+//   Add      writes a card's Contacts row (CategoryID1 from its kind text), its options row
+//            (identities from its tag texts, falling back to the first tag), its Addresses and
+//            Phones rows, reloads the card and holds it; nothing is undone on failure.
+//   Refresh  replaces the held cards by one card per Contacts row of RefreshFilter in
+//            SortOrder, tag texts derived from the workspace; hourglass while it runs.
+//   Remove   deletes a contact's Addresses, Phones, ContactOpts and Contacts rows, then drops
+//            its card (the number must pass the strict numeric test).
+// Every member but NewEnum appends its label to errors. Members that yield hold a reference
+// to their own object. RefreshFilter and SortOrder are SQL fragments for trusted callers.
+
+#include <string>
+
+#include "com/object.hpp"
+#include "tessadeck/workspace_cards.hpp"
+#include "vb/collection.hpp"
+
+namespace tessadeck::workspace {
+
+// CategoryID1 of a kind text ("Other" 10, "Owner" 11, "Tenant" 7, "Trades" 8, else 7).
+int16_t categoryOfKind(const vb::Variant& kindText);
+
+class CardDeckImpl final : public com::Object<CardDeckImpl, _clsLyrCardColl> {
+public:
+    std::string get_Tag() override;
+    void let_Tag(const std::string& vsTag) override;
+    std::string get_RefreshFilter() override;
+    void let_RefreshFilter(const std::string& vsRefreshFilter) override;
+    std::string get_SortOrder() override;
+    void let_SortOrder(const std::string& vsSortOrder) override;
+    int32_t get_Count() override;
+    com::ComPtr<_clsLyrCard> get_Item(const vb::Variant& vlIndex) override;
+    com::ComPtr<com::IEnumVariant> get_NewEnum() override;
+    bool Add(com::ComPtr<_clsLyrCard>& roCard) override;
+    void Refresh() override;
+    bool Remove(const std::string& vsFilter) override;
+
+    std::vector<vb::Variant> items() const { return held_.Items(); }
+
+private:
+    vb::Collection held_;
+    std::string tag_;
+    std::string filter_;
+    std::string sort_;
+};
+
+}  // namespace tessadeck::workspace

@@ -1,0 +1,185 @@
+#pragma once
+// The card kinds: clsLyrOther, clsLyrOwner, clsLyrTenant, clsLyrTrades and their collections.
+//
+// A kind object wraps one card (a new blank one at creation), passes the card's properties
+// through unchanged (an unset ClientCard fails with 91) and stores ClientID and its role
+// values unchecked. A kind collection holds kind objects under ClientID as decimal text.
+//
+//   collection Add      kind text into the card, the card through the shared deck, ClientID
+//                       from the new ContactID, the role row (role kinds), then held.
+//   collection Refresh  one kind object per card of its category, loaded by a private deck,
+//                       with the values of the card's role row (errors of a role kind ignored
+//                       from the first card's role step on).
+//   collection Remove   the role rows, the entry, then the card's rows through the deck.
+//   kind Update         saves the card and its role row, then reloads the deck's card of the
+//                       same contact; False always. Refresh likewise reloads; False always.
+// Members that yield hold a reference to their own object.
+
+#include <functional>
+#include <string>
+
+#include "com/object.hpp"
+#include "roles.hpp"
+#include "tessadeck/workspace_kinds.hpp"
+#include "vb/collection.hpp"
+
+namespace tessadeck::workspace {
+
+// The card every kind forwards to; 91 when ClientCard was set to an empty reference.
+com::ComPtr<_clsLyrCard> requireCard(const com::ComPtr<_clsLyrCard>& card);
+
+#define TESSADECK_KIND_FORWARD(name)                                                             \
+    void let_##name(const vb::Variant& vData) override { requireCard(card_)->let_##name(vData); } \
+    vb::Variant get_##name() override { return requireCard(card_)->get_##name(); }
+#define TESSADECK_KIND_FORWARD_BOOL(name)                                               \
+    void let_##name(bool vData) override { requireCard(card_)->let_##name(vData); }      \
+    bool get_##name() override { return requireCard(card_)->get_##name(); }
+#define TESSADECK_KIND_FORWARD_OBJECT(name, Iface)                                                      \
+    com::ComPtr<Iface> get_##name() override { return requireCard(card_)->get_##name(); }               \
+    void set_##name(com::ComPtr<Iface>& vData) override { requireCard(card_)->set_##name(vData); }
+#define TESSADECK_KIND_OWN(name)                                               \
+    void let_##name(const vb::Variant& vData) override { name##_ = vData; }    \
+    vb::Variant get_##name() override { return name##_; }                      \
+    vb::Variant name##_;
+
+#define TESSADECK_KIND_COMMON_FORWARDS                         \
+    TESSADECK_KIND_FORWARD(ClientNotes)                        \
+    TESSADECK_KIND_FORWARD(FirstName)                          \
+    TESSADECK_KIND_FORWARD(MiddleName)                         \
+    TESSADECK_KIND_FORWARD(LastName)                           \
+    TESSADECK_KIND_FORWARD_OBJECT(AddressColl, _clsCAddressColl) \
+    TESSADECK_KIND_FORWARD_OBJECT(PhonesColl, _clsCPhoneColl)  \
+    TESSADECK_KIND_FORWARD_BOOL(IsActive)                      \
+    TESSADECK_KIND_FORWARD_BOOL(IsIndividual)                  \
+    TESSADECK_KIND_FORWARD(PrefPhone)                          \
+    TESSADECK_KIND_FORWARD(DispPhone)                          \
+    TESSADECK_KIND_FORWARD(Salutation)                         \
+    TESSADECK_KIND_FORWARD(MailAddress)                        \
+    TESSADECK_KIND_FORWARD(PrefAddress)                        \
+    TESSADECK_KIND_FORWARD(Identification)
+
+// What every kind object holds: the card (blank at creation) and ClientID.
+#define TESSADECK_KIND_BODY(Impl, Iface, CardParam)                                        \
+public:                                                                                    \
+    Impl();                                                                                \
+    void set_ClientCard(CardParam vData) override { card_ = vData; }                       \
+    com::ComPtr<_clsLyrCard> get_ClientCard() override { return card_; }                   \
+    TESSADECK_KIND_COMMON_FORWARDS                                                         \
+    TESSADECK_KIND_OWN(ClientID)                                                           \
+    bool Update(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;                     \
+    bool Refresh(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;                    \
+    /* Passes through to the card's ContactID; not part of the interface. */               \
+    void let_CardContactID(const vb::Variant& v) { requireCard(card_)->let_ContactID(v); } \
+    vb::Variant get_CardContactID() { return requireCard(card_)->get_ContactID(); }        \
+                                                                                           \
+private:                                                                                   \
+    com::ComPtr<_clsLyrCard> card_;                                                        \
+                                                                                           \
+public:
+
+class OtherKind final : public com::Object<OtherKind, _clsLyrOther> {
+    TESSADECK_KIND_BODY(OtherKind, _clsLyrOther, com::ComPtr<_clsLyrCard>)
+    TESSADECK_KIND_FORWARD(Occupation)
+};
+
+class OwnerKind final : public com::Object<OwnerKind, _clsLyrOwner> {
+    TESSADECK_KIND_BODY(OwnerKind, _clsLyrOwner, com::ComPtr<_clsLyrCard>&)
+    TESSADECK_KIND_FORWARD(Occupation)
+    TESSADECK_KIND_FORWARD(AccountName)
+    TESSADECK_KIND_FORWARD(AccountNumber)
+    TESSADECK_KIND_FORWARD(AccountBSB)
+    TESSADECK_KIND_OWN(OwnerID)
+    TESSADECK_KIND_OWN(PaymentOption)
+};
+
+class TenantKind final : public com::Object<TenantKind, _clsLyrTenant> {
+    TESSADECK_KIND_BODY(TenantKind, _clsLyrTenant, com::ComPtr<_clsLyrCard>&)
+    TESSADECK_KIND_FORWARD(Occupation)
+    TESSADECK_KIND_FORWARD(AccountName)
+    TESSADECK_KIND_FORWARD(AccountNumber)
+    TESSADECK_KIND_FORWARD(AccountBSB)
+    TESSADECK_KIND_OWN(TenantID)
+    TESSADECK_KIND_OWN(PropertyID)
+    TESSADECK_KIND_OWN(AgreementID)
+};
+
+class TradesKind final : public com::Object<TradesKind, _clsLyrTrades> {
+    TESSADECK_KIND_BODY(TradesKind, _clsLyrTrades, com::ComPtr<_clsLyrCard>&)
+    TESSADECK_KIND_FORWARD(AccountName)
+    TESSADECK_KIND_FORWARD(AccountNumber)
+    TESSADECK_KIND_FORWARD(AccountBSB)
+    TESSADECK_KIND_OWN(TradesID)
+    TESSADECK_KIND_OWN(PaymentOption)
+    TESSADECK_KIND_OWN(PaymentTerms)
+    TESSADECK_KIND_OWN(ABN)
+    TESSADECK_KIND_OWN(Services)
+};
+
+// One kind collection; Traits gives the kind's constants, labels and role steps.
+template <class Traits>
+class KindCollection final : public com::Object<KindCollection<Traits>, typename Traits::CollIface> {
+public:
+    using KindIface = typename Traits::KindIface;
+
+    // Stored and returned only (absent from the tenant collection's interface).
+    std::string get_RefreshFilter();
+    void let_RefreshFilter(const std::string& vsRefreshFilter);
+    std::string get_SortOrder();
+    void let_SortOrder(const std::string& vsSortOrder);
+
+    int32_t get_Count() override;
+    com::ComPtr<KindIface> get_Item(const vb::Variant& vlIndex) override;
+    com::ComPtr<com::IEnumVariant> get_NewEnum() override;
+    bool Add(com::ComPtr<KindIface> roKind, com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;
+    void Refresh() override;
+    bool Remove(const std::string& vsFilter, com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;
+
+private:
+    vb::Collection held_;
+    std::string filter_;
+    std::string sort_;
+};
+
+// What sets the kinds apart. Role steps: addRole (after ClientID is set), copyRole (each
+// value of the card's role row, `attempt` running one step), removeRole (before the entry
+// goes), updateRole and refreshRole (the kind object's own). RoleRows is the role table's
+// collection (std::nullptr_t for the other kind).
+struct KindLabels {
+    const char *item, *add, *refresh, *remove, *kindRefresh;
+};
+
+#define TESSADECK_KIND_TRAITS(Name, Kind, CollIface_, KindIface_, Rows)                                \
+    struct Name {                                                                                     \
+        using CollIface = CollIface_;                                                                 \
+        using KindIface = KindIface_;                                                                 \
+        using KindImpl = Kind;                                                                        \
+        using RoleRows = Rows;                                                                        \
+        static const char* const kKindText;                                                           \
+        static const char* const kDeckTag;                                                            \
+        static const char* const kCondition;                                                          \
+        static const KindLabels kLabels;                                                              \
+        static const bool kIgnoresErrorsFromRoleStep;                                                 \
+        static com::ComPtr<Rows> roleRows();                                                          \
+        static void addRole(Rows* rows, KindIface& kind);                                             \
+        static void copyRole(Rows& rows, KindIface& kind, const std::string& key,                      \
+                             const std::function<void(const std::function<void()>&)>& attempt);       \
+        static void removeRole(const std::string& condition);                                         \
+        static void updateRole(KindIface& kind, _clsLyrCard& card);                                   \
+        static void refreshRole(Kind& kind, _clsLyrCard& card);                                       \
+    };
+
+// The other kind has no role table: a collection that is never made stands in.
+struct NoRoleRows : com::IUnknown {
+    void Refresh() {}
+};
+
+TESSADECK_KIND_TRAITS(OtherTraits, OtherKind, _clsLyrOtherColl, _clsLyrOther, NoRoleRows)
+TESSADECK_KIND_TRAITS(OwnerTraits, OwnerKind, _clsLyrOwnerColl, _clsLyrOwner, OwnersCollection)
+TESSADECK_KIND_TRAITS(TenantTraits, TenantKind, _clsLyrTenantColl, _clsLyrTenant, TenantsCollection)
+TESSADECK_KIND_TRAITS(TradesTraits, TradesKind, _clsLyrTradesColl, _clsLyrTrades, TradesPersonCollection)
+using OtherKindCollection = KindCollection<OtherTraits>;
+using OwnerKindCollection = KindCollection<OwnerTraits>;
+using TenantKindCollection = KindCollection<TenantTraits>;
+using TradesKindCollection = KindCollection<TradesTraits>;
+
+}  // namespace tessadeck::workspace

@@ -1,0 +1,60 @@
+// The Managers table declared on the table frame: every value is written quoted but the row
+// key, the SET list names the access level "Accesslevel", Refresh leaves an absent contact or
+// key unset and reads the texts joined to "".
+
+#include "managers.hpp"
+
+#include "manager_password.hpp"
+#include "vb/error.hpp"
+
+namespace tessadeck::workspace {
+
+using frame::Column;
+using frame::ColumnName;
+using frame::KeyValue;
+using frame::RowFailure;
+using frame::TableSpec;
+
+namespace {
+constexpr Column kManagersColumns[] = {MANAGERS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsManagers)};
+using MC = ManagersCol;
+constexpr int kManagersRead[] = {MC::ContactID, MC::ManagerID, MC::Username, MC::Password, MC::AccessLevel, MC::Other};
+constexpr int kManagersInsert[] = {MC::Password, MC::ContactID, MC::Username, MC::AccessLevel, MC::Other};
+constexpr int kManagersUpdate[] = {MC::ContactID, MC::Username, MC::Password, MC::AccessLevel, MC::Other};
+constexpr ColumnName kManagersUpdateNames[] = {{MC::AccessLevel, "Accesslevel"}};
+}  // namespace
+
+const TableSpec& ManagersSpec() {
+    static const TableSpec spec{
+        .table = "Managers",
+        .columns = kManagersColumns,
+        .connect = &openWorkspaceConnection,
+        .updateKey = MC::ManagerID,
+        .updateKeyValue = KeyValue::Current,
+        .updateLabel = " (clsManagers.Update)",
+        .updateNames = kManagersUpdateNames,
+        .collectionKey = MC::ManagerID,
+        .labels = TESSADECK_COLLECTION_LABELS(clsManagersColl, clsManagers),
+        .selectOrder = kManagersRead,
+        .insertOrder = kManagersInsert,
+        .updateOrder = kManagersUpdate,
+        .selectList = "ContactID, ManagerID, Username, Password, AccessLevel, Other ",
+        .yieldPerRow = true,
+        .rowFailure = RowFailure::EndRefresh,
+        .readBackKey = "SELECT MAX(ManagerID) FROM Managers",
+    };
+    return spec;
+}
+
+void ManagerRecord::let_Password(const vb::Variant& vData) {
+    // An empty or Null value stays as given (it is never written); anything else is hashed
+    // before it is kept, so the clear text lives only in the caller's argument.
+    if (state_.loading || vb::isEmptyValue(vData)) {
+        state_.let(ManagersCol::Password, vData);
+        return;
+    }
+    const std::string stored = vb::trapped(" (clsManagers.Password)", [&] { return hashManagerPassword(vData.toString()); });
+    state_.let(ManagersCol::Password, vb::Variant(stored));
+}
+
+}  // namespace tessadeck::workspace

@@ -1,0 +1,64 @@
+#pragma once
+// The role tables of the owner, tenant and tradesperson kinds on the table frame, private to
+// the library: Owners, Tenants and TradesPerson. Each record refuses Null (94) and, in its
+// number columns, anything that is not a number (13); Update selects its row by the current
+// row key. Each collection holds the rows Refresh loads under ContactID as decimal text (a
+// second row of one contact fails Refresh with 457); Owners and Tenants append an added
+// record without a key, TradesPerson under its ContactID. Refresh yields once per row.
+
+#include "collection_frame.hpp"
+#include "record_frame.hpp"
+#include "tessadeck/table_members.hpp"
+
+#define OWNERS_COLUMNS(C, X)                                             \
+    C(X, ContactID, NonNullNumeric, "frmFields.ContactID")               \
+    C(X, OwnerID, NonNullNumeric, "frmFields.OwnerID")                   \
+    C(X, PaymentOption, NonNullNumericOrEmpty, "frmFields.PaymentOption")
+
+#define TENANTS_COLUMNS(C, X)                                            \
+    C(X, AgreementID, NonNullNumeric, "frmFields.AgreementID")           \
+    C(X, ContactID, NonNullNumeric, "frmFields.ContactID")               \
+    C(X, TenantID, NonNullNumeric, "frmFields.TenantID")
+
+// TradespersonID stands for the column TradesPersonID.
+#define TRADESPERSON_COLUMNS(C, X)                                       \
+    C(X, ContactID, NonNullNumeric, "frmFields.ContactID")               \
+    C(X, ABN, NonNullText, "frmFields.ABN")                              \
+    C(X, PaymentTerms, NonNullText, "frmFields.PaymentTerms")            \
+    C(X, PaymentOption, NonNullText, "frmFields.PaymentOption")          \
+    C(X, Services, NonNullText, "frmFields.Services")                    \
+    C(X, TradespersonID, NonNullNumeric, "frmFields.TradesPersonID", " (clsTradesPerson.TradesPersonID)")
+
+#define CLSOWNERS_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, OWNERS_COLUMNS)
+COM_INTERFACE(_clsOwners, "{A432A457-1798-45FE-9143-8B666E632485}", CLSOWNERS_MEMBERS)
+#define CLSOWNERSCOLL_MEMBERS(X) TESSADECK_COLLECTION_MEMBERS_ITEM(X, _clsOwners, roOwners, const vb::Variant&, NONE)
+COM_INTERFACE(_clsOwnersColl, "{44C64132-3627-4411-BA37-532F20B2778D}", CLSOWNERSCOLL_MEMBERS)
+
+#define CLSTENANTS_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, TENANTS_COLUMNS)
+COM_INTERFACE(_clsTenants, "{17B57713-F637-454E-9DB7-DF9368C96D38}", CLSTENANTS_MEMBERS)
+#define CLSTENANTSCOLL_MEMBERS(X) \
+    TESSADECK_COLLECTION_MEMBERS_ITEM(X, _clsTenants, roTenants, const vb::Variant&, NONE)
+COM_INTERFACE(_clsTenantsColl, "{B83E1869-240B-45D0-B959-D94468486634}", CLSTENANTSCOLL_MEMBERS)
+
+#define CLSTRADESPERSON_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, TRADESPERSON_COLUMNS)
+COM_INTERFACE(_clsTradesPerson, "{C1DD96BD-731C-4001-9927-CE5C0FD12FC5}", CLSTRADESPERSON_MEMBERS)
+#define CLSTRADESPERSONCOLL_MEMBERS(X) \
+    TESSADECK_COLLECTION_MEMBERS_ITEM(X, _clsTradesPerson, roTradesPerson, const vb::Variant&, NONE)
+COM_INTERFACE(_clsTradesPersonColl, "{5599FE7C-9BCD-47D1-993C-7B0CCA2135F1}", CLSTRADESPERSONCOLL_MEMBERS)
+
+namespace tessadeck::workspace {
+
+#define TESSADECK_ROLE_TABLE(Name, COLUMNS, RecordIface, CollIface)                                       \
+    struct Name##Col {                                                                                    \
+        enum : int { COLUMNS(TESSADECK_COLUMN_INDEX, _) };                                                \
+    };                                                                                                    \
+    const frame::TableSpec& Name##Spec();                                                                 \
+    TESSADECK_RECORD_CLASS(Name##Record, RecordIface, COLUMNS, Name##Col, Name##Spec())                   \
+    TESSADECK_COLLECTION_CLASS(Name##Collection, CollIface, Name##Record, RecordIface, const vb::Variant&, \
+                               Name##Spec())
+
+TESSADECK_ROLE_TABLE(Owners, OWNERS_COLUMNS, _clsOwners, _clsOwnersColl)
+TESSADECK_ROLE_TABLE(Tenants, TENANTS_COLUMNS, _clsTenants, _clsTenantsColl)
+TESSADECK_ROLE_TABLE(TradesPerson, TRADESPERSON_COLUMNS, _clsTradesPerson, _clsTradesPersonColl)
+
+}  // namespace tessadeck::workspace
