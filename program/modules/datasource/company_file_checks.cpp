@@ -45,7 +45,8 @@ constexpr const char* kInstallerNotFound =
     "Your MYOB accounting product may not be installed correctly. \r\n"
     "To complete MYOB ODBC installation, browse and launch file\r\n"
     "\\ODBCDirect\\setup.exe within your MYOB accounting product path.";
-constexpr const char* kDriverNotInstalled = "Could not create MYOB ODBC Direct DSN!\r\nMYOB ODBC is not installed correctly.";
+constexpr const char* kDriverNotInstalled =
+    "Could not create MYOB ODBC Direct DSN!\r\nMYOB ODBC is not installed correctly.";
 constexpr const char* kMissingContainer =
     "Could not locate AO Workspace!\r\nCheck Companyfile path/filename and try again.";
 constexpr const char* kAODsnNotCreated =
@@ -63,7 +64,7 @@ EndProgramHandler& endProgramHandler() {
 // A trapping routine: runs `body`; any error is logged through HandleError (no box) with the
 // routine's method and message, and `failure` is the result.
 template <class R, class F>
-R trapped(const char* method, const char* message, R failure, F&& body) {
+R reportingErrors(const char* method, const char* message, R failure, F&& body) {
     try {
         return body();
     } catch (...) {
@@ -86,57 +87,65 @@ void endProgram() {
     std::exit(EXIT_SUCCESS);
 }
 
+// Reads the company row through the record library: exactly one row connects.
+bool readCompanyRow(std::string_view currentCompanyfile) {
+    auto info = com::createInstance<_clsDataFileInformationColl>(clsDataFileInformationColl::clsid);
+    info->Refresh();
+    if (info->get_Count() != 1) {
+        merrorhandler::WriteLog("Error: 0 Records from Company Info.");
+        seam::MsgBox(kConnectionFailed, kCriticalOk, kTitle);
+        return false;
+    }
+    auto row = info->get_Item(1);
+    globals::ConnectedCompanyName = row->get_CompanyName().text();
+    globals::ConnectedDataFileCountry = row->get_DataFileCountry().text();
+    merrorhandler::WriteLog("Connection OK: " + globals::ConnectedCompanyName + " Path " +
+                            std::string(currentCompanyfile) + " Registered for " + globals::ConnectedDataFileCountry);
+    return true;
+}
+
+// The data source could not be created: tells why, or offers to install the missing driver.
+bool reportDataSourceRefused() {
+    if (CheckMYOBODBC()) {
+        seam::MsgBox(kDsnNotCreated, kCriticalOk, kTitle);
+        merrorhandler::WriteLog("Could not create MYOB ODBC Direct DSN");
+        return false;
+    }
+    if (seam::MsgBox(kInstallQuestion, seam::vbInformation | seam::vbYesNo, kInstallTitle) != seam::vbYes) {
+        seam::MsgBox(kDriverNotInstalled, kCriticalOk, kTitle);
+        merrorhandler::WriteLog("MYOB ODBC Driver Not Installed User Declined to Install");
+        return false;
+    }
+    const std::string installer = GetMYOBODBCPath();
+    merrorhandler::WriteLog("Driver Not Installed: Installer found at " + installer);
+    if (installer.empty()) {
+        seam::MsgBox(kInstallerNotFound, kCriticalOk, kTitle);
+        return false;
+    }
+    support::OpenDocument(installer, "");
+    endProgram();
+    return false;
+}
+
 }  // namespace
 
 bool MYOBExists(std::string_view currentCompanyfile) {
-    return trapped("FrmConnect.MYOBExists", "Failed to Create MYOB DSN Bad companyfile or ODBC installation.", false,
-                   [&] {
-                       shell::FileSystemObject fso;
-                       if (!fileExists(fso, currentCompanyfile)) {
-                           seam::MsgBox(kMissingCompanyFile, kCriticalOk, kTitle);
-                           return false;
-                       }
-                       if (CreateMYOBDSN(currentCompanyfile)) {
-                           auto info = com::createInstance<_clsDataFileInformationColl>(clsDataFileInformationColl::clsid);
-                           info->Refresh();
-                           if (info->get_Count() == 1) {
-                               auto row = info->get_Item(1);
-                               globals::ConnectedCompanyName = row->get_CompanyName().text();
-                               globals::ConnectedDataFileCountry = row->get_DataFileCountry().text();
-                               merrorhandler::WriteLog("Connection OK: " + globals::ConnectedCompanyName + " Path " +
-                                                       std::string(currentCompanyfile) + " Registered for " +
-                                                       globals::ConnectedDataFileCountry);
-                               return true;
-                           }
-                           merrorhandler::WriteLog("Error: 0 Records from Company Info.");
-                           seam::MsgBox(kConnectionFailed, kCriticalOk, kTitle);
-                           return false;
-                       }
-                       if (CheckMYOBODBC()) {
-                           seam::MsgBox(kDsnNotCreated, kCriticalOk, kTitle);
-                           merrorhandler::WriteLog("Could not create MYOB ODBC Direct DSN");
-                           return false;
-                       }
-                       if (seam::MsgBox(kInstallQuestion, seam::vbInformation | seam::vbYesNo, kInstallTitle) ==
-                           seam::vbYes) {
-                           const std::string installer = GetMYOBODBCPath();
-                           merrorhandler::WriteLog("Driver Not Installed: Installer found at " + installer);
-                           if (!installer.empty()) {
-                               support::OpenDocument(installer, "");
-                               endProgram();
-                               return false;
-                           }
-                           seam::MsgBox(kInstallerNotFound, kCriticalOk, kTitle);
-                           return false;
-                       }
-                       seam::MsgBox(kDriverNotInstalled, kCriticalOk, kTitle);
-                       merrorhandler::WriteLog("MYOB ODBC Driver Not Installed User Declined to Install");
-                       return false;
-                   });
+    constexpr const char* kMethod = "FrmConnect.MYOBExists";
+    constexpr const char* kMessage = "Failed to Create MYOB DSN Bad companyfile or ODBC installation.";
+    return reportingErrors(kMethod, kMessage, false, [&] {
+        if (!fileExists(shell::FileSystemObject(), currentCompanyfile)) {
+            seam::MsgBox(kMissingCompanyFile, kCriticalOk, kTitle);
+            return false;
+        }
+        if (CreateMYOBDSN(currentCompanyfile)) return readCompanyRow(currentCompanyfile);
+        return reportDataSourceRefused();
+    });
 }
 
 bool AOExists(std::string_view currentCompanyfile) {
-    return trapped("FrmConnect.AOExists", "Failed to Create AO DSN Bad DBC or Fox ODBC installation.", false, [&] {
+    constexpr const char* kMethod = "FrmConnect.AOExists";
+    constexpr const char* kMessage = "Failed to Create AO DSN Bad DBC or Fox ODBC installation.";
+    return reportingErrors(kMethod, kMessage, false, [&] {
         shell::FileSystemObject fso;
         if (!fileExists(fso, currentCompanyfile)) {
             seam::MsgBox(kMissingContainer, kCriticalOk, kTitle);
@@ -161,7 +170,9 @@ bool CreateMYOBDSN(std::string_view currentCompanyfile) {
 }
 
 bool ConfigMYOBSource(int request, std::string_view currentCompanyfile) {
-    return trapped("FrmConnect.ConfigMYOBSource", "Failed to Config ODBC DSN.", false, [&] {
+    constexpr const char* kMethod = "FrmConnect.ConfigMYOBSource";
+    constexpr const char* kMessage = "Failed to Config ODBC DSN.";
+    return reportingErrors(kMethod, kMessage, false, [&] {
         if (!odbcInstaller().configDataSource(request, kMyobDriver, MyobAttributeList(currentCompanyfile)))
             return false;
         return ConfigMYOBSchemaFile(request);
@@ -169,12 +180,15 @@ bool ConfigMYOBSource(int request, std::string_view currentCompanyfile) {
 }
 
 bool ConfigMYOBSchemaFile(int request) {
-    return trapped("FrmConnect.ConfigMYOBSource", "Failed to Config MYOB ODBC DSN files.", false, [&] {
+    constexpr const char* kMethod = "FrmConnect.ConfigMYOBSource";
+    constexpr const char* kMessage = "Failed to Config MYOB ODBC DSN files.";
+    return reportingErrors(kMethod, kMessage, false, [&] {
         switch (request) {
             case kAddDsn: {
                 std::string schemaPath;
-                const auto copied = profile::GetPrivateProfileString(kCommonSection, kSchemaPathKey, kSchemaPathNotFound,
-                                                                     schemaPath, kSchemaPathBufferSize, kOpenRdaIni);
+                const auto copied =
+                    profile::GetPrivateProfileString(kCommonSection, kSchemaPathKey, kSchemaPathNotFound, schemaPath,
+                                                     kSchemaPathBufferSize, kOpenRdaIni);
                 // The value is the buffer's text up to its first NUL.
                 schemaPath.resize(std::min(schemaPath.size(), schemaPath.find('\0')));
                 if (schemaPath == kSchemaPathNotFound || copied == 0) return false;
@@ -189,27 +203,35 @@ bool ConfigMYOBSchemaFile(int request) {
 }
 
 bool CreateAODSN(int request, std::string_view sourceDB) {
-    return trapped("FrmConnect.CreateAODSN", "Failed to Config AO ODBC DSN.", false,
-                   [&] { return odbcInstaller().configDataSource(request, kFoxProDriver, AOAttributeList(sourceDB)); });
+    constexpr const char* kMethod = "FrmConnect.CreateAODSN";
+    constexpr const char* kMessage = "Failed to Config AO ODBC DSN.";
+    return reportingErrors(kMethod, kMessage, false, [&] {
+        return odbcInstaller().configDataSource(request, kFoxProDriver, AOAttributeList(sourceDB));
+    });
 }
 
 bool CheckMYOBODBC() {
-    return trapped("FrmConnect.CheckMYOBODBC", "Problem checking the Registry for MYOB ODBC driver installation.",
-                   false, [] {
-                       std::string value;
-                       {
-                           settings::RegistryHelperClient helper;
-                           value = helper.ReadValue(settings::kOdbcDriversKey, kMyobDriver);
-                       }
-                       if (vb::UCase(value) == "INSTALLED") return true;
-                       for (const std::string& driver : odbcInstaller().installedDrivers())
-                           if (vb::UCase(driver) == vb::UCase(kMyobDriver)) return true;
-                       return false;
-                   });
+    constexpr const char* kMethod = "FrmConnect.CheckMYOBODBC";
+    constexpr const char* kMessage = "Problem checking the Registry for MYOB ODBC driver installation.";
+    return reportingErrors(kMethod, kMessage, false, [] {
+        std::string value;
+        {
+            settings::RegistryHelperClient helper;
+            value = helper.ReadValue(settings::kOdbcDriversKey, kMyobDriver);
+        }
+        if (vb::UCase(value) == "INSTALLED") return true;
+        // The ODBC installer of this system keeps its driver list in odbcinst.ini, where the
+        // registry key above is only a mirror of it elsewhere: ask the installer as well.
+        for (const std::string& driver : odbcInstaller().installedDrivers())
+            if (vb::UCase(driver) == vb::UCase(kMyobDriver)) return true;
+        return false;
+    });
 }
 
 std::string GetMYOBODBCPath() {
-    return trapped("FrmConnect.GetMYOBODBCPath", "Problem locating MYOB ODBC Driver folder.", std::string(), [] {
+    constexpr const char* kMethod = "FrmConnect.GetMYOBODBCPath";
+    constexpr const char* kMessage = "Problem locating MYOB ODBC Driver folder.";
+    return reportingErrors(kMethod, kMessage, std::string(), [] {
         shell::FileSystemObject fso;
         settings::RegistryHelperClient helper;
         std::string program = helper.ReadValue(settings::appPathsKey("MYOBP.exe"), "");
@@ -219,7 +241,7 @@ std::string GetMYOBODBCPath() {
         // Only a program named by an absolute path has a folder to look in: a bare or relative
         // name would make the installer a file of whatever folder the program runs in.
         const std::size_t slash = program.rfind('/');
-        const bool hasFolder = !program.empty() && program.front() == '/' && slash != std::string::npos;
+        const bool hasFolder = !program.empty() && program.front() == '/';
         std::string folder;
         bool found = false;
         if (hasFolder) {

@@ -1,10 +1,11 @@
 // The attribute lists and the schema section, byte for byte.
 
+#include "datasource/attribute_lists.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "datasource/attribute_lists.hpp"
 #include "datasource/company_file_checks.hpp"
 
 namespace {
@@ -40,7 +41,8 @@ TEST(AOAttributeList, HoldsThreeEntriesWithTheUntrimmedPathInTheOptions) {
 }
 
 TEST(SchemaSectionEntries, AreTheFourLinesOfTheMyobSection) {
-    EXPECT_EQ(std::string(datasource::SchemaSectionEntries()), "TYPE=MYOB\0CONNECT_STRING=\0SCHEMA_PATH=\0REMARKS=\0\0"s);
+    EXPECT_EQ(std::string(datasource::SchemaSectionEntries()),
+              "TYPE=MYOB\0CONNECT_STRING=\0SCHEMA_PATH=\0REMARKS=\0\0"s);
 }
 
 TEST(IsAOCompanyFile, IsADotDbcEndingInAnyLetterCase) {
@@ -48,10 +50,18 @@ TEST(IsAOCompanyFile, IsADotDbcEndingInAnyLetterCase) {
         const char* path;
         bool ao;
     } cases[] = {
-        {"/data/Clients.dbc", true},  {"/data/Clients.DBC", true},  {"/data/Clients.Dbc", true},
-        {"Clients.dBC", true},        {".dbc", true},               {"/data/Harbour.dat", false},
-        {"/data/Harbour.prm", false}, {"/data/Harbour.pls", false}, {"/data/Clients.dbc ", false},
-        {"/data/Clients.dbcx", false}, {"dbc", false},              {"", false},
+        {"/data/Clients.dbc", true},
+        {"/data/Clients.DBC", true},
+        {"/data/Clients.Dbc", true},
+        {"Clients.dBC", true},
+        {".dbc", true},
+        {"/data/Harbour.dat", false},
+        {"/data/Harbour.prm", false},
+        {"/data/Harbour.pls", false},
+        {"/data/Clients.dbc ", false},
+        {"/data/Clients.dbcx", false},
+        {"dbc", false},
+        {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(datasource::IsAOCompanyFile(c.path), c.ao) << "[" << c.path << "]";
 }

@@ -187,8 +187,10 @@ TEST_F(ScriptedChecks, TheDriverCountsAsInstalledByTheRegistryInAnyCaseOrByTheIn
         {nullptr, {"MYOB ODBC 2"}, false},
     };
     for (const auto& c : cases) {
-        if (c.registryValue) setRegistry(kDriversKey, "MYOB ODBC", c.registryValue);
-        else registry::Registry().deleteValue(registry::HKEY_LOCAL_MACHINE, kDriversKey, "MYOB ODBC");
+        if (c.registryValue)
+            setRegistry(kDriversKey, "MYOB ODBC", c.registryValue);
+        else
+            registry::Registry().deleteValue(registry::HKEY_LOCAL_MACHINE, kDriversKey, "MYOB ODBC");
         installedDrivers = c.drivers;
         EXPECT_EQ(datasource::CheckMYOBODBC(), c.installed)
             << (c.registryValue ? c.registryValue : "(none)") << " / " << c.drivers.size();
@@ -196,14 +198,16 @@ TEST_F(ScriptedChecks, TheDriverCountsAsInstalledByTheRegistryInAnyCaseOrByTheIn
 }
 
 TEST_F(ScriptedChecks, ARegistryHelperThatCannotBeCreatedIsLoggedAndCountsAsNotInstalled) {
-    auto r = testenv::run({testenv::binary("regsvr").string(), "-u", testenv::binary("libtlregistryhelper.so").string()});
+    auto r =
+        testenv::run({testenv::binary("regsvr").string(), "-u", testenv::binary("libtlregistryhelper.so").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     installedDrivers = {"MYOB ODBC"};
     EXPECT_FALSE(datasource::CheckMYOBODBC());
     ASSERT_EQ(logLines().size(), 1u);
     EXPECT_TRUE(logLines()[0].starts_with("Error No: 429 - Error Msg: ")) << logLines()[0];
-    EXPECT_TRUE(logLines()[0].ends_with(" - Method Name: FrmConnect.CheckMYOBODBC - Custom Msg: Problem checking the "
-                                        "Registry for MYOB ODBC driver installation."))
+    EXPECT_TRUE(
+        logLines()[0].ends_with(" - Method Name: FrmConnect.CheckMYOBODBC - Custom Msg: Problem checking the "
+                                "Registry for MYOB ODBC driver installation."))
         << logLines()[0];
     EXPECT_TRUE(boxes.empty());
 }
@@ -259,8 +263,8 @@ TEST_F(DataSourceRefused, AcceptingWithNoInstallerFoundExplainsWhereToLook) {
     EXPECT_FALSE(datasource::MYOBExists(companyFile));
     EXPECT_EQ(prompts(), (std::vector<std::string>{kInstallQuestion, kInstallerNotFound}));
     EXPECT_EQ(boxes[1].style, kCriticalOk);
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"Found MYOB ODBC Path  with ",
-                                                    "Driver Not Installed: Installer found at "}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"Found MYOB ODBC Path  with ", "Driver Not Installed: Installer found at "}));
     EXPECT_EQ(programEnds, 0);
 }
 
@@ -272,10 +276,9 @@ TEST_F(DataSourceRefused, AcceptingStartsTheInstallerAndEndsTheProgram) {
     EXPECT_EQ(read(marker), "started\n");
     EXPECT_EQ(programEnds, 1);
     EXPECT_EQ(prompts(), std::vector<std::string>{kInstallQuestion}) << "nothing is shown after the installer starts";
-    EXPECT_EQ(logLines(), (std::vector<std::string>{
-                              "Found MYOB ODBC Path " + (dir / "MYOB" / "MYOBP.exe").string() + " with " +
-                                  (dir / "MYOB" / "ODBCDirect3").string(),
-                              "Driver Not Installed: Installer found at " + installer}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Found MYOB ODBC Path " + (dir / "MYOB" / "MYOBP.exe").string() +
+                                                        " with " + (dir / "MYOB" / "ODBCDirect3").string(),
+                                                    "Driver Not Installed: Installer found at " + installer}));
 }
 
 // ---- Finding the installer ------------------------------------------------------------------------
@@ -285,24 +288,48 @@ TEST_F(DataSourceRefused, TheInstallerIsLookedForBesideTheAccountingProgram) {
     const auto older = dir / "Older";
     struct Case {
         const char* what;
-        std::string myobp;  // App Paths value of MYOBP.exe
-        std::string myobExe;  // App Paths value of MYOB.exe
+        std::string myobp;                 // App Paths value of MYOBP.exe
+        std::string myobExe;               // App Paths value of MYOB.exe
         std::vector<std::string> folders;  // folders made under myob/, each with Setup.exe unless "!"-prefixed
         std::string expected;
         std::string loggedFolder;
     } cases[] = {
-        {"the newest folder first", (myob / "MYOBP.exe").string(), "", {"ODBCDirect2", "ODBCDirect4", "ODBCDirect3"},
-         (myob / "ODBCDirect4" / "Setup.exe").string(), (myob / "ODBCDirect4").string()},
-        {"an older folder", (myob / "MYOBP.exe").string(), "", {"ODBCDirect2"}, (myob / "ODBCDirect2" / "Setup.exe").string(),
-         (myob / "ODBCDirect2").string()},
-        {"the newest folder without its installer", (myob / "MYOBP.exe").string(), "", {"!ODBCDirect4", "ODBCDirect3"}, "",
+        {"the newest folder first",
+         (myob / "MYOBP.exe").string(),
+         "",
+         {"ODBCDirect2", "ODBCDirect4", "ODBCDirect3"},
+         (myob / "ODBCDirect4" / "Setup.exe").string(),
          (myob / "ODBCDirect4").string()},
-        {"no folder: the last one tried is logged", (myob / "MYOBP.exe").string(), "", {}, "",
+        {"an older folder",
+         (myob / "MYOBP.exe").string(),
+         "",
+         {"ODBCDirect2"},
+         (myob / "ODBCDirect2" / "Setup.exe").string(),
          (myob / "ODBCDirect2").string()},
-        {"MYOBP.exe missing: MYOB.exe is used untested", (dir / "gone" / "MYOBP.exe").string(),
-         (older / "MYOB.exe").string(), {}, (older / "ODBCDirect3" / "Setup.exe").string(), (older / "ODBCDirect3").string()},
-        {"MYOBP.exe blank: MYOB.exe is used", "   ", (older / "MYOB.exe").string(), {},
-         (older / "ODBCDirect3" / "Setup.exe").string(), (older / "ODBCDirect3").string()},
+        {"the newest folder without its installer",
+         (myob / "MYOBP.exe").string(),
+         "",
+         {"!ODBCDirect4", "ODBCDirect3"},
+         "",
+         (myob / "ODBCDirect4").string()},
+        {"no folder: the last one tried is logged",
+         (myob / "MYOBP.exe").string(),
+         "",
+         {},
+         "",
+         (myob / "ODBCDirect2").string()},
+        {"MYOBP.exe missing: MYOB.exe is used untested",
+         (dir / "gone" / "MYOBP.exe").string(),
+         (older / "MYOB.exe").string(),
+         {},
+         (older / "ODBCDirect3" / "Setup.exe").string(),
+         (older / "ODBCDirect3").string()},
+        {"MYOBP.exe blank: MYOB.exe is used",
+         "   ",
+         (older / "MYOB.exe").string(),
+         {},
+         (older / "ODBCDirect3" / "Setup.exe").string(),
+         (older / "ODBCDirect3").string()},
         {"a bare program name has no folder", "", "MYOB.exe", {}, "", ""},
         {"a relative program path has no folder", "", "MYOB/MYOB.exe", {}, "", ""},
     };
@@ -373,7 +400,8 @@ TEST_F(ScriptedChecks, AnErrorInsideTheInstallerIsLoggedWithItsRoutine) {
     setRegistry(kDriversKey, "MYOB ODBC", "INSTALLED");
     for (const auto& c : cases) {
         std::filesystem::remove(dir / "program" / "Tessaline.LOG");
-        const bool result = c.ao ? datasource::AOExists(touch("Clients.dbc")) : datasource::MYOBExists(touch("Harbour.dat"));
+        const bool result =
+            c.ao ? datasource::AOExists(touch("Clients.dbc")) : datasource::MYOBExists(touch("Harbour.dat"));
         EXPECT_FALSE(result);
         ASSERT_FALSE(logLines().empty());
         EXPECT_EQ(logLines()[0], "Error No: 75 - Error Msg: Path/File access error" + c.logged);
