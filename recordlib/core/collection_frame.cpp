@@ -10,6 +10,12 @@ namespace tessadeck::frame {
 
 namespace {
 std::string label(std::string_view text) { return std::string(text); }
+
+bool insertsQuoted(const TableSpec& spec, int column) {
+    for (int c : spec.insertQuoted)
+        if (c == column) return true;
+    return false;
+}
 }  // namespace
 
 CollectionState::CollectionState(const TableSpec& spec) : spec_(&spec), connection_(spec.connect()) {}
@@ -52,11 +58,13 @@ void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const s
             const Column& c = spec_->columns[i];
             vb::Variant value = rows.get_Collect(vb::Variant(std::string(c.name)));
             if (c.read == ReadRule::SkipNull && value.isNull()) continue;
-            if (c.read == ReadRule::JoinedToText) value = value.text();
+            if (c.read == ReadRule::TextSkipNull && value.isNull()) continue;
+            if (c.read == ReadRule::JoinedToText || c.read == ReadRule::TextSkipNull) value = value.text();
             record.let(i, value);
         } catch (const vb::Error&) {
             switch (spec_->rowFailure) {
-                case RowFailure::SkipColumn: break;
+                case RowFailure::SkipColumn:
+                case RowFailure::SkipColumnKeepFirstKey: break;
                 case RowFailure::SkipStep: record.loading = false; break;
                 case RowFailure::EndRefresh: throw;
             }
@@ -70,6 +78,14 @@ void CollectionState::hold(const NewRecord& record) {
         return;
     }
     const std::string key = keyOf(record.state->current(spec_->collectionKey));
+    if (spec_->rowFailure == RowFailure::SkipColumnKeepFirstKey) {
+        try {
+            held_.Add(vb::Variant(record.object.get()), key);
+        } catch (const vb::Error& e) {
+            if (e.number() != vb::err::KeyAlreadyHeld) throw;
+        }
+        return;
+    }
     if (spec_->rowFailure == RowFailure::SkipStep) {
         try {
             held_.Add(vb::Variant(record.object.get()), key);
@@ -105,6 +121,7 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
                 record.state->loading = false;
                 throw;
             }
+            if (spec_->yieldAfterRow) vb::DoEvents();
             rows->MoveNext();
         }
         rows->Close();
@@ -123,7 +140,7 @@ std::string CollectionState::insertStatement(com::IDispatch* record) const {
         const vb::Variant value = com::get(record, c.name);
         if (vb::isEmptyValue(value)) continue;
         sql += std::string(c.name) + ", ";
-        values += literal(c, value) + ", ";
+        values += (insertsQuoted(*spec_, i) ? quoted(value) : literal(c, value)) + ", ";
     }
     // Each list drops its last ", "; with no column the cut bites into the openings and the
     // database refuses the statement.
@@ -141,21 +158,27 @@ bool CollectionState::add(const com::ComPtr<com::IDispatch>& record) {
         if (!record) vb::raise(vb::err::ObjectNotSet);
         const std::string sql = insertStatement(record.get());
         if (!connection_->execute(sql)) return false;
-        if (spec_->collectionKey < 0) {
+        const int readBackColumn = spec_->readBackColumn >= 0 ? spec_->readBackColumn : spec_->collectionKey;
+        if (readBackColumn >= 0 && !spec_->readBackKey.empty()) {
+            const Column& filled = spec_->columns[readBackColumn];
+            std::string readBack(spec_->readBackKey);
+            if (spec_->readBackAppendsKey) readBack += literal(filled, com::get(record.get(), filled.name));
+            com::ComPtr<dao::Recordset> rows;
+            if (connection_->query(readBack, rows) < 1) return false;
+            com::let(record.get(), filled.name, rows->get_Collect(vb::Variant(0)));
+        }
+        if (spec_->collectionKey < 0 || spec_->addUnkeyed) {
             held_.Add(vb::Variant(record.get()));
             return true;
         }
         const Column& key = spec_->columns[spec_->collectionKey];
-        if (!spec_->readBackKey.empty()) {
-            std::string readBack(spec_->readBackKey);
-            if (spec_->readBackAppendsKey) readBack += literal(key, com::get(record.get(), key.name));
-            com::ComPtr<dao::Recordset> rows;
-            if (connection_->query(readBack, rows) < 1) return false;
-            com::let(record.get(), key.name, rows->get_Collect(vb::Variant(0)));
-        }
         held_.Add(vb::Variant(record.get()), keyOf(com::get(record.get(), key.name)));
         return true;
     });
+}
+
+void CollectionState::append(const com::ComPtr<com::IDispatch>& record, const std::optional<std::string>& key) {
+    held_.Add(vb::Variant(record.get()), key);
 }
 
 bool CollectionState::remove(const std::string& filter, const std::function<NewRecord()>& makeRecord) {

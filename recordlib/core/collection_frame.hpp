@@ -53,6 +53,8 @@ public:
     // `record` is read through its dispatch interface, column by column.
     bool add(const com::ComPtr<com::IDispatch>& record);
     bool remove(const std::string& filter, const std::function<NewRecord()>& makeRecord);
+    // Holds `record` last, under `key` when given (457 when that key is held); writes nothing.
+    void append(const com::ComPtr<com::IDispatch>& record, const std::optional<std::string>& key);
 
 private:
     std::string insertStatement(com::IDispatch* record) const;

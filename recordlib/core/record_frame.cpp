@@ -15,6 +15,12 @@ bool outOfIntegerRange(const vb::Variant& value) {
     return d > 32768 || d <= -32768;
 }
 
+std::string_view updateNameOf(const TableSpec& spec, int column) {
+    for (const ColumnName& n : spec.updateNames)
+        if (n.column == column) return n.name;
+    return spec.columns[column].name;
+}
+
 std::string_view updateDefaultOf(const TableSpec& spec, int column) {
     for (const UpdateDefault& d : spec.updateDefaults)
         if (d.column == column) return d.text;
@@ -25,7 +31,17 @@ std::string_view updateDefaultOf(const TableSpec& spec, int column) {
 
 vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource) {
     switch (kind) {
-        case SetterKind::Date: return value;
+        case SetterKind::Date:
+        case SetterKind::Unchecked:
+        case SetterKind::UncheckedSkipNull:
+        case SetterKind::UncheckedNumber: return value;
+        case SetterKind::NonNullNumeric:
+        case SetterKind::NonNullNumericOrEmpty:
+            if (value.isNull())
+                vb::RaiseError(vb::err::InvalidUseOfNull, std::string(checkSource), "Invalid use of Null");
+            if (kind == SetterKind::NonNullNumericOrEmpty && value.isString() && value.str().empty()) return value;
+            if (!vb::isNumeric(value)) vb::RaiseError(vb::err::TypeMismatch, std::string(checkSource), "Type Mismatch");
+            return value;
         case SetterKind::NonNullText:
         case SetterKind::NonNullNumber:
             if (value.isNull())
@@ -34,7 +50,9 @@ vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_
         case SetterKind::Text: return value.isNull() ? vb::Variant("") : value;
         case SetterKind::Numeric:
         case SetterKind::Integer:
+        case SetterKind::NumericOrBlank:
             if (value.isNull()) return vb::Variant("");
+            if (kind == SetterKind::NumericOrBlank && value.isString() && value.str().empty()) return value;
             if (!vb::isNumeric(value)) vb::RaiseError(vb::err::TypeMismatch, std::string(checkSource), "Type Mismatch");
             if (kind == SetterKind::Integer && outOfIntegerRange(value))
                 vb::RaiseError(vb::err::Overflow, std::string(checkSource), "Overflow");
@@ -78,7 +96,7 @@ std::string RecordState::updateStatement() const {
                 value = std::string(updateDefaultOf(*spec_, i));
             }
             const Column& c = spec_->columns[i];
-            sql += std::string(c.name) + " = " + literal(c, value) + ", ";
+            sql += std::string(updateNameOf(*spec_, i)) + " = " + literal(c, value) + ", ";
         }
     }
     // Drops the last ", "; with no assignment it cuts into "SET " and the database refuses it.

@@ -25,6 +25,18 @@ enum class SetterKind : uint8_t {
     // Tables whose records refuse Null (94 "Invalid use of Null", with the check source):
     NonNullText,    // written quoted; a field is read joined to "" (Null -> "", a number -> its text)
     NonNullNumber,  // written as a number; a Null field is not read
+    // Role tables: Null refused (94), then the numeric test (13); written as a number, a Null
+    // field is not read.
+    NonNullNumeric,
+    // As NonNullNumeric, but the empty text passes too; a field is read as its text unless Null.
+    NonNullNumericOrEmpty,
+    // Records that take any value, Null included: written quoted; a field is read joined to "",
+    // or (SkipNull) left unset when Null. UncheckedNumber is written as a number (13 otherwise).
+    Unchecked,
+    UncheckedSkipNull,
+    UncheckedNumber,
+    // As Numeric, but the empty text (and Empty) is stored without the numeric test.
+    NumericOrBlank,
 };
 
 // How a column's value goes into SQL text.
@@ -39,9 +51,15 @@ constexpr SqlForm sqlFormOf(SetterKind kind) {
         case SetterKind::Text: return SqlForm::Quoted;
         case SetterKind::Numeric:
         case SetterKind::Integer:
-        case SetterKind::NonNullNumber: return SqlForm::Number;
+        case SetterKind::NonNullNumber:
+        case SetterKind::NonNullNumeric:
+        case SetterKind::NonNullNumericOrEmpty:
+        case SetterKind::UncheckedNumber:
+        case SetterKind::NumericOrBlank: return SqlForm::Number;
         case SetterKind::Date: return SqlForm::Date;
-        case SetterKind::NonNullText: return SqlForm::Quoted;
+        case SetterKind::NonNullText:
+        case SetterKind::Unchecked:
+        case SetterKind::UncheckedSkipNull: return SqlForm::Quoted;
     }
     return SqlForm::Quoted;
 }
@@ -51,13 +69,19 @@ enum class ReadRule : uint8_t {
     Assign,           // pass it as it is
     SkipNull,         // leave the property unset when the field is Null
     JoinedToText,     // pass the field joined to the empty text: Null -> "", a number -> its text
+    TextSkipNull,     // leave the property unset when the field is Null, else pass its text
 };
 
 constexpr ReadRule readRuleOf(SetterKind kind) {
     switch (kind) {
         case SetterKind::Date:
-        case SetterKind::NonNullNumber: return ReadRule::SkipNull;
-        case SetterKind::NonNullText: return ReadRule::JoinedToText;
+        case SetterKind::NonNullNumber:
+        case SetterKind::NonNullNumeric:
+        case SetterKind::UncheckedSkipNull:
+        case SetterKind::UncheckedNumber: return ReadRule::SkipNull;
+        case SetterKind::NonNullText:
+        case SetterKind::Unchecked: return ReadRule::JoinedToText;
+        case SetterKind::NonNullNumericOrEmpty: return ReadRule::TextSkipNull;
         default: return ReadRule::Assign;
     }
 }
@@ -80,12 +104,20 @@ enum class RowFailure : uint8_t {
     EndRefresh,  // the row's record stops loading and the error ends Refresh
     SkipStep,    // the failing step is given up (the record stops loading) and the row goes on;
                  // a record whose key is refused is not held
+    SkipColumnKeepFirstKey,  // as SkipColumn, but a record whose key is already held (457) is
+                             // not held: the first row of each key stays
 };
 
 // A text Update writes for a column whose value is empty (see TableSpec::updateGate).
 struct UpdateDefault {
     int column;
     std::string_view text;
+};
+
+// The name a statement gives a column where it differs from the property's.
+struct ColumnName {
+    int column;
+    std::string_view name;
 };
 
 struct CollectionLabels {
@@ -109,6 +141,7 @@ struct TableSpec {
     // one as its update default (the empty text when it has none).
     int updateGate = -1;
     std::span<const UpdateDefault> updateDefaults{};
+    std::span<const ColumnName> updateNames{};  // SET list names that differ from the property's
 
     // Collection: records held under the text of this column (-1: held without keys).
     int collectionKey;
@@ -121,6 +154,7 @@ struct TableSpec {
     std::span<const int> updateOrder{};  // columns Update assigns
     std::string_view selectList{};       // "Col1, Col2 " for an explicit SELECT list
     bool yieldPerRow = false;            // Refresh yields to the message loop once per row
+    bool yieldAfterRow = false;          // ... once per row, after the row is held (or dropped)
     RowFailure rowFailure = RowFailure::SkipColumn;
     // Add: "<insertOpening><names>" less two characters, ") ", "<valuesOpening><values>" less
     // two characters, ")". Empty openings mean "INSERT INTO <table> (" and "VALUES(".
@@ -131,6 +165,14 @@ struct TableSpec {
     // readBackAppendsKey the record's current key, written bare, completes the query.
     std::string_view readBackKey{};      // e.g. "SELECT MAX(ContactID) FROM Contacts"
     bool readBackAppendsKey = false;     // e.g. "SELECT ContactID FROM ContactOpts WHERE ContactID = " 5
+    // The column the read-back fills when it is not the collection key (a table held under
+    // another column than its own row key); -1: the collection key.
+    int readBackColumn = -1;
+    // Add appends the record without a key (it is reached by position until the next Refresh).
+    bool addUnkeyed = false;
+    // Columns Add writes between apostrophes although Update writes them bare; only columns
+    // whose let lets numbers (or the empty text) alone through.
+    std::span<const int> insertQuoted{};
 };
 
 }  // namespace tessadeck::frame

@@ -3,11 +3,15 @@
 // interfaces and class identities of its public classes. Include this; never link the library.
 
 #include "com/guid.hpp"
+#include "tessadeck/ao_clients.hpp"
 #include "tessadeck/init_clients.hpp"
 #include "tessadeck/myob_conn.hpp"
 #include "tessadeck/myob_tables.hpp"
 #include "tessadeck/workspace_tags.hpp"
 #include "tessadeck/workspace_views.hpp"
+#include "tessadeck/workspace_cards.hpp"
+#include "tessadeck/workspace_kinds.hpp"
+#include "tessadeck/workspace_managers.hpp"
 
 namespace tessadeck {
 
