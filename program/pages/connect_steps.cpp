@@ -7,6 +7,7 @@
 #include "pages/connect_steps.hpp"
 
 #include <cstdlib>
+#include <utility>
 
 #include "log/error_handler.hpp"
 #include "pages/frm_connect.hpp"
@@ -31,11 +32,16 @@ public:
 #if TESSALINE_HAVE_DATASOURCE
         // Once the driver's installer is started the program ends: its pages unload (the
         // connection page's unload handler unloads the others) and the process exits.
-        datasource::setEndProgramHandler([&pages] {
+        previousEndProgram_ = datasource::setEndProgramHandler([&pages] {
             if (pages.connect) pages.connect->Unload();
             globals::ReleaseObjects();
             std::exit(0);
         });
+#endif
+    }
+    ~BuildConnectSteps() override {
+#if TESSALINE_HAVE_DATASOURCE
+        datasource::setEndProgramHandler(std::move(previousEndProgram_));
 #endif
     }
 
@@ -62,6 +68,11 @@ public:
         return false;
     }
     void LoadWorkspaceObjects() override { vb::RaiseError(kStepMissing, "Tessaline", kWorkspaceMissing); }
+
+private:
+#if TESSALINE_HAVE_DATASOURCE
+    datasource::EndProgramHandler previousEndProgram_;
+#endif
 };
 
 }  // namespace

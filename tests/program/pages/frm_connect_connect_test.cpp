@@ -1,0 +1,224 @@
+// Connect: the choices into the shared state, the confirmation of duplicates, the three
+// settings written, the source check, the workspace and the hand-over to the transfer page,
+// with each failure's messages in order; Cancel and the page's unload.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "pages_fixture.hpp"
+
+namespace pagestest {
+namespace {
+
+const std::string kAllowDuplicates =
+    "You have selected to Allow Duplicates.\r\n\r\n"
+    "This option should only be used the first time you transfer your MYOB Cardfile to Outlook.\r\n"
+    "In all other cases it is recommended to use Update and Replace or Reject Duplicates.\r\n\r\n"
+    "To continue choose OK, to change this option select Cancel.";
+
+class ConnectTest : public PagesTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(connect->Load());
+        connect->Show();
+        connect->txtMYOBCompanyfile->setText("/data/acme.dat");
+    }
+    void choose(int filter, int rule, bool folders) {
+        connect->cbFilterOptions->setCurrentIndex(filter);
+        connect->cbRuleOptions->setCurrentIndex(rule);
+        connect->ChkUseFolders->setChecked(folders);
+        boxes.clear();
+    }
+};
+
+TEST_F(ConnectTest, WritesTheChoicesAndHandsOverToTheTransferPage) {
+    choose(3, 2, true);
+    connect->wcmdOK_Click();
+
+    EXPECT_EQ(globals::CardTypeFilter, "8");
+    EXPECT_EQ(globals::DuplicateRule, "0");
+    EXPECT_EQ(setting("Filters"), "3");
+    EXPECT_EQ(setting("Options"), "2");
+    EXPECT_EQ(setting("Folders"), "1");
+    EXPECT_EQ(steps->calls,
+              (std::vector<std::string>{"MYOBExists /data/acme.dat", "CreateWorkSpace", "LoadWorkspaceObjects"}));
+    EXPECT_EQ(transfer->calls, (std::vector<std::string>{"Load", "Show"}));
+    EXPECT_FALSE(connect->isVisible());
+    EXPECT_TRUE(connect->IsLoaded());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(connect->ConnectBusy());
+}
+
+TEST_F(ConnectTest, AllowingDuplicatesAsksFirstAndCancelStillSavesAndChecks) {
+    choose(0, 1, false);
+    answers = {seam::vbCancel};
+    connect->wcmdOK_Click();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, kAllowDuplicates);
+    EXPECT_EQ(boxes[0].style, seam::vbOKCancel + seam::vbInformation);
+    EXPECT_EQ(boxes[0].title, "Tessaline");
+    EXPECT_EQ(globals::DuplicateRule, "1");
+    EXPECT_EQ(setting("Filters"), "0");
+    EXPECT_EQ(setting("Options"), "1");
+    EXPECT_EQ(setting("Folders"), "0");
+    EXPECT_EQ(steps->calls, std::vector<std::string>{"MYOBExists /data/acme.dat"});
+    EXPECT_EQ(transfer->calls, std::vector<std::string>{"Load"});
+    EXPECT_TRUE(connect->isVisible());
+}
+
+TEST_F(ConnectTest, AllowingDuplicatesWithOKGoesOn) {
+    choose(0, 1, false);
+    answers = {seam::vbOK};
+    connect->wcmdOK_Click();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(transfer->calls, (std::vector<std::string>{"Load", "Show"}));
+}
+
+struct FailureCase {
+    const char* name;
+    bool sourceResult;
+    const char* sourceMessage;
+    bool workspaceResult;
+    const char* workspaceMessage;
+    std::vector<std::string> prompts;
+    std::vector<std::string> calls;
+};
+
+class ConnectFailureTest : public ConnectTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ConnectFailureTest, ShowsTheStepsMessageThenItsOwnAndStays) {
+    const FailureCase& c = GetParam();
+    steps->sourceResult = c.sourceResult;
+    steps->sourceMessage = c.sourceMessage;
+    steps->workspaceResult = c.workspaceResult;
+    steps->workspaceMessage = c.workspaceMessage;
+    choose(1, 0, false);
+    connect->wcmdOK_Click();
+
+    EXPECT_EQ(prompts(), c.prompts);
+    EXPECT_EQ(boxes.back().style, seam::vbCritical);
+    EXPECT_EQ(boxes.back().title, "Tessaline");
+    EXPECT_EQ(steps->calls, c.calls);
+    EXPECT_EQ(transfer->calls, std::vector<std::string>{"Load"});
+    EXPECT_TRUE(connect->isVisible());
+    EXPECT_EQ(setting("Filters"), "1") << "the settings are written before the check";
+    EXPECT_EQ(globals::CardTypeFilter, "14");
+    EXPECT_FALSE(connect->ConnectBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ConnectFailureTest,
+    ::testing::Values(
+        FailureCase{"SourceCheck", false,
+                    "Could not locate MYOB Companyfile!\r\nCheck Companyfile path/filename and try again.", true, "",
+                    {"Could not locate MYOB Companyfile!\r\nCheck Companyfile path/filename and try again.",
+                     "Unable to access MYOB and/or Client Workspace."},
+                    {"MYOBExists /data/acme.dat"}},
+        FailureCase{"Workspace", true, "", false, "A new workspace could not be created!",
+                    {"A new workspace could not be created!", "Unable to create Transfer Workspace."},
+                    {"MYOBExists /data/acme.dat", "CreateWorkSpace"}},
+        FailureCase{"WorkspaceWithoutItsOwnBox", true, "", false, "",
+                    {"Unable to create Transfer Workspace."},
+                    {"MYOBExists /data/acme.dat", "CreateWorkSpace"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectTest, AFailedLoadIsLoggedWithoutABox) {
+    steps->loadFails = true;
+    connect->wcmdOK_Click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(logText().find("Error No: 3024 - Error Msg: Could not find file. - Method Name: FrmConnect.wcmdOK_Click"
+                             " - Custom Msg: Unable to Connect, error with MYOB and/or Workspace.\r\n"),
+              std::string::npos)
+        << logText();
+    EXPECT_EQ(transfer->calls, std::vector<std::string>{"Load"});
+    EXPECT_TRUE(connect->isVisible());
+    EXPECT_FALSE(connect->ConnectBusy());
+}
+
+TEST_F(ConnectTest, AccountantsOfficeModeChecksTheContainerWithAllCards) {
+    connect->cbFilterOptions->setCurrentIndex(4);
+    connect->txtMYOBCompanyfile->setText("/data/Practice.DBC");
+    connect->wcmdOK_Click();
+    EXPECT_EQ(globals::CardTypeFilter, "15");
+    EXPECT_EQ(setting("Filters"), "0");
+    EXPECT_EQ(steps->calls.front(), "AOExists /data/Practice.DBC");
+}
+
+TEST_F(ConnectTest, AClickWhileConnectRunsChangesNothing) {
+    choose(0, 1, false);
+    int nestedCalls = 0;
+    onBox = [&](const seam::MessageBoxRequest&) {
+        ++nestedCalls;
+        EXPECT_TRUE(connect->ConnectBusy());
+        connect->wcmdOK_Click();  // a second click, handled while the question is open
+    };
+    answers = {seam::vbOK};
+    connect->wcmdOK_Click();
+    EXPECT_EQ(nestedCalls, 1);
+    EXPECT_EQ(transfer->calls, (std::vector<std::string>{"Load", "Show"}));
+    EXPECT_EQ(steps->calls.size(), 3u);
+}
+
+TEST_F(ConnectTest, WithoutTheRegistryHelperConnectIsLoggedAndStops) {
+    unregisterRegistryHelper();
+    connect->wcmdOK_Click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(steps->calls.empty());
+    EXPECT_NE(logText().find("Error No: 429"), std::string::npos) << logText();
+    EXPECT_NE(logText().find("Method Name: FrmConnect.wcmdOK_Click"), std::string::npos);
+}
+
+TEST_F(ConnectTest, ThisBuildsStepsFailThroughTheirOwnPath) {
+    pages::ProgramPages otherPages;
+    pages::FrmConnect page(otherPages, pages::makeConnectSteps(otherPages));
+    ASSERT_TRUE(page.Load());
+    page.txtMYOBCompanyfile->setText(QString::fromStdString((dir / "missing.dat").string()));
+    boxes.clear();
+    page.wcmdOK_Click();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().prompt, "Unable to access MYOB and/or Client Workspace.");
+#if TESSALINE_HAVE_DATASOURCE
+    EXPECT_EQ(prompts(), (std::vector<std::string>{
+                             "Could not locate MYOB Companyfile!\r\nCheck Companyfile path/filename and try again.",
+                             "Unable to access MYOB and/or Client Workspace."}));
+#else
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_NE(logText().find("Method Name: FrmConnect.MYOBExists"), std::string::npos) << logText();
+#endif
+}
+
+TEST_F(ConnectTest, TheWorkspaceStepOfThisBuildIsNeverAPretendedSuccess) {
+    std::unique_ptr<pages::ConnectSteps> real = pages::makeConnectSteps(pageSet);
+    EXPECT_FALSE(real->CreateWorkSpace());
+    EXPECT_NE(logText().find("Method Name: FrmConnect.CreateWorkSpace - Custom Msg: Failed to Create Transfer "
+                             "Workspace."),
+              std::string::npos)
+        << logText();
+    EXPECT_THROW(real->LoadWorkspaceObjects(), vb::Error);
+}
+
+TEST_F(ConnectTest, CancelUnloadsEveryPageAndEndsTheProgram) {
+    connect->wcmdCancel_Click();
+    EXPECT_TRUE(globals::ShuttingDown);
+    EXPECT_FALSE(finish->IsLoaded());
+    EXPECT_FALSE(transfer->loaded);
+    EXPECT_FALSE(connect->IsLoaded());
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_TRUE(boxes.empty()) << "no reminder on this way out";
+}
+
+TEST_F(ConnectTest, ClosingThePageShutsTheProgramDown) {
+    now = at(2004, 8, 10);
+    connect->close();
+    EXPECT_TRUE(globals::ShuttingDown);
+    EXPECT_FALSE(connect->IsLoaded());
+    EXPECT_FALSE(finish->IsLoaded());
+    EXPECT_EQ(transfer->calls.back(), "Unload");
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_TRUE(boxes.empty()) << "the summary page unloads without its reminder";
+}
+
+}  // namespace
+}  // namespace pagestest
