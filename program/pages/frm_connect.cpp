@@ -145,6 +145,7 @@ void FrmConnect::buildControls() {
                             QStringLiteral("Use this form to configure how Tessaline will manage the transfer of "
                                            "contacts from the selected MYOB Companyfile to your Microsoft Outlook "
                                            "Contacts folder."));
+    lbConnectBdy->setWordWrap(true);
     const QFont heading = designFont(QStringLiteral("Arial"), 8.25, true);
     lbCompanyFile = addLabel(picConnect, QStringLiteral("lbCompanyFile"), twipRect(120, 1320, 1815, 255),
                              QStringLiteral("MYOB CompanyFile"));

@@ -55,6 +55,7 @@ QLineEdit* addCountBox(QWidget* parent, const QString& name, const QRect& place,
     box->setObjectName(name);
     box->setGeometry(place);
     box->setAlignment(Qt::AlignCenter);
+    box->setReadOnly(true);
     return box;
 }
 
@@ -91,6 +92,7 @@ void FrmFinish::buildControls() {
     lbFinishBody = addLabel(picFinish, QStringLiteral("lbFinishBody"), twipRect(120, 480, 4095, 735),
                             QStringLiteral(" Your Microsoft OutLook Contacts folder will now contain an up-to-date "
                                            "list of Cards from your MYOB Companyfile."));
+    lbFinishBody->setWordWrap(true);
     lbTransferSummary = addLabel(picFinish, QStringLiteral("lbTransferSummary"), twipRect(120, 1560, 2295, 375),
                                  QStringLiteral("Transfer Summary"));
     lbTransferSummary->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, true));

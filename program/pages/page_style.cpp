@@ -15,7 +15,9 @@ QColor headerBandColor() { return QColor(224, 224, 224); }
 QColor grayTextColor() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
 
 QFont designFont(const QString& family, double points, bool bold, bool underline) {
-    QFont font(family);
+    QFont font;
+    // The design's faces where the desktop has them, else faces of the same metrics.
+    font.setFamilies({family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setUnderline(underline);
@@ -36,7 +38,6 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QRect& place, const
     label->setObjectName(name);
     label->setGeometry(place);
     label->setAlignment(alignment);
-    label->setWordWrap(true);
     return label;
 }
 

@@ -28,7 +28,7 @@ QFont designFont(const QString& family, double points, bool bold = false, bool u
 // Paints `widget`'s own background and text in these colours.
 void paintColors(QWidget& widget, const QColor& back, const QColor& text);
 
-// A label at `place` (pixels) showing `text`, word-wrapped, aligned as given.
+// A one-line label at `place` (pixels) showing `text`, aligned as given.
 QLabel* addLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
 // A white panel (a picture box without a picture).
