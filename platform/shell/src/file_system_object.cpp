@@ -66,8 +66,13 @@ std::int32_t writeFailure(int error) {
 
 bool isReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+// A name the file system can hold: not empty, and no NUL, which would cut the name short at
+// the system call and make it name another file.
+bool isUsablePath(std::string_view path) { return !path.empty() && path.find('\0') == std::string_view::npos; }
+
 void requirePath(std::string_view path) {
     if (path.empty()) vb::RaiseError(vb::err::InvalidCall, kFileSystemObjectSource, "Invalid procedure call or argument: empty path");
+    if (!isUsablePath(path)) vb::RaiseError(52, kFileSystemObjectSource, "Bad file name or number: the name holds a NUL");
 }
 
 }  // namespace
@@ -113,12 +118,12 @@ void TextStream::Close() {
 
 bool FileSystemObject::FolderExists(std::string_view path) const {
     struct stat st{};
-    return !path.empty() && ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return isUsablePath(path) && ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool FileSystemObject::FileExists(std::string_view path) const {
     struct stat st{};
-    return !path.empty() && ::stat(std::string(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return isUsablePath(path) && ::stat(std::string(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 void FileSystemObject::DeleteFile(std::string_view pathText) const {

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "tessaline/generated_setting.hpp"
+
 namespace merrorhandler {
 
-inline constexpr const char* kSupportAddressKey = "Software\\Varnholt Systems\\Tessaline";
+inline constexpr const char* kSupportAddressKey = tessaline::kSettingsKey;
 inline constexpr const char* kSupportAddressValue = "SupportAddress";
 inline constexpr const char* kDefaultSupportAddress = "support@varnholt.example";
 

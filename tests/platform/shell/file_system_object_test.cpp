@@ -42,11 +42,18 @@ TEST_F(FileSystemObject, TellsFilesFromFolders) {
         {(dir / "missing").string(), false, false},
         {(dir / "missing" / "x").string(), false, false},
         {"", false, false},
+        // A NUL would cut the name short at the system call and name the file before it.
+        {readOnly + std::string(1, '\0') + "DSN=X", false, false},
+        {dir.path().string() + std::string(1, '\0'), false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fso.FolderExists(c.path), c.folder) << c.path;
         EXPECT_EQ(fso.FileExists(c.path), c.file) << c.path;
     }
+    const std::string withNul = log + std::string(1, '\0') + "x";
+    testenv::expectVbError(52, [&] { fso.OpenTextFile(withNul, shell::IOMode::ForAppending, true); });
+    testenv::expectVbError(52, [&] { fso.DeleteFile(readOnly + std::string(1, '\0')); });
+    EXPECT_FALSE(fso.FileExists(log));  // nothing was created under the cut-short name
 }
 
 TEST_F(FileSystemObject, AppendsLinesEndedByCrLfCreatingTheFile) {
