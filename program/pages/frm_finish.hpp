@@ -21,7 +21,7 @@ class LabelControl;
 namespace pages {
 
 // The "Reminder" value that keeps the update reminder from coming back.
-inline constexpr const char* kReminderDeclined = "7930";
+inline constexpr const char* kReminderDeclined = "2804";
 
 class FrmFinish : public Page {
     Q_OBJECT

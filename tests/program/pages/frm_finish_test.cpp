@@ -111,11 +111,11 @@ TEST_P(ReminderTest, ClosingRemindsOnlyInAugust2004UnlessDeclined) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reminders, ReminderTest,
-    ::testing::Values(ReminderCase{"AugustNoStoresTheDecline", 2004, 8, 1, nullptr, seam::vbNo, true, "7930"},
+    ::testing::Values(ReminderCase{"AugustNoStoresTheDecline", 2004, 8, 1, nullptr, seam::vbNo, true, "2804"},
                       ReminderCase{"AugustCancelStoresNothing", 2004, 8, 31, nullptr, seam::vbCancel, true, nullptr},
-                      ReminderCase{"AugustOtherValueStillReminds", 2004, 8, 15, "2804", seam::vbNo, true, "7930"},
-                      ReminderCase{"AugustDeclined", 2004, 8, 15, "7930", seam::vbNo, false, "7930"},
-                      ReminderCase{"AugustDeclinedWithBlanks", 2004, 8, 15, " 7930 ", seam::vbNo, false, " 7930 "},
+                      ReminderCase{"AugustOtherValueStillReminds", 2004, 8, 15, "7930", seam::vbNo, true, "2804"},
+                      ReminderCase{"AugustDeclined", 2004, 8, 15, "2804", seam::vbNo, false, "2804"},
+                      ReminderCase{"AugustDeclinedWithBlanks", 2004, 8, 15, " 2804 ", seam::vbNo, false, " 2804 "},
                       ReminderCase{"July2004", 2004, 7, 31, nullptr, seam::vbNo, false, nullptr},
                       ReminderCase{"September2004", 2004, 9, 1, nullptr, seam::vbNo, false, nullptr},
                       ReminderCase{"August2005", 2005, 8, 15, nullptr, seam::vbNo, false, nullptr}),
