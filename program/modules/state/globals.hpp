@@ -100,20 +100,33 @@ inline com::ComPtr<_clsDataFileInformation> DataFileInfoRec;
 inline com::ComPtr<_clsAOClientsColl> AOClientsColl;
 inline com::ComPtr<_clsAOClients> CurrentAOClient;
 
-// ---- PENDING: objects whose interfaces the record library does not declare yet -------------
-// Add each here, as com::ComPtr of its interface, once tessadeck/tessadeck.hpp declares it,
-// and release it in ReleaseObjects():
-//   CardDeck        _clsLyrCardColl       CurrentCard     _clsLyrCard
-//   TenantCards     _clsLyrTenantColl     CurrentTenant   _clsLyrTenant
-//   OwnerCards      _clsLyrOwnerColl      CurrentOwner    _clsLyrOwner
-//   TradesCards     _clsLyrTradesColl     CurrentTrades   _clsLyrTrades
-//   OtherCards      _clsLyrOtherColl      CurrentOther    _clsLyrOther
-//   ManagersColl    _clsLyrManagerColl    CurrentManager  _clsLyrManager
-//   CompanyInfoRec  _clsCompanyInfo
-// ---------------------------------------------------------------------------------------------
+// The workspace objects (workspace/load_workspace_objects.hpp creates them on Connect; the
+// seeding holds some of them for a moment). The card deck and the four kind collections are
+// also handed to ClientFactory's shared references; the Current... objects are the card and
+// kind object being staged, replaced by the transfer engine for each card.
+inline com::ComPtr<_clsLyrCardColl> CardDeck;
+inline com::ComPtr<_clsLyrCard> CurrentCard;
+inline com::ComPtr<_clsLyrTenantColl> TenantCards;
+inline com::ComPtr<_clsLyrTenant> CurrentTenant;
+inline com::ComPtr<_clsLyrOwnerColl> OwnerCards;
+inline com::ComPtr<_clsLyrOwner> CurrentOwner;
+inline com::ComPtr<_clsLyrTradesColl> TradesCards;
+inline com::ComPtr<_clsLyrTrades> CurrentTrades;
+inline com::ComPtr<_clsLyrOtherColl> OtherCards;
+inline com::ComPtr<_clsLyrOther> CurrentOther;
+// The workspace's managers and one manager; the company-information row.
+inline com::ComPtr<_clsLyrManagerColl> ManagersColl;
+inline com::ComPtr<_clsLyrManager> CurrentManager;
+inline com::ComPtr<_clsCompanyInfo> CompanyInfoRec;
+
+// Releases the workspace objects above, the tag collections and the preferences tag list (each
+// becomes nothing), the per-card objects first; ClientFactory and the source objects stay.
+// Never raises.
+void ReleaseWorkspaceObjects() noexcept;
 
 // Releases every object variable (each becomes nothing; ClientFactory too), the per-row objects
-// first. The program calls it once its last page has unloaded, so that no object of a loaded
+// first, and clears the shared references that ClientFactory holds to the deck and the kind
+// collections. The program calls it once its last page has unloaded, so that no object of a loaded
 // component is released while the process's static objects are being destroyed. Never raises:
 // a component's failure while releasing is ignored.
 void ReleaseObjects() noexcept;
