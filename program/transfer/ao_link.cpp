@@ -1,0 +1,149 @@
+#include "transfer/ao_link.hpp"
+
+#include <string>
+
+#include "log/error_handler.hpp"
+#include "transfer/int16.hpp"
+#include "transfer/outlook_access.hpp"
+#include "transfer/staging.hpp"
+#include "vb/hooks.hpp"
+#include "vb/strings.hpp"
+
+namespace transfer {
+
+namespace {
+
+std::string trimmed(const vb::Variant& value) { return vb::Trim(value.text()); }
+std::string trimmedName(const vb::Variant& value) { return vb::Trim(quotesToApostrophes(value.text())); }
+
+// Trim of the three parts joined by two blanks each: an empty middle part keeps its separators.
+std::string packedRegion(const vb::Variant& line3, const vb::Variant& state, const vb::Variant& country) {
+    return vb::Trim(trimmed(line3) + "  " + trimmed(state) + "  " + trimmed(country));
+}
+
+// The client's status: "Prospect", "Client, Tax" or "Client, NoTax", then the partner code.
+// The flags are read as Booleans; an empty flag cannot be, and raises 13.
+std::string accountName(_clsAOClients& k) {
+    std::string name;
+    if (k.get_Non_client().toBool()) name = "Prospect, ";
+    else if (k.get_Tax_client().toBool()) name = "Client, Tax, ";
+    else name = "Client, NoTax, ";
+    if (const std::string partner = trimmed(k.get_Partnercd()); !partner.empty()) name += partner + ", ";
+    return vb::Left(name, vb::Len(name) - 2);
+}
+
+void fillAddress(const WorkspaceObjects& objects, _clsCAddress& address, int tag, const vb::Variant& street,
+                 const vb::Variant& city, const std::string& region, const vb::Variant& zip, const char* mailing) {
+    tagAddress(objects, address, tag);
+    address.let_Street(vb::Variant(trimmed(street)));
+    address.let_City(vb::Variant(trimmed(city)));
+    address.let_Country(vb::Variant(region));
+    address.let_Zip(vb::Variant(trimmed(zip)));
+    address.let_Mailing(vb::Variant(mailing));
+}
+
+void addPhone(const WorkspaceObjects& objects, _clsCPhoneColl& phones, int tag, const std::string& number) {
+    auto phone = newPhone();
+    tagPhone(objects, *phone, tag);
+    phone->let_PhoneNum(vb::Variant(number));
+    phones.Add(phone);
+}
+
+void stageClient(const WorkspaceObjects& objects, _clsAOClients& k) {
+    auto card = newCard();
+    card->let_AccountBSB(vb::Variant("0000," + trimmed(k.get_Busstruct())));
+    card->let_AccountName(vb::Variant(accountName(k)));
+    card->let_IsActive(true);
+    card->let_IsIndividual(k.get_Busstruct().text() == "I");
+    const bool individual = card->get_IsIndividual();
+    card->let_LastName(vb::Variant(trimmedName(individual ? k.get_Surname() : k.get_Fullname())));
+    card->let_FirstName(vb::Variant(trimmedName(individual ? k.get_FirstName() : k.get_Addressee())));
+    card->let_MiddleName(vb::Variant(trimmed(k.get_Email())));
+    card->let_Identification(vb::Variant(trimmed(k.get_Clientcode()) + "," + trimmed(k.get_U_website())));
+    card->let_Salutation(vb::Variant(trimmed(k.get_Salutation())));
+
+    auto addresses = newAddressColl();
+    auto phones = newPhoneColl();
+
+    auto postal = newAddress();
+    tagAddress(objects, *postal, kWorkTag);
+    card->let_MailAddress(postal->get_AddressTag());
+    card->let_PrefAddress(postal->get_AddressTag());
+    fillAddress(objects, *postal, kWorkTag, k.get_Addr_1(), k.get_Addr_2(),
+                packedRegion(k.get_Addr_3(), k.get_State(), k.get_Country()), k.get_Postcode(), "YES");
+    addresses->Add(postal);
+
+    auto residential = newAddress();
+    fillAddress(objects, *residential, individual ? kHomeTag : kOtherTag, k.get_R_addr_1(), k.get_R_addr_2(),
+                packedRegion(k.get_R_addr_3(), k.get_R_state(), k.get_R_country()), k.get_R_postcode(), "NO");
+    addresses->Add(residential);
+
+    const std::string home = trimmed(k.get_Tel_home());
+    addPhone(objects, *phones, kHomeTag, home.empty() ? std::string("(none)") : home);
+    const std::string work = trimmed(k.get_Tel_bus());
+    addPhone(objects, *phones, kWorkTag, work.empty() ? std::string("(none)") : work);
+    addPhone(objects, *phones, kHeadOfficeOrMobileTag, trimmed(k.get_Tel_mob()));
+    if (const std::string fax = trimmed(k.get_Tel_fax()); !fax.empty()) addPhone(objects, *phones, kPostBoxOrFaxTag, fax);
+
+    const vb::Variant preferred = phoneTagText(objects, individual ? kHomeTag : kWorkTag);
+    card->let_PrefPhone(preferred);
+    card->let_DispPhone(preferred);
+
+    stageCard(objects, "Tenant", card, addresses, phones);
+}
+
+}  // namespace
+
+bool AOLink(TransferSession& session) {
+    TransferDisplay& display = session.display;
+    std::int16_t number = 0;
+    bool result = false;
+    com::ComPtr<_clsAOClientsColl> clients;
+
+    display.SetCaption("Opening Accountants Office Client file");
+    display.SetProgress(0);
+    display.Repaint();
+    session.cancelled = false;
+    try {
+        clients = com::createInstance<_clsAOClientsColl>(clsAOClientsColl::clsid);
+        number = 1;
+
+        clients->Refresh();
+        vb::DoEvents();
+        display.Repaint();
+        if (session.cancelled) return false;
+
+        display.SetCaption("Reading Clients");
+        vb::DoEvents();
+        display.Repaint();
+        const std::int16_t count = toInteger16(clients->get_Count());
+        if (session.cancelled) return false;
+
+        for (const vb::Variant& entry : com::enumerate(asDispatch(clients))) {
+            const auto k = objectAs<_clsAOClients>(entry);
+            display.SetCaption("Preparing Client " + std::to_string(number) + " of " + std::to_string(count) + ".");
+            display.SetProgress(progressPercent(number, count));
+
+            stageClient(session.objects, *k);
+
+            number = add16(number, 1);
+            vb::DoEvents();
+            if (session.cancelled) return false;
+        }
+
+        display.SetProgress(100);
+        number = add16(number, -1);
+        display.SetCaption("Transfer Complete " + std::to_string(number) + " of " + std::to_string(clients->get_Count()) +
+                           " Cards Added.");
+        result = true;
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        result = false;
+        display.SetCaption("Read Failed at Card " + std::to_string(number) +
+                           ".  User Cancel or Check ODBC setup and AO DBC version.");
+        merrorhandler::HandleError(e.number(), e.description(), kAoReadMethod, kAoReadFailure, 16, true);
+    }
+    return result;
+}
+
+}  // namespace transfer

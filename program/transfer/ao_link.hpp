@@ -1,0 +1,21 @@
+#pragma once
+// AOLink: the read phase of a transfer from an Accountants Office client database. Reads the
+// whole table "clients" through the client collection (created by class id; it yields once
+// per row while reading) and stages every client as a tenant card with a postal and a
+// residential address and three or four phone entries.
+//
+// Clears the session's cancel flag at the start; yields after the table read, after the row
+// count and after each client, testing the flag after each yield. Writes no log line of its
+// own; a failure is reported through HandleError only.
+
+#include "transfer/transfer_session.hpp"
+
+namespace transfer {
+
+inline constexpr const char* kAoReadMethod = "FrmTransfer.AOLink";
+inline constexpr const char* kAoReadFailure = "Unable to Complete Read from AO, Data Mapping Error.";
+
+// True when every held client was staged; False after a cancel or an error.
+bool AOLink(TransferSession& session);
+
+}  // namespace transfer

@@ -1,0 +1,178 @@
+#include "transfer/contact_mapping.hpp"
+
+#include <string>
+#include <vector>
+
+#include "com/create.hpp"
+#include "log/error_handler.hpp"
+#include "support/bas_string.hpp"
+#include "transfer/outlook_access.hpp"
+#include "transfer/transfer_session.hpp"
+#include "vb/strings.hpp"
+
+namespace transfer {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// Outlook's mailing-address selector.
+constexpr std::int32_t olNone = 0;
+constexpr std::int32_t olHome = 1;
+constexpr std::int32_t olBusiness = 2;
+constexpr std::int32_t olOther = 3;
+
+struct AddressTarget {
+    int tagPosition;
+    const char* prefix;  // "BusinessAddress" ...
+    std::int32_t selector;
+};
+// Tag positions: 1 home street, 2 work street, 5 other; post box (3) and head office (4) are
+// not written.
+constexpr AddressTarget kAddressTargets[] = {
+    {2, "BusinessAddress", olBusiness},
+    {1, "HomeAddress", olHome},
+    {5, "OtherAddress", olOther},
+};
+
+struct PhoneTarget {
+    int tagPosition;
+    const char* property;
+};
+// Tested in this order; the first match takes the number.
+constexpr PhoneTarget kPhoneTargets[] = {
+    {4, "MobileTelephoneNumber"}, {2, "BusinessTelephoneNumber"}, {1, "HomeTelephoneNumber"},
+    {5, "OtherTelephoneNumber"},  {3, "BusinessFaxNumber"},
+};
+
+std::string field(const std::string& text, std::int16_t number) { return basstring::GetDelimitedField(text, ",", number); }
+
+// "SmiA234": three letters of the last name, one of the first name, the contact number's last
+// three digits. The number is taken as a 16-bit integer, so a number above 32767 overflows.
+std::string contactKey(_clsLyrCard& card) {
+    const std::int16_t id = card.get_ContactID().toInteger();
+    return vb::Left(card.get_LastName().text(), 3) + vb::Left(card.get_FirstName().text(), 1) +
+           vb::Format(vb::Variant(static_cast<std::int16_t>(id % 1000)), "000");
+}
+
+// The identifier letters: each character upper-cased, joined by ", ".
+std::string identifierLetters(const std::string& letters) {
+    std::string out;
+    const std::int64_t length = vb::Len(letters);
+    for (std::int64_t i = 1; i <= length; ++i) {
+        if (!out.empty()) out += ", ";
+        out += vb::UCase(vb::Mid(letters, i, 1));
+    }
+    return out;
+}
+
+// The categories to keep: entries up to the first empty one, without single letters (written
+// from identifier letters by an earlier transfer), in reverse order.
+std::string keptCategories(const std::string& categories) {
+    std::string kept;
+    std::int16_t number = 1;
+    for (;;) {
+        const std::string entry = vb::Trim(field(categories, number));
+        if (entry.empty()) break;
+        const bool singleLetter = vb::Len(entry) == 1 && basstring::FirstNonAlpha(entry) == 0;
+        if (!singleLetter) kept = kept.empty() ? entry : entry + ", " + kept;
+        ++number;
+    }
+    return kept;
+}
+
+void mapAddresses(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& item) {
+    const auto addresses = card.get_AddressColl();
+    for (const vb::Variant& entry : com::enumerate(asDispatch(addresses))) {
+        const auto address = objectAs<_clsCAddress>(entry);
+        for (const AddressTarget& target : kAddressTargets) {
+            const vb::Variant tagId = tags.AddressTagsColl->get_Item(vb::Variant(std::int32_t{target.tagPosition}))->get_AddressTagID();
+            if (!sameValue(address->get_AddressTagID(), tagId)) continue;
+            const std::string prefix = target.prefix;
+            const std::string country = address->get_Country().text();
+            setText(item, prefix + "Street", address->get_Street().text());
+            setText(item, prefix + "City", address->get_City().text());
+            setText(item, prefix + "State", field(country, 1));
+            setText(item, prefix + "Country", field(country, 2));
+            setText(item, prefix + "PostalCode", address->get_Zip().text());
+            if (address->get_Mailing().text() == "YES")
+                com::let(&item, "SelectedMailingAddress", vb::Variant(target.selector));
+        }
+    }
+}
+
+void mapPhones(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& item) {
+    const auto phones = card.get_PhonesColl();
+    for (const vb::Variant& entry : com::enumerate(asDispatch(phones))) {
+        const auto phone = objectAs<_clsCPhone>(entry);
+        for (const PhoneTarget& target : kPhoneTargets) {
+            const vb::Variant tagId = tags.PhoneTagsColl->get_Item(vb::Variant(std::int32_t{target.tagPosition}))->get_PhoneTagID();
+            if (!sameValue(phone->get_PhoneTagID(), tagId)) continue;
+            setText(item, target.property, phone->get_PhoneNum().text());
+            break;
+        }
+    }
+}
+
+void mapNotes(_clsLyrCard& card, com::IDispatch& item) {
+    const std::string notes = card.get_ClientNotes().text();
+    const std::string body = getText(item, "Body");
+    const std::int64_t at = vb::InStr(body, kNotesMarker);
+    if (!notes.empty()) {
+        if (at > 0) setText(item, "Body", vb::Left(body, at - 1) + kNotesMarker + kCrLf + notes);
+        else setText(item, "Body", body + kCrLf + kNotesMarker + kCrLf + notes);
+    } else if (at > 0) {
+        setText(item, "Body", vb::Left(body, at - 1));
+    }
+}
+
+}  // namespace
+
+void objMapOutlookContact(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& item) noexcept {
+    std::string fullName;
+    try {
+        const std::string identification = card.get_Identification().text();
+        setText(item, "Email1Address", card.get_MiddleName().text());
+        setText(item, "WebPage", field(identification, 3));
+        setText(item, "User1", field(identification, 2));
+        setText(item, "User2", "MYOB" + field(identification, 1));
+        setText(item, "User3", contactKey(card));
+
+        const std::string accountName = card.get_AccountName().text();
+        if (!accountName.empty()) {
+            setText(item, "Categories", accountName);
+            setText(item, "User4", getText(item, "Categories"));
+        } else if (!getText(item, "User4").empty()) {
+            setText(item, "Categories", "");
+            setText(item, "User4", getText(item, "Categories"));
+        }
+
+        const std::string first = card.get_FirstName().text();
+        const std::string last = card.get_LastName().text();
+        if (card.get_IsIndividual()) {
+            setText(item, "FirstName", first);
+            setText(item, "LastName", last);
+            setText(item, "FullName", vb::Trim(first + " " + last));
+        } else {
+            setText(item, "CompanyName", last);
+            setText(item, "FullName", first.empty() || first == "n/a" ? last : first);
+        }
+        fullName = getText(item, "FullName");
+
+        com::let(&item, "SelectedMailingAddress", vb::Variant(olNone));
+        mapAddresses(tags, card, item);
+        mapPhones(tags, card, item);
+        mapNotes(card, item);
+
+        const std::string letters = identifierLetters(field(card.get_AccountBSB().text(), 2));
+        const std::string kept = keptCategories(getText(item, "Categories"));
+        if (!letters.empty()) setText(item, "Categories", kept.empty() ? letters : letters + ", " + kept);
+        else setText(item, "Categories", kept);
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        merrorhandler::HandleError(e.number(), e.description(), kMappingMethod, kMappingFailure + fullName,
+                                   16, true);
+    }
+}
+
+}  // namespace transfer

@@ -1,0 +1,205 @@
+#include "transfer/myob_link.hpp"
+
+#include <sstream>
+#include <unordered_map>
+#include <string>
+
+#include "log/error_handler.hpp"
+#include "transfer/int16.hpp"
+#include "transfer/outlook_access.hpp"
+#include "transfer/staging.hpp"
+#include "vb/hooks.hpp"
+#include "vb/strings.hpp"
+
+namespace transfer {
+
+namespace {
+
+// The address row a card uses: the first row, in held order, of that card at location 1.
+// Indexed once per table read instead of walking the rows for every card; the row chosen is
+// the same.
+class AddressLookup {
+public:
+    explicit AddressLookup(_clsAddressColl& addresses) {
+        for (const vb::Variant& entry : com::enumerate(static_cast<com::IDispatch*>(&addresses))) {
+            auto row = objectAs<_clsAddress>(entry);
+            if (!sameValue(row->get_Location(), vb::Variant(std::int32_t{1}))) continue;
+            firstAtLocation1_.try_emplace(keyOf(row->get_CardRecordID()), row);
+        }
+    }
+    // The card's address row, or null.
+    com::ComPtr<_clsAddress> find(const vb::Variant& cardRecordId) const {
+        const auto it = firstAtLocation1_.find(keyOf(cardRecordId));
+        return it == firstAtLocation1_.end() ? com::ComPtr<_clsAddress>() : it->second;
+    }
+
+private:
+    // Ids that compare equal (sameValue) share a key: numbers by value, other texts as text.
+    static std::string keyOf(const vb::Variant& id) {
+        if (id.isNumber() || id.isEmpty() || (id.isString() && vb::isNumeric(id))) {
+            std::ostringstream out;
+            out.precision(17);
+            out << 'n' << id.toDouble();
+            return out.str();
+        }
+        if (id.isNull()) return "null";
+        return "t" + id.text();
+    }
+    std::unordered_map<std::string, com::ComPtr<_clsAddress>> firstAtLocation1_;
+};
+
+// The state packed in front of a foreign country: the state alone for an Australian or
+// missing country, else "state, country".
+std::string stateAndCountry(const std::string& state, const std::string& country) {
+    if (country.empty() || vb::UCase(vb::Left(country, 2)) == "AU") return state;
+    return state + ", " + country;
+}
+
+std::string kindOf(const std::string& cardType) {
+    if (cardType == "C") return "Tenant";
+    if (cardType == "S") return "Owner";
+    if (cardType == "E") return "Trades";
+    return "Other";
+}
+
+// One Cards row as a staged card, with its address row `a` (null when the card has none).
+void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a) {
+    auto card = newCard();
+    card->let_Identification(vb::Variant(c.get_CardTypeID().text() + "," + c.get_CardIdentification().text()));
+    card->let_AccountBSB(vb::Variant(c.get_ChangeControl().text() + "," + c.get_IdentifierID().text()));
+    for (const vb::Variant& custom : {c.get_CustomField1(), c.get_CustomField2(), c.get_CustomField3()}) {
+        if (custom.text().empty()) continue;
+        card->let_AccountName(vb::Variant(card->get_AccountName().text() + custom.text() + ", "));
+    }
+    if (const std::string name = card->get_AccountName().text(); !name.empty())
+        card->let_AccountName(vb::Variant(vb::Left(name, vb::Len(name) - 2)));
+    card->let_IsActive(c.get_IsInactive().text() != "Y");
+    const std::string last = c.get_LastName().text();
+    const std::string first = c.get_FirstName().text();
+    card->let_LastName(vb::Variant(last.empty() ? std::string("(none)") : quotesToApostrophes(last)));
+    card->let_FirstName(vb::Variant(first.empty() ? std::string("n/a") : quotesToApostrophes(first)));
+    card->let_IsIndividual(c.get_IsIndividual().text() != "N");
+    card->let_ClientNotes(c.get_Notes());
+
+    auto address = newAddress();
+    auto addresses = newAddressColl();
+    auto phone = newPhone();
+    auto phones = newPhoneColl();
+    const int tag = card->get_IsIndividual() ? kHomeTag : kWorkTag;
+    tagAddress(objects, *address, tag);
+    tagPhone(objects, *phone, tag);
+
+    if (a) {
+        const std::string contactName = a->get_ContactName().text();
+        if (!card->get_IsIndividual() && !contactName.empty() && card->get_FirstName().text() == "n/a")
+            card->let_FirstName(vb::Variant(quotesToApostrophes(contactName)));
+
+        const std::string phone1 = a->get_Phone1().text();
+        phone->let_PhoneNum(vb::Variant(phone1.empty() ? std::string("(none)") : phone1));
+        phones->Add(phone);
+        const std::pair<vb::Variant, int> extraPhones[] = {
+            {a->get_Phone2(), kHeadOfficeOrMobileTag}, {a->get_Phone3(), kOtherTag}, {a->get_Fax(), kPostBoxOrFaxTag}};
+        for (const auto& [number, position] : extraPhones) {
+            if (number.text().empty()) continue;
+            auto extra = newPhone();
+            tagPhone(objects, *extra, position);
+            extra->let_PhoneNum(vb::Variant(number.text()));
+            phones->Add(extra);
+        }
+
+        const std::string street = a->get_Street().text();
+        address->let_Street(vb::Variant(street.empty() ? std::string("N/A") : street));
+        address->let_City(vb::Variant(a->get_City().text()));
+        address->let_Country(vb::Variant(stateAndCountry(a->get_State().text(), a->get_Country().text())));
+        address->let_Zip(vb::Variant(a->get_Postcode().text()));
+        address->let_Mailing(vb::Variant("YES"));
+        addresses->Add(address);
+
+        card->let_MailAddress(address->get_AddressTag());
+        card->let_PrefAddress(address->get_AddressTag());
+        const vb::Variant firstPhoneTag = phones->get_Item(vb::Variant(std::int32_t{1}))->get_PhoneTag();
+        card->let_PrefPhone(firstPhoneTag);
+        card->let_DispPhone(firstPhoneTag);
+        card->let_MiddleName(vb::Variant(a->get_Email().text()));
+        card->let_Identification(vb::Variant(card->get_Identification().text() + "," + a->get_WWW().text()));
+        card->let_Salutation(vb::Variant(a->get_Salutation().text()));
+    } else {
+        address->let_Street(vb::Variant("N/A"));
+        address->let_Mailing(vb::Variant("YES"));
+        card->let_MailAddress(address->get_AddressTag());
+        card->let_PrefAddress(address->get_AddressTag());
+        card->let_PrefPhone(phone->get_PhoneTag());
+        card->let_DispPhone(phone->get_PhoneTag());
+        addresses->Add(address);
+        phone->let_PhoneNum(vb::Variant("(none)"));
+        phones->Add(phone);
+    }
+
+    stageCard(objects, kindOf(c.get_CardTypeID().text()), card, addresses, phones);
+}
+
+}  // namespace
+
+bool MYOBLink(TransferSession& session) {
+    TransferDisplay& display = session.display;
+    std::int16_t number = 0;  // N: the Cards row being prepared
+    std::string logName;
+    bool result = false;
+    com::ComPtr<_clsCardsColl> cards;
+    com::ComPtr<_clsAddressColl> addressRows;
+
+    display.SetCaption("Opening MYOB Company file");
+    display.SetProgress(0);
+    display.Repaint();
+    session.cancelled = false;
+    try {
+        cards = com::createInstance<_clsCardsColl>(clsCardsColl::clsid);
+        addressRows = com::createInstance<_clsAddressColl>(clsAddressColl::clsid);
+        number = 1;
+
+        display.SetCaption("Reading Addresses from ");
+        addressRows->Refresh();
+        vb::DoEvents();
+        display.Repaint();
+        if (session.cancelled) return false;
+
+        display.SetCaption("Reading Cards from ");
+        cards->Refresh();
+        vb::DoEvents();
+        display.Repaint();
+        const std::int16_t count = toInteger16(cards->get_Count());
+        if (session.cancelled) return false;
+
+        const AddressLookup lookup(*addressRows);
+        for (const vb::Variant& entry : com::enumerate(asDispatch(cards))) {
+            const auto c = objectAs<_clsCards>(entry);
+            display.SetCaption("Preparing Contact " + std::to_string(number) + " of " + std::to_string(count) + ".");
+            display.SetProgress(progressPercent(number, count));
+            logName = c->get_LastName().text() + "," + c->get_FirstName().text();
+
+            stageMyobCard(session.objects, *c, lookup.find(c->get_CardRecordID()));
+
+            number = add16(number, 1);
+            vb::DoEvents();
+            if (session.cancelled) return false;
+        }
+
+        display.SetProgress(100);
+        number = add16(number, -1);
+        const std::string done =
+            "Transfer Complete " + std::to_string(number) + " of " + std::to_string(cards->get_Count()) + " Cards Added.";
+        display.SetCaption(done);
+        merrorhandler::WriteLog(done);
+        result = true;
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        result = false;
+        const std::string tail = ".  User Cancel or Check ODBC setup and MYOB Companyfile version.";
+        display.SetCaption("Read Failed at Card " + std::to_string(number) + tail);
+        merrorhandler::WriteLog("Read Failed at Card (" + std::to_string(number) + ") " + logName + tail);
+        merrorhandler::HandleError(e.number(), e.description(), kMyobReadMethod, kMyobReadFailure, 16, true);
+    }
+    return result;
+}
+
+}  // namespace transfer

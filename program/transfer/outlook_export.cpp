@@ -1,0 +1,205 @@
+#include "transfer/outlook_export.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "com/create.hpp"
+#include "log/error_handler.hpp"
+#include "outlook/object_model.hpp"
+#include "seam/clock.hpp"
+#include "state/globals.hpp"
+#include "tessadeck/replace_all.hpp"
+#include "transfer/contact_mapping.hpp"
+#include "transfer/int16.hpp"
+#include "transfer/outlook_access.hpp"
+#include "vb/hooks.hpp"
+
+namespace transfer {
+
+namespace {
+
+using Dispatch = com::ComPtr<com::IDispatch>;
+
+enum Letter { C = 0, S = 1, E = 2, P = 3 };
+
+struct TypeTarget {
+    int filterBit;
+    const char* folder;
+    bool createdInAoMode;
+};
+constexpr std::array<TypeTarget, 4> kTargets{{
+    {8, kCustomersFolder, true},
+    {4, kSuppliersFolder, false},
+    {1, kEmployeesFolder, false},
+    {2, kPersonalFolder, false},
+}};
+
+Letter letterOf(const std::string& clientType) {
+    if (clientType == "Tenant") return C;
+    if (clientType == "Owner") return S;
+    if (clientType == "Trades") return E;
+    return P;
+}
+
+// A filter of the Find method: the key, then the value quoted with its double quotes doubled.
+std::string findFilter(const char* key, const std::string& value) {
+    return std::string(key) + "\"" + tessadeck::ReplaceAll(value, "\"", "\"\"") + "\"";
+}
+
+// The contacts folder's sub-folder `name`, created when missing and `create` holds; null when
+// it is neither found nor created. Errors of the lookup and the creation are ignored.
+Dispatch openSubFolder(com::IDispatch& contacts, const std::string& name, bool create) {
+    Dispatch folders;
+    try {
+        folders = objectOrNothing(com::get(&contacts, "Folders"));
+    } catch (...) {
+        return {};
+    }
+    Dispatch folder;
+    try {
+        folder = objectOrNothing(com::getDefault(folders.get(), {vb::Variant(name)}));
+    } catch (...) {
+    }
+    if (!folder && create) {
+        try {
+            folder = objectOrNothing(com::call(folders.get(), "Add", {vb::Variant(name), vb::Variant(outlook::olFolderContacts)}));
+        } catch (...) {
+        }
+    }
+    return folder;
+}
+
+Dispatch itemsOf(com::IDispatch& folder) {
+    try {
+        return objectOrNothing(com::get(&folder, "Items"));
+    } catch (...) {
+        return {};
+    }
+}
+
+bool yieldAndCancelled(TransferSession& session) {
+    vb::DoEvents();
+    return session.cancelled;
+}
+
+}  // namespace
+
+bool Export2Outlook(TransferSession& session) {
+    TransferDisplay& display = session.display;
+    std::optional<std::int16_t> position;  // K; empty until the contacts folder is open
+    std::string lastSearch;
+    try {
+        const std::int32_t filter = vb::Variant(globals::CardTypeFilter).toLong();
+        std::array<bool, 4> wanted{};
+        for (size_t i = 0; i < kTargets.size(); ++i) wanted[i] = (filter & kTargets[i].filterBit) == kTargets[i].filterBit;
+        const double rule = vb::Variant(globals::DuplicateRule).toDouble();
+        const bool replace = rule == 2;
+        const bool reject = rule == 0;
+
+        globals::CardsRejected = 0;
+        globals::ContactsUpdated = 0;
+        globals::CardsTransferred = 0;
+        display.SetCaption("Accessing Microsoft Outlook");
+        display.SetProgress(0);
+
+        const Dispatch application = com::CreateObject(outlook::kApplicationProgId);
+        const Dispatch mapi = objectOrNothing(com::call(application.get(), "GetNamespace", {vb::Variant(outlook::kNamespaceType)}));
+        const Dispatch contacts =
+            objectOrNothing(com::call(mapi.get(), "GetDefaultFolder", {vb::Variant(outlook::olFolderContacts)}));
+        if (yieldAndCancelled(session)) return false;
+
+        position = 1;
+        const std::string folderName = com::get(contacts.get(), "Name").toString();
+        display.SetCaption("Opening Folder : " + folderName);
+        merrorhandler::WriteLog("Opening Folder : " + folderName);
+
+        std::array<Dispatch, 4> targets;
+        if (vb::Variant(globals::UseOutlookFolders).toDouble() != 1) {
+            const Dispatch items = objectOrNothing(com::get(contacts.get(), "Items"));
+            targets.fill(items);
+        } else {
+            for (size_t i = 0; i < kTargets.size(); ++i) {
+                std::string name = kTargets[i].folder;
+                if (i == C && globals::IsAOWorkspace) name = kClientsFolder;
+                const bool create = wanted[i] && (kTargets[i].createdInAoMode || !globals::IsAOWorkspace);
+                if (const Dispatch folder = openSubFolder(*contacts, name, create)) targets[i] = itemsOf(*folder);
+            }
+        }
+        if (yieldAndCancelled(session)) return false;
+
+        seam::Sleep(500);
+        display.SetCaption("Created New Folders in " + folderName);
+        seam::Sleep(500);
+
+        const std::int16_t total = toInteger16(session.objects.CardDeck->get_Count());
+        globals::CardsTotal = total;
+
+        for (const vb::Variant& entry : com::enumerate(asDispatch(session.objects.CardDeck))) {
+            const auto card = objectAs<_clsLyrCard>(entry);
+            display.SetCaption("Transferring Contact " + std::to_string(*position) + " of " + std::to_string(total) + ".");
+            display.SetProgress(progressPercent(*position, total));
+
+            const Letter letter = letterOf(card->get_ClientType().text());
+            if (wanted[letter]) {
+                com::IDispatch* target = targets[letter].get();
+                const Dispatch item = objectOrNothing(com::call(target, "Add", {vb::Variant(outlook::olContactItem)}));
+                if (!item) vb::raise(vb::err::ObjectNotSet);
+                objMapOutlookContact(session.objects, *card, *item);
+
+                Dispatch duplicate;
+                if (globals::IsAOWorkspace) {
+                    lastSearch = getText(*item, "User2");
+                    duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[User2] = ", lastSearch))}));
+                } else {
+                    lastSearch = getText(*item, "User3");
+                    duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[User3] = ", lastSearch))}));
+                    if (!duplicate) {
+                        lastSearch = getText(*item, "FullName");
+                        duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[FullName] = ", lastSearch))}));
+                    }
+                }
+
+                const bool active = card->get_IsActive();
+                if (!duplicate) {
+                    if (!card->get_IsIndividual()) setText(*item, "FileAs", getText(*item, "CompanyName"));
+                    if (active) {
+                        com::call(item.get(), "Save");
+                        ++globals::CardsTransferred;
+                    }
+                } else if (replace) {
+                    objMapOutlookContact(session.objects, *card, *duplicate);
+                    ++globals::ContactsUpdated;
+                    if (active) {
+                        com::call(duplicate.get(), "Save");
+                        ++globals::CardsTransferred;
+                    } else {
+                        ++globals::CardsRejected;
+                    }
+                } else if (!reject && active) {
+                    com::call(item.get(), "Save");
+                    ++globals::CardsTransferred;
+                } else {
+                    ++globals::CardsRejected;
+                }
+            }
+            position = add16(*position, 1);
+            if (yieldAndCancelled(session)) return false;
+        }
+
+        position = add16(*position, -1);
+        display.SetProgress(100);
+        display.SetCaption("Transfer Complete " + std::to_string(*position) + " of " + std::to_string(total) +
+                           " Contacts Added.");
+        return true;
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        const std::string at = position ? std::to_string(*position) : std::string();
+        display.SetCaption("Transfer Failed at " + at + ". Check OutLook then try again.");
+        merrorhandler::WriteLog("Write Failed at Card (" + at + ") " + lastSearch + ". Check OutLook then try again.");
+        merrorhandler::HandleError(e.number(), e.description(), kExportMethod, kExportFailure, 16, true);
+        return false;
+    }
+}
+
+}  // namespace transfer

@@ -1,0 +1,33 @@
+#pragma once
+// Export2Outlook: the write phase of a transfer. Starts Outlook ("Outlook.Application"),
+// opens the default contacts folder and, with the folders option on, the per-type sub-folders
+// (creating the missing ones of the selected types), then walks the card deck: each card whose
+// type passes the filter becomes a new contact item, is mapped (contact_mapping.hpp), searched
+// for a duplicate in its target folder and saved, replaced or rejected under the duplicate rule.
+//
+// Reads globals::CardTypeFilter, DuplicateRule, UseOutlookFolders and IsAOWorkspace; writes the
+// four counters (16-bit, raising 6 rather than wrap). Yields through vb::DoEvents after the
+// contacts folder is open, after the folder step and after every card, testing the session's
+// cancel flag after each yield. Sleeps through seam::Sleep.
+
+#include "transfer/transfer_session.hpp"
+
+namespace transfer {
+
+// Sub-folder names, per card type letter.
+inline constexpr const char* kCustomersFolder = "MYOB Customers";
+inline constexpr const char* kSuppliersFolder = "MYOB Suppliers";
+inline constexpr const char* kEmployeesFolder = "MYOB Employees";
+inline constexpr const char* kPersonalFolder = "MYOB Personal";
+inline constexpr const char* kClientsFolder = "AO Clients";
+
+inline constexpr const char* kExportMethod = "FrmTransfer.OutLookLink";
+inline constexpr const char* kExportFailure = "Unable to Complete Write to Microsoft Outlook, Data Mapping Error.";
+
+// True when every card of the deck went through; False after a cancel or the first error
+// outside the folder step (logged silently, the caption and log naming the card position and
+// the last duplicate-search value). Items saved before a stop stay saved; the counters keep
+// what they counted. A deck of 32767 cards or more fails before its first card.
+bool Export2Outlook(TransferSession& session);
+
+}  // namespace transfer

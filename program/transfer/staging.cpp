@@ -1,0 +1,54 @@
+#include "transfer/staging.hpp"
+
+namespace transfer {
+
+void tagAddress(const WorkspaceObjects& objects, _clsCAddress& address, int position) {
+    const auto tag = objects.AddressTagsColl->get_Item(vb::Variant(std::int32_t{position}));
+    address.let_AddressTagID(tag->get_AddressTagID());
+    address.let_AddressTag(tag->get_AddressTagString());
+}
+
+void tagPhone(const WorkspaceObjects& objects, _clsCPhone& phone, int position) {
+    const auto tag = objects.PhoneTagsColl->get_Item(vb::Variant(std::int32_t{position}));
+    phone.let_PhoneTagID(tag->get_PhoneTagID());
+    phone.let_PhoneTag(tag->get_PhoneTagString());
+}
+
+vb::Variant phoneTagText(const WorkspaceObjects& objects, int position) {
+    return objects.PhoneTagsColl->get_Item(vb::Variant(std::int32_t{position}))->get_PhoneTagString();
+}
+
+com::ComPtr<_clsLyrCard> newCard() { return com::createInstance<_clsLyrCard>(clsLyrCard::clsid); }
+com::ComPtr<_clsCAddress> newAddress() { return com::createInstance<_clsCAddress>(clsCAddress::clsid); }
+com::ComPtr<_clsCAddressColl> newAddressColl() { return com::createInstance<_clsCAddressColl>(clsCAddressColl::clsid); }
+com::ComPtr<_clsCPhone> newPhone() { return com::createInstance<_clsCPhone>(clsCPhone::clsid); }
+com::ComPtr<_clsCPhoneColl> newPhoneColl() { return com::createInstance<_clsCPhoneColl>(clsCPhoneColl::clsid); }
+
+namespace {
+
+template <class KindIface, class KindClass, class CollIface>
+void stageAs(const com::ComPtr<CollIface>& collection, com::ComPtr<_clsLyrCardColl> deck, com::ComPtr<_clsLyrCard>& card,
+             com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones) {
+    if (!collection || !deck) vb::raise(vb::err::ObjectNotSet);
+    auto kind = com::createInstance<KindIface>(KindClass::clsid);
+    kind->set_ClientCard(card);
+    kind->set_AddressColl(addresses);
+    kind->set_PhonesColl(phones);
+    collection->Add(kind, deck);
+}
+
+}  // namespace
+
+void stageCard(const WorkspaceObjects& objects, const std::string& kind, com::ComPtr<_clsLyrCard>& card,
+               com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones) {
+    if (kind == "Tenant")
+        stageAs<_clsLyrTenant, clsLyrTenant>(objects.TenantCards, objects.CardDeck, card, addresses, phones);
+    else if (kind == "Owner")
+        stageAs<_clsLyrOwner, clsLyrOwner>(objects.OwnerCards, objects.CardDeck, card, addresses, phones);
+    else if (kind == "Trades")
+        stageAs<_clsLyrTrades, clsLyrTrades>(objects.TradesCards, objects.CardDeck, card, addresses, phones);
+    else
+        stageAs<_clsLyrOther, clsLyrOther>(objects.OtherCards, objects.CardDeck, card, addresses, phones);
+}
+
+}  // namespace transfer

@@ -1,0 +1,45 @@
+#pragma once
+// What both read phases do to stage a card: tag an address or phone entry by its position in
+// the workspace's tag collections, turn a name's double quotes into apostrophes, and hand a
+// card to a kind collection, which writes it into the workspace and adds it to the deck.
+
+#include <string>
+
+#include "com/create.hpp"
+#include "tessadeck/replace_all.hpp"
+#include "transfer/transfer_session.hpp"
+
+namespace transfer {
+
+// Tag positions of the seeded tags: address tags 1 home street, 2 work street, 3 post box,
+// 4 head office, 5 other; phone tags 1 home, 2 work, 3 fax, 4 mobile, 5 other.
+inline constexpr int kHomeTag = 1;
+inline constexpr int kWorkTag = 2;
+inline constexpr int kPostBoxOrFaxTag = 3;
+inline constexpr int kHeadOfficeOrMobileTag = 4;
+inline constexpr int kOtherTag = 5;
+
+// The entry takes the identity and text of the tag at `position` (1-based); a position the
+// collection does not hold raises the collection's error.
+void tagAddress(const WorkspaceObjects& objects, _clsCAddress& address, int position);
+void tagPhone(const WorkspaceObjects& objects, _clsCPhone& phone, int position);
+// The text of the phone tag at `position`.
+vb::Variant phoneTagText(const WorkspaceObjects& objects, int position);
+
+// Every double quote of `name` made an apostrophe.
+inline std::string quotesToApostrophes(const std::string& name) { return tessadeck::ReplaceAll(name, "\"", "'"); }
+
+// New entry objects, created by class id.
+com::ComPtr<_clsLyrCard> newCard();
+com::ComPtr<_clsCAddress> newAddress();
+com::ComPtr<_clsCAddressColl> newAddressColl();
+com::ComPtr<_clsCPhone> newPhone();
+com::ComPtr<_clsCPhoneColl> newPhoneColl();
+
+// Stages `card` with its entry collections through the kind collection of `kind` ("Tenant",
+// "Owner", "Trades" or anything else for "Other"): a new kind object wraps the card and the
+// collection's Add writes it and adds it to the deck. Add's result is not used.
+void stageCard(const WorkspaceObjects& objects, const std::string& kind, com::ComPtr<_clsLyrCard>& card,
+               com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones);
+
+}  // namespace transfer
