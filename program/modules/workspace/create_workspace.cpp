@@ -65,7 +65,11 @@ bool CreateWorkSpace() noexcept {
         }
     }
     if (!created) releaseSeedingObjects();
-    vb::SetMousePointer(vb::vbDefault);
+    try {
+        vb::SetMousePointer(vb::vbDefault);
+    } catch (...) {
+        // The host's pointer hook failed; the step's result stands.
+    }
     return created;
 }
 
