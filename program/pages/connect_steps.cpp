@@ -18,13 +18,17 @@
 #if TESSALINE_HAVE_DATASOURCE
 #include "datasource/company_file_checks.hpp"
 #endif
+#if TESSALINE_HAVE_WORKSPACE
+#include "workspace/create_workspace.hpp"
+#include "workspace/load_workspace_objects.hpp"
+#endif
 
 namespace pages {
 
 namespace {
 
 [[maybe_unused]] constexpr const char* kChecksMissing = "The company-file checks are not part of this build.";
-constexpr const char* kWorkspaceMissing = "The workspace step is not part of this build.";
+[[maybe_unused]] constexpr const char* kWorkspaceMissing = "The workspace step is not part of this build.";
 
 class BuildConnectSteps final : public ConnectSteps {
 public:
@@ -62,12 +66,17 @@ public:
     }
 #endif
 
+#if TESSALINE_HAVE_WORKSPACE
+    bool CreateWorkSpace() override { return workspace::CreateWorkSpace(); }
+    void LoadWorkspaceObjects() override { workspace::LoadWorkspaceObjects(); }
+#else
     bool CreateWorkSpace() override {
         merrorhandler::HandleError(kStepMissing, kWorkspaceMissing, "FrmConnect.CreateWorkSpace",
                                    "Failed to Create Transfer Workspace.", seam::vbCritical, true);
         return false;
     }
     void LoadWorkspaceObjects() override { vb::RaiseError(kStepMissing, "Tessaline", kWorkspaceMissing); }
+#endif
 
 private:
 #if TESSALINE_HAVE_DATASOURCE
