@@ -1,0 +1,95 @@
+#pragma once
+// A private world for whole transfers: registry, program folder, contacts folder and ODBC
+// configuration of the test's own; the record library, the Outlook stand-in and the registry
+// helper registered by class id; a generated company file (or client database) behind the data
+// source "MYOB"; a real workspace built and loaded by the connection page's workspace step.
+// Message boxes, sleeps, the clock and the page's display are recorded.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/create.hpp"
+#include "seam/message_box.hpp"
+#include "test_env.hpp"
+#include "transfer/transfer_session.hpp"
+
+namespace transfertest {
+
+using Dispatch = com::ComPtr<com::IDispatch>;
+
+class RecordingDisplay final : public transfer::TransferDisplay {
+public:
+    void SetCaption(const std::string& text) override {
+        captions.push_back(text);
+        if (onCaption) onCaption(text);
+    }
+    void SetProgress(float value) override { progress.push_back(value); }
+    void SetProgressRange(int minimum, int maximum) override { range = {minimum, maximum}; }
+    void Repaint() override {}
+    void ShowPage() override { ++shown; }
+
+    std::function<void(const std::string&)> onCaption;  // runs as a caption is shown
+    std::vector<std::string> captions;
+    std::vector<float> progress;
+    std::pair<int, int> range{-1, -1};
+    int shown = 0;
+};
+
+class TransferTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+
+    testenv::TempDir dir;
+    testenv::ScopedEnv registryFile{"TESSALINE_REGISTRY", (dir / "registry.reg").string()};
+    testenv::ScopedEnv programFolder{"TESSALINE_PROGRAM_DIR", (dir / "program").string()};
+    std::filesystem::path contactsDir = dir / "contacts";
+    testenv::ScopedEnv contactsLocation{"TESSALINE_CONTACTS", contactsDir.string()};
+    std::string companyFile = (dir / "Harbourline.dat").string();
+
+    std::vector<seam::MessageBoxRequest> boxes;
+    std::vector<std::uint32_t> sleeps;
+    RecordingDisplay display;
+    transfer::WorkspaceObjects objects;
+    bool cancelled = false;
+    transfer::TransferSession session{objects, cancelled, display};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A company file of `cards` cards, each with a unique full name, behind "MYOB".
+    void makeCompanyFile(int cards);
+    // A client database of `clients` clients behind "MYOB"; Accountants Office mode.
+    void makeClientDatabase(int clients, const std::string& path);
+    // Runs SQL on the company file (or client database) directly.
+    void sourceSql(const std::string& sql, const std::string& file = "");
+    int sourceCount(const std::string& sql, const std::string& file = "");
+
+    // What Connect does before the transfer page runs: a new workspace, loaded, its objects
+    // handed to the session; the choices set.
+    void connect(const std::string& filter = "15", const std::string& rule = "2", const std::string& folders = "0");
+    // One whole transfer as the page runs it.
+    void runTransfer(const std::string& path = "");
+
+    // The Outlook stand-in, opened afresh: the contacts folder, or one of its sub-folders.
+    Dispatch contactsFolder();
+    Dispatch subFolder(const std::string& name);
+    // The items stored in `folder`, in its order.
+    std::vector<Dispatch> items(const Dispatch& folder);
+    std::string prop(const Dispatch& item, const std::string& name);
+    // The stored item whose `key` property equals `value` (exactly one expected).
+    Dispatch itemWhere(const Dispatch& folder, const std::string& key, const std::string& value);
+
+    std::vector<std::string> logLines() const;
+    std::vector<std::string> prompts() const;
+    std::string setting(const std::string& name) const;
+
+private:
+    seam::MessageBoxHandler previousBox_;
+    Dispatch app_;
+};
+
+}  // namespace transfertest
