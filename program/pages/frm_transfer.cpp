@@ -1,0 +1,141 @@
+#include "pages/frm_transfer.hpp"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "controls/label_control.hpp"
+#include "log/program_folder.hpp"
+#include "pages/frm_connect.hpp"
+#include "pages/frm_finish.hpp"
+#include "pages/page_style.hpp"
+#include "pages/twips.hpp"
+#include "seam/message_box.hpp"
+#include "state/globals.hpp"
+#include "support/support.hpp"
+#include "transfer/transfer_run.hpp"
+#include "vb/hooks.hpp"
+
+namespace pages {
+
+namespace {
+
+// The progress bar counts in hundredths so that a fractional value shows as it grows.
+constexpr int kBarScale = 100;
+
+template <class F>
+void ignoringErrorsOf(F&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+class FrmTransfer::Display final : public transfer::TransferDisplay {
+public:
+    explicit Display(FrmTransfer& page) : page_(page) {}
+    void SetCaption(const std::string& text) override {
+        page_.lbProgress->setText(QString::fromStdString(text));
+        page_.lbProgress->repaint();
+    }
+    void SetProgress(float value) override { page_.Progress->setValue(static_cast<int>(value * kBarScale)); }
+    void SetProgressRange(int minimum, int maximum) override {
+        page_.Progress->setRange(minimum * kBarScale, maximum * kBarScale);
+    }
+    void Repaint() override { page_.repaint(); }
+    void ShowPage() override {
+        page_.show();
+        page_.raise();
+    }
+
+private:
+    FrmTransfer& page_;
+};
+
+FrmTransfer::FrmTransfer(ProgramPages& pages, QWidget* parent)
+    : Page(pages, 7425, 4785), display_(std::make_unique<Display>(*this)) {
+    if (parent) setParent(parent, windowFlags());
+    buildControls();
+}
+
+FrmTransfer::~FrmTransfer() = default;
+
+void FrmTransfer::buildControls() {
+    picTop = addPanel(this, QStringLiteral("picTop"), twipRect(120, 120, 7170, 1185));
+    picProgress = addPanel(this, QStringLiteral("picProgress"), twipRect(120, 1280, 7170, 2800));
+    Label7 = addLabel(picProgress, QStringLiteral("Label7"), twipRect(360, 480, 2295, 375), QStringLiteral("Please wait..."));
+    lbProgress = addLabel(picProgress, QStringLiteral("lbProgress"), twipRect(720, 1080, 5655, 255),
+                          QStringLiteral("Opening MYOB Companyfile"), Qt::AlignHCenter | Qt::AlignVCenter);
+    Progress = new QProgressBar(picProgress);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setGeometry(twipRect(720, 1440, 5655, 255));
+    Progress->setRange(0, 100 * kBarScale);
+    Progress->setValue(0);
+    Progress->setTextVisible(false);
+
+    fraNavigate = addNavigationFrame(this, twipRect(120, 3960, 7170, 735));
+    wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),
+                          QStringLiteral("Tessaline Help"), designFont(QStringLiteral("Arial"), 9, false, true));
+    wcmdCancel = addCommand(fraNavigate, QStringLiteral("wcmdCancel"), twipRect(6000, 240, 1095, 375),
+                            QStringLiteral("Cancel"), designFont(QStringLiteral("Arial"), 9.75, true, true));
+    Back0 = addImage(this, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480));
+    Next0 = addImage(this, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480));
+
+    connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmTransfer::wcmdCancel_Click);
+    connect(wcmdHelp, &controls::LabelControl::Click, this, &FrmTransfer::wcmdHelp_Click);
+}
+
+void FrmTransfer::Load() { markLoaded(); }
+
+void FrmTransfer::Show() {
+    if (!IsLoaded()) Load();
+    centreOnScreen();
+    show();
+    raise();
+    activateWindow();
+    Form_Activate();
+}
+
+void FrmTransfer::Form_Activate() {
+    if (running_) return;
+    running_ = true;
+    transfer::WorkspaceObjects objects{globals::CardDeck,    globals::TenantCards,     globals::OwnerCards,
+                                       globals::TradesCards, globals::OtherCards,      globals::AddressTagsColl,
+                                       globals::PhoneTagsColl};
+    transfer::TransferSession session{objects, transferCancelled_, *display_};
+    std::string companyFile;
+    ignoringErrorsOf([&] {
+        if (pages_.connect) companyFile = pages_.connect->txtMYOBCompanyfile->text().toStdString();
+    });
+    transfer::RunTransfer(session, companyFile);
+    ignoringErrorsOf([&] {
+        if (pages_.finish) pages_.finish->Show();
+        hide();
+        vb::DoEvents();
+    });
+    running_ = false;
+}
+
+void FrmTransfer::wcmdCancel_Click() {
+    if (seam::MsgBox("Are you sure?", seam::vbQuestion + seam::vbYesNo, "Cancel Transfer") == seam::vbYes)
+        transferCancelled_ = true;
+}
+
+void FrmTransfer::wcmdHelp_Click() {
+    ignoringErrorsOf([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
+}
+
+bool FrmTransfer::onUnload() {
+    if (globals::ShuttingDown) return true;
+    ignoringErrorsOf([this] { wcmdCancel_Click(); });
+    return false;
+}
+
+std::unique_ptr<TransferPage> makeFrmTransfer(ProgramPages& pages) { return std::make_unique<FrmTransfer>(pages); }
+
+}  // namespace pages

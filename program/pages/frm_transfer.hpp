@@ -1,0 +1,75 @@
+#pragma once
+// FrmTransfer: the transfer page. Showing it runs one whole transfer (transfer/transfer_run.hpp)
+// on the user-interface thread with this page's status label, progress bar and cancel flag,
+// then shows the summary page and hides itself. Cancel (or the close box) asks "Are you sure?"
+// and, on Yes, sets the cancel flag that the running phase tests after its next yield; the page
+// is never closed while the program runs (only once globals::ShuttingDown is true).
+
+#include <memory>
+
+#include "pages/page.hpp"
+#include "pages/transfer_page.hpp"
+#include "transfer/transfer_session.hpp"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+
+namespace controls {
+class LabelControl;
+}
+
+namespace pages {
+
+class FrmTransfer : public Page, public TransferPage {
+    Q_OBJECT
+
+public:
+    explicit FrmTransfer(ProgramPages& pages, QWidget* parent = nullptr);
+    ~FrmTransfer() override;
+
+    bool IsLoaded() const override { return Page::IsLoaded(); }
+    void Unload() override { Page::Unload(); }
+    // Creates the page without showing it (start-up).
+    void Load() override;
+    // Shows the page centred and runs its activation: one transfer, then the summary page.
+    void Show() override;
+    // The activation: the transfer run, then FrmFinish shown and this page hidden. A second
+    // activation while a transfer runs does nothing.
+    void Form_Activate();
+
+    // The page's cancel flag (TransferCancelled).
+    bool TransferCancelled() const { return transferCancelled_; }
+
+    QFrame* picTop;
+    QFrame* picProgress;
+    QLabel* Label7;
+    QLabel* lbProgress;
+    QProgressBar* Progress;
+    QGroupBox* fraNavigate;
+    controls::LabelControl* wcmdHelp;
+    controls::LabelControl* wcmdCancel;
+    QLabel* Back0;
+    QLabel* Next0;
+
+public slots:
+    void wcmdCancel_Click();
+    void wcmdHelp_Click();
+
+protected:
+    bool onUnload() override;
+
+private:
+    class Display;
+    void buildControls();
+
+    bool transferCancelled_ = false;
+    bool running_ = false;
+    std::unique_ptr<Display> display_;
+};
+
+// The transfer page of a build with the transfer engine.
+std::unique_ptr<TransferPage> makeFrmTransfer(ProgramPages& pages);
+
+}  // namespace pages
