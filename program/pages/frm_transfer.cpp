@@ -138,4 +138,6 @@ bool FrmTransfer::onUnload() {
 
 std::unique_ptr<TransferPage> makeFrmTransfer(ProgramPages& pages) { return std::make_unique<FrmTransfer>(pages); }
 
+std::unique_ptr<TransferPage> makeTransferPage(ProgramPages& pages) { return makeFrmTransfer(pages); }
+
 }  // namespace pages
