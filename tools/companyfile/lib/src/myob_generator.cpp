@@ -75,7 +75,9 @@ Address randomAddress(Prng& prng, const Card& card, std::int64_t location)
     a.phone3 = prng.percent(15) ? landline(prng) : "";
     a.fax = prng.percent(20) ? landline(prng) : "";
     a.email = prng.percent(60) ? "contact" + std::to_string(card.id) + "@example.com.au" : "";
-    a.www = prng.percent(25) ? "www." + slug(card.lastName) + ".example.com.au" : "";
+    // Web addresses of a realistic length: the staged card packs the card type, identification
+    // and web address into one 50-character workspace field.
+    a.www = prng.percent(25) ? "www." + slug(card.lastName).substr(0, 12) + ".example.com.au" : "";
     if (card.individual && prng.percent(60))
         a.salutation = "Dear " + card.firstName;
     else if (prng.percent(50))
