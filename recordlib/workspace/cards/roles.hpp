@@ -9,6 +9,7 @@
 #include "collection_frame.hpp"
 #include "record_frame.hpp"
 #include "tessadeck/table_members.hpp"
+#include "workspace_tables.hpp"
 
 #define OWNERS_COLUMNS(C, X)                                             \
     C(X, ContactID, NonNullNumeric, "frmFields.ContactID")               \
@@ -48,17 +49,9 @@ COM_INTERFACE(_clsTradesPersonColl, "{5599FE7C-9BCD-47D1-993C-7B0CCA2135F1}", CL
 
 namespace tessadeck::workspace {
 
-#define TESSADECK_ROLE_TABLE(Name, COLUMNS, RecordIface, CollIface)                                       \
-    struct Name##Col {                                                                                    \
-        enum : int { COLUMNS(TESSADECK_COLUMN_INDEX, _) };                                                \
-    };                                                                                                    \
-    const frame::TableSpec& Name##Spec();                                                                 \
-    TESSADECK_RECORD_CLASS(Name##Record, RecordIface, COLUMNS, Name##Col, Name##Spec())                   \
-    TESSADECK_COLLECTION_CLASS(Name##Collection, CollIface, Name##Record, RecordIface, const vb::Variant&, \
-                               Name##Spec())
-
-TESSADECK_ROLE_TABLE(Owners, OWNERS_COLUMNS, _clsOwners, _clsOwnersColl)
-TESSADECK_ROLE_TABLE(Tenants, TENANTS_COLUMNS, _clsTenants, _clsTenantsColl)
-TESSADECK_ROLE_TABLE(TradesPerson, TRADESPERSON_COLUMNS, _clsTradesPerson, _clsTradesPersonColl)
+// The role tables are workspace tables like any other, declared with the same macro.
+TESSADECK_WORKSPACE_TABLE(Owners, OWNERS_COLUMNS, _clsOwners, _clsOwnersColl)
+TESSADECK_WORKSPACE_TABLE(Tenants, TENANTS_COLUMNS, _clsTenants, _clsTenantsColl)
+TESSADECK_WORKSPACE_TABLE(TradesPerson, TRADESPERSON_COLUMNS, _clsTradesPerson, _clsTradesPersonColl)
 
 }  // namespace tessadeck::workspace
