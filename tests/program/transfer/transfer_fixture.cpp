@@ -1,35 +1,19 @@
 #include "transfer_fixture.hpp"
 
-#include <odbcinst.h>
-#include <sqlite3.h>
-
 #include <fstream>
 
 #include "log/error_handler.hpp"
-#include "log/logging_switch.hpp"
-#include "odbc/odbc_test_env.hpp"
 #include "registry/registry.hpp"
 #include "seam/clock.hpp"
-#include "state/globals.hpp"
 #include "tessaline/generated_setting.hpp"
 #include "transfer/transfer_run.hpp"
 #include "vb/hooks.hpp"
-#include "workspace/create_workspace.hpp"
-#include "workspace/load_workspace_objects.hpp"
 
 namespace transfertest {
 
-namespace odbc = testenv::odbc;
-
-void TransferTest::SetUpTestSuite() { odbc::OdbcTestEnv::instance(); }
+void TransferTest::SetUpTestSuite() { TransferWorld::prepareOdbc(); }
 
 void TransferTest::SetUp() {
-    std::filesystem::create_directories(dir / "program");
-    odbc::OdbcTestEnv::instance().clearDataSources();
-    for (const char* server : {"libtessadeck.so", "libcontactstore.so", "libtlregistryhelper.so"}) {
-        auto r = testenv::run({testenv::binary("regsvr").string(), testenv::binary(server).string()});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-    }
     previousBox_ = seam::setMessageBoxHandler([this](const seam::MessageBoxRequest& r) {
         boxes.push_back(r);
         return int(seam::vbOK);
@@ -45,88 +29,21 @@ void TransferTest::SetUp() {
         t.tm_isdst = -1;
         return seam::Clock::from_time_t(std::mktime(&t));
     });
-    globals::LoggingEnabled = true;
-    globals::IsAOWorkspace = false;
-    globals::TransferCompleted = false;
-    globals::ConnectedCompanyName = "Harbourline Traders Pty Ltd";
 }
 
+// The world releases the program-wide objects and resets the program's state after this.
 void TransferTest::TearDown() {
     app_.reset();
     objects = {};
-    globals::ReleaseObjects();
-    globals::WorkspacePath.clear();
-    globals::IsAOWorkspace = false;
-    globals::TransferCompleted = false;
-    globals::LoggingEnabled = false;
     vb::setDoEventsHook({});
     seam::setSleepHandler({});
     seam::setNowHandler({});
     seam::setMessageBoxHandler(std::move(previousBox_));
 }
 
-void TransferTest::makeCompanyFile(int cards) {
-    auto made = testenv::run({testenv::binary("companyfile").string(), "myob", companyFile, "--cards", std::to_string(cards),
-                              "--seed", "11", "--force"});
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-    // Full names repeat in generated files; make each unique so that only a card's own earlier
-    // contact is its duplicate.
-    sourceSql("UPDATE Cards SET LastName = substr(LastName, 1, 40) || ' ' || CardRecordID WHERE LastName <> ''");
-    // The workspace keeps 50 characters of the packed identification (type, identification and
-    // web address); a longer one fails the read, so the generated web addresses are shortened.
-    sourceSql("UPDATE Address SET WWW = substr(WWW, 1, 30)");
-    auto dsn = odbc::configDataSource(ODBC_ADD_DSN, odbc::kMyobDriver, odbc::myobAttributes(companyFile));
-    ASSERT_TRUE(dsn.ok) << dsn.message;
-}
-
-void TransferTest::makeClientDatabase(int clients, const std::string& path) {
-    auto made = testenv::run({testenv::binary("companyfile").string(), "ao", path, "--clients", std::to_string(clients),
-                              "--seed", "5", "--force"});
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-    auto dsn = odbc::configDataSource(ODBC_ADD_DSN, odbc::kFoxProDriver, odbc::foxProAttributes(path));
-    ASSERT_TRUE(dsn.ok) << dsn.message;
-    globals::IsAOWorkspace = true;
-    globals::ConnectedCompanyName = "Accountants Office";
-}
-
-void TransferTest::sourceSql(const std::string& sql, const std::string& file) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((file.empty() ? companyFile : file).c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
-
-int TransferTest::sourceCount(const std::string& sql, const std::string& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open((file.empty() ? companyFile : file).c_str(), &db);
-    sqlite3_stmt* statement = nullptr;
-    int count = -1;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-        count = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return count;
-}
-
 void TransferTest::connect(const std::string& filter, const std::string& rule, const std::string& folders) {
     objects = {};
-    ASSERT_TRUE(workspace::CreateWorkSpace());
-    workspace::LoadWorkspaceObjects();
-    objects.CardDeck = globals::CardDeck;
-    objects.TenantCards = globals::TenantCards;
-    objects.OwnerCards = globals::OwnerCards;
-    objects.TradesCards = globals::TradesCards;
-    objects.OtherCards = globals::OtherCards;
-    objects.AddressTagsColl = globals::AddressTagsColl;
-    objects.PhoneTagsColl = globals::PhoneTagsColl;
-    globals::CardTypeFilter = filter;
-    globals::DuplicateRule = rule;
-    globals::UseOutlookFolders = folders;
-    globals::TransferCompleted = false;
+    objects = world.connect(filter, rule, folders);
     display = RecordingDisplay();
     boxes.clear();
     sleeps.clear();

@@ -1,9 +1,6 @@
 #pragma once
-// A private world for whole transfers: registry, program folder, contacts folder and ODBC
-// configuration of the test's own; the record library, the Outlook stand-in and the registry
-// helper registered by class id; a generated company file (or client database) behind the data
-// source "MYOB"; a real workspace built and loaded by the connection page's workspace step.
-// Message boxes, sleeps, the clock and the page's display are recorded.
+// Whole transfers in a private world of the test's own (transfer_world.hpp), with message
+// boxes, sleeps, the clock and the page's display recorded.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +13,7 @@
 #include "seam/message_box.hpp"
 #include "test_env.hpp"
 #include "transfer/transfer_session.hpp"
+#include "transfer_world.hpp"
 
 namespace transfertest {
 
@@ -43,12 +41,10 @@ class TransferTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
 
-    testenv::TempDir dir;
-    testenv::ScopedEnv registryFile{"TESSALINE_REGISTRY", (dir / "registry.reg").string()};
-    testenv::ScopedEnv programFolder{"TESSALINE_PROGRAM_DIR", (dir / "program").string()};
-    std::filesystem::path contactsDir = dir / "contacts";
-    testenv::ScopedEnv contactsLocation{"TESSALINE_CONTACTS", contactsDir.string()};
-    std::string companyFile = (dir / "Harbourline.dat").string();
+    TransferWorld world;
+    const testenv::TempDir& dir = world.dir;
+    const std::filesystem::path& contactsDir = world.contactsDir;
+    const std::string& companyFile = world.companyFile;
 
     std::vector<seam::MessageBoxRequest> boxes;
     std::vector<std::uint32_t> sleeps;
@@ -60,13 +56,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A company file of `cards` cards, each with a unique full name, behind "MYOB".
-    void makeCompanyFile(int cards);
-    // A client database of `clients` clients behind "MYOB"; Accountants Office mode.
-    void makeClientDatabase(int clients, const std::string& path);
-    // Runs SQL on the company file (or client database) directly.
-    void sourceSql(const std::string& sql, const std::string& file = "");
-    int sourceCount(const std::string& sql, const std::string& file = "");
+    // The world's source files (transfer_world.hpp).
+    void makeCompanyFile(int cards) { world.makeCompanyFile(cards); }
+    void makeClientDatabase(int clients, const std::string& path) { world.makeClientDatabase(clients, path); }
+    void sourceSql(const std::string& sql, const std::string& file = "") { world.sourceSql(sql, file); }
+    int sourceCount(const std::string& sql, const std::string& file = "") { return world.sourceCount(sql, file); }
 
     // What Connect does before the transfer page runs: a new workspace, loaded, its objects
     // handed to the session; the choices set.

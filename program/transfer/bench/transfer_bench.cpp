@@ -1,0 +1,178 @@
+// transfer_bench [--rule R] [--filter F] [--folders 0|1] [N ...]
+// One whole transfer per N (default: 1000 5000 30000) of a generated company file of N cards,
+// each in a fresh private world (temporary registry, program folder, contacts folder and data
+// source, as the transfer tests make them): Connect's workspace step, then the run the transfer
+// page starts. Prints the wall time of each phase (the read with its table reads and staging
+// loop, the export with its set-up and card loop, the settings) in total and per card, and the
+// cost per card of each tenth of both loops, so a cost that grows with the deck shows.
+// Sleeps are skipped (a no-op sleep handler) and message boxes answered OK; the clock is real.
+// Exit status 1 when a transfer did not complete.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "seam/clock.hpp"
+#include "seam/message_box.hpp"
+#include "state/globals.hpp"
+#include "transfer/transfer_run.hpp"
+#include "transfer_world.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The moments the page's captions mark, taken as each caption is shown.
+class TimingDisplay final : public transfer::TransferDisplay {
+public:
+    explicit TimingDisplay(int cards) : cards_(cards) {}
+
+    void SetCaption(const std::string& text) override {
+        const auto now = Clock::now();
+        lastCaption = text;
+        if (text == "Opening MYOB Company file") readStart = now;
+        else if (text == "Reading Addresses from ") addressRead = now;
+        else if (text == "Reading Cards from ") cardRead = now;
+        else if (startsWith(text, "Preparing Contact ")) mark(stagingMarks, text, now);
+        else if (startsWith(text, "Transfer Complete ") && endsWith(text, " Cards Added.")) readEnd = now;
+        else if (text == "Accessing Microsoft Outlook") exportStart = now;
+        else if (startsWith(text, "Transferring Contact ")) mark(exportMarks, text, now);
+        else if (startsWith(text, "Transfer Complete ") && endsWith(text, " Contacts Added.")) exportEnd = now;
+    }
+    void SetProgress(float) override {}
+    void SetProgressRange(int, int) override {}
+    void Repaint() override {}
+    void ShowPage() override {}
+
+    Clock::time_point readStart, addressRead, cardRead, readEnd, exportStart, exportEnd;
+    // The moment card k (1-based) began, for k = 1 and each tenth of the deck.
+    std::vector<std::pair<int, Clock::time_point>> stagingMarks, exportMarks;
+    std::string lastCaption;
+
+private:
+    // "... K of T." -> K
+    void mark(std::vector<std::pair<int, Clock::time_point>>& marks, const std::string& text, Clock::time_point now) {
+        const auto of = text.find(" of ");
+        const auto blank = text.rfind(' ', of - 1);
+        const int k = std::atoi(text.c_str() + blank + 1);
+        const int step = cards_ >= 10 ? cards_ / 10 : 1;
+        if (k == 1 || k % step == 0) marks.emplace_back(k, now);
+    }
+    int cards_;
+};
+
+struct Options {
+    std::string rule = "2";
+    std::string filter = "15";
+    std::string folders = "0";
+    std::vector<int> sizes;
+};
+
+void printLoop(const char* name, const std::vector<std::pair<int, Clock::time_point>>& marks, Clock::time_point end, int cards) {
+    std::printf("  %s, ms per card by tenth of the deck:", name);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const int from = marks[i].first;
+        const int to = i + 1 < marks.size() ? marks[i + 1].first : cards + 1;
+        const auto until = i + 1 < marks.size() ? marks[i + 1].second : end;
+        if (to > from) std::printf(" %.2f", 1000 * seconds(until - marks[i].second) / (to - from));
+    }
+    std::printf("\n");
+}
+
+void line(const char* phase, Clock::duration d, int cards) {
+    std::printf("  %-28s %10.3f s %10.3f ms/card\n", phase, seconds(d), cards ? 1000 * seconds(d) / cards : 0.0);
+}
+
+bool benchOne(int cards, const Options& options) {
+    std::printf("N = %d\n", cards);
+    transfertest::TransferWorld world;
+    auto t0 = Clock::now();
+    world.makeCompanyFile(cards);
+    const auto generated = Clock::now();
+    transfer::WorkspaceObjects objects = world.connect(options.filter, options.rule, options.folders);
+    const auto connected = Clock::now();
+
+    TimingDisplay display(cards);
+    bool cancelled = false;
+    transfer::TransferSession session{objects, cancelled, display};
+    const auto runStart = Clock::now();
+    transfer::RunTransfer(session, world.companyFile);
+    const auto runEnd = Clock::now();
+
+    line("generate company file", generated - t0, cards);
+    line("connect (new workspace)", connected - generated, cards);
+    const bool readDone = display.readEnd != Clock::time_point{};
+    const bool exportDone = display.exportEnd != Clock::time_point{};
+    if (readDone) {
+        line("read/stage", display.readEnd - display.readStart, cards);
+        line("  table reads", display.stagingMarks.empty() ? display.readEnd - display.addressRead
+                                                          : display.stagingMarks.front().second - display.addressRead,
+             cards);
+        if (!display.stagingMarks.empty()) line("  staging loop", display.readEnd - display.stagingMarks.front().second, cards);
+    }
+    if (exportDone) {
+        line("export", display.exportEnd - display.exportStart, cards);
+        if (!display.exportMarks.empty()) {
+            line("  set-up (Outlook, folders)", display.exportMarks.front().second - display.exportStart, cards);
+            line("  card loop", display.exportEnd - display.exportMarks.front().second, cards);
+        }
+        line("settings", runEnd - display.exportEnd, cards);
+    }
+    line("whole transfer", runEnd - runStart, cards);
+    if (readDone) printLoop("staging", display.stagingMarks, display.readEnd, cards);
+    if (exportDone) printLoop("export", display.exportMarks, display.exportEnd, cards);
+    std::printf("  counters: total %d, transferred %d, updated %d, rejected %d\n", int(globals::CardsTotal),
+                int(globals::CardsTransferred), int(globals::ContactsUpdated), int(globals::CardsRejected));
+    if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", display.lastCaption.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    return globals::TransferCompleted;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: transfer_bench [--rule 0|1|2] [--filter MASK] [--folders 0|1] [N ...]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if ((arg == "--rule" || arg == "--filter" || arg == "--folders") && i + 1 < argc) {
+            (arg == "--rule" ? options.rule : arg == "--filter" ? options.filter : options.folders) = argv[++i];
+        } else if (const int n = std::atoi(argv[i]); n > 0) {
+            options.sizes.push_back(n);
+        } else {
+            return usage();
+        }
+    }
+    if (options.sizes.empty()) options.sizes = {1000, 5000, 30000};
+
+    seam::setSleepHandler([](std::uint32_t) {});
+    seam::setMessageBoxHandler([](const seam::MessageBoxRequest& r) {
+        std::fprintf(stderr, "message box: %s\n", r.prompt.c_str());
+        return int(seam::vbOK);
+    });
+    bool ok = true;
+    try {
+        transfertest::TransferWorld::prepareOdbc();
+        for (const int cards : options.sizes) ok = benchOne(cards, options) && ok;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "transfer_bench: %s\n", e.what());
+        return 1;
+    }
+    return ok ? 0 : 1;
+}

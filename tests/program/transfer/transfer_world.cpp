@@ -1,0 +1,136 @@
+#include "transfer_world.hpp"
+
+#include <odbcinst.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "companyfile/generate.hpp"
+#include "odbc/odbc_test_env.hpp"
+#include "state/globals.hpp"
+#include "vb/hooks.hpp"
+#include "workspace/create_workspace.hpp"
+#include "workspace/load_workspace_objects.hpp"
+
+namespace transfertest {
+
+namespace odbc = testenv::odbc;
+
+namespace {
+
+void addDataSource(const std::string& driver, const std::vector<std::string>& attributes) {
+    const auto dsn = odbc::configDataSource(ODBC_ADD_DSN, driver, attributes);
+    if (!dsn.ok) throw std::runtime_error("creating the data source \"MYOB\" (" + driver + "): " + dsn.message);
+}
+
+// An open SQLite connection to a source file, closed with the object.
+class SourceDb {
+public:
+    explicit SourceDb(const std::string& file) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw std::runtime_error("opening " + file + ": " + message);
+        }
+    }
+    ~SourceDb() { sqlite3_close(db_); }
+    SourceDb(const SourceDb&) = delete;
+    SourceDb& operator=(const SourceDb&) = delete;
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+void TransferWorld::prepareOdbc() { odbc::OdbcTestEnv::instance(); }
+
+TransferWorld::TransferWorld() {
+    std::filesystem::create_directories(dir / "program");
+    odbc::OdbcTestEnv::instance().clearDataSources();
+    for (const char* server : {"libtessadeck.so", "libcontactstore.so", "libtlregistryhelper.so"}) {
+        const auto r = testenv::run({testenv::binary("regsvr").string(), testenv::binary(server).string()});
+        if (r.exitCode != 0) throw std::runtime_error(std::string("registering ") + server + ": " + r.output);
+    }
+    globals::LoggingEnabled = true;
+    globals::IsAOWorkspace = false;
+    globals::TransferCompleted = false;
+    globals::ConnectedCompanyName = "Harbourline Traders Pty Ltd";
+}
+
+TransferWorld::~TransferWorld() {
+    globals::ReleaseObjects();
+    globals::WorkspacePath.clear();
+    globals::IsAOWorkspace = false;
+    globals::TransferCompleted = false;
+    globals::LoggingEnabled = false;
+    vb::setDoEventsHook({});
+}
+
+void TransferWorld::makeCompanyFile(int cards) {
+    companyfile::MyobOptions options;
+    options.cards = static_cast<std::uint32_t>(cards);
+    options.seed = 11;
+    options.overwrite = true;
+    companyfile::generateMyob(companyFile, options);
+    // Full names repeat in generated files; make each unique so that only a card's own earlier
+    // contact is its duplicate.
+    sourceSql("UPDATE Cards SET LastName = substr(LastName, 1, 40) || ' ' || CardRecordID WHERE LastName <> ''");
+    // The workspace keeps 50 characters of the packed identification (type, identification and
+    // web address); a longer one fails the read, so the generated web addresses are shortened.
+    sourceSql("UPDATE Address SET WWW = substr(WWW, 1, 30)");
+    addDataSource(odbc::kMyobDriver, odbc::myobAttributes(companyFile));
+}
+
+void TransferWorld::makeClientDatabase(int clients, const std::string& path) {
+    companyfile::AoOptions options;
+    options.clients = static_cast<std::uint32_t>(clients);
+    options.seed = 5;
+    options.overwrite = true;
+    companyfile::generateAo(path, options);
+    addDataSource(odbc::kFoxProDriver, odbc::foxProAttributes(path));
+    globals::IsAOWorkspace = true;
+    globals::ConnectedCompanyName = "Accountants Office";
+}
+
+void TransferWorld::sourceSql(const std::string& sql, const std::string& file) const {
+    const SourceDb db(file.empty() ? companyFile : file);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    if (rc != SQLITE_OK) throw std::runtime_error("running " + sql + ": " + message);
+}
+
+int TransferWorld::sourceCount(const std::string& sql, const std::string& file) const {
+    const SourceDb db(file.empty() ? companyFile : file);
+    sqlite3_stmt* statement = nullptr;
+    int count = -1;
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return count;
+}
+
+transfer::WorkspaceObjects TransferWorld::connect(const std::string& filter, const std::string& rule,
+                                                  const std::string& folders) {
+    if (!workspace::CreateWorkSpace()) throw std::runtime_error("creating the workspace in " + (dir / "program").string());
+    workspace::LoadWorkspaceObjects();
+    transfer::WorkspaceObjects objects;
+    objects.CardDeck = globals::CardDeck;
+    objects.TenantCards = globals::TenantCards;
+    objects.OwnerCards = globals::OwnerCards;
+    objects.TradesCards = globals::TradesCards;
+    objects.OtherCards = globals::OtherCards;
+    objects.AddressTagsColl = globals::AddressTagsColl;
+    objects.PhoneTagsColl = globals::PhoneTagsColl;
+    globals::CardTypeFilter = filter;
+    globals::DuplicateRule = rule;
+    globals::UseOutlookFolders = folders;
+    globals::TransferCompleted = false;
+    return objects;
+}
+
+}  // namespace transfertest
