@@ -39,15 +39,24 @@ void ignoringErrorsOf(F&& step) noexcept {
 class FrmTransfer::Display final : public transfer::TransferDisplay {
 public:
     explicit Display(FrmTransfer& page) : page_(page) {}
+    // Each phase reports here before it tests the cancel flag, also right after a read phase has
+    // cleared it: so a page unloaded while its transfer runs keeps that transfer cancelled.
     void SetCaption(const std::string& text) override {
+        page_.keepCancelledOnceUnloaded();
         page_.lbProgress->setText(QString::fromStdString(text));
         page_.lbProgress->repaint();
     }
-    void SetProgress(float value) override { page_.Progress->setValue(static_cast<int>(value * kBarScale)); }
+    void SetProgress(float value) override {
+        page_.keepCancelledOnceUnloaded();
+        page_.Progress->setValue(static_cast<int>(value * kBarScale));
+    }
     void SetProgressRange(int minimum, int maximum) override {
         page_.Progress->setRange(minimum * kBarScale, maximum * kBarScale);
     }
-    void Repaint() override { page_.repaint(); }
+    void Repaint() override {
+        page_.keepCancelledOnceUnloaded();
+        page_.repaint();
+    }
     void ShowPage() override {
         page_.show();
         page_.raise();
@@ -96,6 +105,8 @@ void FrmTransfer::Show() {
     if (!IsLoaded()) Load();
     centreOnScreen();
     show();
+    // Only a shown window has its frame: centred again, the whole window stands in the middle.
+    centreOnScreen();
     raise();
     activateWindow();
     Form_Activate();
@@ -114,7 +125,8 @@ void FrmTransfer::Form_Activate() {
     });
     transfer::RunTransfer(session, companyFile);
     ignoringErrorsOf([&] {
-        if (pages_.finish) pages_.finish->Show();
+        // Unloaded while the transfer ran: the program is ending, and its summary page is gone.
+        if (IsLoaded() && pages_.finish) pages_.finish->Show();
         hide();
         vb::DoEvents();
     });
@@ -130,8 +142,16 @@ void FrmTransfer::wcmdHelp_Click() {
     ignoringErrorsOf([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
 }
 
+void FrmTransfer::keepCancelledOnceUnloaded() {
+    if (running_ && !IsLoaded()) transferCancelled_ = true;
+}
+
 bool FrmTransfer::onUnload() {
-    if (globals::ShuttingDown) return true;
+    if (globals::ShuttingDown) {
+        // The program is ending: a transfer still running stops at its next check.
+        if (running_) transferCancelled_ = true;
+        return true;
+    }
     ignoringErrorsOf([this] { wcmdCancel_Click(); });
     return false;
 }

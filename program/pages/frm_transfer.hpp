@@ -3,7 +3,9 @@
 // on the user-interface thread with this page's status label, progress bar and cancel flag,
 // then shows the summary page and hides itself. Cancel (or the close box) asks "Are you sure?"
 // and, on Yes, sets the cancel flag that the running phase tests after its next yield; the page
-// is never closed while the program runs (only once globals::ShuttingDown is true).
+// is never closed while the program runs (only once globals::ShuttingDown is true). Unloaded
+// while its transfer runs (the program ends from another page), the page goes at once, the
+// transfer stops at its next check, and the summary page is not shown.
 
 #include <memory>
 
@@ -63,6 +65,9 @@ protected:
 private:
     class Display;
     void buildControls();
+    // Sets the cancel flag again while a transfer runs on a page already unloaded (the program
+    // is ending), since a read phase clears the flag when it starts.
+    void keepCancelledOnceUnloaded();
 
     bool transferCancelled_ = false;
     bool running_ = false;
