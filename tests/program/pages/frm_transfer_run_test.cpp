@@ -1,0 +1,275 @@
+// The transfer page running whole transfers over a generated company file: the summary page
+// after a success, after a failed read and after a cancel; Cancel and the close box answered
+// either way in either phase; Help while it runs; and the page's unloading at shutdown.
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+
+#include <gmock/gmock.h>
+
+#include "frm_transfer_fixture.hpp"
+#include "state/globals.hpp"
+#include "transfer/transfer_run.hpp"
+
+namespace pagestest {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr int kCards = 12;
+const std::string kAreYouSure = "Are you sure?";
+
+QString countsText(int transferred, int total) { return QStringLiteral("%1 of %2").arg(transferred).arg(total); }
+
+TEST_F(TransferPageTest, ShowRunsOneWholeTransferThenShowsTheSummaryAndHidesItself) {
+    connectTo(kCards);
+    const int active = activeCards();
+    ASSERT_GT(active, 0);
+    ASSERT_LT(active, kCards) << "the generated file should hold inactive cards";
+
+    std::optional<bool> visibleWhileRunning;
+    std::optional<bool> centred;
+    std::vector<QString> captions;
+    onYield = [&] {
+        const QString caption = page->lbProgress->text();
+        if (captions.empty() || captions.back() != caption) captions.push_back(caption);
+        if (visibleWhileRunning || !caption.startsWith("Transferring Contact")) return;
+        visibleWhileRunning = page->isVisible() && !finish->isVisible();
+        const QPoint screenCentre = page->screen()->availableGeometry().center();
+        centred = (page->frameGeometry().center() - screenCentre).manhattanLength() <= 2;
+    };
+    page->Show();
+
+    EXPECT_EQ(visibleWhileRunning, true);
+    EXPECT_EQ(centred, true) << "the page stands in the middle of the screen";
+    EXPECT_THAT(captions, Contains(QStringLiteral("Preparing Contact %1 of %1.").arg(kCards)));
+    EXPECT_THAT(captions, Contains(QStringLiteral("Transferring Contact %1 of %1.").arg(kCards)));
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(page->IsLoaded()) << "the page stays loaded until the program ends";
+    EXPECT_TRUE(finish->isVisible());
+    EXPECT_EQ(page->lbProgress->text(), QStringLiteral("Transfer Complete %1 of %1 Contacts Added.").arg(kCards));
+    EXPECT_EQ(page->Progress->value(), page->Progress->maximum());
+
+    EXPECT_TRUE(globals::TransferCompleted);
+    EXPECT_THAT(prompts(), IsEmpty());
+    EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{1000, 500, 500, 1000}));
+    EXPECT_EQ(savedContacts(), active);
+    EXPECT_EQ(finish->txtTransfer->text(), countsText(active, kCards));
+    EXPECT_EQ(finish->txtUpdated->text(), "0");
+    EXPECT_EQ(finish->txtRejected->text(), "0");
+    EXPECT_EQ(finish->lbTransferSummary->text(), "Transfer Summary");
+    EXPECT_EQ(finish->lbFinishHdr->text(), "Transfer Finished.");
+
+    EXPECT_EQ(setting("LastUpdate"), "07-Mar-2004");
+    EXPECT_EQ(setting("LastName"), "Harbourline Traders Pty Ltd");
+    EXPECT_EQ(setting("CompanyfilePath"), world.companyFile) << "the connection page's company-file text is saved";
+    EXPECT_EQ(programEnds, 0);
+}
+
+enum class Phase { Read, Export };
+enum class Way { CancelButton, CloseBox };
+
+struct CancelCase {
+    const char* name;
+    Way way;
+    Phase phase;
+    int answer;
+};
+
+class CancelDuringTransfer : public TransferPageTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelDuringTransfer, AsksAreYouSureAndStopsOnlyOnYes) {
+    const CancelCase c = GetParam();
+    connectTo(kCards);
+    const int active = activeCards();
+
+    // The third card of the phase: the phase stops right after it when the answer is Yes.
+    const std::string at = c.phase == Phase::Read ? "Preparing Contact 3 of" : "Transferring Contact 3 of";
+    bool stayedOpen = false;
+    int savedBeforeCancel = -1;
+    atCaption(at, [&] {
+        answers.push_back(c.answer);
+        savedBeforeCancel = savedContacts();
+        if (c.way == Way::CancelButton)
+            clickCancel();
+        else
+            page->close();
+        stayedOpen = page->isVisible() && page->IsLoaded();
+    });
+    page->Show();
+
+    ASSERT_GE(boxes.size(), 1u) << "the question was never asked";
+    EXPECT_EQ(boxes[0].prompt, kAreYouSure);
+    EXPECT_EQ(boxes[0].style, 36) << "question icon, Yes and No";
+    EXPECT_EQ(boxes[0].title, "Cancel Transfer");
+    EXPECT_TRUE(stayedOpen) << "the question never closes the page";
+    EXPECT_TRUE(page->IsLoaded());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(finish->isVisible());
+    EXPECT_EQ(programEnds, 0);
+
+    if (c.answer == seam::vbNo) {
+        EXPECT_THAT(prompts(), ElementsAre(kAreYouSure)) << "the transfer goes on as if nothing had happened";
+        EXPECT_TRUE(globals::TransferCompleted);
+        EXPECT_EQ(savedContacts(), active);
+        EXPECT_EQ(finish->txtTransfer->text(), countsText(active, kCards));
+        EXPECT_EQ(finish->lbTransferSummary->text(), "Transfer Summary");
+        EXPECT_EQ(setting("LastName"), "Harbourline Traders Pty Ltd");
+        return;
+    }
+    const char* failure = c.phase == Phase::Read ? transfer::kReadFailedText : transfer::kExportFailedText;
+    EXPECT_THAT(prompts(), ElementsAre(kAreYouSure, failure));
+    EXPECT_EQ(boxes[1].style, 16);
+    EXPECT_EQ(boxes[1].title, "Tessaline");
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_TRUE(page->TransferCancelled());
+    EXPECT_EQ(finish->lbTransferSummary->text(), "Transfer Failed");
+    EXPECT_FALSE(setting("LastUpdate").has_value()) << "no settings after a cancel";
+    if (c.phase == Phase::Read) {
+        EXPECT_EQ(savedContacts(), 0) << "Outlook is never opened";
+        EXPECT_EQ(finish->txtTransfer->text(), countsText(0, 0));
+    } else {
+        // The contacts saved before the stop stay in Outlook, and the summary counts them.
+        EXPECT_GE(savedContacts(), savedBeforeCancel);
+        EXPECT_LT(savedContacts(), active);
+        EXPECT_EQ(finish->txtTransfer->text(), countsText(savedContacts(), kCards));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmTransfer, CancelDuringTransfer,
+    ::testing::Values(CancelCase{"CancelNoWhileReading", Way::CancelButton, Phase::Read, seam::vbNo},
+                      CancelCase{"CancelYesWhileReading", Way::CancelButton, Phase::Read, seam::vbYes},
+                      CancelCase{"CancelNoWhileExporting", Way::CancelButton, Phase::Export, seam::vbNo},
+                      CancelCase{"CancelYesWhileExporting", Way::CancelButton, Phase::Export, seam::vbYes},
+                      CancelCase{"CloseNoWhileReading", Way::CloseBox, Phase::Read, seam::vbNo},
+                      CancelCase{"CloseYesWhileReading", Way::CloseBox, Phase::Read, seam::vbYes},
+                      CancelCase{"CloseYesWhileExporting", Way::CloseBox, Phase::Export, seam::vbYes}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TransferPageTest, AFailedReadSaysSoAndStillEndsOnTheSummaryPage) {
+    connectTo(kCards);
+    world.sourceSql("DROP TABLE Address");
+    page->Show();
+
+    EXPECT_THAT(prompts(), ElementsAre(transfer::kReadFailedText));
+    EXPECT_EQ(boxes[0].style, 16);
+    EXPECT_EQ(boxes[0].title, "Tessaline");
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(finish->isVisible());
+    EXPECT_EQ(finish->lbTransferSummary->text(), "Transfer Failed");
+    EXPECT_EQ(finish->txtTransfer->text(), countsText(0, 0));
+    EXPECT_EQ(savedContacts(), 0);
+    EXPECT_FALSE(setting("LastUpdate").has_value());
+}
+
+TEST_F(TransferPageTest, HelpWhileRunningShowsTheShellsErrorAndTheTransferGoesOn) {
+    connectTo(kCards);
+    atCaption("Preparing Contact 2 of", [&] { clickHelp(); });
+    page->Show();
+
+    const std::string helpFile = (world.dir / "program" / "launch.chm").string();
+    EXPECT_THAT(prompts(), ElementsAre("File not found\r\n" + helpFile));
+    EXPECT_TRUE(globals::TransferCompleted);
+    EXPECT_EQ(savedContacts(), activeCards());
+}
+
+TEST_F(TransferPageTest, ClosingTheSummaryPageEndsTheProgramWithoutAskingToCancel) {
+    connectTo(kCards);
+    page->Show();
+    ASSERT_TRUE(finish->isVisible());
+
+    finish->wcmdClose_Click();
+    EXPECT_THAT(prompts(), Not(Contains(kAreYouSure)));
+    EXPECT_FALSE(page->IsLoaded());
+    EXPECT_FALSE(finish->IsLoaded());
+    EXPECT_EQ(programEnds, 1);
+}
+
+struct ShutdownCase {
+    const char* name;
+    const char* caption;  // the status text at the yield where the program is ended
+};
+
+class EndProgramWhileTransferRuns : public TransferPageTest, public ::testing::WithParamInterface<ShutdownCase> {};
+
+// The connection page stays up while Connect runs the transfer; its Cancel ends the program.
+TEST_P(EndProgramWhileTransferRuns, UnloadsThePageAtOnceStopsTheTransferAndShowsNoSummary) {
+    connectTo(kCards);
+    std::optional<bool> goneAtOnce;
+    int savedAtEnd = -1;
+    atCaption(GetParam().caption, [&] {
+        connect->wcmdCancel_Click();
+        goneAtOnce = !page->IsLoaded() && !page->isVisible();
+        savedAtEnd = savedContacts();
+    });
+    page->Show();
+
+    EXPECT_EQ(goneAtOnce, true);
+    EXPECT_THAT(prompts(), Not(Contains(kAreYouSure)));
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_EQ(savedContacts(), savedAtEnd) << "nothing more is written into Outlook once the program ends";
+    EXPECT_FALSE(setting("LastUpdate").has_value());
+    EXPECT_FALSE(finish->IsLoaded()) << "the summary page of an ended program is not loaded again";
+    EXPECT_FALSE(finish->isVisible());
+    EXPECT_FALSE(page->IsLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmTransfer, EndProgramWhileTransferRuns,
+                         ::testing::Values(ShutdownCase{"BeforeTheReadPhase", "Opening MYOB Companyfile"},
+                                           ShutdownCase{"WhileReading", "Preparing Contact 3 of"},
+                                           ShutdownCase{"WhileExporting", "Transferring Contact 3 of"}),
+                         [](const ::testing::TestParamInfo<ShutdownCase>& info) { return std::string(info.param.name); });
+
+struct UnloadCase {
+    const char* name;
+    bool shuttingDown;
+    bool byCloseBox;  // else by code (Unload)
+    int answer;
+};
+
+class UnloadTransferPage : public TransferPageTest, public ::testing::WithParamInterface<UnloadCase> {};
+
+TEST_P(UnloadTransferPage, GoesAtOnceWhileShuttingDownAndOtherwiseOnlyAsks) {
+    const UnloadCase c = GetParam();
+    page->show();
+    globals::ShuttingDown = c.shuttingDown;
+    answers.push_back(c.answer);
+    if (c.byCloseBox)
+        page->close();
+    else
+        page->Unload();
+
+    if (c.shuttingDown) {
+        EXPECT_THAT(prompts(), IsEmpty());
+        EXPECT_FALSE(page->IsLoaded());
+        EXPECT_FALSE(page->isVisible());
+        finish->Unload();
+        EXPECT_EQ(programEnds, 1) << "with every page unloaded the program ends";
+        return;
+    }
+    EXPECT_THAT(prompts(), ElementsAre(kAreYouSure));
+    EXPECT_TRUE(page->IsLoaded());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->TransferCancelled(), c.answer == seam::vbYes);
+    EXPECT_EQ(programEnds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmTransfer, UnloadTransferPage,
+    ::testing::Values(UnloadCase{"ShuttingDownUnload", true, false, seam::vbYes},
+                      UnloadCase{"ShuttingDownCloseBox", true, true, seam::vbYes},
+                      UnloadCase{"RunningUnloadAnsweredYes", false, false, seam::vbYes},
+                      UnloadCase{"RunningCloseBoxAnsweredNo", false, true, seam::vbNo}),
+    [](const ::testing::TestParamInfo<UnloadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pagestest
