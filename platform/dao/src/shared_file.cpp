@@ -230,10 +230,25 @@ std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std:
     if (path.empty() || !identify(path, id) || std::filesystem::is_directory(path, ec)) {
         jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
     }
-    const std::string key = canonicalKey(path);
     auto& files = openFiles();
+    std::string key;
     std::shared_ptr<SharedFile> file;
-    if (auto it = files.find(key); it != files.end() && it->second.id == id) file = it->second.file.lock();
+    // A handle already open under this very path text on this very file is the one the
+    // canonical path finds: the live handle keeps its file (and so the identity) from being
+    // reused. Every table collection opens the file anew, so this spares a path resolution
+    // per collection.
+    for (const auto& [openKey, open] : files) {
+        if (!(open.id == id)) continue;
+        if (auto live = open.file.lock(); live && live->path() == path) {
+            key = openKey;
+            file = std::move(live);
+            break;
+        }
+    }
+    if (!file) {
+        key = canonicalKey(path);
+        if (auto it = files.find(key); it != files.end() && it->second.id == id) file = it->second.file.lock();
+    }
     if (!file) {
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
