@@ -1,16 +1,48 @@
 #include "dao_conn.hpp"
 
 #include "globals.hpp"
+#include "registry/registry.hpp"
 #include "tessaline/workspace_password.hpp"
 #include "vb/error.hpp"
 
 namespace tessadeck {
 
+namespace {
+
+// The workspace password as the first connection after the workspace path was given read it
+// from the registry file it was read from. Every table collection opens a connection of its
+// own, and reading the setting reads the whole registry file, so it is read once per workspace
+// path given instead of once per connection. The program creates each workspace with the
+// stored password before it gives the path, so the kept value is the one a fresh read gives.
+struct KnownPassword {
+    bool known = false;
+    std::string registryFile;
+    std::string password;
+};
+KnownPassword& knownPassword() {
+    static KnownPassword kept;
+    return kept;
+}
+
+std::string workspacePassword() {
+    KnownPassword& kept = knownPassword();
+    const std::string registryFile = registry::Registry::defaultFile().string();
+    if (!kept.known || kept.registryFile != registryFile) {
+        std::string password = tessaline::workspacePassword();
+        kept = {true, registryFile, std::move(password)};
+    }
+    return kept.password;
+}
+
+}  // namespace
+
+void forgetWorkspacePassword() { knownPassword() = {}; }
+
 clsDAOConn::clsDAOConn() {
     vb::trapped(" (clsDAOConn.Class_Initialize)", [&] {
         workspace_ = dao::engine().Workspaces(0);
         database_ = dao::engine().OpenDatabase(Globals::gsDatabaseName, false, false,
-                                               "MS Access;pwd=" + tessaline::workspacePassword());
+                                               "MS Access;pwd=" + workspacePassword());
     });
 }
 

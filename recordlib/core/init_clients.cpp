@@ -1,5 +1,6 @@
 #include "init_clients.hpp"
 
+#include "dao_conn.hpp"
 #include "globals.hpp"
 #include "tessadeck/workspace_kinds.hpp"
 #include "vb/error.hpp"
@@ -44,6 +45,7 @@ std::string InitClientsImpl::get_DefaultFeatures() {
 }
 void InitClientsImpl::let_databaseName(const std::string& vData) {
     store(Globals::gsDatabaseName, vData, " (clsInitClients.databaseName)");
+    forgetWorkspacePassword();
 }
 std::string InitClientsImpl::get_databaseName() {
     return load(Globals::gsDatabaseName, " (clsInitClients.databaseName)");
