@@ -35,10 +35,14 @@ TEST_F(TransferPageTest, ShowRunsOneWholeTransferThenShowsTheSummaryAndHidesItse
 
     std::optional<bool> visibleWhileRunning;
     std::optional<bool> centred;
+    std::optional<double> barAtSixth;
     std::vector<QString> captions;
     onYield = [&] {
         const QString caption = page->lbProgress->text();
         if (captions.empty() || captions.back() != caption) captions.push_back(caption);
+        if (caption == QStringLiteral("Transferring Contact 6 of %1.").arg(kCards))
+            barAtSixth = double(page->Progress->value() - page->Progress->minimum()) /
+                         (page->Progress->maximum() - page->Progress->minimum());
         if (visibleWhileRunning || !caption.startsWith("Transferring Contact")) return;
         visibleWhileRunning = page->isVisible() && !finish->isVisible();
         const QPoint screenCentre = page->screen()->availableGeometry().center();
@@ -55,6 +59,8 @@ TEST_F(TransferPageTest, ShowRunsOneWholeTransferThenShowsTheSummaryAndHidesItse
     EXPECT_TRUE(finish->isVisible());
     EXPECT_EQ(page->lbProgress->text(), QStringLiteral("Transfer Complete %1 of %1 Contacts Added.").arg(kCards));
     EXPECT_EQ(page->Progress->value(), page->Progress->maximum());
+    ASSERT_TRUE(barAtSixth.has_value());
+    EXPECT_NEAR(*barAtSixth, 6.0 / (kCards + 1), 0.001) << "the bar keeps the fraction of a percent";
 
     EXPECT_TRUE(globals::TransferCompleted);
     EXPECT_THAT(prompts(), IsEmpty());
@@ -191,6 +197,18 @@ TEST_F(TransferPageTest, ClosingTheSummaryPageEndsTheProgramWithoutAskingToCance
     EXPECT_FALSE(page->IsLoaded());
     EXPECT_FALSE(finish->IsLoaded());
     EXPECT_EQ(programEnds, 1);
+}
+
+TEST_F(TransferPageTest, AShowWhileTheTransferRunsStartsNoSecondOne) {
+    connectTo(kCards);
+    atCaption("Preparing Contact 2 of", [&] { page->Show(); });
+    page->Show();
+
+    EXPECT_TRUE(globals::TransferCompleted);
+    EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{1000, 500, 500, 1000})) << "one run only";
+    EXPECT_EQ(savedContacts(), activeCards());
+    EXPECT_EQ(finish->txtTransfer->text(), countsText(activeCards(), kCards));
+    EXPECT_FALSE(page->isVisible());
 }
 
 struct ShutdownCase {
