@@ -70,9 +70,25 @@ bool hasFormatMark(sqlite3* db) {
 }
 
 std::optional<std::string> passwordHash(sqlite3* db) {
-    sqlite::Statement s(db, "SELECT value FROM MSysTessalineDb WHERE key = 'password'");
+    sqlite::Statement s(db, kPasswordHashQuery);
     if (s.step() && !s.isNull(0)) return s.text(0);
     return std::nullopt;
+}
+
+std::optional<std::string> passwordHash(sqlite3* db, sqlite3_stmt* query) {
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() { sqlite3_reset(stmt); }
+    } reset{query};
+    const int rc = sqlite3_step(query);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(query, 0) == SQLITE_NULL) return std::nullopt;
+        const unsigned char* p = sqlite3_column_text(query, 0);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(query, 0)))
+                 : std::string();
+    }
+    if (rc == SQLITE_DONE) return std::nullopt;
+    sqlite::raiseFromSqlite(db, rc, jet::kDatabase);
 }
 
 void setPasswordHash(sqlite3* db, const std::optional<std::string>& hash) {

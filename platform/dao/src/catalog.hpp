@@ -53,6 +53,10 @@ void create(sqlite3* db, const std::string& locale);
 bool hasFormatMark(sqlite3* db);
 
 std::optional<std::string> passwordHash(sqlite3* db);
+// The query passwordHash runs, for a caller that keeps it prepared, and the hash read through
+// such a statement (reset again before returning). Failures raise as passwordHash's do.
+inline constexpr const char* kPasswordHashQuery = "SELECT value FROM MSysTessalineDb WHERE key = 'password'";
+std::optional<std::string> passwordHash(sqlite3* db, sqlite3_stmt* query);
 void setPasswordHash(sqlite3* db, const std::optional<std::string>& hash);
 
 void addTable(sqlite3* db, const TableSpec& table);  // the table and its fields

@@ -106,8 +106,8 @@ std::string canonicalKey(const std::string& path) {
     return ec ? path : p.string();
 }
 
-void checkPassword(sqlite3* db, const std::string& key, const std::string& password) {
-    const std::optional<std::string> stored = catalog::passwordHash(db);
+void checkPassword(SharedFile& file, const std::string& key, const std::string& password) {
+    const std::optional<std::string> stored = file.storedPasswordHash();
     if (!stored) return;  // no password set: Jet opens with any
     auto& verified = verifiedPasswords();
     const auto it = verified.find(key);
@@ -184,6 +184,7 @@ SharedFile::SharedFile(std::string path, sqlite3* db) : path_(std::move(path)), 
 
 SharedFile::~SharedFile() {
     clearStatementCache();
+    sqlite3_finalize(passwordQuery_);
     sqlite3_close_v2(db_);
 }
 
@@ -262,7 +263,7 @@ std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std:
         }
         files[key] = {file, id};
     }
-    file->internal([&] { checkPassword(file->db(), key, password); });
+    file->internal([&] { checkPassword(*file, key, password); });
     return file;
 }
 
@@ -376,6 +377,21 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
 
 void SharedFile::exec(const std::string& sql) {
     internal([&] { sqlite::exec(db_, sql, jet::kDatabase); });
+}
+
+std::optional<std::string> SharedFile::storedPasswordHash() {
+    return internal([&] {
+        if (!passwordQuery_) {
+            const int rc = sqlite3_prepare_v3(db_, catalog::kPasswordHashQuery, -1, SQLITE_PREPARE_PERSISTENT,
+                                              &passwordQuery_, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(passwordQuery_);
+                passwordQuery_ = nullptr;
+                sqlite::raiseFromSqlite(db_, rc, jet::kDatabase);
+            }
+        }
+        return catalog::passwordHash(db_, passwordQuery_);
+    });
 }
 
 void SharedFile::clearStatementCache() {

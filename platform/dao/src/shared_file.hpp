@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -75,6 +76,10 @@ public:
     // Drops every cached statement (after schema changes the cache would only re-prepare).
     void clearStatementCache();
 
+    // The password hash stored in the file's catalog (catalog::passwordHash), read through a
+    // statement prepared once per handle: every open of the file checks the password.
+    std::optional<std::string> storedPasswordHash();
+
 private:
     SharedFile(std::string path, sqlite3* db);
     static int authorize(void* self, int action, const char* a, const char* b, const char* dbName, const char* trigger);
@@ -95,6 +100,8 @@ private:
     std::list<CacheEntry> lru_;
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> cache_;
     static constexpr size_t kCacheSize = 64;
+
+    sqlite3_stmt* passwordQuery_ = nullptr;
 };
 
 }  // namespace dao
