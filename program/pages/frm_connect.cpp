@@ -302,10 +302,7 @@ void FrmConnect::restoreFolders(const std::string& savedValue) {
 }
 
 void FrmConnect::Show() {
-    centreOnScreen();
-    show();
-    raise();
-    activateWindow();
+    showCentred();
     Form_Activate();
 }
 

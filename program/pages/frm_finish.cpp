@@ -141,10 +141,7 @@ void FrmFinish::Load() { markLoaded(); }
 
 void FrmFinish::Show() {
     if (!IsLoaded()) Load();
-    centreOnScreen();
-    show();
-    raise();
-    activateWindow();
+    showCentred();
     Form_Activate();
 }
 

@@ -103,12 +103,7 @@ void FrmTransfer::Load() { markLoaded(); }
 
 void FrmTransfer::Show() {
     if (!IsLoaded()) Load();
-    centreOnScreen();
-    show();
-    // Only a shown window has its frame: centred again, the whole window stands in the middle.
-    centreOnScreen();
-    raise();
-    activateWindow();
+    showCentred();
     Form_Activate();
 }
 

@@ -23,6 +23,14 @@ void Page::centreOnScreen() {
     move(frame.topLeft());
 }
 
+void Page::showCentred() {
+    centreOnScreen();
+    show();
+    centreOnScreen();
+    raise();
+    activateWindow();
+}
+
 bool Page::runUnload() {
     if (!loaded_ || unloading_) return false;
     unloading_ = true;

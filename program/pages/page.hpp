@@ -26,6 +26,9 @@ public:
 
     // Places the page in the middle of the screen it is on.
     void centreOnScreen();
+    // Shows the page in the middle of its screen, raised and active. A window's frame is known
+    // only once it is shown, so it is centred before (no jump) and again after (exactly).
+    void showCentred();
 
 protected:
     void markLoaded() { loaded_ = true; }
