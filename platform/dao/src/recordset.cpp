@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "com/object.hpp"
 #include "jet_errors.hpp"
@@ -83,8 +85,9 @@ public:
         const ResultSet& d = open();
         if (item.isString()) {
             const std::string wanted = vb::foldCase(item.str());
-            for (size_t i = 0; i < d.columns.size(); ++i) {
-                if (vb::foldCase(d.columns[i].name) == wanted) return i;
+            const std::vector<std::string>& names = foldedNames(d);
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == wanted) return i;
             }
             jet::raise(jet::kItemNotFound, jet::kFields);
         }
@@ -105,6 +108,15 @@ public:
     }
 
 private:
+    // The column names case-folded, made on the first lookup by name: a row is read column by
+    // column by name, and folding every name for every lookup cost more than the rest of it.
+    const std::vector<std::string>& foldedNames(const ResultSet& d) const {
+        if (foldedNames_.size() != d.columns.size()) {
+            foldedNames_.clear();
+            for (const ResultColumn& c : d.columns) foldedNames_.push_back(vb::foldCase(c.name));
+        }
+        return foldedNames_;
+    }
     int32_t rowCount() const { return static_cast<int32_t>(data_->rows.size()); }
     void moveTo(int32_t pos) {
         pos_ = pos;
@@ -113,6 +125,7 @@ private:
     }
 
     std::shared_ptr<const ResultSet> data_;
+    mutable std::vector<std::string> foldedNames_;
     CountConvention convention_;
     int32_t pos_ = 0;
     int32_t visited_ = 0;
