@@ -11,9 +11,9 @@ namespace {
 
 // Runs `sql` on a new connection, released before returning; nothing to send gives False
 // and opens nothing.
-bool send(const frame::TableSpec& spec, const std::string& sql) {
+bool send(const frame::TableDecl& decl, const std::string& sql) {
     if (sql.empty()) return false;
-    std::unique_ptr<TableConnection> connection = spec.connect();
+    std::unique_ptr<TableConnection> connection = decl.connect();
     return connection->execute(sql);
 }
 
@@ -31,11 +31,11 @@ frame::NewRecord makeRecord() {
 }  // namespace
 
 bool ClientsRecord::Update() {
-    return vb::trapped(" (Clients.Update)", [&] { return send(state_.spec(), updateStatement(state_)); });
+    return vb::trapped(" (Clients.Update)", [&] { return send(state_.decl(), updateStatement(state_)); });
 }
 
 bool ClientsRecord::Add() {
-    return vb::trapped(" (Clients_s.Insert)", [&] { return send(state_.spec(), insertStatement(state_)); });
+    return vb::trapped(" (Clients_s.Insert)", [&] { return send(state_.decl(), insertStatement(state_)); });
 }
 
 com::ComPtr<_Collection> ClientsCollection::get_SearchBy() {

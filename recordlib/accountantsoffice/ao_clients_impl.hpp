@@ -1,5 +1,5 @@
 #pragma once
-// The implementation classes of the Accountants Office client table (see ao_clients_spec.cpp
+// The implementation classes of the Accountants Office client table (see ao_clients_decl.cpp
 // for the table as data, ao_statements.* for its update and insert, ao_search_filter.* for
 // the condition built from the search lists).
 
@@ -13,11 +13,11 @@ struct ClientsCol {
     enum : int { AOCLIENTS_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
 };
 
-const frame::TableSpec& clientsSpec();
+const frame::TableDecl& clientsDecl();
 
 class ClientsRecord final : public frame::TableRecord<ClientsRecord, _clsAOClients> {
 public:
-    ClientsRecord() : TableRecord(clientsSpec()) {}
+    ClientsRecord() : TableRecord(clientsDecl()) {}
     AOCLIENTS_COLUMNS(TESSADECK_COLUMN_OVERRIDES, ClientsCol)
     // Each opens a connection of its own once the statement is built, and releases it
     // before returning.
@@ -27,7 +27,7 @@ public:
 
 class ClientsCollection final : public com::Object<ClientsCollection, _clsAOClientsColl> {
 public:
-    ClientsCollection() : state_(clientsSpec()) {}
+    ClientsCollection() : state_(clientsDecl()) {}
 
     std::string get_RefreshFilter() override { return state_.refreshFilter(); }
     void let_RefreshFilter(const std::string& vsRefreshFilter) override { state_.setRefreshFilter(vsRefreshFilter); }

@@ -15,7 +15,7 @@ namespace {
 // The column an entry names, or none.
 const frame::Column* namedColumn(const vb::Variant& entry) {
     const std::string reference = vb::UCase(vb::Trim(entry.text()));
-    for (const frame::Column& c : clientsSpec().columns)
+    for (const frame::Column& c : clientsDecl().columns)
         if (reference == "CLIENTS." + vb::UCase(c.name)) return &c;
     return nullptr;
 }

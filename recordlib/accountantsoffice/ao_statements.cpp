@@ -47,37 +47,37 @@ std::string bareOrQuoted(const vb::Variant& value) {
 }
 
 std::string updateStatement(const frame::RecordState& record) {
-    const frame::TableSpec& spec = record.spec();
+    const frame::TableDecl& decl = record.decl();
     std::string assignments;
-    for (int i = 0; i < static_cast<int>(spec.columns.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(decl.columns.size()); ++i) {
         if (!changedSinceLoad(record.current(i), record.loaded(i))) continue;
-        const Column& c = spec.columns[i];
+        const Column& c = decl.columns[i];
         const vb::Variant& value = record.current(i);
         const bool null = !isQuotedColumn(c) && vb::isEmptyValue(value);
         assignments += columnName(c) + (null ? " = NULL" : " = " + valueOf(c, value)) + ", ";
     }
     if (assignments.empty()) return "";
     assignments.resize(assignments.size() - 2);
-    const vb::Variant& key = record.loaded(spec.updateKey);
-    return "UPDATE " + std::string(spec.table) + " SET " + assignments + " " + " WHERE 1 = 1 " +
-           std::string(spec.updateKeyPiece) + frame::quoted(key) + std::string(spec.updateEnding);
+    const vb::Variant& key = record.loaded(decl.updateKey);
+    return "UPDATE " + std::string(decl.table) + " SET " + assignments + " " + " WHERE 1 = 1 " +
+           std::string(decl.updateKeyPiece) + frame::quoted(key) + std::string(decl.updateEnding);
 }
 
 std::string insertStatement(const frame::RecordState& record) {
-    const frame::TableSpec& spec = record.spec();
+    const frame::TableDecl& decl = record.decl();
     std::string names;
     std::string values;
-    for (int i = 0; i < static_cast<int>(spec.columns.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(decl.columns.size()); ++i) {
         const vb::Variant& value = record.current(i);
         if (vb::isEmptyValue(value)) continue;
-        const Column& c = spec.columns[i];
+        const Column& c = decl.columns[i];
         names += columnName(c) + ", ";
         values += valueOf(c, value) + ", ";
     }
     if (names.empty()) return "";
     names.resize(names.size() - 2);
     values.resize(values.size() - 2);
-    return "INSERT INTO " + std::string(spec.table) + " (" + names + ") " + "VALUES(" + values + ")";
+    return "INSERT INTO " + std::string(decl.table) + " (" + names + ") " + "VALUES(" + values + ")";
 }
 
 }  // namespace tessadeck::ao

@@ -11,14 +11,14 @@ namespace tessadeck::frame {
 namespace {
 std::string label(std::string_view text) { return std::string(text); }
 
-bool insertsQuoted(const TableSpec& spec, int column) {
-    for (int c : spec.insertQuoted)
+bool insertsQuoted(const TableDecl& decl, int column) {
+    for (int c : decl.insertQuoted)
         if (c == column) return true;
     return false;
 }
 }  // namespace
 
-CollectionState::CollectionState(const TableSpec& spec) : spec_(&spec), connection_(spec.connect()) {}
+CollectionState::CollectionState(const TableDecl& decl) : decl_(&decl), connection_(decl.connect()) {}
 
 CollectionState::~CollectionState() {
     held_.Clear();
@@ -26,27 +26,27 @@ CollectionState::~CollectionState() {
 }
 
 std::string CollectionState::refreshFilter() const {
-    return vb::trapped(label(spec_->labels.refreshFilter).c_str(), [&] { return filter_; });
+    return vb::trapped(label(decl_->labels.refreshFilter).c_str(), [&] { return filter_; });
 }
 void CollectionState::setRefreshFilter(const std::string& filter) {
-    vb::trapped(label(spec_->labels.refreshFilter).c_str(), [&] { filter_ = filter; });
+    vb::trapped(label(decl_->labels.refreshFilter).c_str(), [&] { filter_ = filter; });
 }
 std::string CollectionState::sortOrder() const {
-    return vb::trapped(label(spec_->labels.sortOrder).c_str(), [&] { return sort_; });
+    return vb::trapped(label(decl_->labels.sortOrder).c_str(), [&] { return sort_; });
 }
 void CollectionState::setSortOrder(const std::string& order) {
-    vb::trapped(label(spec_->labels.sortOrder).c_str(), [&] { sort_ = order; });
+    vb::trapped(label(decl_->labels.sortOrder).c_str(), [&] { sort_ = order; });
 }
 int32_t CollectionState::count() const {
-    return vb::trapped(label(spec_->labels.count).c_str(), [&] { return held_.Count(); });
+    return vb::trapped(label(decl_->labels.count).c_str(), [&] { return held_.Count(); });
 }
 vb::Variant CollectionState::item(const vb::Variant& index) const { return held_.Item(index); }
 
 std::string CollectionState::keyOf(const vb::Variant& value) const { return value.text(); }
 
 std::string CollectionState::selectStatement() const {
-    std::string sql = "SELECT " + std::string(spec_->selectList.empty() ? "* " : spec_->selectList) + "FROM " +
-                      std::string(spec_->table) + " ";
+    std::string sql = "SELECT " + std::string(decl_->selectList.empty() ? "* " : decl_->selectList) + "FROM " +
+                      std::string(decl_->table) + " ";
     if (const std::string filter = refreshFilter(); !filter.empty()) sql += "WHERE " + filter;
     if (const std::string order = sortOrder(); !order.empty()) sql += " ORDER BY " + order;
     return sql;
@@ -55,14 +55,14 @@ std::string CollectionState::selectStatement() const {
 void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order) const {
     for (int i : order) {
         try {
-            const Column& c = spec_->columns[i];
+            const Column& c = decl_->columns[i];
             vb::Variant value = rows.get_Collect(vb::Variant(std::string(c.name)));
             if (c.read == ReadRule::SkipNull && value.isNull()) continue;
             if (c.read == ReadRule::TextSkipNull && value.isNull()) continue;
             if (c.read == ReadRule::JoinedToText || c.read == ReadRule::TextSkipNull) value = value.text();
             record.let(i, value);
         } catch (const vb::Error&) {
-            switch (spec_->rowFailure) {
+            switch (decl_->rowFailure) {
                 case RowFailure::SkipColumn:
                 case RowFailure::SkipColumnKeepFirstKey: break;
                 case RowFailure::SkipStep: record.loading = false; break;
@@ -73,12 +73,12 @@ void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const s
 }
 
 void CollectionState::hold(const NewRecord& record) {
-    if (spec_->collectionKey < 0) {
+    if (decl_->collectionKey < 0) {
         held_.Add(vb::Variant(record.object.get()));
         return;
     }
-    const std::string key = keyOf(record.state->current(spec_->collectionKey));
-    if (spec_->rowFailure == RowFailure::SkipColumnKeepFirstKey) {
+    const std::string key = keyOf(record.state->current(decl_->collectionKey));
+    if (decl_->rowFailure == RowFailure::SkipColumnKeepFirstKey) {
         try {
             held_.Add(vb::Variant(record.object.get()), key);
         } catch (const vb::Error& e) {
@@ -86,7 +86,7 @@ void CollectionState::hold(const NewRecord& record) {
         }
         return;
     }
-    if (spec_->rowFailure == RowFailure::SkipStep) {
+    if (decl_->rowFailure == RowFailure::SkipStep) {
         try {
             held_.Add(vb::Variant(record.object.get()), key);
         } catch (const vb::Error&) {
@@ -106,11 +106,11 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
             if (rows) rows->Close();
             return;
         }
-        const std::vector<int> order = columnOrder(spec_->selectOrder, spec_->columns.size());
+        const std::vector<int> order = columnOrder(decl_->selectOrder, decl_->columns.size());
         while (!rows->get_Eof()) {
             // Whoever calls this keeps the collection alive across the yield (TableCollection
             // holds a reference to itself); `rows` and the record are this frame's own.
-            if (spec_->yieldPerRow) vb::DoEvents();
+            if (decl_->yieldPerRow) vb::DoEvents();
             NewRecord record = makeRecord();
             record.state->loading = true;
             try {
@@ -121,32 +121,32 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
                 record.state->loading = false;
                 throw;
             }
-            if (spec_->yieldAfterRow) vb::DoEvents();
+            if (decl_->yieldAfterRow) vb::DoEvents();
             rows->MoveNext();
         }
         rows->Close();
     };
     // A table whose Refresh carries no label lets its errors pass unchanged.
-    if (spec_->labels.refresh.empty()) body();
-    else vb::trapped(label(spec_->labels.refresh).c_str(), body);
+    if (decl_->labels.refresh.empty()) body();
+    else vb::trapped(label(decl_->labels.refresh).c_str(), body);
 }
 
 std::string CollectionState::insertStatement(com::IDispatch* record) const {
-    std::string sql = spec_->insertOpening.empty() ? "INSERT INTO " + std::string(spec_->table) + " ("
-                                                   : std::string(spec_->insertOpening);
+    std::string sql = decl_->insertOpening.empty() ? "INSERT INTO " + std::string(decl_->table) + " ("
+                                                   : std::string(decl_->insertOpening);
     std::string values;
-    for (int i : columnOrder(spec_->insertOrder, spec_->columns.size())) {
-        const Column& c = spec_->columns[i];
+    for (int i : columnOrder(decl_->insertOrder, decl_->columns.size())) {
+        const Column& c = decl_->columns[i];
         const vb::Variant value = com::get(record, c.name);
         if (vb::isEmptyValue(value)) continue;
         sql += std::string(c.name) + ", ";
-        values += (insertsQuoted(*spec_, i) ? quoted(value) : literal(c, value)) + ", ";
+        values += (insertsQuoted(*decl_, i) ? quoted(value) : literal(c, value)) + ", ";
     }
     // Each list drops its last ", "; with no column the cut bites into the openings and the
     // database refuses the statement.
     sql.resize(sql.size() - 2);
     sql += ") ";
-    sql += spec_->valuesOpening.empty() ? std::string("VALUES(") : std::string(spec_->valuesOpening);
+    sql += decl_->valuesOpening.empty() ? std::string("VALUES(") : std::string(decl_->valuesOpening);
     sql += values;
     sql.resize(sql.size() - 2);
     sql += ")";
@@ -154,24 +154,24 @@ std::string CollectionState::insertStatement(com::IDispatch* record) const {
 }
 
 bool CollectionState::add(const com::ComPtr<com::IDispatch>& record) {
-    return vb::trapped(label(spec_->labels.add).c_str(), [&] {
+    return vb::trapped(label(decl_->labels.add).c_str(), [&] {
         if (!record) vb::raise(vb::err::ObjectNotSet);
         const std::string sql = insertStatement(record.get());
         if (!connection_->execute(sql)) return false;
-        const int readBackColumn = spec_->readBackColumn >= 0 ? spec_->readBackColumn : spec_->collectionKey;
-        if (readBackColumn >= 0 && !spec_->readBackKey.empty()) {
-            const Column& filled = spec_->columns[readBackColumn];
-            std::string readBack(spec_->readBackKey);
-            if (spec_->readBackAppendsKey) readBack += literal(filled, com::get(record.get(), filled.name));
+        const int readBackColumn = decl_->readBackColumn >= 0 ? decl_->readBackColumn : decl_->collectionKey;
+        if (readBackColumn >= 0 && !decl_->readBackKey.empty()) {
+            const Column& filled = decl_->columns[readBackColumn];
+            std::string readBack(decl_->readBackKey);
+            if (decl_->readBackAppendsKey) readBack += literal(filled, com::get(record.get(), filled.name));
             com::ComPtr<dao::Recordset> rows;
             if (connection_->query(readBack, rows) < 1) return false;
             com::let(record.get(), filled.name, rows->get_Collect(vb::Variant(0)));
         }
-        if (spec_->collectionKey < 0 || spec_->addUnkeyed) {
+        if (decl_->collectionKey < 0 || decl_->addUnkeyed) {
             held_.Add(vb::Variant(record.get()));
             return true;
         }
-        const Column& key = spec_->columns[spec_->collectionKey];
+        const Column& key = decl_->columns[decl_->collectionKey];
         held_.Add(vb::Variant(record.get()), keyOf(com::get(record.get(), key.name)));
         return true;
     });
@@ -182,9 +182,9 @@ void CollectionState::append(const com::ComPtr<com::IDispatch>& record, const st
 }
 
 bool CollectionState::remove(const std::string& filter, const std::function<NewRecord()>& makeRecord) {
-    return vb::trapped(label(spec_->labels.remove).c_str(), [&] {
+    return vb::trapped(label(decl_->labels.remove).c_str(), [&] {
         if (vb::Trim(filter).empty()) return false;
-        if (!connection_->execute("DELETE FROM " + std::string(spec_->table) + " " + "WHERE " + filter)) return false;
+        if (!connection_->execute("DELETE FROM " + std::string(decl_->table) + " " + "WHERE " + filter)) return false;
         refresh(makeRecord);
         return true;
     });

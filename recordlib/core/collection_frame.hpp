@@ -1,6 +1,6 @@
 #pragma once
 // The collection frame: the rows of one query on one table as record objects, in query
-// order, driven by the table's TableSpec. Refresh runs "SELECT <list or *> FROM <table> "
+// order, driven by the table's TableDecl. Refresh runs "SELECT <list or *> FROM <table> "
 // plus "WHERE <RefreshFilter>" and " ORDER BY <SortOrder>" when set, and holds one record per
 // row (what a failing row does is the table's RowFailure); Add inserts the record's non-empty
 // values, reads a database-assigned key back and holds the record under its key; Remove
@@ -9,7 +9,7 @@
 //
 // A collection class is declared in one line per table:
 //
-//   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsSpec())
+//   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl())
 //
 // Creation opens the collection's own connection (errors pass unchanged); release drops the
 // held records, then the connection.
@@ -32,12 +32,12 @@ struct NewRecord {
 
 class CollectionState {
 public:
-    explicit CollectionState(const TableSpec& spec);
+    explicit CollectionState(const TableDecl& decl);
     ~CollectionState();
     CollectionState(const CollectionState&) = delete;
     CollectionState& operator=(const CollectionState&) = delete;
 
-    const TableSpec& spec() const { return *spec_; }
+    const TableDecl& decl() const { return *decl_; }
 
     std::string refreshFilter() const;
     void setRefreshFilter(const std::string& filter);
@@ -62,7 +62,7 @@ private:
     void readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order) const;
     void hold(const NewRecord& record);
 
-    const TableSpec* spec_;
+    const TableDecl* decl_;
     vb::Collection held_;
     std::string filter_;
     std::string sort_;
@@ -72,7 +72,7 @@ private:
 template <class Impl, class Interface, class RecordImpl, class RecordIface, class ItemIndex>
 class TableCollection : public com::Object<Impl, Interface> {
 public:
-    explicit TableCollection(const TableSpec& spec) : state_(spec) {}
+    explicit TableCollection(const TableDecl& decl) : state_(decl) {}
 
     std::string get_RefreshFilter() override { return state_.refreshFilter(); }
     void let_RefreshFilter(const std::string& v) override { state_.setRefreshFilter(v); }
@@ -80,7 +80,7 @@ public:
     void let_SortOrder(const std::string& v) override { state_.setSortOrder(v); }
     int32_t get_Count() override { return state_.count(); }
     com::ComPtr<RecordIface> get_Item(ItemIndex index) override {
-        return vb::trapped(std::string(state_.spec().labels.item).c_str(), [&] {
+        return vb::trapped(std::string(state_.decl().labels.item).c_str(), [&] {
             return com::ComPtr<com::IDispatch>(state_.item(vb::Variant(index)).object()).template as<RecordIface>();
         });
     }
@@ -114,9 +114,9 @@ private:
 
 }  // namespace tessadeck::frame
 
-#define TESSADECK_COLLECTION_CLASS(Impl, Interface, RecordImpl, RecordIface, ItemIndex, spec)                 \
+#define TESSADECK_COLLECTION_CLASS(Impl, Interface, RecordImpl, RecordIface, ItemIndex, decl)                 \
     class Impl final                                                                                         \
         : public ::tessadeck::frame::TableCollection<Impl, Interface, RecordImpl, RecordIface, ItemIndex> {   \
     public:                                                                                                  \
-        Impl() : TableCollection(spec) {}                                                                    \
+        Impl() : TableCollection(decl) {}                                                                    \
     };

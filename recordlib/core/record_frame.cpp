@@ -15,14 +15,14 @@ bool outOfIntegerRange(const vb::Variant& value) {
     return d > 32768 || d <= -32768;
 }
 
-std::string_view updateNameOf(const TableSpec& spec, int column) {
-    for (const ColumnName& n : spec.updateNames)
+std::string_view updateNameOf(const TableDecl& decl, int column) {
+    for (const ColumnName& n : decl.updateNames)
         if (n.column == column) return n.name;
-    return spec.columns[column].name;
+    return decl.columns[column].name;
 }
 
-std::string_view updateDefaultOf(const TableSpec& spec, int column) {
-    for (const UpdateDefault& d : spec.updateDefaults)
+std::string_view updateDefaultOf(const TableDecl& decl, int column) {
+    for (const UpdateDefault& d : decl.updateDefaults)
         if (d.column == column) return d.text;
     return "";
 }
@@ -68,11 +68,11 @@ std::vector<int> columnOrder(std::span<const int> order, size_t columnCount) {
     return all;
 }
 
-RecordState::RecordState(const TableSpec& spec)
-    : spec_(&spec), current_(spec.columns.size()), loaded_(spec.columns.size()) {}
+RecordState::RecordState(const TableDecl& decl)
+    : decl_(&decl), current_(decl.columns.size()), loaded_(decl.columns.size()) {}
 
 void RecordState::let(int column, const vb::Variant& value) {
-    const Column& c = spec_->columns[column];
+    const Column& c = decl_->columns[column];
     vb::trapped(label(c.label).c_str(), [&] {
         vb::Variant stored = checkedValue(c.kind, value, c.checkSource);
         current_[column] = stored;
@@ -81,39 +81,39 @@ void RecordState::let(int column, const vb::Variant& value) {
 }
 
 vb::Variant RecordState::get(int column) const {
-    const Column& c = spec_->columns[column];
+    const Column& c = decl_->columns[column];
     return vb::trapped(label(c.label).c_str(), [&] { return current_[column]; });
 }
 
 std::string RecordState::updateStatement() const {
-    std::string sql = "UPDATE " + std::string(spec_->table) + " SET ";
-    const bool gated = spec_->updateGate >= 0;
-    if (!gated || !vb::isEmptyValue(get(spec_->updateGate))) {
-        for (int i : columnOrder(spec_->updateOrder, spec_->columns.size())) {
+    std::string sql = "UPDATE " + std::string(decl_->table) + " SET ";
+    const bool gated = decl_->updateGate >= 0;
+    if (!gated || !vb::isEmptyValue(get(decl_->updateGate))) {
+        for (int i : columnOrder(decl_->updateOrder, decl_->columns.size())) {
             vb::Variant value = get(i);
             if (vb::isEmptyValue(value)) {
                 if (!gated) continue;
-                value = std::string(updateDefaultOf(*spec_, i));
+                value = std::string(updateDefaultOf(*decl_, i));
             }
-            const Column& c = spec_->columns[i];
-            sql += std::string(updateNameOf(*spec_, i)) + " = " + literal(c, value) + ", ";
+            const Column& c = decl_->columns[i];
+            sql += std::string(updateNameOf(*decl_, i)) + " = " + literal(c, value) + ", ";
         }
     }
     // Drops the last ", "; with no assignment it cuts into "SET " and the database refuses it.
     sql.resize(sql.size() - 2);
-    const Column& key = spec_->columns[spec_->updateKey];
+    const Column& key = decl_->columns[decl_->updateKey];
     const vb::Variant& keyValue =
-        spec_->updateKeyValue == KeyValue::Loaded ? loaded_[spec_->updateKey] : current_[spec_->updateKey];
+        decl_->updateKeyValue == KeyValue::Loaded ? loaded_[decl_->updateKey] : current_[decl_->updateKey];
     const std::string keyPiece =
-        spec_->updateKeyPiece.empty() ? "AND " + std::string(key.name) + " = " : std::string(spec_->updateKeyPiece);
-    sql += std::string(" ") + " WHERE 1 = 1 " + keyPiece + literal(key, keyValue) + std::string(spec_->updateEnding);
+        decl_->updateKeyPiece.empty() ? "AND " + std::string(key.name) + " = " : std::string(decl_->updateKeyPiece);
+    sql += std::string(" ") + " WHERE 1 = 1 " + keyPiece + literal(key, keyValue) + std::string(decl_->updateEnding);
     return sql;
 }
 
 bool RecordState::update() const {
-    return vb::trapped(label(spec_->updateLabel).c_str(), [&] {
+    return vb::trapped(label(decl_->updateLabel).c_str(), [&] {
         const std::string sql = updateStatement();
-        std::unique_ptr<TableConnection> connection = spec_->connect();
+        std::unique_ptr<TableConnection> connection = decl_->connect();
         return connection->execute(sql);
     });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The record frame: one row of one table as an object, driven by its TableSpec. Each
+// The record frame: one row of one table as an object, driven by its TableDecl. Each
 // property holds a current and a loaded value (the loaded one follows every successful let
 // while mbLoading is True); its let applies the column's setter kind; Update writes the
 // non-empty current values of the update order back (or, for a gated table, every value of
@@ -8,7 +8,7 @@
 //
 // A record class is declared in one line per table:
 //
-//   TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsSpec())
+//   TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsDecl())
 //
 // which derives from TableRecord and forwards each column's let and get by index.
 
@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "com/object.hpp"
-#include "table_spec.hpp"
+#include "table_decl.hpp"
 #include "vb/variant.hpp"
 
 namespace tessadeck::frame {
 
 class RecordState {
 public:
-    explicit RecordState(const TableSpec& spec);
+    explicit RecordState(const TableDecl& decl);
 
-    const TableSpec& spec() const { return *spec_; }
+    const TableDecl& decl() const { return *decl_; }
     bool loading = false;
 
     // A property's let and get, each trapped with the column's label.
@@ -38,12 +38,12 @@ public:
     // The UPDATE statement for the current values (raises 13 for a value that cannot be
     // written bare).
     std::string updateStatement() const;
-    // Update: trapped with the spec's update label; sends the statement through a new
+    // Update: trapped with the decl's update label; sends the statement through a new
     // connection, released before returning.
     bool update() const;
 
 private:
-    const TableSpec* spec_;
+    const TableDecl* decl_;
     std::vector<vb::Variant> current_;
     std::vector<vb::Variant> loaded_;
 };
@@ -58,7 +58,7 @@ std::vector<int> columnOrder(std::span<const int> order, size_t columnCount);
 template <class Impl, class Interface>
 class TableRecord : public com::Object<Impl, Interface> {
 public:
-    explicit TableRecord(const TableSpec& spec) : state_(spec) {}
+    explicit TableRecord(const TableDecl& decl) : state_(decl) {}
 
     bool get_mbLoading() override { return state_.loading; }
     void let_mbLoading(bool value) override { state_.loading = value; }
@@ -76,9 +76,9 @@ protected:
     void let_##name(const vb::Variant& vData) override { state_.let(Cols::name, vData); }           \
     vb::Variant get_##name() override { return state_.get(Cols::name); }
 
-#define TESSADECK_RECORD_CLASS(Impl, Interface, COLUMNS, Cols, spec)                                \
+#define TESSADECK_RECORD_CLASS(Impl, Interface, COLUMNS, Cols, decl)                                \
     class Impl final : public ::tessadeck::frame::TableRecord<Impl, Interface> {                    \
     public:                                                                                          \
-        Impl() : TableRecord(spec) {}                                                                \
+        Impl() : TableRecord(decl) {}                                                                \
         COLUMNS(TESSADECK_COLUMN_OVERRIDES, Cols)                                                    \
     };

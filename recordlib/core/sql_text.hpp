@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "table_spec.hpp"
+#include "table_decl.hpp"
 #include "vb/variant.hpp"
 
 namespace tessadeck::frame {

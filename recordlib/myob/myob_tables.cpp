@@ -7,7 +7,7 @@ namespace tessadeck::myob {
 
 using frame::Column;
 using frame::KeyValue;
-using frame::TableSpec;
+using frame::TableDecl;
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr Column kDataFileInformationColumns[] = {DATAFILEINFORMATION_COLUMNS(TE
 
 }  // namespace
 
-const TableSpec& cardsSpec() {
-    static const TableSpec spec{
+const TableDecl& cardsDecl() {
+    static const TableDecl decl{
         .table = "Cards",
         .columns = kCardsColumns,
         .connect = &openMyobConnection,
@@ -28,11 +28,11 @@ const TableSpec& cardsSpec() {
         .collectionKey = CardsCol::CardRecordID,
         .labels = TESSADECK_COLLECTION_LABELS(clsCardsColl, clsCards),
     };
-    return spec;
+    return decl;
 }
 
-const TableSpec& addressSpec() {
-    static const TableSpec spec{
+const TableDecl& addressDecl() {
+    static const TableDecl decl{
         .table = "Address",
         .columns = kAddressColumns,
         .connect = &openMyobConnection,
@@ -42,12 +42,12 @@ const TableSpec& addressSpec() {
         .collectionKey = AddressCol::AddressID,
         .labels = TESSADECK_COLLECTION_LABELS(clsAddressColl, clsAddress),
     };
-    return spec;
+    return decl;
 }
 
 // Rows are held without keys; Update selects its row by the loaded company name.
-const TableSpec& dataFileInformationSpec() {
-    static const TableSpec spec{
+const TableDecl& dataFileInformationDecl() {
+    static const TableDecl decl{
         .table = "DataFileInformation",
         .columns = kDataFileInformationColumns,
         .connect = &openMyobConnection,
@@ -57,7 +57,7 @@ const TableSpec& dataFileInformationSpec() {
         .collectionKey = -1,
         .labels = TESSADECK_COLLECTION_LABELS(clsDataFileInformationColl, clsDataFileInformation),
     };
-    return spec;
+    return decl;
 }
 
 }  // namespace tessadeck::myob

@@ -6,7 +6,7 @@
 namespace tessadeck::workspace {
 
 using frame::Column;
-using frame::TableSpec;
+using frame::TableDecl;
 
 namespace {
 
@@ -36,15 +36,15 @@ void copyValue(com::IDispatch* from, com::IDispatch* to, std::string_view name) 
 
 }  // namespace
 
-// Item classes have no table: the spec carries their columns and labels only.
-const TableSpec& CAddressSpec() {
-    static const TableSpec spec{.columns = kCAddressColumns, .updateKey = 0, .collectionKey = -1};
-    return spec;
+// Item classes have no table: the decl carries their columns and labels only.
+const TableDecl& CAddressDecl() {
+    static const TableDecl decl{.columns = kCAddressColumns, .updateKey = 0, .collectionKey = -1};
+    return decl;
 }
 
-const TableSpec& CPhoneSpec() {
-    static const TableSpec spec{.columns = kCPhoneColumns, .updateKey = 0, .collectionKey = -1};
-    return spec;
+const TableDecl& CPhoneDecl() {
+    static const TableDecl decl{.columns = kCPhoneColumns, .updateKey = 0, .collectionKey = -1};
+    return decl;
 }
 
 bool CAddressItem::Update() {

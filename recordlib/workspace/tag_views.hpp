@@ -25,13 +25,13 @@ struct CAddressCol {
 struct CPhoneCol {
     enum : int { CPHONE_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
 };
-const frame::TableSpec& CAddressSpec();
-const frame::TableSpec& CPhoneSpec();
+const frame::TableDecl& CAddressDecl();
+const frame::TableDecl& CPhoneDecl();
 
-#define TESSADECK_VIEW_ITEM_CLASS(Impl, Iface, COLUMNS, Cols, spec)      \
+#define TESSADECK_VIEW_ITEM_CLASS(Impl, Iface, COLUMNS, Cols, decl)      \
     class Impl final : public com::Object<Impl, Iface> {                 \
     public:                                                              \
-        Impl() : state_(spec) {}                                         \
+        Impl() : state_(decl) {}                                         \
         COLUMNS(TESSADECK_COLUMN_OVERRIDES, Cols)                        \
         bool Update() override;                                          \
                                                                          \
@@ -39,8 +39,8 @@ const frame::TableSpec& CPhoneSpec();
         frame::RecordState state_;                                       \
     };
 
-TESSADECK_VIEW_ITEM_CLASS(CAddressItem, _clsCAddress, CADDRESS_COLUMNS, CAddressCol, CAddressSpec())
-TESSADECK_VIEW_ITEM_CLASS(CPhoneItem, _clsCPhone, CPHONE_COLUMNS, CPhoneCol, CPhoneSpec())
+TESSADECK_VIEW_ITEM_CLASS(CAddressItem, _clsCAddress, CADDRESS_COLUMNS, CAddressCol, CAddressDecl())
+TESSADECK_VIEW_ITEM_CLASS(CPhoneItem, _clsCPhone, CPHONE_COLUMNS, CPhoneCol, CPhoneDecl())
 
 // What one view collection reads, and how it labels its members.
 struct ViewLabels {

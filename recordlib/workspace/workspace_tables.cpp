@@ -12,7 +12,7 @@ using frame::CollectionLabels;
 using frame::Column;
 using frame::KeyValue;
 using frame::RowFailure;
-using frame::TableSpec;
+using frame::TableDecl;
 using frame::UpdateDefault;
 
 namespace {
@@ -85,8 +85,8 @@ constexpr UpdateDefault kEmailTagsDefaults[] = {{EmailTagsCol::Locked, "NO"}};
 
 }  // namespace
 
-const TableSpec& ContactsSpec() {
-    static const TableSpec spec{
+const TableDecl& ContactsDecl() {
+    static const TableDecl decl{
         .table = "Contacts",
         .columns = kContactsColumns,
         .connect = &openWorkspaceConnection,
@@ -109,11 +109,11 @@ const TableSpec& ContactsSpec() {
         .valuesOpening = "VALUES(  ",
         .readBackKey = "SELECT MAX(ContactID) FROM Contacts",
     };
-    return spec;
+    return decl;
 }
 
-const TableSpec& ContactOptsSpec() {
-    static const TableSpec spec{
+const TableDecl& ContactOptsDecl() {
+    static const TableDecl decl{
         .table = "ContactOpts",
         .columns = kContactOptsColumns,
         .connect = &openWorkspaceConnection,
@@ -134,12 +134,12 @@ const TableSpec& ContactOptsSpec() {
         .readBackKey = "SELECT ContactID FROM ContactOpts WHERE ContactID = ",
         .readBackAppendsKey = true,
     };
-    return spec;
+    return decl;
 }
 
 // Refresh carries no label of its own: its errors pass unchanged.
-const TableSpec& AddressesSpec() {
-    static const TableSpec spec{
+const TableDecl& AddressesDecl() {
+    static const TableDecl decl{
         .table = "Addresses",
         .columns = kAddressesColumns,
         .connect = &openWorkspaceConnection,
@@ -158,11 +158,11 @@ const TableSpec& AddressesSpec() {
         .rowFailure = RowFailure::SkipStep,
         .readBackKey = "SELECT MAX(AddressID) FROM Addresses",
     };
-    return spec;
+    return decl;
 }
 
-const TableSpec& PhonesSpec() {
-    static const TableSpec spec{
+const TableDecl& PhonesDecl() {
+    static const TableDecl decl{
         .table = "Phones",
         .columns = kPhonesColumns,
         .connect = &openWorkspaceConnection,
@@ -179,11 +179,11 @@ const TableSpec& PhonesSpec() {
         .rowFailure = RowFailure::EndRefresh,
         .readBackKey = "SELECT MAX(PhoneID) FROM Phones",
     };
-    return spec;
+    return decl;
 }
 
-const TableSpec& EmailsSpec() {
-    static const TableSpec spec{
+const TableDecl& EmailsDecl() {
+    static const TableDecl decl{
         .table = "Emails",
         .columns = kEmailsColumns,
         .connect = &openWorkspaceConnection,
@@ -200,13 +200,13 @@ const TableSpec& EmailsSpec() {
         .rowFailure = RowFailure::EndRefresh,
         .readBackKey = "SELECT MAX(EmailID) FROM Emails",
     };
-    return spec;
+    return decl;
 }
 
 // One tag table: the tag family differs only in its names.
-#define TESSADECK_TAG_SPEC(Name, Table, KeyColumn, SelectList)                                        \
-    const TableSpec& Name##Spec() {                                                                   \
-        static const TableSpec spec{                                                                  \
+#define TESSADECK_TAG_DECL(Name, Table, KeyColumn, SelectList)                                        \
+    const TableDecl& Name##Decl() {                                                                   \
+        static const TableDecl decl{                                                                  \
             .table = #Table,                                                                          \
             .columns = k##Name##Columns,                                                              \
             .connect = &openWorkspaceConnection,                                                      \
@@ -225,12 +225,12 @@ const TableSpec& EmailsSpec() {
             .rowFailure = RowFailure::EndRefresh,                                                     \
             .readBackKey = "SELECT MAX(" #KeyColumn ") FROM " #Table,                                 \
         };                                                                                            \
-        return spec;                                                                                  \
+        return decl;                                                                                  \
     }
 
-TESSADECK_TAG_SPEC(AddressTags, AddressTags, AddressTagID, "AddressTagID, AddressTagString, Locked ")
-TESSADECK_TAG_SPEC(PhoneTags, PhoneTags, PhoneTagID, "PhoneTagID, PhoneTagString, Locked ")
-TESSADECK_TAG_SPEC(CategoryTags, CategoryTags, CategoryID, "CategoryID, CategoryTagString, Locked ")
-TESSADECK_TAG_SPEC(EmailTags, EmailTags, EmailTagID, "EmailTagID, EmailTagString, Locked ")
+TESSADECK_TAG_DECL(AddressTags, AddressTags, AddressTagID, "AddressTagID, AddressTagString, Locked ")
+TESSADECK_TAG_DECL(PhoneTags, PhoneTags, PhoneTagID, "PhoneTagID, PhoneTagString, Locked ")
+TESSADECK_TAG_DECL(CategoryTags, CategoryTags, CategoryID, "CategoryID, CategoryTagString, Locked ")
+TESSADECK_TAG_DECL(EmailTags, EmailTags, EmailTagID, "EmailTagID, EmailTagString, Locked ")
 
 }  // namespace tessadeck::workspace

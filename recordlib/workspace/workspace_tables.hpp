@@ -55,10 +55,10 @@ namespace tessadeck::workspace {
     struct Name##Col {                                                                                    \
         enum : int { COLUMNS(TESSADECK_COLUMN_INDEX, _) };                                                \
     };                                                                                                    \
-    const frame::TableSpec& Name##Spec();                                                                 \
-    TESSADECK_RECORD_CLASS(Name##Record, RecordIface, COLUMNS, Name##Col, Name##Spec())                   \
+    const frame::TableDecl& Name##Decl();                                                                 \
+    TESSADECK_RECORD_CLASS(Name##Record, RecordIface, COLUMNS, Name##Col, Name##Decl())                   \
     TESSADECK_COLLECTION_CLASS(Name##Collection, CollIface, Name##Record, RecordIface, const vb::Variant&, \
-                               Name##Spec())
+                               Name##Decl())
 
 TESSADECK_WORKSPACE_TABLE(Contacts, CONTACTS_COLUMNS, _clsContacts, _clsContactsColl)
 TESSADECK_WORKSPACE_TABLE(ContactOpts, CONTACTOPTS_COLUMNS, _clsContactOpts, _clsContactOptsColl)

@@ -12,7 +12,7 @@ namespace aotest {
 
 inline std::vector<std::string> clientColumns() {
     std::vector<std::string> names;
-    for (const auto& c : tessadeck::ao::clientsSpec().columns) names.push_back(vb::LCase(c.name));
+    for (const auto& c : tessadeck::ao::clientsDecl().columns) names.push_back(vb::LCase(c.name));
     return names;
 }
 
@@ -20,7 +20,7 @@ inline std::vector<std::string> clientColumns() {
 // column name) replacing them.
 inline std::vector<vb::Variant> clientRow(const std::map<std::string, vb::Variant>& overrides) {
     std::vector<vb::Variant> row;
-    for (const auto& c : tessadeck::ao::clientsSpec().columns) {
+    for (const auto& c : tessadeck::ao::clientsDecl().columns) {
         const std::string name = vb::LCase(c.name);
         if (auto o = overrides.find(name); o != overrides.end()) {
             row.push_back(o->second);

@@ -97,7 +97,7 @@ TEST(ClientRecord, LoadedValuesFollowLetsWhileLoadingOnly) {
 // The declaration: 77 text, 23 numeric, 4 integer and 4 unchecked columns, each labelled
 // " (Clients.<property>)" except four whose label differs in letter case.
 TEST(ClientDeclaration, KindsAndLabels) {
-    const auto& columns = tessadeck::ao::clientsSpec().columns;
+    const auto& columns = tessadeck::ao::clientsDecl().columns;
     ASSERT_EQ(columns.size(), 108u);
     std::map<SetterKind, int> kinds;
     for (const auto& c : columns) ++kinds[c.kind];

@@ -31,8 +31,8 @@ struct TagsCol {
 constexpr frame::Column kTagsColumns[] = {TESTTAGS_COLUMNS(TESSADECK_COLUMN, clsTestTags)};
 constexpr int kWritten[] = {TagsCol::TagText, TagsCol::Locked};
 
-const frame::TableSpec& tagsSpec() {
-    static const frame::TableSpec spec{
+const frame::TableDecl& tagsDecl() {
+    static const frame::TableDecl decl{
         .table = "Tags",
         .columns = kTagsColumns,
         .connect = &openMyobConnection,
@@ -47,11 +47,11 @@ const frame::TableSpec& tagsSpec() {
         .yieldPerRow = true,
         .readBackKey = "SELECT MAX(TagID) FROM Tags",
     };
-    return spec;
+    return decl;
 }
 
-TESSADECK_RECORD_CLASS(TagsRecord, _clsTestTags, TESTTAGS_COLUMNS, TagsCol, tagsSpec())
-TESSADECK_COLLECTION_CLASS(TagsCollection, _clsTestTagsColl, TagsRecord, _clsTestTags, const vb::Variant&, tagsSpec())
+TESSADECK_RECORD_CLASS(TagsRecord, _clsTestTags, TESTTAGS_COLUMNS, TagsCol, tagsDecl())
+TESSADECK_COLLECTION_CLASS(TagsCollection, _clsTestTagsColl, TagsRecord, _clsTestTags, const vb::Variant&, tagsDecl())
 
 using testenv::expectVbError;
 

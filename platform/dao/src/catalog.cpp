@@ -99,14 +99,14 @@ void setPasswordHash(sqlite3* db, const std::optional<std::string>& hash) {
     }
 }
 
-void addTable(sqlite3* db, const TableSpec& table) {
+void addTable(sqlite3* db, const TableDecl& table) {
     sqlite::Statement(db, "INSERT INTO MSysTessalineTables(name) VALUES(?)").bind(1, table.name).run();
     sqlite::Statement s(db,
                         "INSERT INTO MSysTessalineFields(tableName, seq, name, type, size, allowZeroLength, attributes,"
                         " defaultValue, ordinalPosition, required, validationRule, validationText)"
                         " VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
     int64_t seq = 0;
-    for (const FieldSpec& f : table.fields) {
+    for (const FieldDecl& f : table.fields) {
         sqlite3_reset(s.get());
         s.bind(1, table.name).bind(2, seq++).bind(3, f.name).bind(4, int64_t{f.type}).bind(5, int64_t{f.size});
         s.bind(6, int64_t{f.allowZeroLength}).bind(7, int64_t{f.attributes}).bind(8, f.defaultValue);
@@ -115,7 +115,7 @@ void addTable(sqlite3* db, const TableSpec& table) {
     }
 }
 
-void addIndex(sqlite3* db, const std::string& table, const IndexSpec& index) {
+void addIndex(sqlite3* db, const std::string& table, const IndexDecl& index) {
     sqlite::Statement s(db,
                         "INSERT INTO MSysTessalineIndexes(tableName, seq, name, fields, isPrimary, isUnique, required,"
                         " ignoreNulls, clustered) VALUES(?1, (SELECT COUNT(*) FROM MSysTessalineIndexes WHERE"
@@ -125,8 +125,8 @@ void addIndex(sqlite3* db, const std::string& table, const IndexSpec& index) {
     s.bind(8, int64_t{index.clustered}).run();
 }
 
-std::vector<TableSpec> tables(sqlite3* db) {
-    std::vector<TableSpec> out;
+std::vector<TableDecl> tables(sqlite3* db) {
+    std::vector<TableDecl> out;
     sqlite::Statement names(db, "SELECT name FROM MSysTessalineTables ORDER BY seq");
     while (names.step()) {
         if (auto t = table(db, names.text(0))) out.push_back(std::move(*t));
@@ -134,18 +134,18 @@ std::vector<TableSpec> tables(sqlite3* db) {
     return out;
 }
 
-std::optional<TableSpec> table(sqlite3* db, const std::string& name) {
+std::optional<TableDecl> table(sqlite3* db, const std::string& name) {
     sqlite::Statement t(db, "SELECT name FROM MSysTessalineTables WHERE name = ?");
     t.bind(1, name);
     if (!t.step()) return std::nullopt;
-    TableSpec spec;
-    spec.name = t.text(0);
+    TableDecl decl;
+    decl.name = t.text(0);
     sqlite::Statement f(db,
                         "SELECT name, type, size, allowZeroLength, attributes, defaultValue, ordinalPosition, required,"
                         " validationRule, validationText FROM MSysTessalineFields WHERE tableName = ? ORDER BY seq");
-    f.bind(1, spec.name);
+    f.bind(1, decl.name);
     while (f.step()) {
-        FieldSpec fs;
+        FieldDecl fs;
         fs.name = f.text(0);
         fs.type = static_cast<int16_t>(f.number(1));
         fs.size = static_cast<int32_t>(f.number(2));
@@ -156,14 +156,14 @@ std::optional<TableSpec> table(sqlite3* db, const std::string& name) {
         fs.required = f.number(7) != 0;
         fs.validationRule = f.text(8);
         fs.validationText = f.text(9);
-        spec.fields.push_back(std::move(fs));
+        decl.fields.push_back(std::move(fs));
     }
     sqlite::Statement i(db,
                         "SELECT name, fields, isPrimary, isUnique, required, ignoreNulls, clustered"
                         " FROM MSysTessalineIndexes WHERE tableName = ? ORDER BY seq");
-    i.bind(1, spec.name);
+    i.bind(1, decl.name);
     while (i.step()) {
-        IndexSpec is;
+        IndexDecl is;
         is.name = i.text(0);
         is.fields = splitFields(i.text(1));
         is.primary = i.number(2) != 0;
@@ -171,9 +171,9 @@ std::optional<TableSpec> table(sqlite3* db, const std::string& name) {
         is.required = i.number(4) != 0;
         is.ignoreNulls = i.number(5) != 0;
         is.clustered = i.number(6) != 0;
-        spec.indexes.push_back(std::move(is));
+        decl.indexes.push_back(std::move(is));
     }
-    return spec;
+    return decl;
 }
 
 std::string validationText(sqlite3* db, const std::string& table, const std::string& field) {

@@ -15,7 +15,7 @@
 
 namespace dao::catalog {
 
-struct FieldSpec {
+struct FieldDecl {
     std::string name;
     int16_t type = 0;
     int32_t size = 0;
@@ -28,7 +28,7 @@ struct FieldSpec {
     std::string validationText;
 };
 
-struct IndexSpec {
+struct IndexDecl {
     std::string name;
     std::vector<std::string> fields;
     bool primary = false;
@@ -38,10 +38,10 @@ struct IndexSpec {
     bool clustered = false;
 };
 
-struct TableSpec {
+struct TableDecl {
     std::string name;
-    std::vector<FieldSpec> fields;    // in order of appending
-    std::vector<IndexSpec> indexes;   // in order of appending
+    std::vector<FieldDecl> fields;    // in order of appending
+    std::vector<IndexDecl> indexes;   // in order of appending
 };
 
 // Whether a table name belongs to the catalog (hidden, refused as a user table name).
@@ -59,10 +59,10 @@ inline constexpr const char* kPasswordHashQuery = "SELECT value FROM MSysTessali
 std::optional<std::string> passwordHash(sqlite3* db, sqlite3_stmt* query);
 void setPasswordHash(sqlite3* db, const std::optional<std::string>& hash);
 
-void addTable(sqlite3* db, const TableSpec& table);  // the table and its fields
-void addIndex(sqlite3* db, const std::string& table, const IndexSpec& index);
-std::vector<TableSpec> tables(sqlite3* db);
-std::optional<TableSpec> table(sqlite3* db, const std::string& name);  // name's letter case ignored
+void addTable(sqlite3* db, const TableDecl& table);  // the table and its fields
+void addIndex(sqlite3* db, const std::string& table, const IndexDecl& index);
+std::vector<TableDecl> tables(sqlite3* db);
+std::optional<TableDecl> table(sqlite3* db, const std::string& name);  // name's letter case ignored
 
 // The validation text of a field, "" when it has none or is unknown.
 std::string validationText(sqlite3* db, const std::string& table, const std::string& field);

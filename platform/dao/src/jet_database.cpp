@@ -23,20 +23,20 @@ void JetDatabase::appendTableDef(const std::shared_ptr<TableDef>& table) {
     SharedFile& file = state_->writable(jet::kDatabase);
     auto impl = std::dynamic_pointer_cast<TableDefImpl>(table);
     if (!impl || impl->stored()) jet::raise(jet::kInvalidOperation, jet::kTableDef);
-    const catalog::TableSpec spec = impl->spec();
-    if (spec.name.empty() || catalog::isCatalogName(spec.name)) jet::raise(jet::kInvalidOperation, jet::kTableDef);
-    schema::validateTable(spec);
-    if (file.internal([&] { return catalog::table(file.db(), spec.name).has_value(); })) {
-        jet::raise(jet::kTableExists, jet::kTableDef, spec.name);
+    const catalog::TableDecl decl = impl->decl();
+    if (decl.name.empty() || catalog::isCatalogName(decl.name)) jet::raise(jet::kInvalidOperation, jet::kTableDef);
+    schema::validateTable(decl);
+    if (file.internal([&] { return catalog::table(file.db(), decl.name).has_value(); })) {
+        jet::raise(jet::kTableExists, jet::kTableDef, decl.name);
     }
-    const std::string create = schema::createTableSql(spec);
+    const std::string create = schema::createTableSql(decl);
     file.atomically([&] {
         file.internal([&] {
             file.exec(create);
-            catalog::TableSpec stored = spec;
+            catalog::TableDecl stored = decl;
             stored.indexes.clear();
             catalog::addTable(file.db(), stored);
-            for (const catalog::IndexSpec& index : spec.indexes) {
+            for (const catalog::IndexDecl& index : decl.indexes) {
                 storeIndex(file, stored, index);
                 stored.indexes.push_back(index);
             }
@@ -48,17 +48,17 @@ void JetDatabase::appendTableDef(const std::shared_ptr<TableDef>& table) {
 std::vector<std::shared_ptr<TableDef>> JetDatabase::TableDefs() const {
     SharedFile& file = state_->open(jet::kDatabase);
     std::vector<std::shared_ptr<TableDef>> out;
-    for (const catalog::TableSpec& spec : file.internal([&] { return catalog::tables(file.db()); })) {
-        out.push_back(std::make_shared<TableDefImpl>(spec, state_));
+    for (const catalog::TableDecl& decl : file.internal([&] { return catalog::tables(file.db()); })) {
+        out.push_back(std::make_shared<TableDefImpl>(decl, state_));
     }
     return out;
 }
 
 std::shared_ptr<TableDef> JetDatabase::tableDef(const std::string& name) const {
     SharedFile& file = state_->open(jet::kDatabase);
-    auto spec = file.internal([&] { return catalog::table(file.db(), name); });
-    if (!spec) jet::raise(jet::kItemNotFound, jet::kDatabase);
-    return std::make_shared<TableDefImpl>(*spec, state_);
+    auto decl = file.internal([&] { return catalog::table(file.db(), name); });
+    if (!decl) jet::raise(jet::kItemNotFound, jet::kDatabase);
+    return std::make_shared<TableDefImpl>(*decl, state_);
 }
 
 void JetDatabase::Execute(const std::string& sql, int32_t) {

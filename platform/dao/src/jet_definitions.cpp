@@ -27,37 +27,37 @@ void FieldDefImpl::changing() const {
 void FieldDefImpl::setSize(int32_t size) {
     changing();
     // Only a Text field has a size of its own; Jet's text holds 1 to 255 characters.
-    if (spec_.type != dbText || size < 1 || size > 255) jet::raise(jet::kInvalidOperation, jet::kField);
-    spec_.size = size;
+    if (decl_.type != dbText || size < 1 || size > 255) jet::raise(jet::kInvalidOperation, jet::kField);
+    decl_.size = size;
 }
 void FieldDefImpl::setAllowZeroLength(bool allow) {
     changing();
-    if (spec_.type != dbText && spec_.type != dbMemo) jet::raise(jet::kInvalidOperation, jet::kField);
-    spec_.allowZeroLength = allow;
+    if (decl_.type != dbText && decl_.type != dbMemo) jet::raise(jet::kInvalidOperation, jet::kField);
+    decl_.allowZeroLength = allow;
 }
 void FieldDefImpl::setAttributes(int32_t attributes) {
     changing();
-    spec_.attributes = attributes;
+    decl_.attributes = attributes;
 }
 void FieldDefImpl::setDefaultValue(const std::string& expression) {
     changing();
-    spec_.defaultValue = expression;
+    decl_.defaultValue = expression;
 }
 void FieldDefImpl::setOrdinalPosition(int16_t position) {
     changing();
-    spec_.ordinalPosition = position;
+    decl_.ordinalPosition = position;
 }
 void FieldDefImpl::setRequired(bool required) {
     changing();
-    spec_.required = required;
+    decl_.required = required;
 }
 void FieldDefImpl::setValidationRule(const std::string& rule) {
     changing();
-    spec_.validationRule = rule;
+    decl_.validationRule = rule;
 }
 void FieldDefImpl::setValidationText(const std::string& text) {
     changing();
-    spec_.validationText = text;
+    decl_.validationText = text;
 }
 
 // ---- indexes ------------------------------------------------------------------------------
@@ -69,13 +69,13 @@ void IndexDefImpl::appendField(const std::string& fieldName) {
     changing();
     if (fieldName.empty()) jet::raise(jet::kItemNotFound, jet::kIndex);
     const std::string folded = vb::foldCase(fieldName);
-    for (const std::string& f : spec_.fields) {
+    for (const std::string& f : decl_.fields) {
         if (vb::foldCase(f) == folded) jet::raise(jet::kFieldDefinedTwice, jet::kIndex);
     }
-    spec_.fields.push_back(fieldName);
+    decl_.fields.push_back(fieldName);
 }
 
-void storeIndex(SharedFile& file, const catalog::TableSpec& table, const catalog::IndexSpec& index) {
+void storeIndex(SharedFile& file, const catalog::TableDecl& table, const catalog::IndexDecl& index) {
     const std::vector<std::string> statements = schema::createIndexSql(table, index);
     file.atomically([&] {
         file.internal([&] {
@@ -87,26 +87,26 @@ void storeIndex(SharedFile& file, const catalog::TableSpec& table, const catalog
 
 // ---- tables -------------------------------------------------------------------------------
 
-TableDefImpl::TableDefImpl(const catalog::TableSpec& spec, std::weak_ptr<DatabaseState> database)
-    : name_(spec.name), database_(std::move(database)), stored_(true) {
-    for (const auto& f : spec.fields) fields_.push_back(std::make_shared<FieldDefImpl>(f, true));
-    for (const auto& i : spec.indexes) indexes_.push_back(std::make_shared<IndexDefImpl>(i, true));
+TableDefImpl::TableDefImpl(const catalog::TableDecl& decl, std::weak_ptr<DatabaseState> database)
+    : name_(decl.name), database_(std::move(database)), stored_(true) {
+    for (const auto& f : decl.fields) fields_.push_back(std::make_shared<FieldDefImpl>(f, true));
+    for (const auto& i : decl.indexes) indexes_.push_back(std::make_shared<IndexDefImpl>(i, true));
 }
 
 std::shared_ptr<FieldDef> TableDefImpl::CreateField(const std::string& name, int16_t type, std::optional<int32_t> size) {
-    catalog::FieldSpec spec;
-    spec.name = name;
-    spec.type = type;
+    catalog::FieldDecl decl;
+    decl.name = name;
+    decl.type = type;
     switch (type) {
-        case dbBoolean: spec.size = 1; break;
-        case dbLong: spec.size = 4; break;
-        case dbCurrency: case dbDate: spec.size = 8; break;
-        case dbText: spec.size = 50; break;  // Jet's default text size
-        case dbMemo: spec.size = 0; break;
+        case dbBoolean: decl.size = 1; break;
+        case dbLong: decl.size = 4; break;
+        case dbCurrency: case dbDate: decl.size = 8; break;
+        case dbText: decl.size = 50; break;  // Jet's default text size
+        case dbMemo: decl.size = 0; break;
         default: jet::raise(jet::kInvalidFieldType, jet::kTableDef);
     }
-    spec.attributes = (type == dbText || type == dbMemo) ? dbVariableField : dbFixedField;
-    auto field = std::make_shared<FieldDefImpl>(spec, false);
+    decl.attributes = (type == dbText || type == dbMemo) ? dbVariableField : dbFixedField;
+    auto field = std::make_shared<FieldDefImpl>(decl, false);
     if (size && type == dbText) field->setSize(*size);
     return field;
 }
@@ -125,16 +125,16 @@ void TableDefImpl::appendField(const std::shared_ptr<FieldDef>& field) {
 }
 
 std::shared_ptr<IndexDef> TableDefImpl::CreateIndex(const std::string& name) {
-    catalog::IndexSpec spec;
-    spec.name = name;
-    return std::make_shared<IndexDefImpl>(spec, false);
+    catalog::IndexDecl decl;
+    decl.name = name;
+    return std::make_shared<IndexDefImpl>(decl, false);
 }
 
 void TableDefImpl::appendIndex(const std::shared_ptr<IndexDef>& index) {
     auto impl = std::dynamic_pointer_cast<IndexDefImpl>(index);
     if (!impl) jet::raise(jet::kInvalidOperation, jet::kTableDef);
     if (impl->Name().empty()) jet::raise(jet::kInvalidOperation, jet::kIndex);
-    if (impl->spec().fields.empty()) jet::raise(jet::kNoFieldDefined, jet::kIndex);
+    if (impl->decl().fields.empty()) jet::raise(jet::kNoFieldDefined, jet::kIndex);
     const std::string folded = vb::foldCase(impl->Name());
     for (const auto& i : indexes_) {
         if (vb::foldCase(i->Name()) == folded) jet::raise(jet::kObjectExists, jet::kIndex, impl->Name());
@@ -144,14 +144,14 @@ void TableDefImpl::appendIndex(const std::shared_ptr<IndexDef>& index) {
     if (primaries > 1) jet::raise(jet::kInvalidOperation, jet::kIndex);  // one primary key per table
     if (auto db = database_.lock()) {
         SharedFile& file = db->writable(jet::kIndex);
-        storeIndex(file, spec(), impl->spec());
+        storeIndex(file, decl(), impl->decl());
         impl->markStored();
     } else if (stored_) {
         jet::raise(jet::kObjectInvalid, jet::kTableDef);
     } else {
         // Checked now, created with the table.
-        catalog::TableSpec check = spec();
-        (void)schema::createIndexSql(check, impl->spec());
+        catalog::TableDecl check = decl();
+        (void)schema::createIndexSql(check, impl->decl());
     }
     indexes_.push_back(std::move(impl));
 }
@@ -165,11 +165,11 @@ std::vector<std::shared_ptr<FieldDef>> TableDefImpl::Fields() const {
 
 std::vector<std::shared_ptr<IndexDef>> TableDefImpl::Indexes() const { return {indexes_.begin(), indexes_.end()}; }
 
-catalog::TableSpec TableDefImpl::spec() const {
-    catalog::TableSpec t;
+catalog::TableDecl TableDefImpl::decl() const {
+    catalog::TableDecl t;
     t.name = name_;
-    for (const auto& f : fields_) t.fields.push_back(f->spec());
-    for (const auto& i : indexes_) t.indexes.push_back(i->spec());
+    for (const auto& f : fields_) t.fields.push_back(f->decl());
+    for (const auto& i : indexes_) t.indexes.push_back(i->decl());
     return t;
 }
 

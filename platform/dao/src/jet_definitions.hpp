@@ -25,58 +25,58 @@ struct DatabaseState {
 
 class FieldDefImpl final : public FieldDef {
 public:
-    FieldDefImpl(catalog::FieldSpec spec, bool stored) : spec_(std::move(spec)), stored_(stored) {}
-    std::string Name() const override { return spec_.name; }
-    int16_t Type() const override { return spec_.type; }
-    int32_t Size() const override { return spec_.size; }
+    FieldDefImpl(catalog::FieldDecl decl, bool stored) : decl_(std::move(decl)), stored_(stored) {}
+    std::string Name() const override { return decl_.name; }
+    int16_t Type() const override { return decl_.type; }
+    int32_t Size() const override { return decl_.size; }
     void setSize(int32_t size) override;
-    bool AllowZeroLength() const override { return spec_.allowZeroLength; }
+    bool AllowZeroLength() const override { return decl_.allowZeroLength; }
     void setAllowZeroLength(bool allow) override;
-    int32_t Attributes() const override { return spec_.attributes; }
+    int32_t Attributes() const override { return decl_.attributes; }
     void setAttributes(int32_t attributes) override;
-    std::string DefaultValue() const override { return spec_.defaultValue; }
+    std::string DefaultValue() const override { return decl_.defaultValue; }
     void setDefaultValue(const std::string& expression) override;
-    int16_t OrdinalPosition() const override { return spec_.ordinalPosition; }
+    int16_t OrdinalPosition() const override { return decl_.ordinalPosition; }
     void setOrdinalPosition(int16_t position) override;
-    bool Required() const override { return spec_.required; }
+    bool Required() const override { return decl_.required; }
     void setRequired(bool required) override;
-    std::string ValidationRule() const override { return spec_.validationRule; }
+    std::string ValidationRule() const override { return decl_.validationRule; }
     void setValidationRule(const std::string& rule) override;
-    std::string ValidationText() const override { return spec_.validationText; }
+    std::string ValidationText() const override { return decl_.validationText; }
     void setValidationText(const std::string& text) override;
 
-    const catalog::FieldSpec& spec() const { return spec_; }
+    const catalog::FieldDecl& decl() const { return decl_; }
     void markStored() { stored_ = true; }
 
 private:
     void changing() const;
-    catalog::FieldSpec spec_;
+    catalog::FieldDecl decl_;
     bool stored_;
 };
 
 class IndexDefImpl final : public IndexDef {
 public:
-    IndexDefImpl(catalog::IndexSpec spec, bool stored) : spec_(std::move(spec)), stored_(stored) {}
-    std::string Name() const override { return spec_.name; }
-    bool Primary() const override { return spec_.primary; }
-    void setPrimary(bool v) override { changing(), spec_.primary = v; }
-    bool Unique() const override { return spec_.unique; }
-    void setUnique(bool v) override { changing(), spec_.unique = v; }
-    bool Required() const override { return spec_.required; }
-    void setRequired(bool v) override { changing(), spec_.required = v; }
-    bool IgnoreNulls() const override { return spec_.ignoreNulls; }
-    void setIgnoreNulls(bool v) override { changing(), spec_.ignoreNulls = v; }
-    bool Clustered() const override { return spec_.clustered; }
-    void setClustered(bool v) override { changing(), spec_.clustered = v; }
+    IndexDefImpl(catalog::IndexDecl decl, bool stored) : decl_(std::move(decl)), stored_(stored) {}
+    std::string Name() const override { return decl_.name; }
+    bool Primary() const override { return decl_.primary; }
+    void setPrimary(bool v) override { changing(), decl_.primary = v; }
+    bool Unique() const override { return decl_.unique; }
+    void setUnique(bool v) override { changing(), decl_.unique = v; }
+    bool Required() const override { return decl_.required; }
+    void setRequired(bool v) override { changing(), decl_.required = v; }
+    bool IgnoreNulls() const override { return decl_.ignoreNulls; }
+    void setIgnoreNulls(bool v) override { changing(), decl_.ignoreNulls = v; }
+    bool Clustered() const override { return decl_.clustered; }
+    void setClustered(bool v) override { changing(), decl_.clustered = v; }
     void appendField(const std::string& fieldName) override;
-    std::vector<std::string> FieldNames() const override { return spec_.fields; }
+    std::vector<std::string> FieldNames() const override { return decl_.fields; }
 
-    const catalog::IndexSpec& spec() const { return spec_; }
+    const catalog::IndexDecl& decl() const { return decl_; }
     void markStored() { stored_ = true; }
 
 private:
     void changing() const;
-    catalog::IndexSpec spec_;
+    catalog::IndexDecl decl_;
     bool stored_;
 };
 
@@ -84,7 +84,7 @@ class TableDefImpl final : public TableDef {
 public:
     explicit TableDefImpl(std::string name) : name_(std::move(name)) {}
     // A stored table read back from the catalog.
-    TableDefImpl(const catalog::TableSpec& spec, std::weak_ptr<DatabaseState> database);
+    TableDefImpl(const catalog::TableDecl& decl, std::weak_ptr<DatabaseState> database);
 
     std::string Name() const override { return name_; }
     std::shared_ptr<FieldDef> CreateField(const std::string& name, int16_t type, std::optional<int32_t> size) override;
@@ -95,7 +95,7 @@ public:
     std::vector<std::shared_ptr<IndexDef>> Indexes() const override;
 
     bool stored() const { return !database_.expired() || stored_; }
-    catalog::TableSpec spec() const;
+    catalog::TableDecl decl() const;
     // Called by Database once the table exists in the file.
     void markStored(std::weak_ptr<DatabaseState> database);
 
@@ -108,6 +108,6 @@ private:
 };
 
 // Creates `index` on the stored `table` in the file and the catalog, as one change.
-void storeIndex(SharedFile& file, const catalog::TableSpec& table, const catalog::IndexSpec& index);
+void storeIndex(SharedFile& file, const catalog::TableDecl& table, const catalog::IndexDecl& index);
 
 }  // namespace dao

@@ -11,17 +11,17 @@
 namespace dao::schema {
 namespace {
 
-using catalog::FieldSpec;
-using catalog::IndexSpec;
-using catalog::TableSpec;
+using catalog::FieldDecl;
+using catalog::IndexDecl;
+using catalog::TableDecl;
 
-bool isAuto(const FieldSpec& f) { return (f.attributes & dbAutoIncrField) != 0; }
+bool isAuto(const FieldDecl& f) { return (f.attributes & dbAutoIncrField) != 0; }
 
 std::string label(int number, const std::string& table, const std::string& field) {
     return jet::quoteName("jet" + std::to_string(number) + "|" + table + "." + field);
 }
 
-std::string check(int number, const TableSpec& t, const FieldSpec& f, const std::string& expression) {
+std::string check(int number, const TableDecl& t, const FieldDecl& f, const std::string& expression) {
     return ", CONSTRAINT " + label(number, t.name, f.name) + " CHECK(" + expression + ")";
 }
 
@@ -34,9 +34,9 @@ bool startsWithWord(const std::string& text, const char* word) {
     return text.size() == n || !std::isalnum(static_cast<unsigned char>(text[n]));
 }
 
-const FieldSpec* findField(const TableSpec& t, const std::string& name) {
+const FieldDecl* findField(const TableDecl& t, const std::string& name) {
     const std::string wanted = vb::foldCase(name);
-    for (const FieldSpec& f : t.fields) {
+    for (const FieldDecl& f : t.fields) {
         if (vb::foldCase(f.name) == wanted) return &f;
     }
     return nullptr;
@@ -44,11 +44,11 @@ const FieldSpec* findField(const TableSpec& t, const std::string& name) {
 
 }  // namespace
 
-void validateTable(const TableSpec& table) {
+void validateTable(const TableDecl& table) {
     if (table.fields.empty()) jet::raise(jet::kNoFieldDefined, jet::kTableDef);
     std::set<std::string> names;
     int autos = 0;
-    for (const FieldSpec& f : table.fields) {
+    for (const FieldDecl& f : table.fields) {
         if (!names.insert(vb::foldCase(f.name)).second) jet::raise(jet::kFieldDefinedTwice, jet::kTableDef);
         switch (f.type) {
             case dbBoolean: case dbLong: case dbCurrency: case dbDate: case dbText: case dbMemo: break;
@@ -69,9 +69,9 @@ std::string ruleExpression(const std::string& field, const std::string& rule) {
     return jet::translateExpression(implicitSubject ? "[" + field + "] " + trimmed : trimmed);
 }
 
-std::string createTableSql(const TableSpec& t) {
+std::string createTableSql(const TableDecl& t) {
     std::string columns, constraints;
-    for (const FieldSpec& f : t.fields) {
+    for (const FieldDecl& f : t.fields) {
         const std::string c = jet::quoteName(f.name);
         if (!columns.empty()) columns += ", ";
         columns += c;
@@ -121,11 +121,11 @@ std::string createTableSql(const TableSpec& t) {
     return "CREATE TABLE " + jet::quoteName(t.name) + "(" + columns + constraints + ")";
 }
 
-std::vector<std::string> createIndexSql(const TableSpec& t, const IndexSpec& index) {
+std::vector<std::string> createIndexSql(const TableDecl& t, const IndexDecl& index) {
     std::vector<std::string> out;
-    std::vector<const FieldSpec*> fields;
+    std::vector<const FieldDecl*> fields;
     for (const std::string& name : index.fields) {
-        const FieldSpec* f = findField(t, name);
+        const FieldDecl* f = findField(t, name);
         if (!f) jet::raise(jet::kItemNotFound, jet::kIndex);
         fields.push_back(f);
     }
@@ -133,12 +133,12 @@ std::vector<std::string> createIndexSql(const TableSpec& t, const IndexSpec& ind
     const bool onlyKey = fields.size() == 1 && isAuto(*fields.front());
     if (!onlyKey) {
         std::string keys;
-        for (const FieldSpec* f : fields) keys += (keys.empty() ? "" : ", ") + jet::quoteName(f->name);
+        for (const FieldDecl* f : fields) keys += (keys.empty() ? "" : ", ") + jet::quoteName(f->name);
         out.push_back(std::string("CREATE ") + (index.unique || index.primary ? "UNIQUE " : "") + "INDEX " +
                       jet::quoteName(t.name + "." + index.name) + " ON " + table + "(" + keys + ")");
     }
     if (index.required || index.primary) {
-        for (const FieldSpec* f : fields) {
+        for (const FieldDecl* f : fields) {
             if (isAuto(*f) || f->required) continue;
             const std::string c = jet::quoteName(f->name);
             const std::string raise = "SELECT RAISE(ABORT, " +

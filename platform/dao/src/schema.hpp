@@ -26,14 +26,14 @@ inline constexpr const char* kCollation = "JETTEXT";
 
 // Checks a table definition as Jet does at TableDefs.Append (3264 without fields, 3191 for a
 // field name given twice, 3259 for an unknown type or an auto-increment field that is no Long).
-void validateTable(const catalog::TableSpec& table);
+void validateTable(const catalog::TableDecl& table);
 
-std::string createTableSql(const catalog::TableSpec& table);
+std::string createTableSql(const catalog::TableDecl& table);
 
 // The statements that create an index on a stored table: the SQLite index (none when the
 // index covers only the auto-increment key, which SQLite already keys) and the triggers that
 // keep Nulls out of a Required or Primary index.
-std::vector<std::string> createIndexSql(const catalog::TableSpec& table, const catalog::IndexSpec& index);
+std::vector<std::string> createIndexSql(const catalog::TableDecl& table, const catalog::IndexDecl& index);
 
 // The validation rule as a SQLite expression about `field` ("Is Not Null" -> field IS NOT NULL).
 std::string ruleExpression(const std::string& field, const std::string& rule);

@@ -31,7 +31,7 @@ bool isBareName(std::string_view fileName) { return fileName.find('/') == std::s
 std::filesystem::path windowsFolder() {
     if (std::string dir = nonEmptyEnv("TESSALINE_WINDIR"); !dir.empty()) return dir;
     std::filesystem::path config = nonEmptyEnv("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
     if (config.empty() || config.is_relative()) config = homeFolder() / ".config";
     return config / "tessaline" / "windows";
 }

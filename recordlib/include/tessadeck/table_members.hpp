@@ -12,7 +12,7 @@
 //   #define CLSMYTABLECOLL_MEMBERS(X) TESSADECK_COLLECTION_MEMBERS(X, _clsMyTable, roMyTable, int32_t)
 //   COM_INTERFACE(_clsMyTableColl, "{...}", CLSMYTABLECOLL_MEMBERS)
 //
-// The same column list drives the implementation (recordlib/core/table_spec.hpp), so the
+// The same column list drives the implementation (recordlib/core/table_decl.hpp), so the
 // vtable, the dispatch table, the type listing and the SQL cannot drift apart.
 
 #include <cstdint>

@@ -13,7 +13,7 @@ using frame::Column;
 using frame::ColumnName;
 using frame::KeyValue;
 using frame::RowFailure;
-using frame::TableSpec;
+using frame::TableDecl;
 
 namespace {
 constexpr Column kManagersColumns[] = {MANAGERS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsManagers)};
@@ -24,8 +24,8 @@ constexpr int kManagersUpdate[] = {MC::ContactID, MC::Username, MC::Password, MC
 constexpr ColumnName kManagersUpdateNames[] = {{MC::AccessLevel, "Accesslevel"}};
 }  // namespace
 
-const TableSpec& ManagersSpec() {
-    static const TableSpec spec{
+const TableDecl& ManagersDecl() {
+    static const TableDecl decl{
         .table = "Managers",
         .columns = kManagersColumns,
         .connect = &openWorkspaceConnection,
@@ -43,7 +43,7 @@ const TableSpec& ManagersSpec() {
         .rowFailure = RowFailure::EndRefresh,
         .readBackKey = "SELECT MAX(ManagerID) FROM Managers",
     };
-    return spec;
+    return decl;
 }
 
 void ManagerRecord::let_Password(const vb::Variant& vData) {

@@ -14,11 +14,11 @@ namespace tessadeck::workspace {
 struct ManagersCol {
     enum : int { MANAGERS_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
 };
-const frame::TableSpec& ManagersSpec();
+const frame::TableDecl& ManagersDecl();
 
 class ManagerRecord final : public frame::TableRecord<ManagerRecord, _clsLyrManager> {
 public:
-    ManagerRecord() : TableRecord(ManagersSpec()) {}
+    ManagerRecord() : TableRecord(ManagersDecl()) {}
     TESSADECK_COLUMN_OVERRIDES(ManagersCol, AccessLevel)
     TESSADECK_COLUMN_OVERRIDES(ManagersCol, Username)
     TESSADECK_COLUMN_OVERRIDES(ManagersCol, ContactID)
@@ -29,6 +29,6 @@ public:
 };
 
 TESSADECK_COLLECTION_CLASS(ManagerCollection, _clsLyrManagerColl, ManagerRecord, _clsLyrManager, const vb::Variant&,
-                           ManagersSpec())
+                           ManagersDecl())
 
 }  // namespace tessadeck::workspace

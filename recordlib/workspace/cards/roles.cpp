@@ -9,7 +9,7 @@ namespace tessadeck::workspace {
 using frame::Column;
 using frame::KeyValue;
 using frame::RowFailure;
-using frame::TableSpec;
+using frame::TableDecl;
 
 namespace {
 
@@ -33,8 +33,8 @@ constexpr int kTradesPersonWritten[] = {TP::ContactID, TP::ABN, TP::PaymentTerms
 
 }  // namespace
 
-const TableSpec& OwnersSpec() {
-    static const TableSpec spec{
+const TableDecl& OwnersDecl() {
+    static const TableDecl decl{
         .table = "Owners",
         .columns = kOwnersColumns,
         .connect = &openWorkspaceConnection,
@@ -54,11 +54,11 @@ const TableSpec& OwnersSpec() {
         .addUnkeyed = true,
         .insertQuoted = kOwnersInsertQuoted,
     };
-    return spec;
+    return decl;
 }
 
-const TableSpec& TenantsSpec() {
-    static const TableSpec spec{
+const TableDecl& TenantsDecl() {
+    static const TableDecl decl{
         .table = "Tenants",
         .columns = kTenantsColumns,
         .connect = &openWorkspaceConnection,
@@ -77,11 +77,11 @@ const TableSpec& TenantsSpec() {
         .readBackColumn = TE::TenantID,
         .addUnkeyed = true,
     };
-    return spec;
+    return decl;
 }
 
-const TableSpec& TradesPersonSpec() {
-    static const TableSpec spec{
+const TableDecl& TradesPersonDecl() {
+    static const TableDecl decl{
         .table = "TradesPerson",
         .columns = kTradesPersonColumns,
         .connect = &openWorkspaceConnection,
@@ -100,7 +100,7 @@ const TableSpec& TradesPersonSpec() {
         .readBackKey = "SELECT MAX(TradesPersonID) FROM TradesPerson",
         .readBackColumn = TP::TradespersonID,
     };
-    return spec;
+    return decl;
 }
 
 }  // namespace tessadeck::workspace

@@ -108,7 +108,7 @@ enum class RowFailure : uint8_t {
                              // not held: the first row of each key stays
 };
 
-// A text Update writes for a column whose value is empty (see TableSpec::updateGate).
+// A text Update writes for a column whose value is empty (see TableDecl::updateGate).
 struct UpdateDefault {
     int column;
     std::string_view text;
@@ -124,7 +124,7 @@ struct CollectionLabels {
     std::string_view refreshFilter, sortOrder, count, item, add, refresh, remove;
 };
 
-struct TableSpec {
+struct TableDecl {
     std::string_view table;
     std::span<const Column> columns;
     ConnectionFactory connect;  // the connection a collection holds and an Update opens

@@ -65,8 +65,8 @@ static_assert(kReadOrder.size() == 95);
 // Rows are held under their client code, the first row of each code winning; Refresh yields
 // once per row. RefreshFilter, SortOrder, Count and Item trap with the collection's labels;
 // Refresh traps itself (it builds the filter first), Add lets errors pass.
-const frame::TableSpec& clientsSpec() {
-    static const frame::TableSpec spec{
+const frame::TableDecl& clientsDecl() {
+    static const frame::TableDecl decl{
         .table = "clients",
         .columns = kClientsColumns,
         .connect = &openMyobConnection,
@@ -82,7 +82,7 @@ const frame::TableSpec& clientsSpec() {
         .yieldAfterRow = true,
         .rowFailure = frame::RowFailure::SkipColumnKeepFirstKey,
     };
-    return spec;
+    return decl;
 }
 
 }  // namespace tessadeck::ao
