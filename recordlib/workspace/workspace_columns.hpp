@@ -4,6 +4,8 @@
 // Null"; each property's let and get append " (<label class>.<name>)", the label class being
 // the record's older name where it has one (clsContact, clsOptions, clsPhone, clsEmail).
 
+#include "tessadeck/workspace_views.hpp"
+
 #define CONTACTS_COLUMNS(C, X)                                      \
     C(X, ClientNotes, NonNullText, "frmFields.Contact")             \
     C(X, ClientType, NonNullText, "frmFields.Contact")              \
@@ -32,21 +34,8 @@
     C(X, DispPhoneID1, NonNullNumber, "frmFields.DispPhoneID1")     \
     C(X, DispPhoneID2, NonNullNumber, "frmFields.DispPhoneID2")
 
-#define ADDRESSES_COLUMNS(C, X)                                     \
-    C(X, AddressID, NonNullNumber, "frmFields.AddressID")           \
-    C(X, Street, NonNullText, "frmFields.Address")                  \
-    C(X, Mailing, NonNullText, "frmFields.Address")                 \
-    C(X, City, NonNullText, "frmFields.City")                       \
-    C(X, Zip, NonNullText, "frmFields.Zip")                         \
-    C(X, Country, NonNullText, "frmFields.Country")                 \
-    C(X, ContactID, NonNullNumber, "frmFields.ContactID")           \
-    C(X, AddressTagID, NonNullNumber, "frmFields.AddressTagID")
-
-#define PHONES_COLUMNS(C, X)                                        \
-    C(X, PhoneNum, NonNullText, "frmFields.Phone")                  \
-    C(X, PhoneID, NonNullNumber, "frmFields.PhoneID")               \
-    C(X, ContactID, NonNullNumber, "frmFields.ContactID")           \
-    C(X, PhoneTagID, NonNullNumber, "frmFields.PhoneTagID")
+// ADDRESSES_COLUMNS and PHONES_COLUMNS: in tessadeck/workspace_views.hpp, beside the views
+// that add the tag text to them.
 
 #define EMAILS_COLUMNS(C, X)                                        \
     C(X, EmailAddr, NonNullText, "frmFields.Email")                 \

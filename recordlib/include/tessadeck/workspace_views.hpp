@@ -8,22 +8,29 @@
 
 #include "tessadeck/table_members.hpp"
 
-#define CADDRESS_COLUMNS(C, X)                                   \
-    C(X, AddressID, NonNullNumber, "frmFields.AddressID")        \
-    C(X, Street, NonNullText, "frmFields.Address")               \
-    C(X, Mailing, NonNullText, "frmFields.Address")              \
-    C(X, City, NonNullText, "frmFields.City")                    \
-    C(X, Zip, NonNullText, "frmFields.Zip")                      \
-    C(X, Country, NonNullText, "frmFields.Country")              \
-    C(X, ContactID, NonNullNumber, "frmFields.ContactID")        \
-    C(X, AddressTagID, NonNullNumber, "frmFields.AddressTagID")  \
+// The Addresses and Phones tables' columns, and the views' columns: the same, then the tag text.
+#define ADDRESSES_COLUMNS(C, X)                                     \
+    C(X, AddressID, NonNullNumber, "frmFields.AddressID")           \
+    C(X, Street, NonNullText, "frmFields.Address")                  \
+    C(X, Mailing, NonNullText, "frmFields.Address")                 \
+    C(X, City, NonNullText, "frmFields.City")                       \
+    C(X, Zip, NonNullText, "frmFields.Zip")                         \
+    C(X, Country, NonNullText, "frmFields.Country")                 \
+    C(X, ContactID, NonNullNumber, "frmFields.ContactID")           \
+    C(X, AddressTagID, NonNullNumber, "frmFields.AddressTagID")
+
+#define PHONES_COLUMNS(C, X)                                        \
+    C(X, PhoneNum, NonNullText, "frmFields.Phone")                  \
+    C(X, PhoneID, NonNullNumber, "frmFields.PhoneID")               \
+    C(X, ContactID, NonNullNumber, "frmFields.ContactID")           \
+    C(X, PhoneTagID, NonNullNumber, "frmFields.PhoneTagID")
+
+#define CADDRESS_COLUMNS(C, X) \
+    ADDRESSES_COLUMNS(C, X)    \
     C(X, AddressTag, NonNullText, "frmFields.AddressTag")
 
-#define CPHONE_COLUMNS(C, X)                                     \
-    C(X, PhoneNum, NonNullText, "frmFields.Phone")               \
-    C(X, PhoneID, NonNullNumber, "frmFields.PhoneID")            \
-    C(X, ContactID, NonNullNumber, "frmFields.ContactID")        \
-    C(X, PhoneTagID, NonNullNumber, "frmFields.PhoneTagID")      \
+#define CPHONE_COLUMNS(C, X) \
+    PHONES_COLUMNS(C, X)     \
     C(X, PhoneTag, NonNullText, "frmFields.PhoneTagID", " (clsPhone.PhoneTagID)")
 
 // A view item has no loading flag: its accessors, then Update.
