@@ -8,6 +8,8 @@
 #include "card_deck.hpp"
 #include "com/create.hpp"
 #include "kinds.hpp"
+#include "tessadeck/init_clients.hpp"
+#include "tessadeck/workspace_managers.hpp"
 #include "vb_error_matchers.hpp"
 #include "workspace_fixture.hpp"
 
@@ -150,6 +152,29 @@ TEST_F(WorkspaceCards, DeckRefreshRebuildsCardsWithTheirTagTextsUnderTheHourglas
     expectVbError(5, [&] { loaded->Refresh(); }, "Tessadeck (clsOptionsColl.Item) (clsCardColl.Refresh)");
     EXPECT_EQ(loaded->get_Count(), 1);
     EXPECT_EQ(pointers, (std::vector<int>{11, 0}));
+
+    // A load that fails before the hourglass shows still leaves the default pointer.
+    pointers.clear();
+    tessadeck::Globals::gsDatabaseName = (dir / "missing.wks").string();
+    EXPECT_THROW(loaded->Refresh(), vb::Error);
+    EXPECT_EQ(pointers, (std::vector<int>{0}));
+}
+
+TEST_F(WorkspaceCards, AMissingViewFailsOnlyWhenItsTurnComes) {
+    auto deck = com::make<CardDeckImpl>();
+    auto card = newCard("Ann", "Lee");
+    add(*deck, card);
+    com::ComPtr<_clsCPhoneColl> none;
+    card->set_PhonesColl(none);
+    expectVbError(91, [&] { card->Update(); });
+    EXPECT_EQ(rows("SELECT AddressID FROM Addresses ORDER BY AddressID"), (Rows{{"3"}, {"4"}}))
+        << "the addresses were rewritten before the phone view was needed";
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Phones")[0][0], "2");
+
+    com::ComPtr<_clsCAddressColl> fresh = com::make<CAddressCollection>()->self();
+    card->set_AddressColl(fresh);
+    expectVbError(91, [&] { card->Refresh(); });
+    EXPECT_EQ(fresh->get_Count(), 2) << "the address view was reloaded before the phone view was needed";
 }
 
 TEST_F(WorkspaceCards, CardUpdateRewritesRowsAndRefreshReloads) {
@@ -325,6 +350,85 @@ TEST_F(WorkspaceCards, RoleRecordsCheckTheirValuesAndWriteExactStatements) {
     EXPECT_EQ(tenants->get_Item(vb::Variant("4"))->get_AgreementID(), vb::Variant(0));
     execute("INSERT INTO Tenants (ContactID) VALUES(4)");
     expectVbError(457, [&] { tenants->Refresh(); }, "Tessadeck (clsTenantsColl.Refresh)");
+}
+
+// The program binds to these classes by identity and slot: each interface's members, one
+// entry per name with its accessors in slot order (L let, G get, S set, M method).
+std::string slots(const com::InterfaceInfo& info) {
+    std::string out = info.iid.toString();
+    std::string last;
+    for (const auto& m : info.members) {
+        if (m.name != last) out += " " + m.name + "=";
+        last = m.name;
+        out += m.kind == com::InvokeKind::PropertyLet   ? "L"
+               : m.kind == com::InvokeKind::PropertyGet ? "G"
+               : m.kind == com::InvokeKind::PropertySet ? "S"
+                                                        : "M";
+    }
+    return out;
+}
+
+TEST(WorkspaceCardInterfaces, KeepTheirIdentitiesAndSlotOrder) {
+    const std::string names = " ClientNotes=LG FirstName=LG MiddleName=LG LastName=LG";
+    const std::string rest =
+        " AddressColl=GS PhonesColl=GS IsActive=LG IsIndividual=LG PrefPhone=LG DispPhone=LG Salutation=LG"
+        " MailAddress=LG PrefAddress=LG";
+    const std::string common = names + rest;
+    const std::string account = " AccountName=LG AccountNumber=LG AccountBSB=LG";
+    const std::string methods = " Update=M Refresh=M";
+    const std::string filters = " RefreshFilter=GL SortOrder=GL";
+    const std::string collection = " Count=G Item=G NewEnum=G Add=M Refresh=M Remove=M";
+    const std::pair<const com::InterfaceInfo*, std::string> cases[] = {
+        {&_clsLyrCard::typeInfo(), "{430A75C9-90B4-4A44-B07E-4999FF1D99FF} ClientType=LG" + names + " ContactID=LG" + rest +
+                                       " Occupation=LG Identification=LG" + account + methods},
+        {&_clsLyrCardColl::typeInfo(), "{BDF2C27C-B889-4598-B31F-F681FABCB91C} Tag=GL" + filters + collection},
+        {&_clsLyrOther::typeInfo(), "{C7F448A7-10F8-4073-A60E-F1667FE8D05B} ClientCard=SG" + common +
+                                        " Occupation=LG Identification=LG ClientID=LG" + methods},
+        {&_clsLyrOwner::typeInfo(), "{198E9F3F-9C44-42CC-A475-336AD17BD1B4} ClientCard=SG OwnerID=LG" + common +
+                                        " Occupation=LG Identification=LG ClientID=LG PaymentOption=LG" + account +
+                                        methods},
+        {&_clsLyrTenant::typeInfo(), "{F5E7F54F-30C4-4F7F-8DAF-08888B2A3C5C} ClientCard=SG" + common +
+                                         " Occupation=LG Identification=LG ClientID=LG TenantID=LG PropertyID=LG"
+                                         " AgreementID=LG" + account + methods},
+        {&_clsLyrTrades::typeInfo(), "{9705C8B5-364F-41CD-8A1A-81389D71A39C} ClientCard=SG TradesID=LG" + common +
+                                         " Identification=LG" + account +
+                                         " ClientID=LG PaymentOption=LG PaymentTerms=LG ABN=LG Services=LG" + methods},
+        {&_clsLyrOtherColl::typeInfo(), "{51508DAC-0416-459E-8F66-9C26F62B0419}" + filters + collection},
+        {&_clsLyrOwnerColl::typeInfo(), "{094035AE-1F3D-4724-AFF2-4773557EFAD7}" + filters + collection},
+        {&_clsLyrTenantColl::typeInfo(), "{EFF0D237-62BA-47A2-8156-A0C52B925EE9}" + collection},
+        {&_clsLyrTradesColl::typeInfo(), "{329F768B-70FC-4BB1-8171-D1F5E0436899}" + filters + collection},
+        {&_clsInitClients::typeInfo(),
+         "{048E3261-7C72-4669-A5C4-A662A7540C20} DefaultFeatures=LG databaseName=LG ContactID=LG resultID=LG"
+         " LyrCardDeck=SG LyrOtherCards=SG LyrTenantCards=SG LyrTradesCards=SG LyrOwnerCards=SG"
+         " HideClientWizard=M CloseClientWizard=M EditClientWizard=M"},
+        {&_clsLyrManager::typeInfo(), "{D0BAE37C-92D4-4A0F-8308-DB9238AFBD3F} mbLoading=GL AccessLevel=LG"
+                                          " Password=LG Username=LG ContactID=LG ManagerID=LG Other=LG Update=M"},
+        {&_clsLyrManagerColl::typeInfo(), "{0A0C79C8-907C-4189-A05C-E9C70818697D}" + filters + collection},
+        {&_clsCompanyInfo::typeInfo(),
+         "{E68CC2BB-C442-45C2-9215-C52A033A5565} Preferences=LG NumberofUsers=LG DatabaseVersion=LG LastOpened=LG"
+         " LastArchived=LG LastBatchRun=LG Logo=LG ACN=LG ABN=LG Phone=LG Zip=LG State=LG City=LG Address=LG"
+         " CompanyName=LG UpdateCompanyDetails=M"},
+    };
+    for (const auto& [info, expected] : cases) EXPECT_EQ(slots(*info), expected) << info->name;
+    const std::pair<com::GUID, const char*> classes[] = {
+        {clsLyrCard::clsid, "{F6B219D2-5365-4745-B689-8D76064A6B87}"},
+        {clsLyrCardColl::clsid, "{9523437C-DD2B-494B-890A-2C8B52C49BEC}"},
+        {clsLyrOther::clsid, "{A82BCE13-8AD7-43A0-91AE-1E0F240FCB7C}"},
+        {clsLyrOtherColl::clsid, "{7C5C36FE-F4F3-4A15-AC16-02D6440FC525}"},
+        {clsLyrOwner::clsid, "{4AAD5D07-C8CA-475A-8E4C-337805BC575B}"},
+        {clsLyrOwnerColl::clsid, "{D95D8F40-3280-4D39-80AC-A718E5A04C81}"},
+        {clsLyrTenant::clsid, "{9AED2893-7041-4560-9F2B-3E1BA82F046F}"},
+        {clsLyrTenantColl::clsid, "{C754912F-F362-4094-87E6-AF4A434BFF0D}"},
+        {clsLyrTrades::clsid, "{F16DA29E-FA47-44FA-BAE5-A19376BA470D}"},
+        {clsLyrTradesColl::clsid, "{B49B762D-996A-4B14-A491-007E6844A557}"},
+        {clsInitClients::clsid, "{5015642D-5E98-48E5-8DEF-28A482F334D4}"},
+        {clsLyrManager::clsid, "{EF26CCE7-6A96-4077-898D-0F32215F47D2}"},
+        {clsLyrManagerColl::clsid, "{06159673-DE01-4EBA-9A61-D31F96139779}"},
+        {clsCompanyInfo::clsid, "{EFF9FF5D-B744-4DCC-ADC8-42AE53FCBF40}"},
+    };
+    for (const auto& [clsid, expected] : classes) EXPECT_EQ(clsid.toString(), expected);
+    EXPECT_NE(_clsLyrCardColl::typeInfo().members.at(7).dispId, com::DISPID_VALUE) << "Item is not the default member";
+    EXPECT_EQ(_clsLyrManagerColl::typeInfo().members.at(5).dispId, com::DISPID_VALUE);
 }
 
 // A handler that releases the last outside reference while the deck and a kind collection

@@ -36,13 +36,16 @@ void CardImpl::Update() {
     options_->let_DispPhoneID1(cards::phoneOptionId(*tags.phone, DispPhone_));
     options_->Update();
 
-    if (!addresses_ || !phones_) vb::raise(vb::err::ObjectNotSet);
+    // Each view is checked when its turn comes: a missing phone view fails only after the
+    // addresses were rewritten.
+    if (!addresses_) vb::raise(vb::err::ObjectNotSet);
     const auto addresses = addresses_;  // a view may be replaced while the rows yield
     addresses->Remove(filter);
     cards::insertAddressRows(*this, contactID, *tags.address);
     addresses->let_RefreshFilter(filter);
     addresses->Refresh();
 
+    if (!phones_) vb::raise(vb::err::ObjectNotSet);
     const auto phones = phones_;
     phones->Remove(filter);
     cards::insertPhoneRows(*this, contactID, *tags.phone);
@@ -65,10 +68,11 @@ void CardImpl::Refresh() {
         options_ = options->get_Item(vb::Variant(int32_t{1}));
 
         const std::string loadedFilter = contactFilter(contact_->get_ContactID());
-        if (!addresses_ || !phones_) vb::raise(vb::err::ObjectNotSet);
+        if (!addresses_) vb::raise(vb::err::ObjectNotSet);
         const auto addresses = addresses_;
         addresses->let_RefreshFilter(loadedFilter);
         addresses->Refresh();
+        if (!phones_) vb::raise(vb::err::ObjectNotSet);
         const auto phones = phones_;
         phones->let_RefreshFilter(loadedFilter);
         phones->Refresh();

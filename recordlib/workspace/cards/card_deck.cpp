@@ -23,10 +23,10 @@ vb::Variant tagTextOf(Tags& tags, const vb::Variant& id, std::string_view textNa
     return com::get(tag.get(), textName);
 }
 
-// Puts the default mouse pointer back however the deck's load ends.
-struct HourglassWhileLoading {
-    HourglassWhileLoading() { vb::SetMousePointer(vb::vbHourglass); }
-    ~HourglassWhileLoading() { vb::SetMousePointer(vb::vbDefault); }
+// Puts the default mouse pointer back however the deck's load ends, also when it fails
+// before the hourglass was shown.
+struct DefaultPointerOnExit {
+    ~DefaultPointerOnExit() { vb::SetMousePointer(vb::vbDefault); }
 };
 
 }  // namespace
@@ -116,9 +116,10 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
 void CardDeckImpl::Refresh() {
     vb::trapped(" (clsCardColl.Refresh)", [&] {
         const auto keepAlive = self();
+        const DefaultPointerOnExit pointer;
         held_.Clear();
         const cards::Tags tags = cards::Tags::refreshed();
-        HourglassWhileLoading hourglass;
+        vb::SetMousePointer(vb::vbHourglass);
         auto contacts = com::make<ContactsCollection>();
         contacts->let_SortOrder(sort_);
         contacts->let_RefreshFilter(filter_);
