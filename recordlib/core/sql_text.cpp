@@ -39,7 +39,11 @@ std::string literal(const Column& column, const vb::Variant& value) {
     switch (column.form) {
         case SqlForm::Quoted: return quoted(value);
         case SqlForm::Number: return bareNumber(value);
-        case SqlForm::Date: return dateLiteral(value);
+        // A date column takes a date or a number only: text, even text that reads as a number,
+        // is refused, so what a caller typed never goes into the statement as a date.
+        case SqlForm::Date:
+            if (value.isString()) typeMismatch();
+            return dateLiteral(value);
     }
     return quoted(value);
 }

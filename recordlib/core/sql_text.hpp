@@ -18,7 +18,7 @@ std::string quoted(const vb::Variant& value);
 std::string bareNumber(const vb::Variant& value);
 // {d 'yyyy-mm-dd'} or {ts 'yyyy-mm-dd hh:mm:ss'} for a date, bareNumber for anything else.
 std::string dateLiteral(const vb::Variant& value);
-// The value as `column` writes it.
+// The value as `column` writes it; a date column refuses any text (13).
 std::string literal(const Column& column, const vb::Variant& value);
 
 }  // namespace tessadeck::frame

@@ -201,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "LastBackupDate = {ts '2004-08-01 13:05:09'}"},
                       BareCase{"LastPurgeDate", 38200, "LastPurgeDate = 38200"},
                       BareCase{"LastPurgeDate", "1 = 1; DROP TABLE Cards", ""},
-                      BareCase{"ConversionDate", "2004-08-01", ""}));
+                      BareCase{"ConversionDate", "2004-08-01", ""},
+                      BareCase{"LastPurgeDate", "38200", ""},
+                      BareCase{"LastBackupDate", " 1e3 ", ""}));
 
 TEST_F(RecordUpdate, FailuresCarryTheUpdateLabel) {
     auto card = create<clsCards>();
