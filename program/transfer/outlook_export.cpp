@@ -116,8 +116,8 @@ bool Export2Outlook(TransferSession& session) {
 
         std::array<Dispatch, 4> targets;
         if (vb::Variant(globals::UseOutlookFolders).toDouble() != 1) {
-            const Dispatch items = objectOrNothing(com::get(contacts.get(), "Items"));
-            targets.fill(items);
+            // Like every statement of the folder step, a failed read leaves the targets unset.
+            targets.fill(itemsOf(*contacts));
         } else {
             for (size_t i = 0; i < kTargets.size(); ++i) {
                 std::string name = kTargets[i].folder;

@@ -214,6 +214,49 @@ TEST_F(WholeTransfer, AccountantsOfficeClientsGoToTheirFolderAndRepeatByClientCo
     EXPECT_EQ(items(subFolder("AO Clients")).size(), 12u);
 }
 
+TEST_F(WholeTransfer, AnEmptyCompanyFileCompletesWithNothingWritten) {
+    makeCompanyFile(0);
+    connect();
+    runTransfer();
+    EXPECT_TRUE(globals::TransferCompleted);
+    EXPECT_EQ(counters(), (Counts{0, 0, 0, 0}));
+    EXPECT_EQ(display.captions.back(), "Transfer Complete 0 of 0 Contacts Added.");
+    EXPECT_EQ(display.progress.back(), 100.0f);
+    EXPECT_THAT(logLines(), Contains("Transfer Complete 0 of 0 Cards Added."));
+    EXPECT_TRUE(items(contactsFolder()).empty());
+}
+
+TEST_F(WholeTransfer, AFullNameMatchIsTheDuplicateWhenTheKeyFindsNone) {
+    makeCompanyFile(10);
+    sourceSql("UPDATE Cards SET IsInactive = 'N'");
+    connect();
+    runTransfer();
+    for (const Dispatch& item : items(contactsFolder())) {
+        com::let(item.get(), "User3", vb::Variant("moved"));
+        com::call(item.get(), "Save");
+    }
+    connect("15", "0");
+    runTransfer();
+    EXPECT_EQ(counters(), (Counts{10, 0, 0, 10}));
+    EXPECT_EQ(items(contactsFolder()).size(), 10u);
+    EXPECT_THAT(logLines(), ::testing::Not(Contains(HasSubstr("Write Failed"))));
+}
+
+TEST_F(WholeTransfer, AClientCodeWithADoubleQuoteFindsItsEarlierContact) {
+    const std::string dbc = (dir / "clients.dbc").string();
+    makeClientDatabase(3, dbc);
+    sourceSql("UPDATE clients SET clientcode = 'Q\"' || clientcode", dbc);
+    connect("15", "0");
+    runTransfer(dbc);
+    ASSERT_EQ(counters(), (Counts{3, 3, 0, 0})) << (boxes.empty() ? "" : prompts().front());
+    for (const Dispatch& item : items(contactsFolder())) EXPECT_THAT(prop(item, "User2"), HasSubstr("MYOBQ\""));
+
+    connect("15", "0");
+    runTransfer(dbc);
+    EXPECT_EQ(counters(), (Counts{3, 0, 0, 3}));
+    EXPECT_EQ(items(contactsFolder()).size(), 3u);
+}
+
 TEST_F(WholeTransfer, CancelDuringTheReadEndsBeforeOutlookIsOpened) {
     makeCompanyFile(10);
     connect();

@@ -1,0 +1,262 @@
+// The mapping of one staged card onto one contact item of the Outlook stand-in, case by case:
+// names of individuals and companies, the duplicate key, addresses and the mailing selector,
+// phones by tag, the notes section and the rebuilt categories, re-mapping onto an item that
+// already holds values, and a contact number too large for the key.
+
+#include <gmock/gmock.h>
+
+#include <utility>
+#include <vector>
+
+#include "transfer/contact_mapping.hpp"
+#include "transfer/staging.hpp"
+#include "transfer_fixture.hpp"
+
+namespace transfertest {
+namespace {
+
+using ::testing::Contains;
+using Props = std::vector<std::pair<std::string, std::string>>;
+
+struct CardSpec {
+    bool individual = true;
+    std::string first = "Anna";
+    std::string last = "Smithers";
+    int contactId = 1234;
+    std::string identification = "C,CUS000001,www.example.com";
+    std::string email = "anna@example.com";
+    std::string accountName;
+    std::string accountBsb = "CC1,";
+    std::string notes;
+    std::vector<std::pair<int, std::string>> addresses;  // tag position, Mailing
+    std::vector<std::pair<int, std::string>> phones;     // tag position, number
+};
+
+struct MappingCase {
+    const char* name;
+    CardSpec card;
+    Props before;    // the item's properties before the mapping
+    Props expected;  // the item's properties after it
+    int selectedMailingAddress = -1;  // -1: not checked
+};
+
+class ContactMapping : public TransferTest, public ::testing::WithParamInterface<MappingCase> {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        makeCompanyFile(1);
+        connect();
+    }
+
+    com::ComPtr<_clsLyrCard> cardOf(const CardSpec& spec) {
+        auto card = transfer::newCard();
+        card->let_Identification(vb::Variant(spec.identification));
+        card->let_AccountBSB(vb::Variant(spec.accountBsb));
+        card->let_AccountName(vb::Variant(spec.accountName));
+        card->let_LastName(vb::Variant(spec.last));
+        card->let_FirstName(vb::Variant(spec.first));
+        card->let_IsIndividual(spec.individual);
+        card->let_ClientNotes(vb::Variant(spec.notes));
+        card->let_MiddleName(vb::Variant(spec.email));
+        card->let_ContactID(vb::Variant(std::int32_t{spec.contactId}));
+        auto addresses = transfer::newAddressColl();
+        for (const auto& [tag, mailing] : spec.addresses) {
+            auto address = transfer::newAddress();
+            transfer::tagAddress(objects, *address, tag);
+            address->let_Street(vb::Variant("Street " + std::to_string(tag)));
+            address->let_City(vb::Variant("City " + std::to_string(tag)));
+            address->let_Country(vb::Variant("State " + std::to_string(tag) + ",Country"));
+            address->let_Zip(vb::Variant("Zip " + std::to_string(tag)));
+            address->let_Mailing(vb::Variant(mailing));
+            addresses->Add(address);
+        }
+        card->set_AddressColl(addresses);
+        auto phones = transfer::newPhoneColl();
+        for (const auto& [tag, number] : spec.phones) {
+            auto phone = transfer::newPhone();
+            transfer::tagPhone(objects, *phone, tag);
+            phone->let_PhoneNum(vb::Variant(number));
+            phones->Add(phone);
+        }
+        card->set_PhonesColl(phones);
+        return card;
+    }
+
+    Dispatch newItem(const Props& before) {
+        const Dispatch all = Dispatch(com::get(contactsFolder().get(), "Items").object());
+        const Dispatch item = Dispatch(com::call(all.get(), "Add", {vb::Variant(std::int32_t{2})}).object());
+        for (const auto& [name, value] : before) com::let(item.get(), name, vb::Variant(value));
+        return item;
+    }
+};
+
+TEST_P(ContactMapping, SetsTheItemsProperties) {
+    const MappingCase& c = GetParam();
+    const auto card = cardOf(c.card);
+    const Dispatch item = newItem(c.before);
+    transfer::objMapOutlookContact(objects, *card, *item);
+    for (const auto& [name, value] : c.expected) EXPECT_EQ(prop(item, name), value) << name;
+    if (c.selectedMailingAddress >= 0) {
+        EXPECT_EQ(com::get(item.get(), "SelectedMailingAddress").toLong(), c.selectedMailingAddress);
+    }
+}
+
+CardSpec company(std::string first) {
+    CardSpec s;
+    s.individual = false;
+    s.first = std::move(first);
+    s.last = "Acme Supplies";
+    return s;
+}
+CardSpec individual(std::string first, std::string last, int contactId) {
+    CardSpec s;
+    s.first = std::move(first);
+    s.last = std::move(last);
+    s.contactId = contactId;
+    return s;
+}
+CardSpec withAddresses(std::vector<std::pair<int, std::string>> addresses) {
+    CardSpec s;
+    s.addresses = std::move(addresses);
+    return s;
+}
+CardSpec withPhones(std::vector<std::pair<int, std::string>> phones) {
+    CardSpec s;
+    s.phones = std::move(phones);
+    return s;
+}
+CardSpec withNotes(std::string notes) {
+    CardSpec s;
+    s.notes = std::move(notes);
+    return s;
+}
+CardSpec withCategories(std::string accountName, std::string letters) {
+    CardSpec s;
+    s.accountName = std::move(accountName);
+    s.accountBsb = "CC1," + letters;
+    return s;
+}
+
+const std::string kMarker = "-!MYOB NOTES!-";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContactMapping,
+    ::testing::Values(
+        MappingCase{"ScalarFieldsAndTheKey",
+                    individual("Anna", "Smithers", 1234),
+                    {},
+                    {{"Email1Address", "anna@example.com"},
+                     {"WebPage", "www.example.com"},
+                     {"User1", "CUS000001"},
+                     {"User2", "MYOBC"},
+                     {"User3", "SmiA234"},
+                     {"FirstName", "Anna"},
+                     {"LastName", "Smithers"},
+                     {"FullName", "Anna Smithers"}}},
+        MappingCase{"KeyOfAShortNameWithoutFirstName",
+                    individual("", "Li", 1000),
+                    {},
+                    {{"User3", "Li000"}, {"FullName", "Li"}, {"LastName", "Li"}}},
+        MappingCase{"KeyOfASmallContactNumber", individual("Anna", "Smithers", 5), {}, {{"User3", "SmiA005"}}},
+        MappingCase{"CompanyWithoutContactPerson",
+                    company("n/a"),
+                    {},
+                    {{"CompanyName", "Acme Supplies"}, {"FullName", "Acme Supplies"}, {"FirstName", ""}, {"LastName", ""}}},
+        MappingCase{"CompanyWithEmptyFirstName", company(""), {}, {{"FullName", "Acme Supplies"}}},
+        MappingCase{"CompanyWithContactPerson",
+                    company("Bo Diaz"),
+                    {},
+                    {{"CompanyName", "Acme Supplies"}, {"FullName", "Bo Diaz"}}},
+        MappingCase{"CompanyWhoseContactIsNamedNAInCapitals", company("N/A"), {}, {{"FullName", "N/A"}}},
+        MappingCase{"PostBoxAddressIsNotWritten",
+                    withAddresses({{3, "YES"}}),
+                    {},
+                    {{"HomeAddressStreet", ""}, {"BusinessAddressStreet", ""}, {"OtherAddressStreet", ""}},
+                    0},
+        MappingCase{"WorkAddressMarkedForMail",
+                    withAddresses({{1, "NO"}, {2, "YES"}}),
+                    {},
+                    {{"HomeAddressStreet", "Street 1"},
+                     {"HomeAddressCity", "City 1"},
+                     {"HomeAddressState", "State 1"},
+                     {"HomeAddressCountry", "Country"},
+                     {"HomeAddressPostalCode", "Zip 1"},
+                     {"BusinessAddressStreet", "Street 2"},
+                     {"BusinessAddressPostalCode", "Zip 2"}},
+                    2},
+        MappingCase{"OtherAddressMarkedForMail",
+                    withAddresses({{5, "YES"}, {4, "YES"}}),
+                    {},
+                    {{"OtherAddressStreet", "Street 5"}, {"OtherAddressState", "State 5"}},
+                    3},
+        MappingCase{"PhonesByTag",
+                    withPhones({{4, "021"}, {2, "09 2"}, {1, "09 1"}, {5, "09 5"}, {3, "09 3"}}),
+                    {},
+                    {{"MobileTelephoneNumber", "021"},
+                     {"BusinessTelephoneNumber", "09 2"},
+                     {"HomeTelephoneNumber", "09 1"},
+                     {"OtherTelephoneNumber", "09 5"},
+                     {"BusinessFaxNumber", "09 3"}}},
+        MappingCase{"RemappingKeepsWhatTheCardHasNoValueFor",
+                    withPhones({{2, "09 2"}}),
+                    {{"HomeTelephoneNumber", "old home"}, {"HomeAddressStreet", "old street"}},
+                    {{"HomeTelephoneNumber", "old home"}, {"HomeAddressStreet", "old street"},
+                     {"BusinessTelephoneNumber", "09 2"}}},
+        MappingCase{"NotesAddedBehindTheUsersText",
+                    withNotes("Pays late"),
+                    {{"Body", "Met at the fair"}},
+                    {{"Body", "Met at the fair\r\n" + kMarker + "\r\nPays late"}}},
+        MappingCase{"NotesReplaceTheProgramsSection",
+                    withNotes("Pays on time"),
+                    {{"Body", "Met at the fair\r\n" + kMarker + "\r\nPays late"}},
+                    {{"Body", "Met at the fair\r\n" + kMarker + "\r\nPays on time"}}},
+        MappingCase{"EmptyNotesRemoveTheProgramsSection",
+                    withNotes(""),
+                    {{"Body", "Met at the fair\r\n" + kMarker + "\r\nold"}},
+                    {{"Body", "Met at the fair\r\n"}}},
+        MappingCase{"EmptyNotesLeaveABodyWithoutSection", withNotes(""), {{"Body", "Mine"}}, {{"Body", "Mine"}}},
+        MappingCase{"AccountNameBecomesCategoriesBehindTheLetters",
+                    withCategories("Gold, North", "ab"),
+                    {},
+                    {{"User4", "Gold, North"}, {"Categories", "A, B, North, Gold"}}},
+        MappingCase{"CategoriesOfAnEarlierTransferAreCleared",
+                    withCategories("", "x"),
+                    {{"User4", "Gold, North"}, {"Categories", "Gold, North"}},
+                    {{"User4", ""}, {"Categories", "X"}}},
+        MappingCase{"SingleLettersOfAnEarlierTransferAreDropped",
+                    withCategories("", "ab"),
+                    {{"Categories", "Business, C, Personal"}},
+                    {{"User4", ""}, {"Categories", "A, B, Personal, Business"}}},
+        MappingCase{"TheWalkStopsAtAnEmptyCategory",
+                    withCategories("", ""),
+                    {{"Categories", "Red,,Blue"}},
+                    {{"Categories", "Red"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransferTest, AContactNumberBeyondTheKeysRangeStopsTheMappingAndIsLogged) {
+    makeCompanyFile(1);
+    connect();
+    auto card = transfer::newCard();
+    card->let_Identification(vb::Variant("C,CUS000001,www.example.com"));
+    card->let_LastName(vb::Variant("Smithers"));
+    card->let_FirstName(vb::Variant("Anna"));
+    card->let_IsIndividual(true);
+    card->let_MiddleName(vb::Variant("anna@example.com"));
+    card->let_ContactID(vb::Variant(std::int32_t{40000}));
+    const Dispatch all = Dispatch(com::get(contactsFolder().get(), "Items").object());
+    const Dispatch item = Dispatch(com::call(all.get(), "Add", {vb::Variant(std::int32_t{2})}).object());
+
+    transfer::objMapOutlookContact(objects, *card, *item);
+
+    EXPECT_EQ(prop(item, "Email1Address"), "anna@example.com");
+    EXPECT_EQ(prop(item, "WebPage"), "www.example.com");
+    EXPECT_EQ(prop(item, "User1"), "CUS000001");
+    EXPECT_EQ(prop(item, "User2"), "MYOBC");
+    EXPECT_EQ(prop(item, "User3"), "");
+    EXPECT_EQ(prop(item, "FullName"), "");
+    EXPECT_THAT(logLines(), Contains("Error No: 6 - Error Msg: Overflow - Method Name: FrmTransfer.objMapOutlookContact"
+                                     " - Custom Msg: Error Mapping MYOB Client/Card to Outlook Contact with FullName="));
+}
+
+}  // namespace
+}  // namespace transfertest
