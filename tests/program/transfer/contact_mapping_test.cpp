@@ -18,7 +18,7 @@ namespace {
 using ::testing::Contains;
 using Props = std::vector<std::pair<std::string, std::string>>;
 
-struct CardSpec {
+struct CardValues {
     bool individual = true;
     std::string first = "Anna";
     std::string last = "Smithers";
@@ -34,7 +34,7 @@ struct CardSpec {
 
 struct MappingCase {
     const char* name;
-    CardSpec card;
+    CardValues card;
     Props before;    // the item's properties before the mapping
     Props expected;  // the item's properties after it
     int selectedMailingAddress = -1;  // -1: not checked
@@ -48,19 +48,19 @@ protected:
         connect();
     }
 
-    com::ComPtr<_clsLyrCard> cardOf(const CardSpec& spec) {
+    com::ComPtr<_clsLyrCard> cardOf(const CardValues& values) {
         auto card = transfer::newCard();
-        card->let_Identification(vb::Variant(spec.identification));
-        card->let_AccountBSB(vb::Variant(spec.accountBsb));
-        card->let_AccountName(vb::Variant(spec.accountName));
-        card->let_LastName(vb::Variant(spec.last));
-        card->let_FirstName(vb::Variant(spec.first));
-        card->let_IsIndividual(spec.individual);
-        card->let_ClientNotes(vb::Variant(spec.notes));
-        card->let_MiddleName(vb::Variant(spec.email));
-        card->let_ContactID(vb::Variant(std::int32_t{spec.contactId}));
+        card->let_Identification(vb::Variant(values.identification));
+        card->let_AccountBSB(vb::Variant(values.accountBsb));
+        card->let_AccountName(vb::Variant(values.accountName));
+        card->let_LastName(vb::Variant(values.last));
+        card->let_FirstName(vb::Variant(values.first));
+        card->let_IsIndividual(values.individual);
+        card->let_ClientNotes(vb::Variant(values.notes));
+        card->let_MiddleName(vb::Variant(values.email));
+        card->let_ContactID(vb::Variant(std::int32_t{values.contactId}));
         auto addresses = transfer::newAddressColl();
-        for (const auto& [tag, mailing] : spec.addresses) {
+        for (const auto& [tag, mailing] : values.addresses) {
             auto address = transfer::newAddress();
             transfer::tagAddress(objects, *address, tag);
             address->let_Street(vb::Variant("Street " + std::to_string(tag)));
@@ -72,7 +72,7 @@ protected:
         }
         card->set_AddressColl(addresses);
         auto phones = transfer::newPhoneColl();
-        for (const auto& [tag, number] : spec.phones) {
+        for (const auto& [tag, number] : values.phones) {
             auto phone = transfer::newPhone();
             transfer::tagPhone(objects, *phone, tag);
             phone->let_PhoneNum(vb::Variant(number));
@@ -101,37 +101,37 @@ TEST_P(ContactMapping, SetsTheItemsProperties) {
     }
 }
 
-CardSpec company(std::string first) {
-    CardSpec s;
+CardValues company(std::string first) {
+    CardValues s;
     s.individual = false;
     s.first = std::move(first);
     s.last = "Acme Supplies";
     return s;
 }
-CardSpec individual(std::string first, std::string last, int contactId) {
-    CardSpec s;
+CardValues individual(std::string first, std::string last, int contactId) {
+    CardValues s;
     s.first = std::move(first);
     s.last = std::move(last);
     s.contactId = contactId;
     return s;
 }
-CardSpec withAddresses(std::vector<std::pair<int, std::string>> addresses) {
-    CardSpec s;
+CardValues withAddresses(std::vector<std::pair<int, std::string>> addresses) {
+    CardValues s;
     s.addresses = std::move(addresses);
     return s;
 }
-CardSpec withPhones(std::vector<std::pair<int, std::string>> phones) {
-    CardSpec s;
+CardValues withPhones(std::vector<std::pair<int, std::string>> phones) {
+    CardValues s;
     s.phones = std::move(phones);
     return s;
 }
-CardSpec withNotes(std::string notes) {
-    CardSpec s;
+CardValues withNotes(std::string notes) {
+    CardValues s;
     s.notes = std::move(notes);
     return s;
 }
-CardSpec withCategories(std::string accountName, std::string letters) {
-    CardSpec s;
+CardValues withCategories(std::string accountName, std::string letters) {
+    CardValues s;
     s.accountName = std::move(accountName);
     s.accountBsb = "CC1," + letters;
     return s;
