@@ -124,17 +124,11 @@ FrmConnect::~FrmConnect() = default;
 void FrmConnect::buildControls() {
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
 
-    picLeftInfoBox = addPanel(this, QStringLiteral("picLeftInfoBox"), twipRect(120, 120, 2760, 3960));
-    const QColor gray = grayTextColor();
-    lbRev = addLabel(picLeftInfoBox, QStringLiteral("lbRev"), twipRect(0, 1200, 2655, 255),
-                     QStringLiteral("Release Details"), Qt::AlignHCenter | Qt::AlignTop);
-    paintColors(*lbRev, Qt::white, gray);
-    lbLastConnect = addLabel(picLeftInfoBox, QStringLiteral("lbLastConnect"), twipRect(240, 2280, 2415, 255),
-                             QStringLiteral("Last Connected: day month year"), Qt::AlignRight | Qt::AlignTop);
-    paintColors(*lbLastConnect, Qt::white, gray);
-    lbLastCompanyfile = addLabel(picLeftInfoBox, QStringLiteral("lbLastCompanyfile"), twipRect(0, 2520, 2655, 255),
-                                 QStringLiteral("with 'filename'"), Qt::AlignRight | Qt::AlignTop);
-    paintColors(*lbLastCompanyfile, Qt::white, gray);
+    const LeftInfoBox info = addLeftInfoBox(this, twipRect(240, 2280, 2415, 255));
+    picLeftInfoBox = info.panel;
+    lbRev = info.release;
+    lbLastConnect = info.lastConnect;
+    lbLastCompanyfile = info.lastCompanyfile;
 
     picConnect = addPanel(this, QStringLiteral("picConnect"), twipRect(2880, 120, 4420, 3960));
     lbConnectHdr = addLabel(picConnect, QStringLiteral("lbConnectHdr"), twipRect(120, 120, 4095, 255),

@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include "controls/label_control.hpp"
+#include "pages/twips.hpp"
 
 namespace pages {
 
@@ -75,6 +76,22 @@ QLabel* addImage(QWidget* parent, const QString& name, const QRect& place) {
     image->setObjectName(name);
     image->setGeometry(place);
     return image;
+}
+
+LeftInfoBox addLeftInfoBox(QWidget* page, const QRect& lastConnectPlace) {
+    LeftInfoBox box{};
+    box.panel = addPanel(page, QStringLiteral("picLeftInfoBox"), twipRect(120, 120, 2760, 3960));
+    const QColor gray = grayTextColor();
+    box.release = addLabel(box.panel, QStringLiteral("lbRev"), twipRect(0, 1200, 2655, 255),
+                           QStringLiteral("Release Details"), Qt::AlignHCenter | Qt::AlignTop);
+    paintColors(*box.release, Qt::white, gray);
+    box.lastConnect = addLabel(box.panel, QStringLiteral("lbLastConnect"), lastConnectPlace,
+                               QStringLiteral("Last Connected: day month year"), Qt::AlignRight | Qt::AlignTop);
+    paintColors(*box.lastConnect, Qt::white, gray);
+    box.lastCompanyfile = addLabel(box.panel, QStringLiteral("lbLastCompanyfile"), twipRect(0, 2520, 2655, 255),
+                                   QStringLiteral("with 'filename'"), Qt::AlignRight | Qt::AlignTop);
+    paintColors(*box.lastCompanyfile, Qt::white, gray);
+    return box;
 }
 
 }  // namespace pages

@@ -38,6 +38,16 @@ QGroupBox* addNavigationFrame(QWidget* parent, const QRect& place);
 // A hyperlink-style button with the pages' colours (black, hover RGB 128, 128, 255, button face).
 controls::LabelControl* addCommand(QWidget* parent, const QString& name, const QRect& place,
                                    const QString& caption, const QFont& font);
+// The side panel the connection and summary pages share: release text, last connection and
+// last company file, grey on white. Only the last connection's place differs between pages.
+struct LeftInfoBox {
+    QFrame* panel;
+    QLabel* release;
+    QLabel* lastConnect;
+    QLabel* lastCompanyfile;
+};
+LeftInfoBox addLeftInfoBox(QWidget* page, const QRect& lastConnectPlace);
+
 // An empty decorative image (no artwork is shipped).
 QLabel* addImage(QWidget* parent, const QString& name, const QRect& place);
 
