@@ -61,7 +61,8 @@ void TagList::NewTag(std::string_view tag, std::string_view value) {
 
 std::string TagList::search(std::string_view tag, const std::optional<std::string>& value) {
     while (index_ <= Count()) {
-        const Tagette& item = *items_[static_cast<size_t>(index_ - 1)];
+        // A cursor before the first item names no item: 9, as the collection raises it.
+        const Tagette& item = current();
         if (sameText(item.Tag(), tag) && (!value || sameText(item.Value(), *value))) {
             return item.Value();
         }
@@ -76,9 +77,10 @@ std::string TagList::Find(std::string_view tag, const std::optional<std::string>
 }
 
 std::string TagList::FindNext(std::string_view tag) {
-    if (index_ > Count() || index_ < 1) {
-        // Beyond the end the search starts over; before the first item there is nothing to
-        // step past, so it starts at the first item too.
+    // Beyond the end the search starts over. Anywhere else the cursor steps on by one; from a
+    // cursor below 0 the step still names no item, and the search raises 9. The cursor is
+    // at most Count here, so the step cannot overflow.
+    if (index_ > Count()) {
         index_ = 1;
     } else {
         ++index_;
@@ -97,7 +99,9 @@ bool TagList::Remove(std::string_view tag) {
 std::string TagList::IncrementTag() {
     if (index_ == std::numeric_limits<int32_t>::max()) vb::raise(vb::err::Overflow, kProgramErrorSource);
     ++index_;
-    return holds(index_) ? current().Tag() : std::string();
+    // Beyond the end there is no tag; before the first item there is no item either, and
+    // current() raises 9.
+    return index_ > Count() ? std::string() : current().Tag();
 }
 
 std::string TagList::NextTag() const {

@@ -49,15 +49,17 @@ public:
     // matches, the empty text with `Index` at Count + 1.
     std::string Find(std::string_view tag, const std::optional<std::string>& value = std::nullopt);
     // The next match of `tag` after the current item; from the first item once `Index` is
-    // beyond Count (or before the first item). Repeated calls visit the matches in order,
-    // give the empty text once with `Index` beyond Count, then start again.
+    // beyond Count. Repeated calls visit the matches in order, give the empty text once with
+    // `Index` beyond Count, then start again. From an `Index` below 0 the step lands before
+    // the first item: 9, with `Index` stepped.
     std::string FindNext(std::string_view tag);
     // Removes the first item whose tag equals `tag` (letter case ignored) as RemoveThisTag
     // does. False, with `Index` at Count + 1, when there is none.
     bool Remove(std::string_view tag);
 
     // Moves the cursor on by one: the tag of the new current item, or the empty text when
-    // there is none. Raises 6 "Overflow" when `Index` cannot grow.
+    // `Index` is now beyond Count. Raises 6 "Overflow" when `Index` cannot grow, and 9, with
+    // `Index` stepped, when it still stands before the first item.
     std::string IncrementTag();
     // The tag of the item after the current one, or the empty text when there is none.
     std::string NextTag() const;
@@ -81,7 +83,8 @@ public:
 private:
     bool holds(int64_t position) const noexcept { return position >= 1 && position <= Count(); }
     Tagette& current() const;
-    // Moves `Index` on from where it stands (at least 1) to the first match.
+    // Moves `Index` on from where it stands to the first match; 9 when it stands before the
+    // first item.
     std::string search(std::string_view tag, const std::optional<std::string>& value);
 
     std::vector<TagetteRef> items_;

@@ -113,12 +113,15 @@ TEST(TagListSearch, FindNextGoesOnFromFind) {
     EXPECT_EQ(list.Index(), 3);
 }
 
-TEST(TagListSearch, FindNextFromBeforeTheFirstItemStartsThere) {
-    for (const int32_t start : {0, -1, -100, std::numeric_limits<int32_t>::min()}) {
-        TagList list = listOf("<T><1><T><2>", start);
-        EXPECT_EQ(list.FindNext("T"), "1") << start;
-        EXPECT_EQ(list.Index(), 1) << start;
-    }
+// From the cursor at 0 the step lands on the first item; a cursor further back steps and then
+// has no item to look at (TagListErrors).
+TEST(TagListSearch, FindNextFromZeroStartsAtTheFirstItem) {
+    TagList list = listOf("<T><1><T><2>", 0);
+    EXPECT_EQ(list.FindNext("T"), "1");
+    EXPECT_EQ(list.Index(), 1);
+    TagList empty = listOf("", 0);
+    EXPECT_EQ(empty.FindNext("T"), "");
+    EXPECT_EQ(empty.Index(), 1);
 }
 
 TEST(TagListSearch, FindNextWithoutMatchLeavesCursorBeyondTheEnd) {
@@ -164,12 +167,13 @@ TEST(TagListStep, IncrementTagWalksTheItems) {
     }
 }
 
-TEST(TagListStep, IncrementTagBeforeTheFirstItemGivesEmptyText) {
-    TagList list = listOf("<A><1>", -2);
-    EXPECT_EQ(list.IncrementTag(), "");
-    EXPECT_EQ(list.Index(), -1);
-    EXPECT_EQ(list.IncrementTag(), "");
+TEST(TagListStep, IncrementTagFromZeroGivesTheFirstTag) {
+    TagList list = listOf("<A><1>", 0);
     EXPECT_EQ(list.IncrementTag(), "A");
+    EXPECT_EQ(list.Index(), 1);
+    TagList empty = listOf("", 0);
+    EXPECT_EQ(empty.IncrementTag(), "");
+    EXPECT_EQ(empty.Index(), 1);
 }
 
 TEST(TagListStep, NextTagLooksWithoutMoving) {

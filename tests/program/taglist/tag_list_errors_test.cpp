@@ -67,6 +67,38 @@ TEST(TagListErrors, ItemOutOfRange) {
     }
 }
 
+// FindNext and IncrementTag step the cursor first; a cursor that still stands before the
+// first item then names no item, and the error reaches the caller with the cursor stepped.
+TEST(TagListErrors, StepsThatLandBeforeTheFirstItemFail) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const Member findNext{"FindNext", [](TagList& l) { l.FindNext("A"); }};
+    const Member incrementTag{"IncrementTag", [](TagList& l) { l.IncrementTag(); }};
+    const struct {
+        const Member& member;
+        const char* text;
+        int32_t index;
+        int32_t indexAfter;
+    } cases[] = {
+        {findNext, kText, -1, 0},
+        {findNext, kText, -100, -99},
+        {findNext, kText, kMin, kMin + 1},
+        {findNext, "", -1, 0},
+        {incrementTag, kText, -1, 0},
+        {incrementTag, kText, -2, -1},
+        {incrementTag, kText, kMin, kMin + 1},
+        {incrementTag, "", -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member.name) + " on \"" + c.text + "\" at " + std::to_string(c.index));
+        TagList list;
+        list.setList(c.text);
+        list.setIndex(c.index);
+        expectVbError(9, [&] { c.member.call(list); }, "Tessaline", "Subscript out of range");
+        EXPECT_EQ(list.Index(), c.indexAfter);
+        EXPECT_EQ(list.List(), c.text);
+    }
+}
+
 TEST(TagListErrors, IncrementTagAtTheLargestCursorOverflows) {
     TagList list = listOf(std::numeric_limits<int32_t>::max());
     expectVbError(6, [&] { list.IncrementTag(); }, "Tessaline", "Overflow");
