@@ -168,7 +168,7 @@ void LabelControl::resizeEvent(QResizeEvent* event) {
 }
 
 void LabelControl::mouseMoveEvent(QMouseEvent* event) {
-    if (captionTakesInput() && onCaption(event->position().toPoint())) {
+    if (captionTakesMouse() && onCaption(event->position().toPoint())) {
         isHot_ = true;
         paintCaption();
         if (!hasFocus_) hoverTimer_->start();
@@ -178,14 +178,14 @@ void LabelControl::mouseMoveEvent(QMouseEvent* event) {
 
 void LabelControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        pressedOnCaption_ = captionTakesInput() && onCaption(event->position().toPoint());
+        pressedOnCaption_ = captionTakesMouse() && onCaption(event->position().toPoint());
     }
     event->accept();
 }
 
 void LabelControl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        const bool click = pressedOnCaption_ && captionTakesInput() &&
+        const bool click = pressedOnCaption_ && captionTakesMouse() &&
                            onCaption(event->position().toPoint());
         pressedOnCaption_ = false;
         if (click) emit Click();
@@ -205,14 +205,15 @@ void LabelControl::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
+    // Keys belong to the control, not to its caption: a greyed or hidden caption stops none.
     switch (event->key()) {
         case Qt::Key_Space:
-            if (captionTakesInput()) emit KeySelect();
+            emit KeySelect();
             event->accept();
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (captionTakesInput()) emit Click();
+            emit Click();
             event->accept();
             return;
         default:

@@ -17,8 +17,9 @@
 // timer runs only from the pointer's arrival until that tick, while the focus is elsewhere,
 // and once after creation. The pointer position and the timer come from hover_seam.hpp.
 //
-// Clicks and keys reach the control only while its caption is enabled and shown: a greyed or
-// hidden command raises nothing, from the mouse or from the keyboard.
+// The mouse reaches the caption only while it is enabled and shown: a greyed or hidden
+// caption takes no click and no hover. Keys go to the control, which keeps the focus
+// whatever its caption shows, so Enter and the space bar raise their events even then.
 
 #include <chrono>
 #include <memory>
@@ -106,7 +107,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool captionTakesInput() const { return captionEnabled_ && captionVisible_; }
+    bool captionTakesMouse() const { return captionEnabled_ && captionVisible_; }
     bool onCaption(const QPoint& point) const;
     void onHoverTick();
     void paintCaption();

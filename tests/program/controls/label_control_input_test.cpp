@@ -1,5 +1,5 @@
 // The button's events: Enter and a click on the caption raise Click, the space bar raises
-// KeySelect; a greyed or hidden caption raises nothing.
+// KeySelect; a greyed or hidden caption takes no click, while its keys still work.
 
 #include <QSignalSpy>
 
@@ -61,22 +61,36 @@ TEST_F(LabelControlInputTest, KeysRaiseTheirEventsOnly) {
     }
 }
 
-TEST_F(LabelControlInputTest, GreyedOrHiddenCaptionRaisesNothingFromTheKeyboard) {
+// Enabled and Visible belong to the caption alone: the control keeps the focus and its keys
+// whatever the caption shows, while the mouse finds nothing to click (GreyedOrHidden...Click).
+TEST_F(LabelControlInputTest, GreyedOrHiddenCaptionStillRaisesItsEventsFromTheKeyboard) {
+    const struct {
+        const char* name;
+        bool enabled;
+        bool visible;
+    } states[] = {
+        {"greyed", false, true},
+        {"hidden", true, false},
+        {"greyed and hidden", false, false},
+    };
     showActive();
-    control().Enabled(false);
-    focusControl();  // the control itself can still take the focus
-    QTest::keyClick(control_, Qt::Key_Return);
-    QTest::keyClick(control_, Qt::Key_Space);
-    control().Enabled(true);
-    control().Visible(false);
-    QTest::keyClick(control_, Qt::Key_Return);
-    QTest::keyClick(control_, Qt::Key_Space);
-    EXPECT_EQ(clicks(), 0);
-    EXPECT_EQ(keySelects(), 0);
-
-    control().Visible(true);
-    QTest::keyClick(control_, Qt::Key_Return);
-    EXPECT_EQ(clicks(), 1);
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        clicks_->clear();
+        keySelects_->clear();
+        control().Enabled(state.enabled);
+        control().Visible(state.visible);
+        focusControl();
+        ASSERT_TRUE(control().HasFocus());
+        QTest::keyClick(control_, Qt::Key_Return);
+        EXPECT_EQ(clicks(), 1);
+        EXPECT_EQ(keySelects(), 0);
+        QTest::keyClick(control_, Qt::Key_Space);
+        EXPECT_EQ(clicks(), 1);
+        EXPECT_EQ(keySelects(), 1);
+        QTest::mouseClick(control_, Qt::LeftButton, Qt::NoModifier, captionCentre());
+        EXPECT_EQ(clicks(), 1) << "the mouse still finds no caption to click";
+    }
 }
 
 TEST_F(LabelControlInputTest, ClickOnTheCaptionRaisesOneClick) {
