@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "log/log_text.hpp"
 #include "log/log_time.hpp"
 #include "log/logging_switch.hpp"
 #include "log/program_folder.hpp"
@@ -21,7 +22,7 @@ bool WriteLog(std::string_view text) {
         shell::FileSystemObject fso;
         stream.emplace(fso.OpenTextFile(LogFilePath(), shell::IOMode::ForAppending, true));
         std::string line = LogTimestamp(seam::Now());
-        line.append(" - ").append(text);
+        line.append(" - ").append(EscapeLogText(text));
         stream->WriteLine(line);
         stream->Close();
         return true;

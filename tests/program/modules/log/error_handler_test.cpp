@@ -28,6 +28,16 @@ TEST_F(ErrorHandler, WriteLogAppendsDatedLinesInCallOrder) {
     EXPECT_EQ(merrorhandler::LogFilePath(), (env.dir / "Tessaline.LOG").string());
 }
 
+// A name from the company file holding CR LF would otherwise forge a line of its own.
+TEST_F(ErrorHandler, DataInALogLineCannotStartAnotherLine) {
+    EXPECT_TRUE(WriteLog("Read Failed at Card (7) Bob\r\n8/9/2004 2:05:09 PM - Started Tessaline."));
+    EXPECT_TRUE(HandleError(3021, "No current record.\n", "A.B", "Jo\u2028Ann", 16, true));
+    EXPECT_EQ(env.logText(), std::string(kStamp) +
+                                 "Read Failed at Card (7) Bob\\x0D\\x0A8/9/2004 2:05:09 PM - Started Tessaline.\r\n" +
+                                 kStamp + "Error No: 3021 - Error Msg: No current record.\\x0A - Method Name: A.B - "
+                                          "Custom Msg: Jo\\u2028Ann\r\n");
+}
+
 TEST_F(ErrorHandler, WriteLogWithLoggingOffTouchesNothing) {
     globals::LoggingEnabled = false;
     EXPECT_TRUE(WriteLog("not written"));
