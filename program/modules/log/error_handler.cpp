@@ -1,5 +1,9 @@
 #include "log/error_handler.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
 
 #include "log/log_text.hpp"
@@ -13,14 +17,31 @@
 
 namespace merrorhandler {
 
+namespace {
+
+// Creates the log, empty and readable by its owner alone (0600), when it does not exist yet;
+// an existing log is left as it is. Any failure is left to the open that follows, which
+// reports it as the file-system object does.
+void createLogPrivately(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
 std::string LogFilePath() { return globals::ProgramFolder() + "/" + kLogFileName; }
 
 bool WriteLog(std::string_view text) {
     if (!globals::LoggingEnabled) return true;
     std::optional<shell::TextStream> stream;
     try {
+        const std::string path = LogFilePath();
+        createLogPrivately(path);
         shell::FileSystemObject fso;
-        stream.emplace(fso.OpenTextFile(LogFilePath(), shell::IOMode::ForAppending, true));
+        stream.emplace(fso.OpenTextFile(path, shell::IOMode::ForAppending, true));
         std::string line = LogTimestamp(seam::Now());
         line.append(" - ").append(EscapeLogText(text));
         stream->WriteLine(line);

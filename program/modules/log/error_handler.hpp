@@ -2,11 +2,12 @@
 // MErrorHandler: the program log and the error report.
 //
 // The log is the file "Tessaline.LOG" in the program folder (globals::ProgramFolder()): UTF-8
-// text, created when missing and otherwise appended to, never truncated. Each line is the local
-// date and time (log_time.hpp), " - ", the text with its control characters escaped
-// (log_text.hpp), and CR LF, so one call is always one line; the file is opened and closed
-// for every line, so no handle stays open between calls. The clock is the program's seam
-// (seam::Now), so tests fix the time.
+// text, created when missing, readable by its owner alone (0600: it holds card names and
+// paths), and otherwise appended to, never truncated. Each line is the local date and time
+// (log_time.hpp), " - ", the text with its control characters escaped (log_text.hpp), and
+// CR LF, so one call is always one line. The file is opened and closed for every line, so no
+// handle stays open between calls. The clock is the program's seam (seam::Now), so tests fix
+// the time.
 //
 // Callers log no secret: no password, workspace password or connection text holding one ever
 // goes into a log text or an error description passed here.

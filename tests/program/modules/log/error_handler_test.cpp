@@ -38,6 +38,18 @@ TEST_F(ErrorHandler, DataInALogLineCannotStartAnotherLine) {
                                           "Custom Msg: Jo\\u2028Ann\r\n");
 }
 
+// The log holds card names and paths: like the settings and the address book, it is the
+// user's alone, whatever the umask lets through.
+TEST_F(ErrorHandler, TheLogIsCreatedForItsOwnerAlone) {
+    const mode_t previousMask = ::umask(022);
+    const bool written = WriteLog("Started Tessaline.");
+    ::umask(previousMask);
+    ASSERT_TRUE(written);
+    struct stat st{};
+    ASSERT_EQ(::stat(env.logFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(ErrorHandler, WriteLogWithLoggingOffTouchesNothing) {
     globals::LoggingEnabled = false;
     EXPECT_TRUE(WriteLog("not written"));
