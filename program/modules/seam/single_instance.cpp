@@ -1,11 +1,9 @@
 #include "seam/single_instance.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace seam {
@@ -52,12 +50,6 @@ bool lockHeldElsewhere(const std::string& lockFile) {
     return busy;
 }
 
-std::string instanceLockPath(const std::string& programFolder) {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        struct stat st{};
-        if (::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return std::string(runtime) + "/tessaline.lock";
-    }
-    return programFolder + "/Tessaline.lock";
-}
+std::string instanceLockPath(const std::string& programFolder) { return programFolder + "/" + kInstanceLockName; }
 
 }  // namespace seam
