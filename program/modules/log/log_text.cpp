@@ -1,6 +1,7 @@
 #include "log/log_text.hpp"
 
 #include <cstdio>
+#include <optional>
 
 #include "vb/utf8.hpp"
 
