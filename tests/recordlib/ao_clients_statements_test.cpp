@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Current", 1, kEmpty, "current = NULL"},
         ChangeCase{"Id_client", 5, " 7 ", "id_client = 7"},            // a numeric text, written invariantly
         ChangeCase{"Gstfiling", 1, "1e3", "gstfiling = 1000"},
+        ChangeCase{"Id_client", 5, "12345678901234567890", "id_client = 12345678901234567890"},  // digit for digit
+        ChangeCase{"Current", 1, "0012.50", "current = 0012.50"},
         ChangeCase{"Balmonth", 3, -2.5, "balmonth = -2.5"},
         ChangeCase{"Current", 0, true, "current = -1"},
         ChangeCase{"Startdate", vb::Variant(kDay), vb::Variant(kMoment), "startdate = {ts '2004-07-01 09:05:30'}"},

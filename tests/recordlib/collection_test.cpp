@@ -165,6 +165,14 @@ TEST_F(CardsCollection, AddInsertsTheNonEmptyValuesAndHoldsTheCallersRecord) {
     expectVbError(457, [&] { cards->Add(newCard); }, "Tessadeck (clsCardsColl.Add)");
     EXPECT_EQ(sent().size(), 2u);
     EXPECT_EQ(cards->get_Count(), 1);
+
+    // Numeric texts go in as the numbers they spell (2^53 + 1 would become ...992 in a double).
+    auto big = create<clsCards>();
+    big->let_CardRecordID("9007199254740993");
+    big->let_CurrencyID(" 1.50 ");
+    EXPECT_TRUE(cards->Add(big));
+    ASSERT_EQ(sent().size(), 3u);
+    EXPECT_EQ(sent()[2], "INSERT INTO Cards (CardRecordID, CurrencyID) VALUES(9007199254740993, 1.50)");
 }
 
 TEST_F(CardsCollection, EachCollectionHasItsOwnConnection) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "com/create.hpp"
 #include "myob_tables_impl.hpp"
@@ -170,7 +171,8 @@ TEST_F(RecordUpdate, AddressAndCompanyRowsFollowTheirOwnKeys) {
 struct BareCase {
     const char* name;
     vb::Variant value;
-    std::string written;  // the assignment, or "" when refused with 13
+    std::string written;  // the assignment, or "" when refused with `error`
+    int32_t error = 13;
 };
 
 class BareValues : public recordlibtest::ScriptedTest, public ::testing::WithParamInterface<BareCase> {};
@@ -180,7 +182,8 @@ TEST_P(BareValues, OnlyNumbersAndDatesGoBare) {
     auto company = create<clsDataFileInformation>();
     com::let(company.get(), c.name, c.value);
     if (c.written.empty()) {
-        expectVbError(13, [&] { company->Update(); }, "Tessadeck (clsDataFileInformation.Update)", "Type Mismatch");
+        expectVbError(c.error, [&] { company->Update(); }, "Tessadeck (clsDataFileInformation.Update)",
+                      c.error == 6 ? "Overflow" : "Type Mismatch");
         EXPECT_TRUE(sent().empty());
         EXPECT_EQ(script().openNow, 0);
         return;
@@ -194,7 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, BareValues,
     ::testing::Values(BareCase{"DriverBuildNumber", " 42 ", "DriverBuildNumber = 42"},
                       BareCase{"DriverBuildNumber", "1e3", "DriverBuildNumber = 1000"},
+                      // a numeric text is written digit for digit, never through a double
+                      BareCase{"DriverBuildNumber", "12345678901234567890", "DriverBuildNumber = 12345678901234567890"},
+                      BareCase{"DriverBuildNumber", "+0012.50", "DriverBuildNumber = 0012.50"},
                       BareCase{"DriverBuildNumber", 2.5, "DriverBuildNumber = 2.5"},
+                      BareCase{"DriverBuildNumber", std::numeric_limits<double>::infinity(), "", 6},
                       BareCase{"ConversionDate", vb::Variant(vb::Date::fromParts(2004, 8, 1)),
                                "ConversionDate = {d '2004-08-01'}"},
                       BareCase{"LastBackupDate", vb::Variant(vb::Date::fromParts(2004, 8, 1, 13, 5, 9)),
