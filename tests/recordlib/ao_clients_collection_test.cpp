@@ -156,12 +156,21 @@ TEST_F(ClientsCollection, CreationFailsWithTheConnectionsError) {
     expectVbError(3151, [] { create<clsAOClientsColl>(); }, "ODBC (clsMYOBConn.Class_Initialize)");
 }
 
-TEST_F(ClientsCollection, ReleaseClosesItsConnection) {
-    {
-        auto clients = create<clsAOClientsColl>();
-        EXPECT_EQ(script().openNow, 1);
-    }
+TEST_F(ClientsCollection, ReleaseClosesItsConnectionBeforeLettingGoOfItsRecords) {
+    script().results[kAllClients] = clientTable({{{"clientcode", "A1"}}});
+    auto clients = create<clsAOClientsColl>();
+    EXPECT_EQ(script().openNow, 1);
+    clients->Refresh();
+    com::ComPtr<_clsAOClients> record = clients->get_Item(1);
+    uint32_t referencesAtClose = 0;
+    script().onClose = [&] {
+        record->AddRef();
+        referencesAtClose = record->Release();
+    };
+    clients.reset();
     EXPECT_EQ(script().openNow, 0);
+    EXPECT_EQ(referencesAtClose, 2u) << "ours and the collection's: the records are let go after the close";
+    EXPECT_EQ(record->get_Clientcode(), vb::Variant("A1"));
 }
 
 }  // namespace

@@ -186,6 +186,20 @@ TEST_F(CardsCollection, EachCollectionHasItsOwnConnection) {
     EXPECT_EQ(b->get_Count(), 3);
 }
 
+TEST_F(CardsCollection, ReleaseLetsGoOfItsCardsBeforeClosingItsConnection) {
+    script3();
+    auto cards = create<clsCardsColl>();
+    cards->Refresh();
+    com::ComPtr<_clsCards> card = cards->get_Item(1);
+    uint32_t referencesAtClose = 0;
+    script().onClose = [&] {
+        card->AddRef();
+        referencesAtClose = card->Release();
+    };
+    cards.reset();
+    EXPECT_EQ(referencesAtClose, 1u) << "only ours: the collection let go of its cards first";
+}
+
 TEST_F(CardsCollection, CreationFailsWithTheConnectionsError) {
     script().openFailure = vb::Error(3151, "ODBC", "no data source");
     expectVbError(3151, [] { create<clsCardsColl>(); }, "ODBC (clsMYOBConn.Class_Initialize)");
