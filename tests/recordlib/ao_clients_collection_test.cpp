@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ao_clients_fixture.hpp"
+#include "case_names.hpp"
 #include "com/create.hpp"
 #include "vb/hooks.hpp"
 #include "vb_error_matchers.hpp"
@@ -21,8 +22,11 @@ protected:
 };
 
 struct QueryCase {
+    const char* name;
     std::string filter, sort, query;
 };
+
+std::ostream& operator<<(std::ostream& os, const QueryCase& c) { return os << c.name; }
 
 class ClientsQueries : public ClientsCollection, public ::testing::WithParamInterface<QueryCase> {};
 
@@ -40,11 +44,12 @@ TEST_P(ClientsQueries, AppendFilterAndSortOrderAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ClientsQueries,
-    ::testing::Values(QueryCase{"", "", "SELECT  * FROM clients "},
-                      QueryCase{"surname = 'Ng'", "", "SELECT  * FROM clients WHERE surname = 'Ng'"},
-                      QueryCase{"", "surname", "SELECT  * FROM clients  ORDER BY surname"},
-                      QueryCase{"balmonth > 3", "clientcode DESC",
-                                "SELECT  * FROM clients WHERE balmonth > 3 ORDER BY clientcode DESC"}));
+    ::testing::Values(QueryCase{"Neither", "", "", "SELECT  * FROM clients "},
+                      QueryCase{"FilterOnly", "surname = 'Ng'", "", "SELECT  * FROM clients WHERE surname = 'Ng'"},
+                      QueryCase{"SortOrderOnly", "", "surname", "SELECT  * FROM clients  ORDER BY surname"},
+                      QueryCase{"FilterAndSortOrder", "balmonth > 3", "clientcode DESC",
+                                "SELECT  * FROM clients WHERE balmonth > 3 ORDER BY clientcode DESC"}),
+    recordlibtest::caseName);
 
 TEST_F(ClientsCollection, FillsEachRecordAndHoldsItUnderItsClientCode) {
     script().results[kAllClients] = clientTable({

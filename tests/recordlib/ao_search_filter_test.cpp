@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ao_clients_fixture.hpp"
+#include "case_names.hpp"
 #include "vb_error_matchers.hpp"
 
 namespace {
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"UnrecognisedBetweenRecognised",
                    {{"CLIENTS.SEX", "=", "F"}, {"CLIENTS.NOPE", "=", "x"}, {"CLIENTS.U_WEBSITE", "=", "w"}},
                    R"("CLIENTS"."SEX" LIKE 'F' ESCAPE '\' AND "CLIENTS"."U_WEBSITE" LIKE 'w' ESCAPE '\')"}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    recordlibtest::caseName);
 
 class SearchFilterFailures : public recordlibtest::ScriptedTest {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
 #include "com/create.hpp"
 #include "recordlib_test_support.hpp"
 #include "vb_error_matchers.hpp"
@@ -37,8 +38,11 @@ protected:
 };
 
 struct QueryCase {
+    const char* name;
     std::string filter, sort, query;
 };
+
+std::ostream& operator<<(std::ostream& os, const QueryCase& c) { return os << c.name; }
 
 class CardsQueries : public CardsCollection, public ::testing::WithParamInterface<QueryCase> {};
 
@@ -56,10 +60,12 @@ TEST_P(CardsQueries, AppendFilterAndSortOrderAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CardsQueries,
-    ::testing::Values(QueryCase{"", "", "SELECT * FROM Cards "},
-                      QueryCase{"CardTypeID = 'C'", "LastName", "SELECT * FROM Cards WHERE CardTypeID = 'C' ORDER BY LastName"},
-                      QueryCase{"", "LastName", "SELECT * FROM Cards  ORDER BY LastName"},
-                      QueryCase{"CardRecordID = 7", "", "SELECT * FROM Cards WHERE CardRecordID = 7"}));
+    ::testing::Values(QueryCase{"Neither", "", "", "SELECT * FROM Cards "},
+                      QueryCase{"FilterAndSortOrder", "CardTypeID = 'C'", "LastName",
+                                "SELECT * FROM Cards WHERE CardTypeID = 'C' ORDER BY LastName"},
+                      QueryCase{"SortOrderOnly", "", "LastName", "SELECT * FROM Cards  ORDER BY LastName"},
+                      QueryCase{"FilterOnly", "CardRecordID = 7", "", "SELECT * FROM Cards WHERE CardRecordID = 7"}),
+    recordlibtest::caseName);
 
 TEST_F(CardsCollection, HoldsEveryRowInQueryOrderWithNullAsEmptyText) {
     script3();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
 #include "sql_number.hpp"
 #include "vb_error_matchers.hpp"
 
@@ -68,6 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"ExponentWithoutDigits", "1E+", "", 13},
         NumberCase{"PointOnly", "-.", "", 13},
         NumberCase{"TrailingSql", "1; DROP TABLE Cards", "", 13}),
-    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+    recordlibtest::caseName);
 
 }  // namespace
