@@ -64,7 +64,8 @@ static_assert(kReadOrder.size() == 95);
 
 // Rows are held under their client code, the first row of each code winning; Refresh yields
 // once per row. RefreshFilter, SortOrder, Count and Item trap with the collection's labels;
-// Refresh traps itself (it builds the filter first), Add lets errors pass.
+// Refresh traps itself (it builds the filter first), Add lets errors pass. Release closes the
+// connection before it lets go of the held records.
 const frame::TableDecl& clientsDecl() {
     static const frame::TableDecl decl{
         .table = "clients",
@@ -81,6 +82,7 @@ const frame::TableDecl& clientsDecl() {
         .selectList = " * ",
         .yieldAfterRow = true,
         .rowFailure = frame::RowFailure::SkipColumnKeepFirstKey,
+        .releaseConnectionFirst = true,
     };
     return decl;
 }

@@ -10,6 +10,8 @@ namespace tessadeck::ao {
 
 namespace {
 
+constexpr char kLikeEscape = '\\';
+
 [[noreturn]] void typeMismatch() { vb::RaiseError(vb::err::TypeMismatch, vb::kRuntimeSource, "Type Mismatch"); }
 
 // The column an entry names, or none.
@@ -20,16 +22,100 @@ const frame::Column* namedColumn(const vb::Variant& entry) {
     return nullptr;
 }
 
+std::string quotedIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A recognised reference as the caller wrote it, blanks and letter case kept, with the table
+// and the column each quoted as an identifier, so that a column named by a keyword (GROUP,
+// CURRENT) reads as a column. A recognised reference is "<blanks>CLIENTS.<column><blanks>" in
+// any letter case, so its first point separates the two names.
+std::string columnReference(const std::string& reference) {
+    const size_t first = reference.find_first_not_of(' ');
+    const size_t last = reference.find_last_not_of(' ');
+    const std::string_view names = std::string_view(reference).substr(first, last - first + 1);
+    const size_t point = names.find('.');
+    return reference.substr(0, first) + quotedIdentifier(names.substr(0, point)) + "." +
+           quotedIdentifier(names.substr(point + 1)) + reference.substr(last + 1);
+}
+
 std::string quotedText(const std::string& text) { return "'" + ReplaceAll(text, "'", "''") + "'"; }
+
+// The value of an "=" on a text column as a LIKE pattern: "*" and "?" are the caller's
+// wildcards; "%", "_" and the escape character itself match themselves.
+std::string likePattern(const std::string& value) {
+    std::string pattern;
+    for (char c : value) {
+        if (c == '%' || c == '_' || c == kLikeEscape) pattern += kLikeEscape;
+        pattern += c == '*' ? '%' : c == '?' ? '_' : c;
+    }
+    return pattern;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads between `least` and `most` digits at `at`.
+bool digits(std::string_view text, size_t& at, size_t least, size_t most) {
+    size_t n = 0;
+    while (at < text.size() && n < most && isDigit(text[at])) {
+        ++at;
+        ++n;
+    }
+    return n >= least;
+}
+
+bool literal(std::string_view text, size_t& at, std::string_view expected) {
+    if (text.substr(at, expected.size()) != expected) return false;
+    at += expected.size();
+    return true;
+}
+
+// A date text with nothing after it, in the two forms the runtime reads as dates:
+// "yyyy-mm-dd[( |T)hh:mm[:ss]]" and "m/d/yyyy[ h:mm:ss[ AM|PM]]". Anything behind the date (a
+// second condition, a comment) makes it no date at all.
+bool isWholeDateText(std::string_view text) {
+    size_t at = 0;
+    if (digits(text, at, 4, 4)) {
+        if (!(literal(text, at, "-") && digits(text, at, 1, 2) && literal(text, at, "-") && digits(text, at, 1, 2)))
+            return false;
+        if (at == text.size()) return true;
+        if (text[at] != ' ' && text[at] != 'T') return false;
+        ++at;
+        if (!(digits(text, at, 1, 2) && literal(text, at, ":") && digits(text, at, 2, 2))) return false;
+        if (at < text.size() && !(literal(text, at, ":") && digits(text, at, 2, 2))) return false;
+        return at == text.size();
+    }
+    at = 0;
+    if (!(digits(text, at, 1, 2) && literal(text, at, "/") && digits(text, at, 1, 2) && literal(text, at, "/") &&
+          digits(text, at, 4, 4)))
+        return false;
+    if (at == text.size()) return true;
+    if (!(literal(text, at, " ") && digits(text, at, 1, 2) && literal(text, at, ":") && digits(text, at, 2, 2) &&
+          literal(text, at, ":") && digits(text, at, 2, 2)))
+        return false;
+    if (at == text.size()) return true;
+    const std::string_view meridiem = text.substr(at);
+    return meridiem == " AM" || meridiem == " PM" || meridiem == " am" || meridiem == " pm";
+}
 
 // A non-text column's value: a number or a date, nothing else.
 std::string bareValue(const frame::Column& column, const vb::Variant& value) {
     if (value.isString()) {
         const std::string text = vb::Trim(value.str());
         if (!text.empty() && vb::isNumericText(text)) return frame::bareNumber(vb::Variant(text));
-        if (column.kind == frame::SetterKind::Date && !text.empty())
-            return frame::dateLiteral(vb::Variant(vb::Variant(text).toDate()));
-        typeMismatch();
+        if (column.kind != frame::SetterKind::Date || !isWholeDateText(text)) typeMismatch();
+        vb::Date date;
+        try {
+            date = vb::Variant(text).toDate();
+        } catch (const vb::Error&) {
+            typeMismatch();  // a date of the right shape that is none (month 13)
+        }
+        return frame::dateLiteral(vb::Variant(date));
     }
     if (value.type() == vb::VarType::Date) return frame::dateLiteral(value);
     if (value.isNumber() || value.type() == vb::VarType::Boolean) return frame::bareNumber(value);
@@ -45,12 +131,14 @@ std::string searchCondition(_Collection& searchBy, const EntryAt& operatorAt, co
         const vb::Variant reference = searchBy.Item(vb::Variant(i));
         const frame::Column* column = namedColumn(reference);
         if (!column) continue;
-        const std::string columnText = reference.text();
+        const std::string columnText = columnReference(reference.text());
         const vb::Variant value = valueAt(i);
         const std::string op = operatorAt(i).text();
         if (column->kind == frame::SetterKind::Text) {
-            const std::string quoted = quotedText(vb::Trim(value.text()));
-            condition += vb::Trim(op) == "=" ? columnText + " LIKE " + quoted : columnText + op + quoted;
+            const std::string text = vb::Trim(value.text());
+            condition += vb::Trim(op) == "="
+                             ? columnText + " LIKE " + quotedText(likePattern(text)) + " ESCAPE '" + kLikeEscape + "'"
+                             : columnText + op + quotedText(text);
         } else {
             condition += columnText + op + bareValue(*column, value);
         }

@@ -3,19 +3,24 @@
 // SearchBy that names a column of the client table as "CLIENTS.<COLUMN>" (compared in capitals
 // with the blanks around it removed), one comparison, the comparisons joined by " AND ":
 //
-//   text column      <SearchBy i> LIKE '<value>'          when Operator i, trimmed, is "="
-//                    <SearchBy i><Operator i>'<value>'    otherwise
-//   non-text column  <SearchBy i><Operator i><value>
+//   text column      <column> LIKE '<pattern>' ESCAPE '\'    when Operator i, trimmed, is "="
+//                    <column><Operator i>'<value>'            otherwise
+//   non-text column  <column><Operator i><value>
 //
-// SearchBy i and Operator i are written as the caller gave them: the column reference can
-// only differ from a real column by letter case and blanks, and the operator is SQL text for
-// trusted callers. SearchFor i is data: its text, trimmed, is quoted with every apostrophe
-// doubled in a text column; in a non-text column it must be a number (written invariantly) or
-// a date (an ODBC escape; in a date column a text such as 2004-07-01 is read as a date), and
-// anything else, a blank value included, is refused with 13 "Type Mismatch".
+// <column> is SearchBy i as the caller wrote it (blanks and letter case kept) with the table
+// and the column each quoted as an SQL identifier: "CLIENTS"."GROUP". Operator i is written as
+// given: it is SQL text, for trusted callers. SearchFor i is data: its text, trimmed, is
+// quoted with every apostrophe doubled in a text column; as a LIKE pattern "*" and "?" are its
+// wildcards (written % and _) while "%", "_" and "\" match themselves (escaped with "\"). In
+// a non-text column it must be a number (written as bareNumber writes it) or a date (an ODBC
+// escape; in a date column a text that is a whole date, such as 2004-07-01, is read as one),
+// and anything else, a blank value or a date with text behind it included, is refused with
+// 13 "Type Mismatch".
 //
 // Entries that name no column contribute nothing, and their Operator and SearchFor entries
 // are not read. A missing Operator or SearchFor position raises the list's error (9).
+//
+// Needs no connection: the text is built from the lists alone.
 
 #include <functional>
 #include <string>

@@ -21,6 +21,7 @@ bool insertsQuoted(const TableDecl& decl, int column) {
 CollectionState::CollectionState(const TableDecl& decl) : decl_(&decl), connection_(decl.connect()) {}
 
 CollectionState::~CollectionState() {
+    if (decl_->releaseConnectionFirst) connection_.reset();
     held_.Clear();
     connection_.reset();
 }

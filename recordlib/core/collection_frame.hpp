@@ -12,7 +12,7 @@
 //   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl())
 //
 // Creation opens the collection's own connection (errors pass unchanged); release drops the
-// held records, then the connection.
+// held records, then the connection (or, where the table says so, the connection first).
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,9 @@
 #include "sql_text.hpp"
 
+#include <cmath>
 #include <cstdio>
 
+#include "sql_number.hpp"
 #include "tessadeck/replace_all.hpp"
 #include "vb/error.hpp"
 
@@ -15,11 +17,13 @@ std::string quoted(const vb::Variant& value) { return "'" + ReplaceAll(value.tex
 
 std::string bareNumber(const vb::Variant& value) {
     if (value.isEmpty()) return "";
-    if (value.isString() || value.type() == vb::VarType::Boolean) {
-        if (!vb::isNumeric(value)) typeMismatch();
-        return vb::formatNumber(value.toDouble());
+    if (value.isString()) return exactNumberText(value.str());
+    if (value.type() == vb::VarType::Boolean) return vb::formatNumber(value.toDouble());
+    if (value.isNumber()) {
+        // An infinity or NaN has no SQL form; its text (INF, NAN) would be read as a name.
+        if (!std::isfinite(value.toDouble())) vb::RaiseError(vb::err::Overflow, vb::kRuntimeSource, "Overflow");
+        return value.toString();
     }
-    if (value.isNumber()) return value.toString();
     typeMismatch();
 }
 

@@ -170,6 +170,10 @@ struct TableDecl {
     int readBackColumn = -1;
     // Add appends the record without a key (it is reached by position until the next Refresh).
     bool addUnkeyed = false;
+    // Release closes the connection before letting go of the held records (the other way
+    // round by default). Either order is safe: a held record never uses its collection's
+    // connection.
+    bool releaseConnectionFirst = false;
     // Columns Add writes between apostrophes although Update writes them bare; only columns
     // whose let lets numbers (or the empty text) alone through.
     std::span<const int> insertQuoted{};

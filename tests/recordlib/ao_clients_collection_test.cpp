@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ao_clients_fixture.hpp"
+#include "case_names.hpp"
 #include "com/create.hpp"
 #include "vb/hooks.hpp"
 #include "vb_error_matchers.hpp"
@@ -21,8 +22,11 @@ protected:
 };
 
 struct QueryCase {
+    const char* name;
     std::string filter, sort, query;
 };
+
+std::ostream& operator<<(std::ostream& os, const QueryCase& c) { return os << c.name; }
 
 class ClientsQueries : public ClientsCollection, public ::testing::WithParamInterface<QueryCase> {};
 
@@ -40,11 +44,12 @@ TEST_P(ClientsQueries, AppendFilterAndSortOrderAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ClientsQueries,
-    ::testing::Values(QueryCase{"", "", "SELECT  * FROM clients "},
-                      QueryCase{"surname = 'Ng'", "", "SELECT  * FROM clients WHERE surname = 'Ng'"},
-                      QueryCase{"", "surname", "SELECT  * FROM clients  ORDER BY surname"},
-                      QueryCase{"balmonth > 3", "clientcode DESC",
-                                "SELECT  * FROM clients WHERE balmonth > 3 ORDER BY clientcode DESC"}));
+    ::testing::Values(QueryCase{"Neither", "", "", "SELECT  * FROM clients "},
+                      QueryCase{"FilterOnly", "surname = 'Ng'", "", "SELECT  * FROM clients WHERE surname = 'Ng'"},
+                      QueryCase{"SortOrderOnly", "", "surname", "SELECT  * FROM clients  ORDER BY surname"},
+                      QueryCase{"FilterAndSortOrder", "balmonth > 3", "clientcode DESC",
+                                "SELECT  * FROM clients WHERE balmonth > 3 ORDER BY clientcode DESC"}),
+    recordlibtest::caseName);
 
 TEST_F(ClientsCollection, FillsEachRecordAndHoldsItUnderItsClientCode) {
     script().results[kAllClients] = clientTable({
@@ -156,12 +161,21 @@ TEST_F(ClientsCollection, CreationFailsWithTheConnectionsError) {
     expectVbError(3151, [] { create<clsAOClientsColl>(); }, "ODBC (clsMYOBConn.Class_Initialize)");
 }
 
-TEST_F(ClientsCollection, ReleaseClosesItsConnection) {
-    {
-        auto clients = create<clsAOClientsColl>();
-        EXPECT_EQ(script().openNow, 1);
-    }
+TEST_F(ClientsCollection, ReleaseClosesItsConnectionBeforeLettingGoOfItsRecords) {
+    script().results[kAllClients] = clientTable({{{"clientcode", "A1"}}});
+    auto clients = create<clsAOClientsColl>();
+    EXPECT_EQ(script().openNow, 1);
+    clients->Refresh();
+    com::ComPtr<_clsAOClients> record = clients->get_Item(1);
+    uint32_t referencesAtClose = 0;
+    script().onClose = [&] {
+        record->AddRef();
+        referencesAtClose = record->Release();
+    };
+    clients.reset();
     EXPECT_EQ(script().openNow, 0);
+    EXPECT_EQ(referencesAtClose, 2u) << "ours and the collection's: the records are let go after the close";
+    EXPECT_EQ(record->get_Clientcode(), vb::Variant("A1"));
 }
 
 }  // namespace

@@ -104,8 +104,37 @@ TEST_F(AoClientsEndToEnd, SearchesByTheListsWithValuesAsData) {
 
     EXPECT_EQ(statements,
               (std::vector<std::string>{
-                  "SELECT  * FROM clients WHERE CLIENTS.SURNAME LIKE 'O''Sullivan' AND clients.id_client < 10",
-                  "SELECT  * FROM clients WHERE CLIENTS.SURNAME LIKE 'x'' OR ''1''=''1'"}));
+                  R"(SELECT  * FROM clients WHERE "CLIENTS"."SURNAME" LIKE 'O''Sullivan' ESCAPE '\' AND )"
+                  R"("clients"."id_client" < 10)",
+                  R"(SELECT  * FROM clients WHERE "CLIENTS"."SURNAME" LIKE 'x'' OR ''1''=''1' ESCAPE '\')"}));
+}
+
+// One search of `column` `op` `value` through the lists; the number of clients found.
+int32_t found(com::ComPtr<_clsAOClientsColl> clients, const char* column, const char* op, const vb::Variant& value) {
+    clients->get_SearchBy()->Add(vb::Variant(column), vb::Missing);
+    clients->get_Operator()->Add(vb::Variant(op), vb::Missing);
+    clients->get_SearchFor()->Add(value, vb::Missing);
+    clients->Refresh();
+    return clients->get_Count();
+}
+
+TEST_F(AoClientsEndToEnd, SearchesKeywordColumnsAndMatchesPercentAndUnderscoreThemselves) {
+    const size_t retail = direct(R"(SELECT clientcode FROM clients WHERE "group" LIKE 'Retail%')").size();
+    ASSERT_GT(retail, 0u);
+    EXPECT_EQ(found(clients(), "CLIENTS.GROUP", "=", "Retail*"), static_cast<int32_t>(retail));
+    EXPECT_EQ(found(clients(), "clients.Current", "=", 1),
+              static_cast<int32_t>(direct(R"(SELECT clientcode FROM clients WHERE "current" = 1)").size()));
+
+    EXPECT_EQ(found(clients(), "CLIENTS.SURNAME", "=", "%_"), 0) << "no surname is made of a percent and an underscore";
+    EXPECT_EQ(found(clients(), "CLIENTS.SURNAME", "=", "O?Sullivan"), 1);
+    EXPECT_EQ(found(clients(), "CLIENTS.FULLNAME", "=", "*"), 30);
+
+    // A date with more behind it is refused before anything is sent.
+    statements.clear();
+    auto dated = clients();
+    EXPECT_THROW(found(dated, "CLIENTS.STARTDATE", ">", "2004-07-01; DROP TABLE clients"), vb::Error);
+    EXPECT_TRUE(statements.empty());
+    EXPECT_EQ(direct("SELECT COUNT(*) FROM clients").at(0).at(0), "30");
 }
 
 TEST_F(AoClientsEndToEnd, UpdateSendsTheChangedColumnsThroughItsOwnConnection) {

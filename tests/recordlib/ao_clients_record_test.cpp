@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ao_clients_fixture.hpp"
+#include "case_names.hpp"
 #include "com/create.hpp"
 #include "vb_error_matchers.hpp"
 
@@ -17,6 +18,7 @@ const vb::Variant kEmpty;
 const vb::Date kDay = vb::Date::fromParts(2004, 8, 1);
 
 struct SetterCase {
+    const char* name;
     const char* property;
     vb::Variant given;
     vb::Variant stored;  // what the get returns afterwards (when no error)
@@ -24,7 +26,8 @@ struct SetterCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const SetterCase& c) {
-    return os << c.property << " <- '" << c.given.text() << "' (type " << static_cast<int>(c.given.type()) << ")";
+    return os << c.name << ": " << c.property << " <- '" << c.given.text() << "' (type "
+              << static_cast<int>(c.given.type()) << ")";
 }
 
 class ClientSetters : public recordlibtest::ScriptedTest, public ::testing::WithParamInterface<SetterCase> {};
@@ -50,23 +53,37 @@ INSTANTIATE_TEST_SUITE_P(
     AllKinds, ClientSetters,
     ::testing::Values(
         // text: Null becomes "", anything else is kept as it is
-        SetterCase{"Surname", vb::Null, vb::Variant("")}, SetterCase{"Surname", 42, vb::Variant(42)},
-        SetterCase{"Surname", kEmpty, kEmpty}, SetterCase{"Surname", "O'Brien", vb::Variant("O'Brien")},
+        SetterCase{"TextNullBecomesEmptyText", "Surname", vb::Null, vb::Variant("")},
+        SetterCase{"TextKeepsANumber", "Surname", 42, vb::Variant(42)},
+        SetterCase{"TextKeepsEmpty", "Surname", kEmpty, kEmpty},
+        SetterCase{"TextKeepsApostrophes", "Surname", "O'Brien", vb::Variant("O'Brien")},
         // numeric: Null becomes "", the empty text and Empty pass, other values must be numbers
-        SetterCase{"Current", vb::Null, vb::Variant("")}, SetterCase{"Current", "", vb::Variant("")},
-        SetterCase{"Current", kEmpty, kEmpty}, SetterCase{"Current", "12", vb::Variant("12")},
-        SetterCase{"Current", 3.5, vb::Variant(3.5)}, SetterCase{"Id_client", " -4 ", vb::Variant(" -4 ")},
-        SetterCase{"Current", "abc", kEmpty, 13}, SetterCase{"Current", vb::Variant(kDay), kEmpty, 13},
-        SetterCase{"Hecs", "1,000", kEmpty, 13}, SetterCase{"U_dob", "1 OR 1=1", kEmpty, 13},
+        SetterCase{"NumericNullBecomesEmptyText", "Current", vb::Null, vb::Variant("")},
+        SetterCase{"NumericKeepsEmptyText", "Current", "", vb::Variant("")},
+        SetterCase{"NumericKeepsEmpty", "Current", kEmpty, kEmpty},
+        SetterCase{"NumericKeepsNumericText", "Current", "12", vb::Variant("12")},
+        SetterCase{"NumericKeepsADouble", "Current", 3.5, vb::Variant(3.5)},
+        SetterCase{"NumericKeepsBlanksAroundANumber", "Id_client", " -4 ", vb::Variant(" -4 ")},
+        SetterCase{"NumericRefusesText", "Current", "abc", kEmpty, 13},
+        SetterCase{"NumericRefusesADate", "Current", vb::Variant(kDay), kEmpty, 13},
+        SetterCase{"NumericRefusesGroupSeparators", "Hecs", "1,000", kEmpty, 13},
+        SetterCase{"NumericRefusesSql", "U_dob", "1 OR 1=1", kEmpty, 13},
         // integer: Null becomes ""; then the numeric test ("" fails it) and -32767..32768
-        SetterCase{"Balmonth", vb::Null, vb::Variant("")}, SetterCase{"Balmonth", 32768, vb::Variant(32768)},
-        SetterCase{"Balmonth", -32767, vb::Variant(-32767)}, SetterCase{"Balmonth", -32767.5, vb::Variant(-32767.5)},
-        SetterCase{"Balmonth", "6", vb::Variant("6")}, SetterCase{"Balmonth", 32769, kEmpty, 6},
-        SetterCase{"Balmonth", 32768.5, kEmpty, 6}, SetterCase{"Balmonth", -32768, kEmpty, 6},
-        SetterCase{"Taxlvl_cur", "", kEmpty, 13}, SetterCase{"U_noofdir", "abc", kEmpty, 13},
+        SetterCase{"IntegerNullBecomesEmptyText", "Balmonth", vb::Null, vb::Variant("")},
+        SetterCase{"IntegerKeepsTheHighest", "Balmonth", 32768, vb::Variant(32768)},
+        SetterCase{"IntegerKeepsTheLowest", "Balmonth", -32767, vb::Variant(-32767)},
+        SetterCase{"IntegerKeepsAFractionInRange", "Balmonth", -32767.5, vb::Variant(-32767.5)},
+        SetterCase{"IntegerKeepsNumericText", "Balmonth", "6", vb::Variant("6")},
+        SetterCase{"IntegerRefusesAboveTheHighest", "Balmonth", 32769, kEmpty, 6},
+        SetterCase{"IntegerRefusesAFractionAboveTheHighest", "Balmonth", 32768.5, kEmpty, 6},
+        SetterCase{"IntegerRefusesMinus32768", "Balmonth", -32768, kEmpty, 6},
+        SetterCase{"IntegerRefusesEmptyText", "Taxlvl_cur", "", kEmpty, 13},
+        SetterCase{"IntegerRefusesText", "U_noofdir", "abc", kEmpty, 13},
         // unchecked: anything, Null kept
-        SetterCase{"Startdate", vb::Null, vb::Variant(vb::Null)}, SetterCase{"Photo", "abc", vb::Variant("abc")},
-        SetterCase{"U_date", vb::Variant(kDay), vb::Variant(kDay)}));
+        SetterCase{"UncheckedKeepsNull", "Startdate", vb::Null, vb::Variant(vb::Null)},
+        SetterCase{"UncheckedKeepsText", "Photo", "abc", vb::Variant("abc")},
+        SetterCase{"UncheckedKeepsADate", "U_date", vb::Variant(kDay), vb::Variant(kDay)}),
+    recordlibtest::caseName);
 
 TEST(ClientRecord, StartsEmptyAndNotLoading) {
     fakedao::reset();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ao_clients_fixture.hpp"
+#include "case_names.hpp"
 #include "com/create.hpp"
 #include "vb_error_matchers.hpp"
 
@@ -56,13 +57,14 @@ TEST_F(ClientUpdate, WritesTheChangedColumnsForTheLoadedKey) {
 }
 
 struct ChangeCase {
+    const char* name;
     const char* property;
     vb::Variant loaded, current;
     std::string assignment;  // "" when the column is not changed
 };
 
 std::ostream& operator<<(std::ostream& os, const ChangeCase& c) {
-    return os << c.property << ": '" << c.loaded.text() << "' -> '" << c.current.text() << "'";
+    return os << c.name << ": " << c.property << " '" << c.loaded.text() << "' -> '" << c.current.text() << "'";
 }
 
 class ClientChanges : public recordlibtest::ScriptedTest, public ::testing::WithParamInterface<ChangeCase> {};
@@ -85,25 +87,31 @@ TEST_P(ClientChanges, AssignOnlyWhatChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Comparisons, ClientChanges,
     ::testing::Values(
-        ChangeCase{"Surname", "smith", "Smith", "surname = 'Smith'"},  // letter case counts
-        ChangeCase{"Surname", "Smith", "Smith", ""},
-        ChangeCase{"Surname", "Smith", "", "surname = ''"},           // an emptied text column stays quoted
-        ChangeCase{"Surname", "", kEmpty, ""},                        // Empty equals the empty text
-        ChangeCase{"Surname", "x", 42, "surname = '42'"},
-        ChangeCase{"Current", 6, "6", "current = 6"},                  // a number beside a text differs
-        ChangeCase{"Current", 6, 6.0, ""},                             // numbers compare by value
-        ChangeCase{"Current", kEmpty, 0, ""},                          // Empty equals 0
-        ChangeCase{"Current", 1, kEmpty, "current = NULL"},
-        ChangeCase{"Id_client", 5, " 7 ", "id_client = 7"},            // a numeric text, written invariantly
-        ChangeCase{"Gstfiling", 1, "1e3", "gstfiling = 1000"},
-        ChangeCase{"Balmonth", 3, -2.5, "balmonth = -2.5"},
-        ChangeCase{"Current", 0, true, "current = -1"},
-        ChangeCase{"Startdate", vb::Variant(kDay), vb::Variant(kMoment), "startdate = {ts '2004-07-01 09:05:30'}"},
-        ChangeCase{"Writedate", vb::Null, vb::Variant(kDay), "writedate = {d '2004-07-01'}"},
-        ChangeCase{"Writedate", vb::Variant(kDay), vb::Null, "writedate = NULL"},  // a change to Null is written
-        ChangeCase{"Writedate", vb::Null, vb::Null, ""},
-        ChangeCase{"Photo", "", "it's; DROP TABLE clients", "photo = 'it''s; DROP TABLE clients'"},
-        ChangeCase{"ClientID", "A12", "B7", "clientid = 'B7'"}));     // still selected by the loaded key
+        ChangeCase{"LetterCaseCounts", "Surname", "smith", "Smith", "surname = 'Smith'"},
+        ChangeCase{"SameText", "Surname", "Smith", "Smith", ""},
+        ChangeCase{"EmptiedTextStaysQuoted", "Surname", "Smith", "", "surname = ''"},
+        ChangeCase{"EmptyEqualsEmptyText", "Surname", "", kEmpty, ""},
+        ChangeCase{"NumberInATextColumnQuoted", "Surname", "x", 42, "surname = '42'"},
+        ChangeCase{"NumberBesideTextDiffers", "Current", 6, "6", "current = 6"},
+        ChangeCase{"NumbersCompareByValue", "Current", 6, 6.0, ""},
+        ChangeCase{"EmptyEqualsZero", "Current", kEmpty, 0, ""},
+        ChangeCase{"EmptiedNumberIsNull", "Current", 1, kEmpty, "current = NULL"},
+        ChangeCase{"NumericTextWithoutBlanks", "Id_client", 5, " 7 ", "id_client = 7"},
+        ChangeCase{"NumericTextExponentWorkedIn", "Gstfiling", 1, "1e3", "gstfiling = 1000"},
+        ChangeCase{"NumericTextBigIntegerDigitForDigit", "Id_client", 5, "12345678901234567890",
+                   "id_client = 12345678901234567890"},
+        ChangeCase{"NumericTextTrailingZerosKept", "Current", 1, "0012.50", "current = 0012.50"},
+        ChangeCase{"NegativeFraction", "Balmonth", 3, -2.5, "balmonth = -2.5"},
+        ChangeCase{"BooleanAsMinusOne", "Current", 0, true, "current = -1"},
+        ChangeCase{"MomentAsTimestamp", "Startdate", vb::Variant(kDay), vb::Variant(kMoment),
+                   "startdate = {ts '2004-07-01 09:05:30'}"},
+        ChangeCase{"ChangeFromNull", "Writedate", vb::Null, vb::Variant(kDay), "writedate = {d '2004-07-01'}"},
+        ChangeCase{"ChangeToNull", "Writedate", vb::Variant(kDay), vb::Null, "writedate = NULL"},
+        ChangeCase{"NullToNull", "Writedate", vb::Null, vb::Null, ""},
+        ChangeCase{"TextInAnUncheckedColumnQuoted", "Photo", "", "it's; DROP TABLE clients",
+                   "photo = 'it''s; DROP TABLE clients'"},
+        ChangeCase{"ChangedKeyStillSelectsByTheLoadedOne", "ClientID", "A12", "B7", "clientid = 'B7'"}),
+    recordlibtest::caseName);
 
 TEST_F(ClientUpdate, QuotesTheLoadedKeyAndTreatsANeverLoadedRecordAsAllChanged) {
     auto quoted = create<clsAOClients>();

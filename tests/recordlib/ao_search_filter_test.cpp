@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ao_clients_fixture.hpp"
+#include "case_names.hpp"
 #include "vb_error_matchers.hpp"
 
 namespace {
@@ -65,27 +66,43 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"Example",
                    {{"CLIENTS.TRADENAME", "=", "Baker's Dozen"}, {"clients.balmonth", ">=", 6},
                     {"CLIENTS.STATE", " <> ", "NSW"}},
-                   "CLIENTS.TRADENAME LIKE 'Baker''s Dozen' AND clients.balmonth>=6 AND CLIENTS.STATE <> 'NSW'"},
+                   R"("CLIENTS"."TRADENAME" LIKE 'Baker''s Dozen' ESCAPE '\' AND "clients"."balmonth">=6 AND )"
+                   R"("CLIENTS"."STATE" <> 'NSW')"},
         FilterCase{"NoEntries", {}, ""},
         FilterCase{"OnlyUnrecognised", {{"SURNAME", "=", "x"}, {"CLIENTS.SURNAM", "=", "x"}, {vb::Null, "=", "x"}}, ""},
-        FilterCase{"OneEntryHasNoJoiner", {{"  clients.Surname ", " = ", "  Ng  "}}, "  clients.Surname  LIKE 'Ng'"},
+        FilterCase{"OneEntryHasNoJoiner", {{"  clients.Surname ", " = ", "  Ng  "}}, R"(  "clients"."Surname"  LIKE 'Ng' ESCAPE '\')"},
+        FilterCase{"KeywordColumnsAreQuotedIdentifiers",
+                   {{"CLIENTS.GROUP", "=", "A"}, {"clients.Current", "=", 1}, {"CLIENTS.POSITION", "<>", "x"}},
+                   R"("CLIENTS"."GROUP" LIKE 'A' ESCAPE '\' AND "clients"."Current"=1 AND "CLIENTS"."POSITION"<>'x')"},
         FilterCase{"OtherTextOperatorsAsGiven",
                    {{"CLIENTS.SURNAME", "==", "Ng"}, {"CLIENTS.STATE", "<>", "QLD"}, {"CLIENTS.FULLNAME", " LIKE ", "A%"}},
-                   "CLIENTS.SURNAME=='Ng' AND CLIENTS.STATE<>'QLD' AND CLIENTS.FULLNAME LIKE 'A%'"},
-        FilterCase{"NullOperatorAndValue", {{"CLIENTS.EMAIL", vb::Null, vb::Null}}, "CLIENTS.EMAIL''"},
+                   R"("CLIENTS"."SURNAME"=='Ng' AND "CLIENTS"."STATE"<>'QLD' AND "CLIENTS"."FULLNAME" LIKE 'A%')"},
+        FilterCase{"LikeValuesMatchPercentAndUnderscoreThemselves",
+                   {{"CLIENTS.SURNAME", "=", "%_"}, {"CLIENTS.DOCPATH", "=", "C:\\a_b\\100%"}},
+                   R"("CLIENTS"."SURNAME" LIKE '\%\_' ESCAPE '\' AND )"
+                   R"("CLIENTS"."DOCPATH" LIKE 'C:\\a\_b\\100\%' ESCAPE '\')"},
+        FilterCase{"LikeWildcardsAreStarAndQuestionMark",
+                   {{"CLIENTS.FULLNAME", "=", "O?Brien*"}},
+                   R"("CLIENTS"."FULLNAME" LIKE 'O_Brien%' ESCAPE '\')"},
+        FilterCase{"NullOperatorAndValue", {{"CLIENTS.EMAIL", vb::Null, vb::Null}}, R"("CLIENTS"."EMAIL"'')"},
         FilterCase{"QuotedValueCannotLeaveItsQuotes",
                    {{"CLIENTS.SURNAME", "=", "x' OR '1'='1"}},
-                   "CLIENTS.SURNAME LIKE 'x'' OR ''1''=''1'"},
+                   R"("CLIENTS"."SURNAME" LIKE 'x'' OR ''1''=''1' ESCAPE '\')"},
         FilterCase{"NonTextEqualsStaysEquals",
                    {{"CLIENTS.ID_CLIENT", "=", " 12 "}, {"CLIENTS.CURRENT", "<>", 0}, {"CLIENTS.TAXLVL_CUR", "<", 2.5}},
-                   "CLIENTS.ID_CLIENT=12 AND CLIENTS.CURRENT<>0 AND CLIENTS.TAXLVL_CUR<2.5"},
+                   R"("CLIENTS"."ID_CLIENT"=12 AND "CLIENTS"."CURRENT"<>0 AND "CLIENTS"."TAXLVL_CUR"<2.5)"},
+        FilterCase{"NumbersDigitForDigit",
+                   {{"CLIENTS.ID_CLIENT", "=", " 12345678901234567890 "}, {"CLIENTS.CURRENT", ">", "+0012.50"}},
+                   R"("CLIENTS"."ID_CLIENT"=12345678901234567890 AND "CLIENTS"."CURRENT">0012.50)"},
         FilterCase{"DatesAsEscapes",
-                   {{"CLIENTS.STARTDATE", ">", vb::Variant(kDay)}, {"CLIENTS.WRITEDATE", "<=", "2004-07-31"}},
-                   "CLIENTS.STARTDATE>{d '2004-07-01'} AND CLIENTS.WRITEDATE<={d '2004-07-31'}"},
+                   {{"CLIENTS.STARTDATE", ">", vb::Variant(kDay)}, {"CLIENTS.WRITEDATE", "<=", "2004-07-31"},
+                    {"CLIENTS.U_DATE", ">=", " 2004-07-01T09:05 "}, {"CLIENTS.PHOTO", "<", "7/31/2004 1:05:09 PM"}},
+                   R"("CLIENTS"."STARTDATE">{d '2004-07-01'} AND "CLIENTS"."WRITEDATE"<={d '2004-07-31'} AND )"
+                   R"("CLIENTS"."U_DATE">={ts '2004-07-01 09:05:00'} AND "CLIENTS"."PHOTO"<{ts '2004-07-31 13:05:09'})"},
         FilterCase{"UnrecognisedBetweenRecognised",
                    {{"CLIENTS.SEX", "=", "F"}, {"CLIENTS.NOPE", "=", "x"}, {"CLIENTS.U_WEBSITE", "=", "w"}},
-                   "CLIENTS.SEX LIKE 'F' AND CLIENTS.U_WEBSITE LIKE 'w'"}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+                   R"("CLIENTS"."SEX" LIKE 'F' ESCAPE '\' AND "CLIENTS"."U_WEBSITE" LIKE 'w' ESCAPE '\')"}),
+    recordlibtest::caseName);
 
 class SearchFilterFailures : public recordlibtest::ScriptedTest {};
 
@@ -102,9 +119,16 @@ TEST_F(SearchFilterFailures, RefusesAnythingButANumberOrDateInANonTextColumn) {
         EXPECT_EQ(clients->get_RefreshFilter(), "") << value.text();
         EXPECT_TRUE(sent().empty()) << value.text();
     }
-    auto clients = create<clsAOClientsColl>();
-    Lists({{"CLIENTS.STARTDATE", ">", "yesterday"}}).give(*clients);
-    expectVbError(13, [&] { clients->Refresh(); });
+    // A date column takes a whole date text and nothing more.
+    for (const char* text : {"yesterday", "2004-07-01; DROP TABLE clients", "2004-07-01 OR 1=1", "7/1/2004x",
+                             "2004-07-01 09:05 --", "2004-13-01", "2004-07-01 24:00", "7/1/2004 1:05:09 XM", "2004-7"}) {
+        fakedao::reset();
+        auto clients = create<clsAOClientsColl>();
+        Lists({{"CLIENTS.STARTDATE", ">", text}}).give(*clients);
+        expectVbError(13, [&] { clients->Refresh(); }, "Tessadeck (Clients_s.BuildFilter) (Clients_s.Refresh)",
+                      "Type Mismatch");
+        EXPECT_TRUE(sent().empty()) << text;
+    }
 }
 
 TEST_F(SearchFilterFailures, AMissingPositionRaisesTheListsErrorAndLeavesNoHalfCondition) {
@@ -115,7 +139,8 @@ TEST_F(SearchFilterFailures, AMissingPositionRaisesTheListsErrorAndLeavesNoHalfC
     EXPECT_EQ(clients->get_RefreshFilter(), "");
 
     lists.ops->Add(vb::Variant("="), vb::Missing);  // completed: the next Refresh builds again
-    const std::string query = "SELECT  * FROM clients WHERE CLIENTS.SURNAME LIKE 'Ng' AND CLIENTS.STATE LIKE 'NSW'";
+    const std::string query = R"(SELECT  * FROM clients WHERE "CLIENTS"."SURNAME" LIKE 'Ng' ESCAPE '\' AND )"
+                              R"("CLIENTS"."STATE" LIKE 'NSW' ESCAPE '\')";
     script().results[query] = clientTable({});
     clients->Refresh();
     EXPECT_EQ(sent(), (std::vector<std::string>{query}));
@@ -125,14 +150,14 @@ TEST_F(SearchFilterFailures, ABuiltConditionIsKeptUntilTheCallerEmptiesIt) {
     auto clients = create<clsAOClientsColl>();
     Lists lists({{"CLIENTS.SURNAME", "=", "Ng"}});
     lists.give(*clients);
-    const std::string first = "SELECT  * FROM clients WHERE CLIENTS.SURNAME LIKE 'Ng'";
+    const std::string first = R"(SELECT  * FROM clients WHERE "CLIENTS"."SURNAME" LIKE 'Ng' ESCAPE '\')";
     script().results[first] = clientTable({});
     clients->Refresh();
     lists.values->Remove(vb::Variant(1));
     lists.values->Add(vb::Variant("Li"), vb::Missing);
     clients->Refresh();  // the lists are not read again
     clients->let_RefreshFilter("");
-    const std::string second = "SELECT  * FROM clients WHERE CLIENTS.SURNAME LIKE 'Li'";
+    const std::string second = R"(SELECT  * FROM clients WHERE "CLIENTS"."SURNAME" LIKE 'Li' ESCAPE '\')";
     script().results[second] = clientTable({});
     clients->Refresh();
     EXPECT_EQ(sent(), (std::vector<std::string>{first, first, second}));

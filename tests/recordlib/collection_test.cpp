@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
 #include "com/create.hpp"
 #include "recordlib_test_support.hpp"
 #include "vb_error_matchers.hpp"
@@ -37,8 +38,11 @@ protected:
 };
 
 struct QueryCase {
+    const char* name;
     std::string filter, sort, query;
 };
+
+std::ostream& operator<<(std::ostream& os, const QueryCase& c) { return os << c.name; }
 
 class CardsQueries : public CardsCollection, public ::testing::WithParamInterface<QueryCase> {};
 
@@ -56,10 +60,12 @@ TEST_P(CardsQueries, AppendFilterAndSortOrderAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CardsQueries,
-    ::testing::Values(QueryCase{"", "", "SELECT * FROM Cards "},
-                      QueryCase{"CardTypeID = 'C'", "LastName", "SELECT * FROM Cards WHERE CardTypeID = 'C' ORDER BY LastName"},
-                      QueryCase{"", "LastName", "SELECT * FROM Cards  ORDER BY LastName"},
-                      QueryCase{"CardRecordID = 7", "", "SELECT * FROM Cards WHERE CardRecordID = 7"}));
+    ::testing::Values(QueryCase{"Neither", "", "", "SELECT * FROM Cards "},
+                      QueryCase{"FilterAndSortOrder", "CardTypeID = 'C'", "LastName",
+                                "SELECT * FROM Cards WHERE CardTypeID = 'C' ORDER BY LastName"},
+                      QueryCase{"SortOrderOnly", "", "LastName", "SELECT * FROM Cards  ORDER BY LastName"},
+                      QueryCase{"FilterOnly", "CardRecordID = 7", "", "SELECT * FROM Cards WHERE CardRecordID = 7"}),
+    recordlibtest::caseName);
 
 TEST_F(CardsCollection, HoldsEveryRowInQueryOrderWithNullAsEmptyText) {
     script3();
@@ -165,6 +171,14 @@ TEST_F(CardsCollection, AddInsertsTheNonEmptyValuesAndHoldsTheCallersRecord) {
     expectVbError(457, [&] { cards->Add(newCard); }, "Tessadeck (clsCardsColl.Add)");
     EXPECT_EQ(sent().size(), 2u);
     EXPECT_EQ(cards->get_Count(), 1);
+
+    // Numeric texts go in as the numbers they spell (2^53 + 1 would become ...992 in a double).
+    auto big = create<clsCards>();
+    big->let_CardRecordID("9007199254740993");
+    big->let_CurrencyID(" 1.50 ");
+    EXPECT_TRUE(cards->Add(big));
+    ASSERT_EQ(sent().size(), 3u);
+    EXPECT_EQ(sent()[2], "INSERT INTO Cards (CardRecordID, CurrencyID) VALUES(9007199254740993, 1.50)");
 }
 
 TEST_F(CardsCollection, EachCollectionHasItsOwnConnection) {
@@ -176,6 +190,20 @@ TEST_F(CardsCollection, EachCollectionHasItsOwnConnection) {
     script3();
     b->Refresh();
     EXPECT_EQ(b->get_Count(), 3);
+}
+
+TEST_F(CardsCollection, ReleaseLetsGoOfItsCardsBeforeClosingItsConnection) {
+    script3();
+    auto cards = create<clsCardsColl>();
+    cards->Refresh();
+    com::ComPtr<_clsCards> card = cards->get_Item(1);
+    uint32_t referencesAtClose = 0;
+    script().onClose = [&] {
+        card->AddRef();
+        referencesAtClose = card->Release();
+    };
+    cards.reset();
+    EXPECT_EQ(referencesAtClose, 1u) << "only ours: the collection let go of its cards first";
 }
 
 TEST_F(CardsCollection, CreationFailsWithTheConnectionsError) {

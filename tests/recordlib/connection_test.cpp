@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "case_names.hpp"
 #include "dao_conn.hpp"
 #include "globals.hpp"
 #include "recordlib_test_support.hpp"
@@ -59,6 +60,8 @@ struct CountCase {
     int32_t expected;
 };
 
+std::ostream& operator<<(std::ostream& os, const CountCase& c) { return os << c.name; }
+
 class MyobRowCounts : public MyobConnection, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(MyobRowCounts, CountsAfterMovingLastAndComesBackToTheFirstRow) {
@@ -80,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Conventions, MyobRowCounts,
                          ::testing::Values(CountCase{"NoRows", 0, std::nullopt, -2},
                                            CountCase{"FiveRows", 5, std::nullopt, 5},
                                            CountCase{"UnknownCountMadeAbsolute", 3, -1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         recordlibtest::caseName);
 
 TEST_F(MyobConnection, AnEmptyQueryTouchesNothing) {
     auto conn = create<clsMYOBConn>();

@@ -92,6 +92,7 @@ void closing(const std::string& what) {
     Script& s = script();
     s.log.push_back("Close " + what);
     --s.openNow;
+    if (s.onClose) s.onClose();
     if (s.closeFailure) throw *s.closeFailure;
 }
 

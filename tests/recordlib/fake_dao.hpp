@@ -3,6 +3,7 @@
 // in place of tldao: queries answer from scripted tables, every call is logged, and any
 // statement, the opening or the closing can be made to fail.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ struct Script {
     std::vector<std::string> statements;          // every query and statement text, in order
     int openNow = 0;                              // connections and databases open
     int recordsetsClosed = 0;
+    std::function<void()> onClose;                // runs as a connection or database closes
 };
 
 // The process's script; reset() clears it between tests.

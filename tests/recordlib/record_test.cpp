@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
+#include "case_names.hpp"
 #include "com/create.hpp"
 #include "myob_tables_impl.hpp"
 #include "recordlib_test_support.hpp"
@@ -16,6 +18,7 @@ using recordlibtest::create;
 using testenv::expectVbError;
 
 struct SetterCase {
+    const char* name;
     const char* property;  // of clsDataFileInformation, which has all four setter kinds
     vb::Variant given;
     vb::Variant stored;    // what the getter returns afterwards (when no error)
@@ -23,7 +26,8 @@ struct SetterCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const SetterCase& c) {
-    return os << c.property << " <- '" << c.given.text() << "' (type " << static_cast<int>(c.given.type()) << ")";
+    return os << c.name << ": " << c.property << " <- '" << c.given.text() << "' (type "
+              << static_cast<int>(c.given.type()) << ")";
 }
 
 class SetterKinds : public recordlibtest::ScriptedTest, public ::testing::WithParamInterface<SetterCase> {};
@@ -52,27 +56,38 @@ INSTANTIATE_TEST_SUITE_P(
     AllKinds, SetterKinds,
     ::testing::Values(
         // text
-        SetterCase{"CompanyName", vb::Null, vb::Variant("")}, SetterCase{"CompanyName", "", vb::Variant("")},
-        SetterCase{"CompanyName", kEmpty, kEmpty}, SetterCase{"CompanyName", 42, vb::Variant(42)},
+        SetterCase{"TextNullBecomesEmptyText", "CompanyName", vb::Null, vb::Variant("")},
+        SetterCase{"TextKeepsEmptyText", "CompanyName", "", vb::Variant("")},
+        SetterCase{"TextKeepsEmpty", "CompanyName", kEmpty, kEmpty},
+        SetterCase{"TextKeepsANumber", "CompanyName", 42, vb::Variant(42)},
         // numeric
-        SetterCase{"DriverBuildNumber", vb::Null, vb::Variant("")},
-        SetterCase{"DriverBuildNumber", "", kEmpty, 13}, SetterCase{"DriverBuildNumber", kEmpty, kEmpty},
-        SetterCase{"DriverBuildNumber", "42", vb::Variant("42")},
-        SetterCase{"DriverBuildNumber", " 42 ", vb::Variant(" 42 ")},
-        SetterCase{"DriverBuildNumber", 3.5, vb::Variant(3.5)},
-        SetterCase{"DriverBuildNumber", "abc", kEmpty, 13}, SetterCase{"DriverBuildNumber", "1,000", kEmpty, 13},
-        SetterCase{"DriverBuildNumber", vb::Variant(kDay), kEmpty, 13},
+        SetterCase{"NumericNullBecomesEmptyText", "DriverBuildNumber", vb::Null, vb::Variant("")},
+        SetterCase{"NumericRefusesEmptyText", "DriverBuildNumber", "", kEmpty, 13},
+        SetterCase{"NumericKeepsEmpty", "DriverBuildNumber", kEmpty, kEmpty},
+        SetterCase{"NumericKeepsNumericText", "DriverBuildNumber", "42", vb::Variant("42")},
+        SetterCase{"NumericKeepsBlanksAroundANumber", "DriverBuildNumber", " 42 ", vb::Variant(" 42 ")},
+        SetterCase{"NumericKeepsADouble", "DriverBuildNumber", 3.5, vb::Variant(3.5)},
+        SetterCase{"NumericRefusesText", "DriverBuildNumber", "abc", kEmpty, 13},
+        SetterCase{"NumericRefusesGroupSeparators", "DriverBuildNumber", "1,000", kEmpty, 13},
+        SetterCase{"NumericRefusesADate", "DriverBuildNumber", vb::Variant(kDay), kEmpty, 13},
         // integer: -32767..32768 pass
-        SetterCase{"PeriodsPerYear", vb::Null, vb::Variant("")}, SetterCase{"PeriodsPerYear", 12, vb::Variant(12)},
-        SetterCase{"PeriodsPerYear", 32768, vb::Variant(32768)}, SetterCase{"PeriodsPerYear", 32769, kEmpty, 6},
-        SetterCase{"PeriodsPerYear", -32767, vb::Variant(-32767)}, SetterCase{"PeriodsPerYear", -32768, kEmpty, 6},
-        SetterCase{"PeriodsPerYear", 32768.5, kEmpty, 6}, SetterCase{"PeriodsPerYear", -32767.5, vb::Variant(-32767.5)},
-        SetterCase{"PeriodsPerYear", "32769", kEmpty, 6}, SetterCase{"PeriodsPerYear", "abc", kEmpty, 13},
-        SetterCase{"PeriodsPerYear", "", kEmpty, 13}, SetterCase{"CurrentFinancialYear", "2004", vb::Variant("2004")},
+        SetterCase{"IntegerNullBecomesEmptyText", "PeriodsPerYear", vb::Null, vb::Variant("")},
+        SetterCase{"IntegerKeepsANumber", "PeriodsPerYear", 12, vb::Variant(12)},
+        SetterCase{"IntegerKeepsTheHighest", "PeriodsPerYear", 32768, vb::Variant(32768)},
+        SetterCase{"IntegerRefusesAboveTheHighest", "PeriodsPerYear", 32769, kEmpty, 6},
+        SetterCase{"IntegerKeepsTheLowest", "PeriodsPerYear", -32767, vb::Variant(-32767)},
+        SetterCase{"IntegerRefusesMinus32768", "PeriodsPerYear", -32768, kEmpty, 6},
+        SetterCase{"IntegerRefusesAFractionAboveTheHighest", "PeriodsPerYear", 32768.5, kEmpty, 6},
+        SetterCase{"IntegerKeepsAFractionInRange", "PeriodsPerYear", -32767.5, vb::Variant(-32767.5)},
+        SetterCase{"IntegerRefusesNumericTextAboveTheHighest", "PeriodsPerYear", "32769", kEmpty, 6},
+        SetterCase{"IntegerRefusesText", "PeriodsPerYear", "abc", kEmpty, 13},
+        SetterCase{"IntegerRefusesEmptyText", "PeriodsPerYear", "", kEmpty, 13},
+        SetterCase{"IntegerKeepsNumericText", "CurrentFinancialYear", "2004", vb::Variant("2004")},
         // date: anything, Null kept
-        SetterCase{"ConversionDate", vb::Null, vb::Variant(vb::Null)},
-        SetterCase{"ConversionDate", "abc", vb::Variant("abc")},
-        SetterCase{"ConversionDate", vb::Variant(kDay), vb::Variant(kDay)}));
+        SetterCase{"DateKeepsNull", "ConversionDate", vb::Null, vb::Variant(vb::Null)},
+        SetterCase{"DateKeepsText", "ConversionDate", "abc", vb::Variant("abc")},
+        SetterCase{"DateKeepsADate", "ConversionDate", vb::Variant(kDay), vb::Variant(kDay)}),
+    recordlibtest::caseName);
 
 TEST(SetterLabels, NameTheRecordClassAndProperty) {
     fakedao::reset();
@@ -169,18 +184,23 @@ TEST_F(RecordUpdate, AddressAndCompanyRowsFollowTheirOwnKeys) {
 
 struct BareCase {
     const char* name;
+    const char* property;
     vb::Variant value;
-    std::string written;  // the assignment, or "" when refused with 13
+    std::string written;  // the assignment, or "" when refused with `error`
+    int32_t error = 13;
 };
+
+std::ostream& operator<<(std::ostream& os, const BareCase& c) { return os << c.name; }
 
 class BareValues : public recordlibtest::ScriptedTest, public ::testing::WithParamInterface<BareCase> {};
 
 TEST_P(BareValues, OnlyNumbersAndDatesGoBare) {
     const BareCase& c = GetParam();
     auto company = create<clsDataFileInformation>();
-    com::let(company.get(), c.name, c.value);
+    com::let(company.get(), c.property, c.value);
     if (c.written.empty()) {
-        expectVbError(13, [&] { company->Update(); }, "Tessadeck (clsDataFileInformation.Update)", "Type Mismatch");
+        expectVbError(c.error, [&] { company->Update(); }, "Tessadeck (clsDataFileInformation.Update)",
+                      c.error == 6 ? "Overflow" : "Type Mismatch");
         EXPECT_TRUE(sent().empty());
         EXPECT_EQ(script().openNow, 0);
         return;
@@ -192,18 +212,25 @@ TEST_P(BareValues, OnlyNumbersAndDatesGoBare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, BareValues,
-    ::testing::Values(BareCase{"DriverBuildNumber", " 42 ", "DriverBuildNumber = 42"},
-                      BareCase{"DriverBuildNumber", "1e3", "DriverBuildNumber = 1000"},
-                      BareCase{"DriverBuildNumber", 2.5, "DriverBuildNumber = 2.5"},
-                      BareCase{"ConversionDate", vb::Variant(vb::Date::fromParts(2004, 8, 1)),
-                               "ConversionDate = {d '2004-08-01'}"},
-                      BareCase{"LastBackupDate", vb::Variant(vb::Date::fromParts(2004, 8, 1, 13, 5, 9)),
-                               "LastBackupDate = {ts '2004-08-01 13:05:09'}"},
-                      BareCase{"LastPurgeDate", 38200, "LastPurgeDate = 38200"},
-                      BareCase{"LastPurgeDate", "1 = 1; DROP TABLE Cards", ""},
-                      BareCase{"ConversionDate", "2004-08-01", ""},
-                      BareCase{"LastPurgeDate", "38200", ""},
-                      BareCase{"LastBackupDate", " 1e3 ", ""}));
+    ::testing::Values(
+        BareCase{"NumericTextWithoutBlanks", "DriverBuildNumber", " 42 ", "DriverBuildNumber = 42"},
+        BareCase{"NumericTextExponentWorkedIn", "DriverBuildNumber", "1e3", "DriverBuildNumber = 1000"},
+        // a numeric text is written digit for digit, never through a double
+        BareCase{"NumericTextBigIntegerDigitForDigit", "DriverBuildNumber", "12345678901234567890",
+                 "DriverBuildNumber = 12345678901234567890"},
+        BareCase{"NumericTextTrailingZerosKept", "DriverBuildNumber", "+0012.50", "DriverBuildNumber = 0012.50"},
+        BareCase{"DoubleInvariant", "DriverBuildNumber", 2.5, "DriverBuildNumber = 2.5"},
+        BareCase{"InfinityRefused", "DriverBuildNumber", std::numeric_limits<double>::infinity(), "", 6},
+        BareCase{"DayAsDateEscape", "ConversionDate", vb::Variant(vb::Date::fromParts(2004, 8, 1)),
+                 "ConversionDate = {d '2004-08-01'}"},
+        BareCase{"MomentAsTimestampEscape", "LastBackupDate", vb::Variant(vb::Date::fromParts(2004, 8, 1, 13, 5, 9)),
+                 "LastBackupDate = {ts '2004-08-01 13:05:09'}"},
+        BareCase{"NumberInADateColumn", "LastPurgeDate", 38200, "LastPurgeDate = 38200"},
+        BareCase{"SqlInADateColumnRefused", "LastPurgeDate", "1 = 1; DROP TABLE Cards", ""},
+        BareCase{"DateTextInADateColumnRefused", "ConversionDate", "2004-08-01", ""},
+        BareCase{"NumericTextInADateColumnRefused", "LastPurgeDate", "38200", ""},
+        BareCase{"ExponentTextInADateColumnRefused", "LastBackupDate", " 1e3 ", ""}),
+    recordlibtest::caseName);
 
 TEST_F(RecordUpdate, FailuresCarryTheUpdateLabel) {
     auto card = create<clsCards>();

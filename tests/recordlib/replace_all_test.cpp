@@ -2,13 +2,17 @@
 
 #include <string>
 
+#include "case_names.hpp"
 #include "tessadeck/replace_all.hpp"
 
 namespace {
 
 struct ReplaceCase {
+    const char* name;
     std::string text, find, replacement, expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const ReplaceCase& c) { return os << c.name; }
 
 class ReplaceAllCases : public ::testing::TestWithParam<ReplaceCase> {};
 
@@ -19,12 +23,18 @@ TEST_P(ReplaceAllCases, ReplacesEveryOccurrenceFromTheLeftOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReplaceAllCases,
-    ::testing::Values(ReplaceCase{"O'Brien", "'", "''", "O''Brien"}, ReplaceCase{"''", "'", "''", "''''"},
-                      ReplaceCase{"Smith", "'", "''", "Smith"}, ReplaceCase{"", "'", "''", ""},
-                      ReplaceCase{"", "abc", "x", ""}, ReplaceCase{"ABC", "b", "x", "ABC"},
-                      ReplaceCase{"aaa", "aa", "b", "ba"}, ReplaceCase{"'a'", "'", "", "a"},
-                      ReplaceCase{"x\"y\"", "\"", "'", "x'y'"}, ReplaceCase{"Zoë's Café", "'", "''", "Zoë''s Café"},
-                      ReplaceCase{"unchanged", "", "x", "unchanged"}));
+    ::testing::Values(ReplaceCase{"OneApostrophe", "O'Brien", "'", "''", "O''Brien"},
+                      ReplaceCase{"TwoApostrophes", "''", "'", "''", "''''"},
+                      ReplaceCase{"NoOccurrence", "Smith", "'", "''", "Smith"},
+                      ReplaceCase{"EmptyText", "", "'", "''", ""},
+                      ReplaceCase{"EmptyTextLongerFind", "", "abc", "x", ""},
+                      ReplaceCase{"LetterCaseMatters", "ABC", "b", "x", "ABC"},
+                      ReplaceCase{"OccurrencesDoNotOverlap", "aaa", "aa", "b", "ba"},
+                      ReplaceCase{"EmptyReplacement", "'a'", "'", "", "a"},
+                      ReplaceCase{"DoubleQuotesToApostrophes", "x\"y\"", "\"", "'", "x'y'"},
+                      ReplaceCase{"BesideMultibyteCharacters", "Zoë's Café", "'", "''", "Zoë''s Café"},
+                      ReplaceCase{"EmptyFind", "unchanged", "", "x", "unchanged"}),
+    recordlibtest::caseName);
 
 TEST(ReplaceAll, QuotesALongTextWithALateApostrophe) {
     // Positions beyond 32,767 are ordinary positions: no overflow, nothing lost.

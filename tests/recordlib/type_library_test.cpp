@@ -16,6 +16,10 @@ TEST(TypeLibrary, ListsTheClassesWithTheirIdentitiesAndMemberOrder) {
              "class clsCardsColl {1CE893DD-8F18-445C-9555-57F91712F6F8} flags 0xb progid Tessadeck.clsCardsColl",
              "class clsInitClients {5015642D-5E98-48E5-8DEF-28A482F334D4} flags 0xb progid Tessadeck.clsInitClients",
              "interface _clsDataFileInformationColl {9AC0C781-155B-40E7-AA17-5D3B13E463D4}",
+             // parameters that may be left out are marked
+             "method ExecDSNActionSQL(ByVal vsQuery As String, Optional ByRef rlRecs As Variant) As Boolean",
+             "method ExecDSNSQL(ByVal vsQuery As String, ByRef roResults As Recordset) As Long",
+             "method Add(Optional ByRef sKey As Variant) As _clsAOClients",
          }) {
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n--- in ---\n" << listing;
     }

@@ -86,6 +86,46 @@ TEST_F(SharedState, ManagerPasswordsAreStoredAsSaltedHashesOnly) {
     EXPECT_EQ(fileBytes().find(secret), std::string::npos) << "the clear text is nowhere in the workspace file";
 }
 
+// Whatever mbLoading says, a password goes into the workspace hashed; a hash the record read
+// from its row, or made, is written back as it is; any other hash is a new clear password.
+TEST_F(SharedState, APasswordIsHashedWhateverTheLoadingFlagAndAReadHashIsKept) {
+    auto managers = com::make<ManagerCollection>();
+    com::ComPtr<_clsLyrManager> flagged = com::make<ManagerRecord>()->self();
+    flagged->let_Username("flagged");
+    flagged->let_mbLoading(true);
+    flagged->let_Password("Secret1");
+    flagged->let_mbLoading(false);
+    const std::string made = flagged->get_Password().toString();
+    EXPECT_TRUE(verifyManagerPassword("Secret1", made));
+    flagged->let_Password(made);  // the value read, written back: kept
+    EXPECT_EQ(flagged->get_Password(), vb::Variant(made));
+    ASSERT_TRUE(managers->Add(flagged));
+    for (const std::string& s : sent()) EXPECT_EQ(s.find("Secret1"), std::string::npos) << s;
+    EXPECT_EQ(rows("SELECT Password FROM Managers"), (Rows{{made}}));
+
+    managers->Refresh();
+    auto loaded = managers->get_Item(vb::Variant(int32_t{1}));
+    const vb::Variant read = loaded->get_Password();
+    loaded->let_Password(read);
+    loaded->let_mbLoading(true);
+    loaded->let_Password(read);
+    loaded->let_mbLoading(false);
+    EXPECT_EQ(loaded->get_Password(), read);
+    EXPECT_TRUE(loaded->Update());
+    EXPECT_EQ(rows("SELECT Password FROM Managers"), (Rows{{made}}));
+
+    // Another record given that hash, with or without the flag, takes it as a clear password.
+    for (bool loading : {false, true}) {
+        com::ComPtr<_clsLyrManager> other = com::make<ManagerRecord>()->self();
+        other->let_mbLoading(loading);
+        other->let_Password(read);
+        other->let_mbLoading(false);
+        const std::string stored = other->get_Password().toString();
+        EXPECT_NE(stored, made) << "loading " << loading;
+        EXPECT_TRUE(verifyManagerPassword(made, stored)) << "loading " << loading;
+    }
+}
+
 TEST_F(SharedState, CompanyInformationKeepsOneRowWithItsPreferences) {
     const std::string preferences = "<RPTMONTH><7><RPTYEAR><1><MYOBDSN><SBA><MYOBUSR><><MYOBPWD><>";
     {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
 #include "com/create.hpp"
 #include "vb_error_matchers.hpp"
 #include "workspace_fixture.hpp"
@@ -251,6 +252,8 @@ struct PhoneLikeCase {
     const char* updateLabel;
 };
 
+std::ostream& operator<<(std::ostream& os, const PhoneLikeCase& c) { return os << c.name; }
+
 class PhoneLikeTables : public recordlibtest::WorkspaceTest, public ::testing::WithParamInterface<PhoneLikeCase> {};
 
 TEST_P(PhoneLikeTables, AddLeavesTheLoadedKeyEmptyAndUpdateSelectsByTheLoadedKey) {
@@ -300,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhoneLikeCase{"Emails", [] { return com::ComPtr<com::IDispatch>(com::make<EmailsCollection>()->self()); },
                       [] { return com::ComPtr<com::IDispatch>(com::make<EmailsRecord>()->self()); }, "EmailAddr",
                       "EmailID", "EmailTagID", "Emails", " (clsEmail.Update)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    recordlibtest::caseName);
 
 // ---- Tags -------------------------------------------------------------------------------
 
@@ -405,6 +408,8 @@ struct PrivateTagCase {
     const char *id, *text, *table;
 };
 
+std::ostream& operator<<(std::ostream& os, const PrivateTagCase& c) { return os << c.name; }
+
 class PrivateTagTables : public recordlibtest::WorkspaceTest, public ::testing::WithParamInterface<PrivateTagCase> {};
 
 TEST_P(PrivateTagTables, AddRefreshAndUpdateFollowTheTagFamily) {
@@ -438,6 +443,6 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { return com::ComPtr<com::IDispatch>(com::make<EmailTagsCollection>()->self()); },
                        [] { return com::ComPtr<com::IDispatch>(com::make<EmailTagsRecord>()->self()); }, "EmailTagID",
                        "EmailTagString", "EmailTags"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    recordlibtest::caseName);
 
 }  // namespace

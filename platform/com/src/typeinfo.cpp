@@ -79,6 +79,7 @@ std::string describe(const InterfaceInfo& info) {
         out += "(";
         for (size_t i = 0; i < m.params.size(); ++i) {
             if (i) out += ", ";
+            if (m.params[i].optional) out += "Optional ";
             out += m.params[i].byRef ? "ByRef " : "ByVal ";
             if (m.params[i].name.empty()) {
                 out += m.params[i].type;  // an unnamed value

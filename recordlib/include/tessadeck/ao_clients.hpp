@@ -166,7 +166,7 @@ COM_COCLASS(clsAOClients, "{20F3A1BE-A967-4601-9B6B-C84BDE19C748}", com::kClassC
     X(GET, Count, int32_t, NONE)                                                     \
     X(GET, Item, com::ComPtr<_clsAOClients>, DEFAULT, (int32_t, vlIndex))            \
     X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)                         \
-    X(METHOD, Add, com::ComPtr<_clsAOClients>, NONE, (vb::Variant&, sKey))           \
+    X(METHOD, Add, com::ComPtr<_clsAOClients>, NONE, (vb::Variant&, sKey, OPTIONAL)) \
     X(METHOD, Refresh, void, NONE)
 COM_INTERFACE(_clsAOClientsColl, "{8069BE3F-84F2-4F62-9136-0164324E1D2F}", CLSAOCLIENTSCOLL_MEMBERS)
 COM_COCLASS(clsAOClientsColl, "{F9C92A0E-3811-4B94-A07E-807FACC05B0E}", com::kClassCreatable, _clsAOClientsColl)

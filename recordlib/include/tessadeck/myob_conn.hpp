@@ -15,7 +15,7 @@
     X(GET, databaseName, std::string, NONE)                                                          \
     X(LET, databaseName, void, NONE, (const std::string&, vData))                                    \
     X(METHOD, ExecDSNSQL, int32_t, NONE, (const std::string&, vsQuery), (com::ComPtr<dao::Recordset>&, roResults)) \
-    X(METHOD, ExecDSNActionSQL, bool, NONE, (const std::string&, vsQuery), (vb::Variant&, rlRecs))   \
+    X(METHOD, ExecDSNActionSQL, bool, NONE, (const std::string&, vsQuery), (vb::Variant&, rlRecs, OPTIONAL)) \
     X(METHOD, RollBackTrans, void, NONE)                                                             \
     X(METHOD, CommitTrans, void, NONE)                                                               \
     X(METHOD, BeginTrans, void, NONE)

@@ -47,6 +47,17 @@ std::array<unsigned char, kHashBytes> derive(const std::string& clear, const uns
     return hash;
 }
 
+// Splits "pb1$<salt>$<hash>" into its decoded parts; False when `stored` has another form.
+bool parseStored(const std::string& stored, std::array<unsigned char, kSaltBytes>& salt,
+                 std::array<unsigned char, kHashBytes>& hash) {
+    const std::string prefix(kPrefix);
+    if (stored.compare(0, prefix.size(), prefix) != 0) return false;
+    const size_t dollar = stored.find('$', prefix.size());
+    if (dollar == std::string::npos) return false;
+    return unbase64(stored.substr(prefix.size(), dollar - prefix.size()), salt.data(), salt.size()) &&
+           unbase64(stored.substr(dollar + 1), hash.data(), hash.size());
+}
+
 }  // namespace
 
 std::string hashManagerPassword(const std::string& clear) {
@@ -57,16 +68,17 @@ std::string hashManagerPassword(const std::string& clear) {
 }
 
 bool verifyManagerPassword(const std::string& clear, const std::string& stored) {
-    const std::string prefix(kPrefix);
-    if (stored.compare(0, prefix.size(), prefix) != 0) return false;
-    const size_t dollar = stored.find('$', prefix.size());
-    if (dollar == std::string::npos) return false;
     std::array<unsigned char, kSaltBytes> salt{};
     std::array<unsigned char, kHashBytes> expected{};
-    if (!unbase64(stored.substr(prefix.size(), dollar - prefix.size()), salt.data(), salt.size())) return false;
-    if (!unbase64(stored.substr(dollar + 1), expected.data(), expected.size())) return false;
+    if (!parseStored(stored, salt, expected)) return false;
     const auto actual = derive(clear, salt.data());
     return CRYPTO_memcmp(actual.data(), expected.data(), expected.size()) == 0;
+}
+
+bool isStoredManagerPassword(const std::string& text) {
+    std::array<unsigned char, kSaltBytes> salt{};
+    std::array<unsigned char, kHashBytes> hash{};
+    return parseStored(text, salt, hash);
 }
 
 }  // namespace tessadeck::workspace

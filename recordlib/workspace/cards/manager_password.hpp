@@ -11,5 +11,7 @@ std::string hashManagerPassword(const std::string& clear);
 // True when `clear` is the password whose stored form is `stored` (compared in constant time);
 // False for anything that is not a stored form.
 bool verifyManagerPassword(const std::string& clear, const std::string& stored);
+// True when `text` has the stored form: the prefix, a salt and a hash of the right sizes.
+bool isStoredManagerPassword(const std::string& text);
 
 }  // namespace tessadeck::workspace

@@ -4,6 +4,8 @@
 
 #include "managers.hpp"
 
+#include <algorithm>
+
 #include "manager_password.hpp"
 #include "vb/error.hpp"
 
@@ -46,14 +48,25 @@ const TableDecl& ManagersDecl() {
     return decl;
 }
 
+bool ManagerRecord::isOwnHash(const std::string& text) const {
+    if (!isStoredManagerPassword(text)) return false;
+    const vb::Variant& loaded = state_.loaded(ManagersCol::Password);
+    if (loaded.isString() && loaded.str() == text) return true;
+    return std::find(madeHashes_.begin(), madeHashes_.end(), text) != madeHashes_.end();
+}
+
 void ManagerRecord::let_Password(const vb::Variant& vData) {
-    // An empty or Null value stays as given (it is never written); anything else is hashed
-    // before it is kept, so the clear text lives only in the caller's argument.
-    if (state_.loading || vb::isEmptyValue(vData)) {
+    if (vb::isEmptyValue(vData)) {
         state_.let(ManagersCol::Password, vData);
         return;
     }
-    const std::string stored = vb::trapped(" (clsManagers.Password)", [&] { return hashManagerPassword(vData.toString()); });
+    const std::string stored = vb::trapped(" (clsManagers.Password)", [&] {
+        std::string text = vData.toString();
+        if (isOwnHash(text)) return text;
+        std::string hash = hashManagerPassword(text);
+        madeHashes_.push_back(hash);
+        return hash;
+    });
     state_.let(ManagersCol::Password, vb::Variant(stored));
 }
 

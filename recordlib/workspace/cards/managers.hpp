@@ -1,9 +1,17 @@
 #pragma once
 // clsLyrManager and clsLyrManagerColl: the Managers table on the table frame. A manager
 // record keeps no loaded copy that matters: Update selects its row by the current ManagerID.
-// Its Password let stores the password's salted hash (manager_password.hpp), never the clear
-// text, unless mbLoading is set: a record being filled from the workspace takes the stored
-// hash as it is, so writing a loaded record back stores the same hash again.
+//
+// Password: whatever mbLoading says, a password given to the let is kept only as its salted
+// hash (manager_password.hpp), so no clear text reaches a statement. The one exception is a
+// hash this record itself read from its row (Refresh fills the record without the let) or
+// made: that one is kept as it is, so writing back the value read keeps the credential. Any
+// other text, one in the stored form included, is taken as a new clear password and hashed:
+// a caller cannot put a hash of its choosing (another manager's, say) into the column. Empty
+// and Null are kept as given; they are never written.
+
+#include <string>
+#include <vector>
 
 #include "collection_frame.hpp"
 #include "record_frame.hpp"
@@ -26,6 +34,12 @@ public:
     TESSADECK_COLUMN_OVERRIDES(ManagersCol, Other)
     void let_Password(const vb::Variant& vData) override;
     vb::Variant get_Password() override { return state_.get(ManagersCol::Password); }
+
+private:
+    // A stored hash this record read from its row or made itself.
+    bool isOwnHash(const std::string& text) const;
+
+    std::vector<std::string> madeHashes_;
 };
 
 TESSADECK_COLLECTION_CLASS(ManagerCollection, _clsLyrManagerColl, ManagerRecord, _clsLyrManager, const vb::Variant&,

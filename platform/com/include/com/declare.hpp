@@ -7,12 +7,15 @@
 //       X(GET, Item, com::ComPtr<_clsThing>, DEFAULT, (int32_t, vlIndex))
 //       X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)
 //       X(METHOD, Add, bool, NONE, (com::ComPtr<_clsThing>&, roThing))
+//       X(METHOD, Run, bool, NONE, (const std::string&, vsQuery), (vb::Variant&, rlRecs, OPTIONAL))
 //   COM_INTERFACE(_clsMine, "{...IID...}", MY_MEMBERS)
 //
 // Each X(kind, Name, Result, flags, (Type, name)...) is one vtable entry, in order:
 //   GET -> virtual Result get_Name(params) = 0      LET -> virtual void let_Name(param) = 0
 //   SET -> virtual void set_Name(param) = 0         METHOD -> virtual Result Name(params) = 0
 // flags: NONE, DEFAULT (dispatch id 0), HIDDEN, NEWENUM (dispatch id -4, hidden).
+// A parameter written (Type, name, OPTIONAL) is described as Optional; it must be a Variant,
+// which holds Missing when the argument is left out.
 // Parameter types: vb::Variant (by value or const&), vb::Variant& (by reference; a missing
 // argument binds to a Missing value), std::string, int32_t, int16_t, double, bool (each by
 // value, const& or by reference), com::ComPtr<I> (by value, const& or by reference).
@@ -140,8 +143,14 @@ vb::Variant thunk(IDispatch* self, std::span<vb::Variant> args) {
     }(self, args, Fn);
 }
 
+// A parameter's name as declared, and whether it may be left out.
+struct ParamName {
+    const char* name;
+    bool optional;
+};
+
 template <auto Fn>
-MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initializer_list<const char*> paramNames) {
+MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initializer_list<ParamName> paramNames) {
     MemberInfo m;
     m.name = name;
     m.kind = kind;
@@ -150,7 +159,7 @@ MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initia
     [&]<class I, class R, class... P>(R (I::*)(P...)) {
         m.resultType = typeName<R>();
         auto names = paramNames.begin();
-        ((m.params.push_back(ParamInfo{typeName<P>(), *names++, Arg<P>::byRef})), ...);
+        ((m.params.push_back(ParamInfo{typeName<P>(), names->name, Arg<P>::byRef, names->optional}), ++names), ...);
     }(Fn);
     // The value a property assignment takes is unnamed in a type library; the class's own
     // name for it (vData, vsRefreshFilter ...) is the implementation's business.
@@ -173,8 +182,10 @@ MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initia
 #define COM_PP_FOR_EACH_H(m, a, ...) m a __VA_OPT__(, COM_PP_FOR_EACH_AGAIN COM_PP_PARENS(m, __VA_ARGS__))
 #define COM_PP_FOR_EACH_AGAIN() COM_PP_FOR_EACH_H
 
-#define COM_PP_PARAM_DECL(type, name) type name
-#define COM_PP_PARAM_NAME(type, name) #name
+#define COM_PP_PARAM_DECL(type, name, ...) type name
+#define COM_PP_PARAM_NAME(type, name, ...) ::com::detail::ParamName{#name, COM_PP_OPTIONAL_##__VA_ARGS__}
+#define COM_PP_OPTIONAL_ false
+#define COM_PP_OPTIONAL_OPTIONAL true
 
 #define COM_FN_GET(n) get_##n
 #define COM_FN_LET(n) let_##n

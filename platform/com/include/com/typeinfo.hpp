@@ -31,6 +31,7 @@ struct ParamInfo {
     std::string type;  // "String", "Long", "Variant", "_clsCards" ...
     std::string name;  // as declared; "" for the value of a property assignment (unnamed)
     bool byRef = false;
+    bool optional = false;  // may be left out (a Variant; it then holds Missing)
 };
 
 using Thunk = vb::Variant (*)(IDispatch* self, std::span<vb::Variant> args);
@@ -65,7 +66,8 @@ struct InterfaceInfo {
 bool sameName(std::string_view a, std::string_view b) noexcept;
 
 // One printable line per member: "slot [id] kind name(params) As result", a named parameter as
-// "ByVal name As Type", an unnamed one as "ByVal Type".
+// "ByVal name As Type" (led by "Optional " when it may be left out), an unnamed one as
+// "ByVal Type".
 std::string describe(const InterfaceInfo& info);
 
 }  // namespace com
