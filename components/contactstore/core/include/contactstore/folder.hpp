@@ -10,7 +10,13 @@
 //
 // One directory is one Folder object while anything holds it, so every caller shares its
 // index. Files that are not valid vCards are skipped, listed in skippedFiles(), and never
-// written.
+// written; so are item files that are symbolic links or larger than any card
+// (vcard::kMaxCardBytes), which are not even read.
+//
+// Symbolic links inside a folder are never followed: a sub-folder that is a link is not a
+// folder of the store (looking it up or adding one of its name raises err::FileAccess), and
+// item files are opened, written and renamed relative to the folder's own descriptor. The
+// directory a folder is opened at by path may itself be reached through links.
 
 #include <filesystem>
 #include <map>
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "contactstore/contact_item.hpp"
+#include "contactstore/directory.hpp"
 
 namespace contactstore {
 
@@ -45,16 +52,18 @@ public:
     Folder& operator=(const Folder&) = delete;
 
     const std::string& name() const { return name_; }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return directory_.path(); }
 
     // Names of the sub-folders, sorted.
     std::vector<std::string> folderNames() const;
     // The sub-folder of that name: an exact match first, else one whose name differs only in
-    // letter case. Raises err::FolderNotFound when there is none.
+    // letter case. Raises err::FolderNotFound when there is none, err::FileAccess when the
+    // entry of that name is a symbolic link.
     std::shared_ptr<Folder> folder(std::string_view name) const;
     // Creates a sub-folder. Raises err::FolderExists when one of that name (letter case
-    // ignored) exists, err::BadArgument for a name that cannot be a directory name
-    // (empty, ".", "..", containing '/' or NUL, beginning with '.', not UTF-8, over 255 bytes).
+    // ignored) exists, err::FileAccess when a symbolic link has that name, err::BadArgument
+    // for a name that cannot be a directory name (empty, ".", "..", containing '/' or NUL,
+    // beginning with '.', not UTF-8, over 255 bytes).
     std::shared_ptr<Folder> addFolder(std::string_view name);
 
     // A new, unsaved item of this folder; it is not in the folder until saved.
@@ -71,7 +80,8 @@ public:
     // rewrites its own file, keeping every vCard line the store does not understand. The
     // file is replaced atomically, so it is never seen half-written. Raises err::FileAccess
     // when the file cannot be written (the item and the folder are then unchanged), and
-    // err::BadArgument for an item of another folder.
+    // err::BadArgument for an item of another folder or one whose card would be larger than
+    // vcard::kMaxCardBytes.
     void save(ContactItem& item);
 
     // Items stored in the folder (valid vCard files).
@@ -90,17 +100,18 @@ private:
     struct Private {};
 
 public:
-    Folder(Private, std::filesystem::path path, std::string name);
+    Folder(Private, Directory directory, std::string name);
 
 private:
     using IndexKeys = std::vector<std::string>;  // folded values of the indexed properties
 
+    static std::shared_ptr<Folder> adopt(Directory directory, std::string displayName);
     void ensureLoaded();
     void indexFile(const std::string& fileName, const vcard::PropertyValues& values);
     void unindexFile(const std::string& fileName);
     std::optional<ContactItem> loadItem(const std::string& fileName);
 
-    const std::filesystem::path path_;
+    const Directory directory_;
     const std::string name_;
 
     std::mutex mutex_;
