@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,10 @@
 
 namespace contactstore {
 namespace {
+
+std::atomic<std::uint64_t> fileSyncs{0};
+std::atomic<std::uint64_t> directorySyncs{0};
+std::atomic<std::uint64_t> fileSystemSyncs{0};
 
 void writeAll(int fd, std::string_view data, const std::string& path) {
     while (!data.empty()) {
@@ -44,6 +49,8 @@ void UniqueFd::reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
+
+SyncCounts syncCounts() { return {fileSyncs.load(), directorySyncs.load(), fileSystemSyncs.load()}; }
 
 Directory Directory::open(const std::filesystem::path& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -154,7 +161,6 @@ bool Directory::writeFile(std::string_view name, std::string_view contents, Writ
     try {
         if (::fchmod(fd.get(), permissions) != 0) failIo("Could not set the permissions of", pathOf(temp), errno);
         writeAll(fd.get(), contents, pathOf(temp));
-        if (::fsync(fd.get()) != 0) failIo("Could not flush", pathOf(temp), errno);
         if (::close(fd.release()) != 0) failIo("Could not close", pathOf(temp), errno);
         if (mode == WriteMode::Replace) {
             // renameat replaces the entry itself: a link there is replaced, its target untouched.
@@ -179,7 +185,6 @@ bool Directory::writeFile(std::string_view name, std::string_view contents, Writ
         throw;
     }
     if (linked || !renamed) ::unlinkat(fd_.get(), temp.c_str(), 0);
-    if (renamed && ::fsync(fd_.get()) != 0) failIo("Could not flush the directory", path_.string(), errno);
     return renamed;
 }
 
@@ -217,6 +222,27 @@ FileText Directory::readFile(std::string_view name, std::size_t limit) const {
     if (used > limit) return tooLarge();
     out.text.resize(used);
     return out;
+}
+
+void Directory::syncFiles(const std::vector<std::string>& names) const {
+    if (names.size() > kFileSystemSyncFrom) {
+        if (::syncfs(fd_.get()) != 0) failIo("Could not flush the file system holding", path_.string(), errno);
+        fileSystemSyncs.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    for (const std::string& name : names) {
+        UniqueFd fd(::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd) {
+            if (errno == ENOENT || errno == ELOOP) continue;  // replaced or removed by someone else since
+            failIo("Could not open for flushing", pathOf(name), errno);
+        }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
+        if (::fsync(fd.get()) != 0) failIo("Could not flush", pathOf(name), errno);
+        fileSyncs.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (::fsync(fd_.get()) != 0) failIo("Could not flush the directory", path_.string(), errno);
+    directorySyncs.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace contactstore

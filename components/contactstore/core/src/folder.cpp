@@ -83,6 +83,8 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<Folder>> registry;
 Folder::Folder(Private, Directory directory, std::string name)
     : directory_(std::move(directory)), name_(std::move(name)), byValue_(indexedProperties().size()) {}
 
+Folder::~Folder() { syncQuietly(); }
+
 std::shared_ptr<Folder> Folder::openDefault() {
     const fs::path path = defaultContactsPath();
     std::error_code ec;
@@ -131,6 +133,10 @@ std::shared_ptr<Folder> Folder::addFolder(std::string_view name) {
     }
     if (!directory_.makeChild(name)) {
         fail(err::FolderExists, "\"" + std::string(name) + "\" already exists in \"" + name_ + "\"");
+    }
+    {
+        std::lock_guard lock(mutex_);
+        directoryUnsynced_ = true;
     }
     return adopt(directory_.openChild(name), std::string(name));
 }
@@ -250,6 +256,8 @@ void Folder::save(ContactItem& item) {
         vcard::WrittenCard written = vcard::writeCard(item.document_, item.values_, uid);
         requireCardSize(written);
         directory_.writeFile(item.fileName_, written.text, WriteMode::Replace);
+        unsynced_.push_back(item.fileName_);
+        directoryUnsynced_ = true;
         item.document_ = std::move(written.document);
         indexFile(item.fileName_, item.values_);
         return;
@@ -260,12 +268,37 @@ void Folder::save(ContactItem& item) {
         vcard::WrittenCard written = vcard::writeCard(item.document_, item.values_, uid);
         requireCardSize(written);
         if (!directory_.writeFile(fileName, written.text, WriteMode::CreateNew)) continue;
+        unsynced_.push_back(fileName);
+        directoryUnsynced_ = true;
         item.document_ = std::move(written.document);
         item.fileName_ = fileName;
         indexFile(fileName, item.values_);
         return;
     }
     fail(err::FileAccess, "Could not find a free file name for a new item in \"" + path().string() + "\"");
+}
+
+void Folder::sync() {
+    std::lock_guard lock(mutex_);
+    syncLocked();
+}
+
+void Folder::syncLocked() {
+    if (unsynced_.empty() && !directoryUnsynced_) return;
+    std::sort(unsynced_.begin(), unsynced_.end());
+    unsynced_.erase(std::unique(unsynced_.begin(), unsynced_.end()), unsynced_.end());
+    directory_.syncFiles(unsynced_);
+    unsynced_.clear();
+    directoryUnsynced_ = false;
+}
+
+bool Folder::syncQuietly() noexcept {
+    try {
+        sync();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 std::size_t Folder::count() {

@@ -5,13 +5,14 @@
 // never read, written or descended into. (The directory itself may be reached through links
 // when opened by path: where the address book lives is the user's choice.)
 //
-// Writes are atomic and durable: a file is written to a hidden temporary entry, synced and
-// renamed into place, so a reader or a killed writer never sees it half-written, and the
-// directory is synced so that the new name survives a crash.
+// Writes are atomic but not durable on their own: a file is written to a hidden temporary
+// entry and renamed into place, so a reader or a killed writer never sees it half-written;
+// making it survive a crash of the machine is the caller's batch (syncFiles).
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -61,6 +62,15 @@ struct FileText {
     std::string problem;
 };
 
+// Syncs performed by this process, for tests and the bench: a save costs none; a batch costs
+// one file sync per file and one directory sync, or one file-system sync for a large batch.
+struct SyncCounts {
+    std::uint64_t files = 0;
+    std::uint64_t directories = 0;
+    std::uint64_t fileSystems = 0;
+};
+SyncCounts syncCounts();
+
 class Directory {
 public:
     // Opens the directory at `path`; raises err::FileAccess ("... is not a directory") when
@@ -93,6 +103,13 @@ public:
     // anything but a regular file, a larger file (judged before reading it) or a read error
     // gives the problem instead.
     FileText readFile(std::string_view name, std::size_t limit) const;
+
+    // Makes the named files and this directory's entries durable: one fsync per file and one
+    // for the directory, or, for more than kFileSystemSyncFrom files, one sync of the whole
+    // file system, which costs far less than thousands of file syncs. A name that is gone or
+    // is no longer a regular file is passed over. Raises err::FileAccess on failure.
+    void syncFiles(const std::vector<std::string>& names) const;
+    static constexpr std::size_t kFileSystemSyncFrom = 64;
 
 private:
     Directory(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}

@@ -17,6 +17,11 @@
 // folder of the store (looking it up or adding one of its name raises err::FileAccess), and
 // item files are opened, written and renamed relative to the folder's own descriptor. The
 // directory a folder is opened at by path may itself be reached through links.
+//
+// Durability is batched: a save is atomic (a temporary file renamed into place, so neither
+// a reader nor a killed process sees a torn file) but is not synced to disk by itself. The
+// files saved since the last sync, and the directory, are synced by sync(), and at the
+// latest when the last reference to the folder goes.
 
 #include <filesystem>
 #include <map>
@@ -50,6 +55,8 @@ public:
 
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
+    // Syncs what is pending (see syncQuietly).
+    ~Folder();
 
     const std::string& name() const { return name_; }
     const std::filesystem::path& path() const { return directory_.path(); }
@@ -78,11 +85,19 @@ public:
 
     // Writes the item: a new item gets a fresh UID and the file "<UID>.vcf"; a stored item
     // rewrites its own file, keeping every vCard line the store does not understand. The
-    // file is replaced atomically, so it is never seen half-written. Raises err::FileAccess
-    // when the file cannot be written (the item and the folder are then unchanged), and
+    // file is replaced atomically, so it is never seen half-written, and Find sees it at
+    // once; it becomes durable with the folder's next sync. Raises err::FileAccess when the
+    // file cannot be written (the item and the folder are then unchanged), and
     // err::BadArgument for an item of another folder or one whose card would be larger than
     // vcard::kMaxCardBytes.
     void save(ContactItem& item);
+
+    // Makes every save since the last sync, and the sub-folders added, durable (see
+    // Directory::syncFiles). Raises err::FileAccess when the system cannot; what failed
+    // stays pending for the next sync.
+    void sync();
+    // The same for release paths, which cannot raise: false when the sync failed.
+    bool syncQuietly() noexcept;
 
     // Items stored in the folder (valid vCard files).
     std::size_t count();
@@ -107,6 +122,7 @@ private:
 
     static std::shared_ptr<Folder> adopt(Directory directory, std::string displayName);
     void ensureLoaded();
+    void syncLocked();
     void indexFile(const std::string& fileName, const vcard::PropertyValues& values);
     void unindexFile(const std::string& fileName);
     std::optional<ContactItem> loadItem(const std::string& fileName);
@@ -114,7 +130,9 @@ private:
     const Directory directory_;
     const std::string name_;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> unsynced_;  // files saved since the last sync (a name may repeat)
+    bool directoryUnsynced_ = false;     // entries added or renamed since the last sync
     bool loaded_ = false;
     std::map<std::string, IndexKeys> entries_;  // file name -> its index keys
     // Per indexed property: folded value -> file names holding it, in file-name order.
