@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "contactstore/errors.hpp"
 #include "contactstore/uid.hpp"
@@ -190,19 +191,30 @@ bool Directory::writeFile(std::string_view name, std::string_view contents, Writ
 
 FileText Directory::readFile(std::string_view name, std::size_t limit) const {
     const std::string file(name);
-    // Non-blocking, so that a FIFO under an item's name cannot stall the open.
+    const auto tooLarge = [&] {
+        return FileText{{}, "is larger than any contact card (over " + sizeText(limit) + ")"};
+    };
+    // Judged before it is opened, so that a device or FIFO under an item's name is never
+    // opened at all; checked again on the open file, which may have been swapped meanwhile.
+    const auto judge = [&](const struct stat& st) -> std::optional<FileText> {
+        if (S_ISLNK(st.st_mode)) return FileText{{}, "is a symbolic link, which the contact store does not follow"};
+        if (!S_ISREG(st.st_mode)) return FileText{{}, "is not a regular file"};
+        if (static_cast<std::uintmax_t>(st.st_size) > limit) return tooLarge();
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::fstatat(fd_.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return {{}, "could not be inspected: " + std::string(std::strerror(errno))};
+    }
+    if (std::optional<FileText> problem = judge(st)) return std::move(*problem);
+    // Non-blocking, so that a FIFO swapped in meanwhile cannot stall the open.
     UniqueFd fd(::openat(fd_.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         if (errno == ELOOP) return {{}, "is a symbolic link, which the contact store does not follow"};
         return {{}, "could not be opened: " + std::string(std::strerror(errno))};
     }
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return {{}, "could not be inspected: " + std::string(std::strerror(errno))};
-    if (!S_ISREG(st.st_mode)) return {{}, "is not a regular file"};
-    const auto tooLarge = [&] {
-        return FileText{{}, "is larger than any contact card (over " + sizeText(limit) + ")"};
-    };
-    if (static_cast<std::uintmax_t>(st.st_size) > limit) return tooLarge();
+    if (std::optional<FileText> problem = judge(st)) return std::move(*problem);
     FileText out;
     out.text.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t used = 0;
