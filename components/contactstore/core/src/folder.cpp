@@ -245,9 +245,9 @@ void Folder::save(ContactItem& item) {
     // Refused rather than written: a larger file would be skipped as damaged when read.
     const auto requireCardSize = [&](const vcard::WrittenCard& written) {
         if (written.text.size() <= vcard::kMaxCardBytes) return;
-        fail(err::BadArgument, "The contact item \"" + item.get(Property::FullName).substr(0, 60) + "\" would take " +
-                                   std::to_string(written.text.size()) + " bytes as a vCard, more than the " +
-                                   std::to_string(vcard::kMaxCardBytes) + " a contact card may hold");
+        fail(err::BadArgument, "A contact item of \"" + name_ + "\" would take " + std::to_string(written.text.size()) +
+                                   " bytes as a vCard, more than the " + std::to_string(vcard::kMaxCardBytes) +
+                                   " a contact card may hold");
     };
     std::lock_guard lock(mutex_);
     ensureLoaded();
@@ -280,10 +280,6 @@ void Folder::save(ContactItem& item) {
 
 void Folder::sync() {
     std::lock_guard lock(mutex_);
-    syncLocked();
-}
-
-void Folder::syncLocked() {
     if (unsynced_.empty() && !directoryUnsynced_) return;
     std::sort(unsynced_.begin(), unsynced_.end());
     unsynced_.erase(std::unique(unsynced_.begin(), unsynced_.end()), unsynced_.end());

@@ -122,7 +122,6 @@ private:
 
     static std::shared_ptr<Folder> adopt(Directory directory, std::string displayName);
     void ensureLoaded();
-    void syncLocked();
     void indexFile(const std::string& fileName, const vcard::PropertyValues& values);
     void unindexFile(const std::string& fileName);
     std::optional<ContactItem> loadItem(const std::string& fileName);
