@@ -1,9 +1,10 @@
 // contactstore_bench [ITEMS] [DIRECTORY]
 // Saves ITEMS contact items (default 30000) into an empty folder, finding each one right
 // after its save by User3 and an earlier one by FullName, and prints the cost per item of
-// each block of a thousand, so a cost that grows with the folder's size shows. Then opens
-// the folder afresh and times building the index from the files. Without DIRECTORY a
-// temporary directory is used and removed afterwards.
+// each block of a thousand, so a cost that grows with the folder's size shows. Then times
+// the one sync that makes the whole batch durable (as releasing the folder does), opens the
+// folder afresh and times building the index from the files. Without DIRECTORY a temporary
+// directory is used and removed afterwards.
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "contactstore/directory.hpp"
 #include "contactstore/folder.hpp"
 #include "vb/error.hpp"
 
@@ -102,6 +104,16 @@ int main(int argc, char** argv) {
                 save = findNew = findOld = {};
             }
         }
+        const contactstore::SyncCounts before = contactstore::syncCounts();
+        const auto s0 = Clock::now();
+        folder->sync();
+        const auto s1 = Clock::now();
+        const contactstore::SyncCounts after = contactstore::syncCounts();
+        std::printf("\nbatch sync: %.0f ms (%.1f us/item) with %llu file, %llu directory and %llu file-system syncs\n",
+                    microseconds(s1 - s0) / 1000, microseconds(s1 - s0) / items,
+                    static_cast<unsigned long long>(after.files - before.files),
+                    static_cast<unsigned long long>(after.directories - before.directories),
+                    static_cast<unsigned long long>(after.fileSystems - before.fileSystems));
         folder.reset();
 
         const auto t0 = Clock::now();
@@ -110,7 +122,7 @@ int main(int argc, char** argv) {
         const auto t1 = Clock::now();
         auto found = reopened->find("[User3] = \"" + keyFor(items / 2) + "\"");
         const auto t2 = Clock::now();
-        std::printf("\nfresh open: index of %zu items built in %.0f ms (%.1f us/item); first find %.1f us%s\n", count,
+        std::printf("fresh open: index of %zu items built in %.0f ms (%.1f us/item); first find %.1f us%s\n", count,
                     microseconds(t1 - t0) / 1000, microseconds(t1 - t0) / static_cast<double>(count),
                     microseconds(t2 - t1), found ? "" : " (NOT FOUND)");
     } catch (const vb::Error& e) {

@@ -77,6 +77,19 @@ TEST_F(OutlookFolders, AddRefusesATakenNameAnotherTypeAndUnusableNames) {
     EXPECT_EQ(com::get(folders.get(), "Count").toLong(), 1);
 }
 
+TEST_F(OutlookFolders, ASubFolderThatIsALinkCanBeNeitherOpenedNorAdded) {
+    // What the export meets when a type's folder is a link: both its lookup and its creation
+    // raise (so that type's target stays unset), and nothing is written where the link points.
+    const testenv::TempDir elsewhere;
+    std::filesystem::create_symlink(elsewhere.path(), contactsDir / "MYOB Suppliers");
+    Obj folders = getObject(contacts, "Folders");
+    expectVbError(75, [&] { com::getDefault(folders.get(), {"MYOB Suppliers"}); });
+    expectVbError(75, [&] { com::call(folders.get(), "Add", {"MYOB Suppliers", 10}); });
+    EXPECT_EQ(com::get(folders.get(), "Count").toLong(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+    EXPECT_TRUE(std::filesystem::is_symlink(contactsDir / "MYOB Suppliers"));
+}
+
 TEST_F(OutlookFolders, ItemsLandInTheirFoldersDirectory) {
     Obj employees = callObject(getObject(contacts, "Folders"), "Add", {"MYOB Employees", 10});
     addItem(employees, {{"FullName", "Eve Worker"}, {"User3", "WorE001"}});

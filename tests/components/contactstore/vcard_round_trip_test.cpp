@@ -113,6 +113,78 @@ TEST_F(RoundTrip, AllPropertiesTogetherReadBackExactlyAndSurviveRepeatedSaves) {
     EXPECT_EQ(readFile(dir.path() / fileName), firstText);
 }
 
+// Values made of blanks where folding puts them: a folded line whose continuation holds
+// only blanks (the tail of a long padded value) must not lose them.
+struct BlankCase {
+    const char* label;
+    std::string value;
+};
+
+std::vector<BlankCase> blankCases() {
+    const std::string longLine = "long " + std::string(90, 'x');
+    return {
+        {"leading blanks", "   leading"},
+        {"trailing blanks", "trailing   "},
+        {"only blanks", std::string(3, ' ')},
+        {"only blanks, long enough to fold twice", std::string(200, ' ')},
+        {"text then blanks to fold", "x" + std::string(160, ' ')},
+        {"tabs to fold", "t" + std::string(100, '\t')},
+        {"blanks then text, folded", std::string(150, ' ') + "end"},
+        {"multi-line, blank lines and padded lines", longLine + "   \r\n" + std::string(80, ' ') + "\r\n\r\n  last  "},
+        {"multi-line ending in folded blanks", "first\r\n" + longLine + std::string(120, ' ')},
+    };
+}
+
+TEST_F(RoundTrip, BlanksReadBackWhereverFoldingPutsThem) {
+    // One property of each kind and vCard home: a standard text line, a structured part,
+    // multi-line text, a telephone number, categories and a private line.
+    const std::vector<const char*> properties = {"FullName", "CompanyName", "HomeAddressStreet", "Body",
+                                                 "MobileTelephoneNumber", "Categories", "User4"};
+    struct Saved {
+        std::string fileName;
+        const char* property;
+        const BlankCase* blank;
+    };
+    const std::vector<BlankCase> cases = blankCases();
+    std::vector<Saved> saved;
+    for (const char* property : properties) {
+        for (const BlankCase& c : cases) {
+            if (equalsIgnoringAsciiCase(property, "Categories") && c.value.find('\r') != std::string::npos) {
+                continue;  // categories are one line of entries
+            }
+            ContactItem item = folder->addItem();
+            item.set(property, c.value);
+            item.save();
+            saved.push_back({item.fileName(), property, &c});
+        }
+    }
+    reopen();
+    for (const Saved& s : saved) {
+        EXPECT_EQ(folder->item(s.fileName).get(s.property), s.blank->value) << s.property << ": " << s.blank->label;
+    }
+    EXPECT_TRUE(folder->skippedFiles().empty());
+}
+
+TEST_F(RoundTrip, AForeignLineFoldedOntoBlanksIsKeptByteForByte) {
+    const std::string text =
+        "BEGIN:VCARD\r\n"
+        "VERSION:3.0\r\n"
+        "UID:padded\r\n"
+        "FN:Padded\r\n"
+        "N:;;;;\r\n"
+        "X-OTHER-KEY:abc\r\n"
+        "    \r\n"
+        " \t\r\n"
+        "NOTE:note\r\n"
+        "   \r\n"
+        "END:VCARD\r\n";
+    writeFile(dir.path() / "padded.vcf", text);
+    ContactItem item = folder->item("padded.vcf");
+    EXPECT_EQ(item.get("Body"), "note  ");
+    item.save();
+    EXPECT_EQ(readFile(dir.path() / "padded.vcf"), text);
+}
+
 TEST(ContactItemProperties, NamesIgnoreLetterCaseAndUnknownNamesRaise438) {
     ContactItem item;
     item.set("user3", "k");

@@ -1,13 +1,8 @@
 #include "contactstore/folder.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 #include <variant>
 
-#include "contactstore/atomic_file.hpp"
 #include "contactstore/contacts_location.hpp"
 #include "contactstore/errors.hpp"
 #include "contactstore/find_filter.hpp"
@@ -44,27 +39,51 @@ bool isItemFileName(const std::string& name) {
     return name.size() > 4 && name.front() != '.' && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".vcf");
 }
 
-std::vector<std::string> subdirectories(const fs::path& dir) {
+std::vector<std::string> subdirectories(const Directory& dir) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (!name.empty() && name.front() != '.' && it->is_directory(typeError)) names.push_back(name);
+    for (const DirectoryEntry& e : dir.entries()) {
+        if (e.name.front() != '.' && e.kind == EntryKind::Directory) names.push_back(e.name);
     }
-    if (ec) failIo("Could not list the folders in", dir.string(), ec.value());
     std::sort(names.begin(), names.end());
     return names;
 }
 
+// The entry a sub-folder lookup or creation by `name` means: an exact match first, else one
+// whose name differs only in letter case. Links take part, so that a link is reported rather
+// than passed over for a directory of a similar name.
+std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view name) {
+    std::vector<DirectoryEntry> candidates;
+    for (DirectoryEntry& e : dir.entries()) {
+        if (e.name.front() == '.') continue;
+        if (e.kind == EntryKind::Directory || e.kind == EntryKind::SymbolicLink) candidates.push_back(std::move(e));
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (const DirectoryEntry& e : candidates) {
+        if (e.name == name) return e;
+    }
+    const std::string folded = foldCase(name);
+    for (const DirectoryEntry& e : candidates) {
+        if (foldCase(e.name) == folded) return e;
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void failLinkedFolder(const Directory& dir, const std::string& name) {
+    fail(err::FileAccess, "\"" + (dir.path() / name).string() +
+                              "\" is a symbolic link, which the contact store does not use as a folder");
+}
+
 // One Folder object per directory while anything holds it, so that all share one index.
+// Keyed by device and inode, so two paths to one directory meet in one object.
 std::mutex registryMutex;
-std::map<std::string, std::weak_ptr<Folder>> registry;
+std::map<std::pair<dev_t, ino_t>, std::weak_ptr<Folder>> registry;
 
 }  // namespace
 
-Folder::Folder(Private, fs::path path, std::string name)
-    : path_(std::move(path)), name_(std::move(name)), byValue_(indexedProperties().size()) {}
+Folder::Folder(Private, Directory directory, std::string name)
+    : directory_(std::move(directory)), name_(std::move(name)), byValue_(indexedProperties().size()) {}
+
+Folder::~Folder() { syncQuietly(); }
 
 std::shared_ptr<Folder> Folder::openDefault() {
     const fs::path path = defaultContactsPath();
@@ -76,32 +95,31 @@ std::shared_ptr<Folder> Folder::openDefault() {
 
 std::shared_ptr<Folder> Folder::open(const fs::path& directory, std::string displayName) {
     std::error_code ec;
-    if (!fs::is_directory(directory, ec)) {
-        fail(err::FileAccess, "The contacts folder \"" + directory.string() + "\" is not a directory");
-    }
-    fs::path key = fs::weakly_canonical(directory, ec);
-    if (ec) key = fs::absolute(directory);
+    fs::path path = fs::weakly_canonical(directory, ec);
+    if (ec) path = fs::absolute(directory);
+    return adopt(Directory::open(path), std::move(displayName));
+}
+
+std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayName) {
+    const auto key = directory.identity();
     std::lock_guard lock(registryMutex);
     std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-    if (auto existing = registry[key.string()].lock()) return existing;
-    auto folder = std::make_shared<Folder>(Private{}, key, std::move(displayName));
-    registry[key.string()] = folder;
+    // A folder whose directory was removed does not stand for a new one that got its inode.
+    if (auto existing = registry[key].lock(); existing && !existing->directory_.isRemoved()) return existing;
+    auto folder = std::make_shared<Folder>(Private{}, std::move(directory), std::move(displayName));
+    registry[key] = folder;
     return folder;
 }
 
-std::vector<std::string> Folder::folderNames() const { return subdirectories(path_); }
+std::vector<std::string> Folder::folderNames() const { return subdirectories(directory_); }
 
 std::shared_ptr<Folder> Folder::folder(std::string_view name) const {
-    const std::vector<std::string> names = subdirectories(path_);
-    auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) {
-        const std::string folded = foldCase(name);
-        it = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return foldCase(n) == folded; });
-    }
-    if (it == names.end()) {
+    const std::optional<DirectoryEntry> entry = folderEntry(directory_, name);
+    if (!entry) {
         fail(err::FolderNotFound, "The folder \"" + std::string(name) + "\" was not found in \"" + name_ + "\"");
     }
-    return open(path_ / *it, *it);
+    if (entry->kind == EntryKind::SymbolicLink) failLinkedFolder(directory_, entry->name);
+    return adopt(directory_.openChild(entry->name), entry->name);
 }
 
 std::shared_ptr<Folder> Folder::addFolder(std::string_view name) {
@@ -109,20 +127,18 @@ std::shared_ptr<Folder> Folder::addFolder(std::string_view name) {
                         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
                         isValidUtf8(name);
     if (!usable) fail(err::BadArgument, "\"" + std::string(name) + "\" cannot be the name of a folder");
-    const std::string folded = foldCase(name);
-    for (const std::string& existing : subdirectories(path_)) {
-        if (foldCase(existing) == folded) {
-            fail(err::FolderExists, "A folder named \"" + existing + "\" already exists in \"" + name_ + "\"");
-        }
+    if (const std::optional<DirectoryEntry> existing = folderEntry(directory_, name)) {
+        if (existing->kind == EntryKind::SymbolicLink) failLinkedFolder(directory_, existing->name);
+        fail(err::FolderExists, "A folder named \"" + existing->name + "\" already exists in \"" + name_ + "\"");
     }
-    const fs::path dir = path_ / std::string(name);
-    if (::mkdir(dir.c_str(), 0700) != 0) {
-        if (errno == EEXIST) {
-            fail(err::FolderExists, "\"" + std::string(name) + "\" already exists in \"" + name_ + "\"");
-        }
-        failIo("Could not create the folder", dir.string(), errno);
+    if (!directory_.makeChild(name)) {
+        fail(err::FolderExists, "\"" + std::string(name) + "\" already exists in \"" + name_ + "\"");
     }
-    return open(dir, std::string(name));
+    {
+        std::lock_guard lock(mutex_);
+        directoryUnsynced_ = true;
+    }
+    return adopt(directory_.openChild(name), std::string(name));
 }
 
 ContactItem Folder::addItem() {
@@ -134,13 +150,10 @@ ContactItem Folder::addItem() {
 void Folder::ensureLoaded() {
     if (loaded_) return;
     std::vector<std::string> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (isItemFileName(name) && it->is_regular_file(typeError)) files.push_back(std::move(name));
+    for (DirectoryEntry& e : directory_.entries()) {
+        // Links and other odd entries under an item's name are met, and skipped, by loadItem.
+        if (isItemFileName(e.name) && e.kind != EntryKind::Directory) files.push_back(std::move(e.name));
     }
-    if (ec) failIo("Could not list the items in", path_.string(), ec.value());
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
         if (std::optional<ContactItem> item = loadItem(file)) indexFile(file, item->values_);
@@ -149,17 +162,14 @@ void Folder::ensureLoaded() {
 }
 
 std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
-    const fs::path filePath = path_ / fileName;
-    std::string text;
-    try {
-        text = readWholeFile(filePath);
-    } catch (const vb::Error& e) {
-        skipped_.push_back({filePath, e.description()});
+    FileText file = directory_.readFile(fileName, vcard::kMaxCardBytes);
+    if (!file.problem.empty()) {
+        skipped_.push_back({path() / fileName, std::move(file.problem)});
         return std::nullopt;
     }
-    auto result = vcard::readCard(text);
+    auto result = vcard::readCard(file.text);
     if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) {
-        skipped_.push_back({filePath, invalid->reason});
+        skipped_.push_back({path() / fileName, invalid->reason});
         return std::nullopt;
     }
     auto& card = std::get<vcard::ReadCard>(result);
@@ -232,12 +242,22 @@ void Folder::save(ContactItem& item) {
     if (item.folder_.get() != this) {
         fail(err::BadArgument, "The contact item belongs to another folder than \"" + name_ + "\"");
     }
+    // Refused rather than written: a larger file would be skipped as damaged when read.
+    const auto requireCardSize = [&](const vcard::WrittenCard& written) {
+        if (written.text.size() <= vcard::kMaxCardBytes) return;
+        fail(err::BadArgument, "A contact item of \"" + name_ + "\" would take " + std::to_string(written.text.size()) +
+                                   " bytes as a vCard, more than the " + std::to_string(vcard::kMaxCardBytes) +
+                                   " a contact card may hold");
+    };
     std::lock_guard lock(mutex_);
     ensureLoaded();
     if (item.isSaved()) {
         const std::string uid = item.uid().empty() ? fs::path(item.fileName_).stem().string() : item.uid();
         vcard::WrittenCard written = vcard::writeCard(item.document_, item.values_, uid);
-        writeFileAtomically(path_ / item.fileName_, written.text, WriteMode::Replace);
+        requireCardSize(written);
+        directory_.writeFile(item.fileName_, written.text, WriteMode::Replace);
+        unsynced_.push_back(item.fileName_);
+        directoryUnsynced_ = true;
         item.document_ = std::move(written.document);
         indexFile(item.fileName_, item.values_);
         return;
@@ -246,13 +266,35 @@ void Folder::save(ContactItem& item) {
         const std::string uid = newUid();
         const std::string fileName = uid + ".vcf";
         vcard::WrittenCard written = vcard::writeCard(item.document_, item.values_, uid);
-        if (!writeFileAtomically(path_ / fileName, written.text, WriteMode::CreateNew)) continue;
+        requireCardSize(written);
+        if (!directory_.writeFile(fileName, written.text, WriteMode::CreateNew)) continue;
+        unsynced_.push_back(fileName);
+        directoryUnsynced_ = true;
         item.document_ = std::move(written.document);
         item.fileName_ = fileName;
         indexFile(fileName, item.values_);
         return;
     }
-    fail(err::FileAccess, "Could not find a free file name for a new item in \"" + path_.string() + "\"");
+    fail(err::FileAccess, "Could not find a free file name for a new item in \"" + path().string() + "\"");
+}
+
+void Folder::sync() {
+    std::lock_guard lock(mutex_);
+    if (unsynced_.empty() && !directoryUnsynced_) return;
+    std::sort(unsynced_.begin(), unsynced_.end());
+    unsynced_.erase(std::unique(unsynced_.begin(), unsynced_.end()), unsynced_.end());
+    directory_.syncFiles(unsynced_);
+    unsynced_.clear();
+    directoryUnsynced_ = false;
+}
+
+bool Folder::syncQuietly() noexcept {
+    try {
+        sync();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 std::size_t Folder::count() {

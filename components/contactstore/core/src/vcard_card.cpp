@@ -234,7 +234,9 @@ std::vector<LogicalLine> unfold(std::string_view text, std::string& reason) {
         ++number;
         if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
         if (!physical.empty() && isBlank(physical.front())) {
-            if (trimBlanks(physical).empty()) continue;  // a blank line
+            // A continuation made only of blanks is the tail of a padded value (folding cut
+            // it there), not an empty line: dropping it would shorten the value.
+            if (lines.empty() && trimBlanks(physical).empty()) continue;
             if (lines.empty()) {
                 reason = "line " + std::to_string(number) + " continues no line";
                 return {};

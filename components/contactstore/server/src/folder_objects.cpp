@@ -16,6 +16,8 @@ namespace {
 class FoldersObject final : public com::Object<FoldersObject, outlook::_Folders> {
 public:
     explicit FoldersObject(std::shared_ptr<Folder> parent) : parent_(std::move(parent)) {}
+    // Folders added through this collection become durable when it is let go.
+    ~FoldersObject() override { parent_->syncQuietly(); }
 
     // By name (an exact match first, else one differing only in letter case) or by 1-based
     // position in name order; a missing folder raises the store's "folder not found".
@@ -53,6 +55,8 @@ private:
 class MAPIFolderObject final : public com::Object<MAPIFolderObject, outlook::_MAPIFolder> {
 public:
     explicit MAPIFolderObject(std::shared_ptr<Folder> folder) : folder_(std::move(folder)) {}
+    // Letting go of a folder makes what was saved into it durable (see ItemsObject).
+    ~MAPIFolderObject() override { folder_->syncQuietly(); }
 
     std::string get_Name() override { return folder_->name(); }
     com::ComPtr<outlook::_Items> get_Items() override { return makeItemsObject(folder_); }

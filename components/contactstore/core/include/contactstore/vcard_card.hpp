@@ -13,6 +13,7 @@
 // EMAIL, a pager number ...) is kept, and written back byte for byte in its place.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,6 +25,10 @@
 namespace contactstore::vcard {
 
 using PropertyValues = std::array<std::string, kPropertyCount>;
+
+// The largest vCard file the store reads or writes. A card of the store's properties is a
+// few kilobytes; a file beyond this is damaged or not a card, and is skipped unread.
+inline constexpr std::size_t kMaxCardBytes = std::size_t{1} << 20;
 
 // Values of an item that was never set: "" everywhere, "0" for numbers.
 PropertyValues defaultValues();

@@ -1,0 +1,189 @@
+// Entries a folder must not trust: symbolic links are never followed (as sub-folders or as
+// item files, for reading or for writing), and files larger than any card are not read.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "contactstore/vcard_card.hpp"
+#include "test_support.hpp"
+
+namespace fs = std::filesystem;
+
+namespace contactstore::test {
+namespace {
+
+const std::string kOutsideCard =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:outside\r\nFN:Outside\r\nX-TESSALINE-USER3:Out1\r\nEND:VCARD\r\n";
+
+mode_t modeOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+// The error a call raises: number and description (0 and "" when it raises none).
+std::pair<int, std::string> errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        return {e.number(), e.description()};
+    }
+    return {0, ""};
+}
+
+class Links : public FolderTest {
+protected:
+    void SetUp() override {
+        FolderTest::SetUp();
+        fs::create_directory(outside.path() / "etc");
+        writeFile(outside.path() / "etc" / "passwd", "root:x:0:0\n");
+        writeFile(outside.path() / "card.vcf", kOutsideCard);
+        ::chmod((outside.path() / "card.vcf").c_str(), 0644);
+    }
+    // Everything outside the address book, as it was before the test.
+    void expectOutsideUntouched() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(outside.path())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"card.vcf", "etc", "passwd"}));
+        EXPECT_EQ(readFile(outside.path() / "card.vcf"), kOutsideCard);
+        EXPECT_EQ(modeOf(outside.path() / "card.vcf"), 0644u);
+    }
+
+    TempDir outside;
+};
+
+TEST_F(Links, ASubFolderThatIsALinkIsNoFolderOfTheStore) {
+    const std::vector<std::pair<const char*, fs::path>> links = {
+        {"MYOB Suppliers", outside.path() / "etc"},          // a directory elsewhere
+        {"MYOB Employees", outside.path() / "card.vcf"},     // a file
+        {"MYOB Personal", outside.path() / "missing"},       // nothing at all
+    };
+    for (const auto& [name, target] : links) fs::create_symlink(target, dir.path() / name);
+    folder->addFolder("MYOB Customers");
+
+    EXPECT_EQ(folder->folderNames(), std::vector<std::string>{"MYOB Customers"});
+    for (const auto& [name, target] : links) {
+        for (const std::string& asked : {std::string(name), foldCase(name)}) {
+            const auto [lookup, lookupText] = errorOf([&] { folder->folder(asked); });
+            EXPECT_EQ(lookup, 75) << asked;
+            EXPECT_NE(lookupText.find("symbolic link"), std::string::npos) << lookupText;
+            EXPECT_NE(lookupText.find(name), std::string::npos) << lookupText;
+            const auto [add, addText] = errorOf([&] { folder->addFolder(asked); });
+            EXPECT_EQ(add, 75) << asked;
+            EXPECT_NE(addText.find("symbolic link"), std::string::npos) << addText;
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
+    }
+    expectOutsideUntouched();
+}
+
+TEST_F(Links, AnItemFileThatIsALinkIsNeitherReadNorWritten) {
+    fs::create_symlink(outside.path() / "card.vcf", dir.path() / "linked.vcf");
+    fs::create_symlink(outside.path() / "etc" / "passwd", dir.path() / "passwd.vcf");
+    EXPECT_EQ(folder->count(), 0u);
+    EXPECT_FALSE(folder->find("[User3] = \"Out1\""));
+    const std::vector<SkippedFile> skipped = folder->skippedFiles();
+    ASSERT_EQ(skipped.size(), 2u);
+    for (const SkippedFile& s : skipped) EXPECT_NE(s.reason.find("symbolic link"), std::string::npos) << s.reason;
+    EXPECT_EQ(errorOf([&] { folder->item("linked.vcf"); }).first, 75);
+
+    // Saving around them writes neither them nor what they point at.
+    ContactItem item = folder->addItem();
+    item.set("User3", "Out1");
+    item.save();
+    EXPECT_EQ(folder->count(), 1u);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "linked.vcf"));
+    expectOutsideUntouched();
+}
+
+TEST_F(Links, AReplacedItemKeepsItsOwnModeAndNeverWritesThroughALink) {
+    ContactItem kept = folder->addItem();
+    kept.set("FullName", "Kept Mode");
+    kept.save();
+    ::chmod(fileOf(kept).c_str(), 0640);
+    kept.set("FullName", "Kept Mode Again");
+    kept.save();
+    EXPECT_EQ(modeOf(fileOf(kept)), 0640u);
+
+    // An item whose file was swapped for a link since it was read: saving replaces the link
+    // with the item's own file, readable by its owner only, and leaves the target alone.
+    ContactItem swapped = folder->addItem();
+    swapped.set("FullName", "Swapped");
+    swapped.save();
+    fs::remove(fileOf(swapped));
+    fs::create_symlink(outside.path() / "card.vcf", fileOf(swapped));
+    swapped.set("FullName", "Swapped Again");
+    swapped.save();
+    EXPECT_FALSE(fs::is_symlink(fileOf(swapped)));
+    EXPECT_EQ(modeOf(fileOf(swapped)), 0600u);
+    EXPECT_NE(readFile(fileOf(swapped)).find("FN:Swapped Again"), std::string::npos);
+    expectOutsideUntouched();
+}
+
+// Item files of sizes around the limit and entries that are no files at all.
+class DamagedEntries : public FolderTest {};
+
+// A valid card of exactly `size` bytes (a long NOTE pads it).
+std::string cardOfSize(std::size_t size) {
+    const std::string head = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Padded\r\nNOTE:";
+    const std::string tail = "\r\nEND:VCARD\r\n";
+    return head + std::string(size - head.size() - tail.size(), 'p') + tail;
+}
+
+TEST_F(DamagedEntries, FilesLargerThanAnyCardAndOddEntriesAreSkippedUnread) {
+    writeFile(dir.path() / "largest.vcf", cardOfSize(vcard::kMaxCardBytes));
+    writeFile(dir.path() / "too-large.vcf", cardOfSize(vcard::kMaxCardBytes + 1));
+    {
+        // A huge sparse file that starts like a card: judged by its size, never read.
+        writeFile(dir.path() / "sparse.vcf", cardOfSize(200));
+        const int fd = ::open((dir.path() / "sparse.vcf").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{512} << 20), 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo.vcf").c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "directory.vcf");
+
+    EXPECT_EQ(folder->count(), 1u);
+    EXPECT_EQ(folder->itemFileNames(), std::vector<std::string>{"largest.vcf"});
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"fifo.vcf", "not a regular file"},
+        {"sparse.vcf", "larger than any contact card"},
+        {"too-large.vcf", "larger than any contact card"},
+    };
+    std::vector<std::pair<std::string, std::string>> skipped;
+    for (const SkippedFile& s : folder->skippedFiles()) skipped.emplace_back(s.path.filename(), s.reason);
+    std::sort(skipped.begin(), skipped.end());
+    ASSERT_EQ(skipped.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(skipped[i].first, expected[i].first);
+        EXPECT_NE(skipped[i].second.find(expected[i].second), std::string::npos) << skipped[i].second;
+    }
+    EXPECT_EQ(fs::file_size(dir.path() / "sparse.vcf"), std::uintmax_t{512} << 20);
+}
+
+TEST_F(DamagedEntries, AnItemTooLargeForACardIsRefusedNotWritten) {
+    ContactItem item = folder->addItem();
+    item.set("Body", std::string(vcard::kMaxCardBytes, 'b'));
+    const auto [number, text] = errorOf([&] { item.save(); });
+    EXPECT_EQ(number, 5);
+    EXPECT_NE(text.find("contact card"), std::string::npos) << text;
+    EXPECT_FALSE(item.isSaved());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    item.set("Body", std::string(vcard::kMaxCardBytes / 2, 'b'));
+    item.save();
+    item = ContactItem();
+    reopen();
+    EXPECT_EQ(folder->count(), 1u);
+}
+
+}  // namespace
+}  // namespace contactstore::test
