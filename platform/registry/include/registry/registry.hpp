@@ -17,8 +17,10 @@
 //        deleting a root, a string that is not valid UTF-8 where it must be encoded)
 //   13   the value exists but is not a string value
 //   75   the file, its folder or its lock file cannot be read or written
-//   1009 the file is damaged; the description names the file and the line. A damaged file is
-//        never rewritten: every change fails until it is repaired.
+//   1009 the file is damaged: a line it cannot understand, a key name holding a control
+//        character, or a value it could not write back exactly (a carriage return or NUL in
+//        text that is not UTF-8); the description names the file and the line. A damaged file
+//        is never rewritten: every change fails until it is repaired.
 
 #include <cstdint>
 #include <filesystem>
