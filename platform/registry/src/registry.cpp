@@ -95,7 +95,10 @@ auto underExclusiveLock(const std::filesystem::path& file, F&& change) {
     FileLock lock(file, FileLock::Mode::Exclusive);
     Hive hive = load(file);
     const bool changed = change(hive);
-    if (changed) detail::replaceFile(file, detail::formatRegText(hive));
+    if (changed) {
+        detail::replaceFile(file, detail::formatRegText(hive));
+        detail::removeStaleTemporaries(file);
+    }
     return changed;
 }
 

@@ -7,6 +7,7 @@
 // shared lock, changes under an exclusive lock (flock on the sibling "<file>.lock"), re-reading,
 // changing and replacing the file atomically (temporary file in the same folder, fsync, rename).
 // So any number of handles, threads and processes may use one file at once and no change is lost.
+// A temporary file left by a writer that was killed is removed by the next write.
 //
 // Key paths separate their components with "\" (empty components are ignored, so "" is the root
 // itself). Key and value names compare without regard to ASCII case; a name keeps the case in
