@@ -21,10 +21,12 @@ std::string_view unquote(std::string_view value) {
     return value;
 }
 
-// Index of the header line of the first section named `section`, or lines.size().
+// Index of the header line of the first section named `section`, or lines.size(). Blanks
+// around the name are ignored here as in a header line, which is how replaceSection writes it.
 size_t findSection(const std::vector<IniLine>& lines, std::string_view section) {
+    const std::string_view wanted = trimBlanks(section);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (auto name = sectionName(lines[i].body); name && sameName(*name, section)) return i;
+        if (auto name = sectionName(lines[i].body); name && sameName(*name, wanted)) return i;
     }
     return lines.size();
 }

@@ -89,6 +89,21 @@ TEST_F(ProfileWrite, EntryListsEndAtTheFirstEmptyEntryOrTheEndOfTheText) {
     }
 }
 
+// A section name is written without the blanks around it and found the same way, so writing
+// it again replaces the section instead of adding another.
+TEST_F(ProfileWrite, ASectionNameWithBlanksAroundItIsOneSection) {
+    const std::string_view names[] = {" MYOB", "MYOB ", "\tMYOB \t", "  myob  "};
+    for (std::string_view name : names) {
+        std::filesystem::remove(file);
+        EXPECT_EQ(write(name, "TYPE=OLD\0\0"sv), 1) << name;
+        EXPECT_EQ(write(name, kMyobSection), 1) << name;
+        EXPECT_EQ(write("MYOB", "TYPE=MYOB\0\0"sv), 1) << name;
+        EXPECT_EQ(write(name, "TYPE=NEW\0\0"sv), 1) << name;
+        const std::string trimmed(name.substr(name.find_first_not_of(" \t"), 4));
+        EXPECT_EQ(readText(file), "[" + trimmed + "]\nTYPE=NEW\n") << name;
+    }
+}
+
 TEST_F(ProfileWrite, RefusesWhatWouldBreakTheFileAndLeavesItAlone) {
     writeText(file, "[MYOB]\nTYPE=MYOB\n");
     struct Case {
