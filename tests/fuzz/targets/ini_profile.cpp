@@ -83,7 +83,12 @@ void fuzz::run(std::string_view input) {
     // Every other section reads as it did.
     for (const auto& [where, before] : lookupsOf(content)) {
         if (vb::foldCase(where.first) == vb::foldCase(trimBlanks(section))) continue;
-        fuzz::require(findValue(written, where.first, where.second) == before, "another section changed");
+        const std::optional<std::string> after = findValue(written, where.first, where.second);
+        if (after == before) continue;
+        std::fprintf(stderr, "[%s] %s: \"%s\" became \"%s\"\nwritten:\n%s\n", fuzz::printable(where.first).c_str(),
+                     fuzz::printable(where.second).c_str(), fuzz::printable(before.value_or("(none)")).c_str(),
+                     fuzz::printable(after.value_or("(none)")).c_str(), fuzz::printable(written).c_str());
+        fuzz::require(false, "another section changed");
     }
 
     // Writing the same section again changes nothing, unless the entries end with a comment or
