@@ -95,6 +95,8 @@ TEST_F(TempRegistryTest, AWriteRemovesStaleTemporaryFilesOfItsOwn) {
     std::filesystem::create_directory(folder_ / ".registry.reg.Dir123");
 
     Registry reg(file_);
+    EXPECT_EQ(reg.readValue(Root::CurrentUser, "K", "v"), std::nullopt);
+    for (const char* name : stale) EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << "a read removed " << name;
     reg.writeValue(Root::CurrentUser, "K", "v", "1");
     for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
     for (const char* name : others) EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name;
