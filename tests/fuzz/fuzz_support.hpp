@@ -1,6 +1,6 @@
 #pragma once
 // What every fuzz target shares. A target is one function, fuzz::run, fed one input at a time
-// by libFuzzer (libfuzzer_entry.cpp) or by the regression test (regression_test.cpp). It
+// by libFuzzer (libfuzzer_entry.cpp) or by the test build (regression_main.cpp). It
 // returns normally for every input the code under test handles as its contract says; a crash,
 // a sanitizer report, an exception the contract does not allow or a broken property
 // (fuzz::require) is a finding.
