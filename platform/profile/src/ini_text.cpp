@@ -21,10 +21,12 @@ std::string_view unquote(std::string_view value) {
     return value;
 }
 
-// Index of the header line of the first section named `section`, or lines.size().
+// Index of the header line of the first section named `section`, or lines.size(). Blanks
+// around the name are ignored here as in a header line, which is how replaceSection writes it.
 size_t findSection(const std::vector<IniLine>& lines, std::string_view section) {
+    const std::string_view wanted = trimBlanks(section);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (auto name = sectionName(lines[i].body); name && sameName(*name, section)) return i;
+        if (auto name = sectionName(lines[i].body); name && sameName(*name, wanted)) return i;
     }
     return lines.size();
 }
@@ -44,7 +46,10 @@ std::vector<IniLine> splitLines(std::string_view content) {
     while (start < content.size()) {
         const size_t lf = content.find('\n', start);
         if (lf == std::string_view::npos) {
-            lines.push_back({content.substr(start), {}});
+            // A file cut after the CR of its last CR LF: that CR ends the line.
+            const std::string_view rest = content.substr(start);
+            const size_t bodyEnd = rest.ends_with('\r') ? rest.size() - 1 : rest.size();
+            lines.push_back({rest.substr(0, bodyEnd), rest.substr(bodyEnd)});
             break;
         }
         size_t bodyEnd = lf;
@@ -92,7 +97,7 @@ std::string replaceSection(std::string_view content, std::string_view section,
     std::string_view newline = "\n";
     for (const auto& line : lines) {
         if (!line.ending.empty()) {
-            newline = line.ending;
+            newline = line.ending == "\r" ? "\r\n" : line.ending;
             break;
         }
     }
@@ -101,8 +106,12 @@ std::string replaceSection(std::string_view content, std::string_view section,
     auto copy = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             out.append(lines[i].body);
-            // A last line without an ending gets one when something follows it.
-            out.append(lines[i].ending.empty() && i + 1 == lines.size() ? newline : lines[i].ending);
+            // The last line is always ended: with the file's line ending when it has none, with
+            // the LF its bare CR lacks otherwise.
+            const bool last = i + 1 == lines.size();
+            out.append(last && lines[i].ending.empty() ? newline
+                       : last && lines[i].ending == "\r" ? std::string_view("\r\n")
+                                                         : lines[i].ending);
         }
     };
     auto writeEntries = [&] {

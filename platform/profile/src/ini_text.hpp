@@ -11,7 +11,7 @@ namespace profile::detail {
 
 struct IniLine {
     std::string_view body;    // without its line ending
-    std::string_view ending;  // "\n", "\r\n" or "" (last line without one)
+    std::string_view ending;  // "\n", "\r\n"; for the last line also "\r" (a bare CR) or "" (none)
 };
 
 std::vector<IniLine> splitLines(std::string_view content);

@@ -30,6 +30,11 @@ auto firstBelow(Map& keys, const std::string& collation) {
 
 }  // namespace
 
+bool isValidKeyName(std::string_view name) noexcept {
+    return !name.empty() &&
+           std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 std::string foldCase(std::string_view text) {
     std::string out(text);
     for (char& c : out)

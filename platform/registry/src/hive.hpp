@@ -56,6 +56,10 @@ private:
     std::map<std::string, Key> keys_;
 };
 
+// Whether `name` can be a key path component: not empty and free of control characters (below
+// 0x20). The collation separator is one of those, so no two distinct paths share a collation.
+bool isValidKeyName(std::string_view name) noexcept;
+
 // ASCII lower-casing, the registry's notion of "the same name".
 std::string foldCase(std::string_view text);
 bool sameName(std::string_view a, std::string_view b);

@@ -33,6 +33,23 @@ struct Descriptor {
     }
 };
 
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// A temporary file of `file` is named ".<name>." and six characters, which mkstemp picks
+// from the ASCII letters and digits.
+constexpr std::string_view kTemporarySuffix = "XXXXXX";
+
+std::string temporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
+
+bool isTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + kTemporarySuffix.size() || !name.starts_with(prefix)) return false;
+    for (char c : name.substr(prefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
 }  // namespace
 
 FileLock::FileLock(const std::filesystem::path& file, Mode mode) {
@@ -86,8 +103,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
 }
 
 void replaceFile(const std::filesystem::path& file, const std::string& content) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const std::filesystem::path folder = folderOf(file);
+    std::string pattern = (folder / (temporaryPrefix(file) + std::string(kTemporarySuffix))).string();
     Descriptor temp{::mkostemp(pattern.data(), O_CLOEXEC)};
     if (temp.fd < 0) raiseIo("Cannot create a temporary file beside", file, errno);
 
@@ -120,6 +137,20 @@ void replaceFile(const std::filesystem::path& file, const std::string& content) 
     // complete file in place, so it is not worth failing the change for.
     Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+void removeStaleTemporaries(const std::filesystem::path& file) noexcept {
+    try {
+        const std::string prefix = temporaryPrefix(file);
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec)) {
+            const std::string name = entry.path().filename().string();
+            if (isTemporaryName(name, prefix) && entry.is_regular_file(ec) && !entry.is_symlink(ec))
+                std::filesystem::remove(entry.path(), ec);
+        }
+    } catch (...) {
+        // Listing the folder failed part-way or ran out of memory: the rest stays for next time.
+    }
 }
 
 }  // namespace registry::detail

@@ -27,9 +27,15 @@ private:
 // The whole file; nullopt when it does not exist. Raises 75 when it cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 
-// Writes `content` to a temporary file in the same folder, syncs it and renames it over `file`
-// (keeping an existing file's permissions), then syncs the folder. Raises 75 on failure and
-// leaves the old file untouched.
+// Writes `content` to a temporary file in the same folder (".<name>.XXXXXX"), syncs it and
+// renames it over `file` (keeping an existing file's permissions), then syncs the folder.
+// Raises 75 on failure and leaves the old file untouched. Call it only under the exclusive lock.
 void replaceFile(const std::filesystem::path& file, const std::string& content);
+
+// Removes the temporary files replaceFile leaves behind when its process dies before the
+// rename: regular files named ".<name>.XXXXXX" beside `file`. A writer makes its temporary
+// file only while it holds the exclusive lock, so under that lock every such file is stale;
+// call it only under the exclusive lock. Failures are ignored: the files are only clutter.
+void removeStaleTemporaries(const std::filesystem::path& file) noexcept;
 
 }  // namespace registry::detail

@@ -83,6 +83,7 @@ private:
                 path.emplace_back(root);
             } else {
                 if (part.empty()) fail("empty key name");
+                if (!isValidKeyName(part)) fail("a key name holds a control character");
                 path.emplace_back(part);
             }
             if (slash == std::string_view::npos) break;
@@ -121,6 +122,8 @@ private:
             size_t at = 0;
             value.data = quoted(rest, at);
             if (!trim(rest.substr(at)).empty()) fail("text after the closing quote");
+            // Written back, such a value would be lost; a file holding one is never rewritten.
+            if (!isWritableString(value.data)) fail("a value holding a carriage return or NUL is not UTF-8 text");
         } else {
             typedValue(rest, value);
         }
@@ -215,7 +218,7 @@ bool needsHexForm(std::string_view text) {
 }
 
 void appendHexString(std::string& out, std::string_view text) {
-    // Callers check that the text is valid UTF-8 before it is stored.
+    // Every string value in a hive passed isWritableString, as the reader and the writer check.
     std::string bytes = utf8ToUtf16le(text).value_or(std::string());
     bytes.append(2, '\0');
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -240,6 +243,8 @@ const char* canonicalRootName(std::string_view name) {
 Hive parseRegText(std::string_view text, const std::string& fileName) {
     return Parser(text, fileName).run();
 }
+
+bool isWritableString(std::string_view text) { return !needsHexForm(text) || utf8ToUtf16le(text).has_value(); }
 
 std::string formatRegText(const Hive& hive) {
     std::string out(kHeader);

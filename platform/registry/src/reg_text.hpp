@@ -27,6 +27,10 @@ Hive parseRegText(std::string_view text, const std::string& fileName);
 
 std::string formatRegText(const Hive& hive);
 
+// Whether formatRegText writes the string value `text` so that it reads back exactly: a text
+// holding a line break or NUL goes into the hex(1) form, which only UTF-8 text can take.
+bool isWritableString(std::string_view text);
+
 // The file's name for each root, in its canonical spelling; nullptr for an unknown name.
 const char* canonicalRootName(std::string_view name);
 

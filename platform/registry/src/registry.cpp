@@ -3,7 +3,6 @@
 #include "hive.hpp"
 #include "locked_file.hpp"
 #include "reg_text.hpp"
-#include "utf16.hpp"
 #include "vb/error.hpp"
 
 #include <cstdlib>
@@ -37,9 +36,8 @@ KeyPath keyPath(Root root, std::string_view key) {
         size_t slash = key.find('\\', start);
         if (slash == std::string_view::npos) slash = key.size();
         std::string_view part = key.substr(start, slash - start);
-        for (char c : part)
-            if (static_cast<unsigned char>(c) < 0x20)
-                invalid("The registry key \"" + describe(root, key) + "\" holds a control character");
+        if (!part.empty() && !detail::isValidKeyName(part))
+            invalid("The registry key \"" + describe(root, key) + "\" holds a control character");
         if (!part.empty()) path.emplace_back(part);
         start = slash + 1;
     }
@@ -97,7 +95,10 @@ auto underExclusiveLock(const std::filesystem::path& file, F&& change) {
     FileLock lock(file, FileLock::Mode::Exclusive);
     Hive hive = load(file);
     const bool changed = change(hive);
-    if (changed) detail::replaceFile(file, detail::formatRegText(hive));
+    if (changed) {
+        detail::replaceFile(file, detail::formatRegText(hive));
+        detail::removeStaleTemporaries(file);
+    }
     return changed;
 }
 
@@ -165,9 +166,7 @@ std::optional<std::string> Registry::readValue(Root root, std::string_view key, 
 void Changes::writeValue(Root root, std::string_view key, std::string_view name, std::string_view value) {
     KeyPath path = keyPath(root, key);
     checkValueName(name);
-    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos &&
-        !detail::utf8ToUtf16le(value))
-        invalid("A registry value holding a line break must be valid UTF-8");
+    if (!detail::isWritableString(value)) invalid("A registry value holding a line break must be valid UTF-8");
     steps_.push_back([path = std::move(path), name = std::string(name), value = std::string(value)](Hive& hive) {
         hive.create(path).setValue({name, {}, value});
         return true;

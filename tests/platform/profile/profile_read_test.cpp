@@ -45,6 +45,7 @@ TEST_F(ProfileRead, FindsValuesAsTheDriverFileHoldsThem) {
     } cases[] = {
         {"Common", "SchemaPath", "/opt/driver/schema"},
         {"COMMON", "SCHEMAPATH", "/opt/driver/schema"},
+        {" Common\t", " SchemaPath ", "/opt/driver/schema"},
         {"Common", "Quoted", "  spaced  "},
         {"Common", "Single", "x"},
         {"Common", "Half", "\"x"},

@@ -71,6 +71,33 @@ TEST_F(ProfileWrite, AppendsAMissingSectionAfterALastLineWithoutEnding) {
     EXPECT_EQ(readText(file), "[Other]\nA=1\n[MYOB]\nTYPE=MYOB\n");
 }
 
+// A file cut after the CR of its last CR LF: that CR ends the line, so the value keeps what
+// it reads as when another section is written after it.
+TEST_F(ProfileWrite, AFinalBareCarriageReturnEndsTheLastLine) {
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"[A]\r\nk=v\r", "[A]\r\nk=v\r\n[B]\r\nx=1\r\n"},
+        {"[A]\nk=v\r", "[A]\nk=v\r\n[B]\nx=1\n"},
+        {"[A]\rk=v\r", "[A]\rk=v\r\n[B]\r\nx=1\r\n"},  // a CR alone elsewhere ends nothing
+    };
+    for (const auto& c : cases) {
+        writeText(file, c.before);
+        std::string value;
+        profile::GetPrivateProfileString("A", "k", "none", value, 255, file.string());
+        const std::string expected = value;
+        EXPECT_EQ(write("B", "x=1\0\0"sv), 1);
+        EXPECT_EQ(readText(file), c.after) << c.before;
+        profile::GetPrivateProfileString("A", "k", "none", value, 255, file.string());
+        EXPECT_EQ(value, expected) << c.before;
+    }
+    writeText(file, "[A]\r\nk=v\r");
+    std::string value;
+    profile::GetPrivateProfileString("A", "k", "", value, 255, file.string());
+    EXPECT_EQ(value, "v");
+}
+
 TEST_F(ProfileWrite, EntryListsEndAtTheFirstEmptyEntryOrTheEndOfTheText) {
     struct Case {
         std::string_view entries;
@@ -86,6 +113,21 @@ TEST_F(ProfileWrite, EntryListsEndAtTheFirstEmptyEntryOrTheEndOfTheText) {
         std::filesystem::remove(file);
         EXPECT_EQ(write("S", c.entries), 1);
         EXPECT_EQ(readText(file), c.expected);
+    }
+}
+
+// A section name is written without the blanks around it and found the same way, so writing
+// it again replaces the section instead of adding another.
+TEST_F(ProfileWrite, ASectionNameWithBlanksAroundItIsOneSection) {
+    const std::string_view names[] = {" MYOB", "MYOB ", "\tMYOB \t", "  myob  "};
+    for (std::string_view name : names) {
+        std::filesystem::remove(file);
+        EXPECT_EQ(write(name, "TYPE=OLD\0\0"sv), 1) << name;
+        EXPECT_EQ(write(name, kMyobSection), 1) << name;
+        EXPECT_EQ(write("MYOB", "TYPE=MYOB\0\0"sv), 1) << name;
+        EXPECT_EQ(write(name, "TYPE=NEW\0\0"sv), 1) << name;
+        const std::string trimmed(name.substr(name.find_first_not_of(" \t"), 4));
+        EXPECT_EQ(readText(file), "[" + trimmed + "]\nTYPE=NEW\n") << name;
     }
 }
 

@@ -9,6 +9,7 @@
 
 using registry::Registry;
 using registry::Root;
+using namespace std::string_literals;
 
 namespace {
 
@@ -139,6 +140,28 @@ TEST_F(TempRegistryTest, OtherValueTypesSurviveRewritesAndAreNotStrings) {
     }
 }
 
+// Values the file holds in forms this registry does not write itself read back the same after
+// an unrelated write has rewritten the file.
+TEST_F(TempRegistryTest, ValuesSurviveAnUnrelatedRewrite) {
+    const struct {
+        const char* name;
+        std::string line;
+        std::string expected;
+    } values[] = {
+        {"cr", "\"cr\"=\"a\rb\"", "a\rb"},
+        {"nul", "\"nul\"=\"a\0b\""s, "a\0b"s},
+        {"latin1", "\"latin1\"=\"caf\xe9\"", "caf\xe9"},
+        {"unterminated", "\"unterminated\"=hex(1):61,00", "a"},
+        {"two terminators", "\"two terminators\"=hex(1):61,00,00,00,00,00", "a\0"s},
+    };
+    std::string text = file("[HKEY_CURRENT_USER\\A]\n");
+    for (const auto& v : values) text += v.line + "\n";
+    writeFile(text);
+    Registry reg(file_);
+    reg.writeValue(Root::CurrentUser, "Other", "v", "x");
+    for (const auto& v : values) EXPECT_EQ(Registry(file_).readValue(Root::CurrentUser, "A", v.name), v.expected) << v.name;
+}
+
 struct DamagedCase {
     const char* label;
     std::string fileText;
@@ -159,6 +182,15 @@ const DamagedCase kDamagedCases[] = {
     {"stray line", file("[HKEY_CURRENT_USER\\A]\nv=x\n"), 4},
     {"bad hex", file("[HKEY_CURRENT_USER\\A]\n\"v\"=hex(1):6g,00\n"), 4},
     {"odd-length hex(1)", file("[HKEY_CURRENT_USER\\A]\n\"v\"=hex(1):61\n"), 4},
+    // No key path an operation can name holds a control character, and the byte 0x01 would
+    // make "a\x01b" one key with "a\\b".
+    {"control character in a key name", file("[HKEY_CURRENT_USER\\a\x01" "b]\n"), 3},
+    {"tab in a key name", file("[HKEY_CURRENT_USER\\A]\n\n[HKEY_CURRENT_USER\\A\\x\ty]\n"), 5},
+    {"control character in a deleted key name", file("[-HKEY_CURRENT_USER\\A\x1f]\n"), 3},
+    // A quoted value holding a carriage return or NUL is rewritten as hex(1), which needs UTF-8:
+    // the next write would lose such a value.
+    {"carriage return in a value that is not UTF-8", file("[HKEY_CURRENT_USER\\A]\n\"v\"=\"a\r\xff" "b\"\n"), 4},
+    {"NUL in a value that is not UTF-8", file("[HKEY_CURRENT_USER\\A]\n\"v\"=\"\xc3\0\"\n"s), 4},
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.label; }
@@ -182,6 +214,7 @@ TEST_P(DamagedCases, AreReportedAndNeverOverwritten) {
         }
     };
     expectDamaged([&] { reg.readValue(Root::CurrentUser, "A", "v"); });
+    expectDamaged([&] { reg.subkeys(Root::CurrentUser, "a"); });
     expectDamaged([&] { reg.writeValue(Root::CurrentUser, "A", "v", "new"); });
     expectDamaged([&] { reg.deleteKey(Root::CurrentUser, "A"); });
     EXPECT_EQ(fileText(), c.fileText);

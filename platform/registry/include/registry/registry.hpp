@@ -7,6 +7,7 @@
 // shared lock, changes under an exclusive lock (flock on the sibling "<file>.lock"), re-reading,
 // changing and replacing the file atomically (temporary file in the same folder, fsync, rename).
 // So any number of handles, threads and processes may use one file at once and no change is lost.
+// A temporary file left by a writer that was killed is removed by the next write.
 //
 // Key paths separate their components with "\" (empty components are ignored, so "" is the root
 // itself). Key and value names compare without regard to ASCII case; a name keeps the case in
@@ -17,8 +18,10 @@
 //        deleting a root, a string that is not valid UTF-8 where it must be encoded)
 //   13   the value exists but is not a string value
 //   75   the file, its folder or its lock file cannot be read or written
-//   1009 the file is damaged; the description names the file and the line. A damaged file is
-//        never rewritten: every change fails until it is repaired.
+//   1009 the file is damaged: a line it cannot understand, a key name holding a control
+//        character, or a value it could not write back exactly (a carriage return or NUL in
+//        text that is not UTF-8); the description names the file and the line. A damaged file
+//        is never rewritten: every change fails until it is repaired.
 
 #include <cstdint>
 #include <filesystem>

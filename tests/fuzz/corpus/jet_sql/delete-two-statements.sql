@@ -1,0 +1,1 @@
+DELETE FROM Addresses WHERE ContactID=3; DROP TABLE Contacts

@@ -1,0 +1,1 @@
+INSERT INTO Contacts (LastName, Created, Flag) VALUES ("O'Brien", #7/1/2004#, True);

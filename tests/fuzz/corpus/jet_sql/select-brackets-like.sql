@@ -1,0 +1,1 @@
+SELECT [Contacts].*, [Account Types].Name FROM [Contacts] WHERE [CardID] LIKE "C*?" AND [Inactive] = False ORDER BY [LastName]

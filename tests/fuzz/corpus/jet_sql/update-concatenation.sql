@@ -1,0 +1,1 @@
+UPDATE Phones SET Display = [Area] & ' ' & [Number] WHERE ContactID = 12 AND Note = 'it''s'

@@ -1,0 +1,1 @@
+Is Null Or Like "[A-Z]*" Or >= #1/1/1900# And <> ""
