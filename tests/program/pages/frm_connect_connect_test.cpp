@@ -85,6 +85,7 @@ struct FailureCase {
     std::vector<std::string> prompts;
     std::vector<std::string> calls;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectFailureTest : public ConnectTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WorkspaceWithoutItsOwnBox", true, "", false, "",
                     {"Unable to create Transfer Workspace."},
                     {"MYOBExists /data/acme.dat", "CreateWorkSpace"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ConnectTest, AFailedLoadIsLoggedWithoutABox) {
     steps->loadFails = true;

@@ -114,10 +114,12 @@ TEST_F(ConnectLoadTest, ASavedContainerPathStartsInAccountantsOfficeMode) {
 }
 
 struct SavedPositionCase {
+    const char* name;
     const char* filters;
     int position;  // -2: the load ends with this error
     int error;
 };
+void PrintTo(const SavedPositionCase& c, std::ostream* os) { *os << c.name; }
 
 class SavedPositionTest : public PagesTest, public ::testing::WithParamInterface<SavedPositionCase> {};
 
@@ -145,11 +147,16 @@ TEST_P(SavedPositionTest, FollowsTheRuntimesConversion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SavedPositionTest,
-                         ::testing::Values(SavedPositionCase{"", 0, 0}, SavedPositionCase{"abc", 0, 0},
-                                           SavedPositionCase{"2", 2, 0}, SavedPositionCase{" 5 ", 5, 0},
-                                           SavedPositionCase{"1.5", 2, 0}, SavedPositionCase{"2.5", 2, 0},
-                                           SavedPositionCase{"6", -2, 380}, SavedPositionCase{"-1", -2, 381},
-                                           SavedPositionCase{"70000", -2, 6}));
+                         ::testing::Values(SavedPositionCase{"Empty", "", 0, 0},
+                                           SavedPositionCase{"NotNumeric", "abc", 0, 0},
+                                           SavedPositionCase{"Two", "2", 2, 0},
+                                           SavedPositionCase{"FiveBetweenBlanks", " 5 ", 5, 0},
+                                           SavedPositionCase{"OneAndAHalfRoundsToEven", "1.5", 2, 0},
+                                           SavedPositionCase{"TwoAndAHalfRoundsToEven", "2.5", 2, 0},
+                                           SavedPositionCase{"PastTheListsEnd", "6", -2, 380},
+                                           SavedPositionCase{"Negative", "-1", -2, 381},
+                                           SavedPositionCase{"TooBigFor16Bits", "70000", -2, 6}),
+                         CaseName());
 
 TEST_F(ConnectLoadTest, WithoutTheRegistryHelperTheSettingsCountAsEmpty) {
     writeSetting("Filters", "2");

@@ -87,6 +87,7 @@ struct CancelCase {
     Phase phase;
     int answer;
 };
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 class CancelDuringTransfer : public TransferPageTest, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"CloseNoWhileReading", Way::CloseBox, Phase::Read, seam::vbNo},
                       CancelCase{"CloseYesWhileReading", Way::CloseBox, Phase::Read, seam::vbYes},
                       CancelCase{"CloseYesWhileExporting", Way::CloseBox, Phase::Export, seam::vbYes}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TransferPageTest, AFailedReadSaysSoAndStillEndsOnTheSummaryPage) {
     connectTo(kCards);
@@ -215,6 +216,7 @@ struct ShutdownCase {
     const char* name;
     const char* caption;  // the status text at the yield where the program is ended
 };
+void PrintTo(const ShutdownCase& c, std::ostream* os) { *os << c.name; }
 
 class EndProgramWhileTransferRuns : public TransferPageTest, public ::testing::WithParamInterface<ShutdownCase> {};
 
@@ -245,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(FrmTransfer, EndProgramWhileTransferRuns,
                          ::testing::Values(ShutdownCase{"BeforeTheReadPhase", "Opening MYOB Companyfile"},
                                            ShutdownCase{"WhileReading", "Preparing Contact 3 of"},
                                            ShutdownCase{"WhileExporting", "Transferring Contact 3 of"}),
-                         [](const ::testing::TestParamInfo<ShutdownCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct UnloadCase {
     const char* name;
@@ -253,6 +255,7 @@ struct UnloadCase {
     bool byCloseBox;  // else by code (Unload)
     int answer;
 };
+void PrintTo(const UnloadCase& c, std::ostream* os) { *os << c.name; }
 
 class UnloadTransferPage : public TransferPageTest, public ::testing::WithParamInterface<UnloadCase> {};
 
@@ -287,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnloadCase{"ShuttingDownCloseBox", true, true, seam::vbYes},
                       UnloadCase{"RunningUnloadAnsweredYes", false, false, seam::vbYes},
                       UnloadCase{"RunningCloseBoxAnsweredNo", false, true, seam::vbNo}),
-    [](const ::testing::TestParamInfo<UnloadCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace pagestest

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "log/logging_switch.hpp"
+#include "named_cases.hpp"
 #include "pages/connect_steps.hpp"
 #include "pages/frm_connect.hpp"
 #include "pages/frm_finish.hpp"
