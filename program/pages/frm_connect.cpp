@@ -392,11 +392,15 @@ void FrmConnect::wcmdOK_Click() {
                                                         : steps_->MYOBExists(currentCompanyfile_);
         if (sourceReady && goAhead) {
             vb::DoEvents();
+            // Each step yields, and a yield may have ended the program (this page's Cancel or
+            // close box): an ending program builds no workspace and starts no transfer.
+            if (!IsLoaded()) return endConnect();
             if (steps_->CreateWorkSpace()) {
+                if (!IsLoaded()) return endConnect();
                 steps_->LoadWorkspaceObjects();
+                if (!IsLoaded()) return endConnect();
                 if (!pages_.transfer) vb::RaiseError(kTransferPageMissing, "Tessaline", kTransferPageMissingText);
-                pages_.transfer->Show();
-                hide();
+                runTransferPage();
                 vb::DoEvents();
             } else {
                 seam::MsgBox("Unable to create Transfer Workspace.", seam::vbCritical, kPageCaption);
@@ -409,10 +413,37 @@ void FrmConnect::wcmdOK_Click() {
         merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.wcmdOK_Click",
                                    "Unable to Connect, error with MYOB and/or Workspace.", seam::vbCritical, true);
     }
-    connectBusy_ = false;
+    endConnect();
+}
+
+void FrmConnect::endConnect() { connectBusy_ = false; }
+
+void FrmConnect::runTransferPage() {
+    // The transfer runs inside the transfer page's Show. This page goes out of sight first, so
+    // that its Cancel and close box, which end the program, cannot be reached mid-transfer.
+    hide();
+    transferRunning_ = true;
+    try {
+        pages_.transfer->Show();
+    } catch (...) {
+        transferRunning_ = false;
+        // No transfer page came up: the user stays on this page.
+        if (IsLoaded()) showCentred();
+        throw;
+    }
+    transferRunning_ = false;
+}
+
+void FrmConnect::askToCancelTransfer() {
+    // Closing the transfer page while the program runs asks "Are you sure?" and, on Yes,
+    // cancels the transfer; the page itself stays.
+    ignoringErrors([this] {
+        if (pages_.transfer) pages_.transfer->Unload();
+    });
 }
 
 void FrmConnect::wcmdCancel_Click() {
+    if (transferRunning_) return askToCancelTransfer();
     ignoringErrors([] { globals::ShuttingDown = true; });
     ignoringErrors([this] {
         if (pages_.finish) pages_.finish->Unload();
@@ -429,6 +460,10 @@ void FrmConnect::wcmdHelp_Click() {
 
 bool FrmConnect::onUnload() {
     if (globals::ShuttingDown) return true;
+    if (transferRunning_) {
+        askToCancelTransfer();
+        return false;
+    }
     globals::ShuttingDown = true;
     ignoringErrors([this] {
         if (pages_.finish) pages_.finish->Unload();

@@ -212,6 +212,63 @@ TEST_F(TransferPageTest, AShowWhileTheTransferRunsStartsNoSecondOne) {
     EXPECT_FALSE(page->isVisible());
 }
 
+struct ConnectionPageCase {
+    const char* name;
+    bool byCloseBox;  // else by the connection page's Cancel
+    int answer;
+};
+void PrintTo(const ConnectionPageCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectionPageDuringTransfer : public TransferPageTest,
+                                     public ::testing::WithParamInterface<ConnectionPageCase> {};
+
+// A transfer started by Connect: the connection page is out of sight while it runs, and were
+// its Cancel or close box reached all the same, they only ask the transfer page's question.
+TEST_P(ConnectionPageDuringTransfer, IsHiddenAndOnlyAsksTheTransferPagesQuestion) {
+    const ConnectionPageCase c = GetParam();
+    ASSERT_TRUE(connect->Load());
+    connectTo(kCards);
+    const int active = activeCards();
+    connect->Show();
+    ASSERT_TRUE(connect->isVisible());
+
+    std::optional<bool> hidden;
+    atCaption("Transferring Contact 3 of", [&] {
+        hidden = !connect->isVisible();
+        answers.push_back(c.answer);
+        if (c.byCloseBox)
+            connect->close();
+        else
+            connect->wcmdCancel_Click();
+    });
+    connect->wcmdOK_Click();
+
+    EXPECT_EQ(hidden, true);
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, kAreYouSure);
+    EXPECT_EQ(boxes[0].style, 36);
+    EXPECT_EQ(boxes[0].title, "Cancel Transfer");
+    EXPECT_EQ(programEnds, 0) << "the program never ends under a running transfer";
+    EXPECT_TRUE(connect->IsLoaded());
+    EXPECT_FALSE(connect->isVisible());
+    EXPECT_TRUE(finish->isVisible()) << "every transfer ends on the summary page";
+    if (c.answer == seam::vbNo) {
+        EXPECT_TRUE(globals::TransferCompleted);
+        EXPECT_EQ(savedContacts(), active);
+    } else {
+        EXPECT_FALSE(globals::TransferCompleted);
+        EXPECT_EQ(finish->lbTransferSummary->text(), "Transfer Failed");
+        EXPECT_LT(savedContacts(), active);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmTransfer, ConnectionPageDuringTransfer,
+                         ::testing::Values(ConnectionPageCase{"CancelAnsweredNo", false, seam::vbNo},
+                                           ConnectionPageCase{"CancelAnsweredYes", false, seam::vbYes},
+                                           ConnectionPageCase{"CloseBoxAnsweredNo", true, seam::vbNo},
+                                           ConnectionPageCase{"CloseBoxAnsweredYes", true, seam::vbYes}),
+                         CaseName());
+
 struct ShutdownCase {
     const char* name;
     const char* caption;  // the status text at the yield where the program is ended
@@ -220,7 +277,8 @@ void PrintTo(const ShutdownCase& c, std::ostream* os) { *os << c.name; }
 
 class EndProgramWhileTransferRuns : public TransferPageTest, public ::testing::WithParamInterface<ShutdownCase> {};
 
-// The connection page stays up while Connect runs the transfer; its Cancel ends the program.
+// The program ended by code while the transfer page runs its transfer on its own (not started
+// through Connect, so no page asks first): the transfer stops and no summary page follows.
 TEST_P(EndProgramWhileTransferRuns, UnloadsThePageAtOnceStopsTheTransferAndShowsNoSummary) {
     connectTo(kCards);
     std::optional<bool> goneAtOnce;
