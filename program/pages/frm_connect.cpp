@@ -146,26 +146,26 @@ void FrmConnect::buildControls() {
     lbCompanyFile->setFont(heading);
     txtMYOBCompanyfile = new QLineEdit(picConnect);
     txtMYOBCompanyfile->setObjectName(QStringLiteral("txtMYOBCompanyfile"));
-    txtMYOBCompanyfile->setGeometry(twipRect(120, 1605, 3255, 315));
+    placeControl(*txtMYOBCompanyfile, twipRect(120, 1605, 3255, 315));
     cmdBrowseMYOBFile = new QPushButton(QStringLiteral("Browse..."), picConnect);
     cmdBrowseMYOBFile->setObjectName(QStringLiteral("cmdBrowseMYOBFile"));
-    cmdBrowseMYOBFile->setGeometry(twipRect(3400, 1605, 900, 315));
+    placeControl(*cmdBrowseMYOBFile, twipRect(3400, 1605, 900, 315));
     lbTransfer = addLabel(picConnect, QStringLiteral("lbTransfer"), twipRect(120, 2040, 1815, 255),
                           QStringLiteral("Transfer"));
     lbTransfer->setFont(heading);
     cbFilterOptions = new QComboBox(picConnect);
     cbFilterOptions->setObjectName(QStringLiteral("cbFilterOptions"));
-    cbFilterOptions->setGeometry(twipRect(120, 2280, 3255, 315));
+    placeControl(*cbFilterOptions, twipRect(120, 2280, 3255, 315));
     lbRules = addLabel(picConnect, QStringLiteral("lbRules"), twipRect(120, 2760, 1815, 255), QStringLiteral("Rules"));
     lbRules->setFont(heading);
     cbRuleOptions = new QComboBox(picConnect);
     cbRuleOptions->setObjectName(QStringLiteral("cbRuleOptions"));
-    cbRuleOptions->setGeometry(twipRect(120, 3000, 3255, 315));
+    placeControl(*cbRuleOptions, twipRect(120, 3000, 3255, 315));
     ChkUseFolders = new QCheckBox(QStringLiteral("Create/use Outlook folders for each MYOB card type."), picConnect);
     ChkUseFolders->setObjectName(QStringLiteral("ChkUseFolders"));
-    ChkUseFolders->setGeometry(twipRect(120, 3480, 4215, 255));
-    Back0 = addImage(picConnect, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480));
-    Next0 = addImage(picConnect, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480));
+    placeControl(*ChkUseFolders, twipRect(120, 3480, 4215, 255));
+    Back0 = addImage(picConnect, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480), Artwork::Back);
+    Next0 = addImage(picConnect, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480), Artwork::Next);
 
     fraNavigate = addNavigationFrame(this, twipRect(120, 3960, 7170, 735));
     wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),
@@ -352,6 +352,23 @@ void FrmConnect::BrowseCompanyFile() {
         if (e.number() == kDialogCancelled) return;
         merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.BrowseCompanyFile",
                                    "FrmConnect has failed.", seam::vbCritical, true);
+    }
+}
+
+void FrmConnect::oldOpenMYOB() {
+    try {
+        seam::OpenFileRequest request;
+        request.title = "Open your MYOB Company File";
+        request.filter = "MYOB Company Files (*.prm; *.dat; *.pls; *.dbc)|*.prm;*.dat;*.pls;*.dbc|All Files (*.*)|*.*|";
+        request.defaultExtension = "prm";
+        request.flags = seam::OFN_HIDEREADONLY | seam::OFN_PATHMUSTEXIST | seam::OFN_FILEMUSTEXIST;
+        // The chosen path is kept as it is: a file system that tells letter cases apart has no
+        // short lower-case name for it.
+        if (const std::optional<std::string> chosen = seam::OpenFileDialog(request)) currentCompanyfile_ = *chosen;
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.OpenMYOB",
+                                   "Failed to Complete MYOB CompanyFile Browse Dialog.", seam::vbCritical, true);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "pages/connect_steps.hpp"
+#include "pages/artwork.hpp"
 #include "pages/page.hpp"
 
 class QCheckBox;
@@ -76,14 +77,18 @@ public:
     controls::LabelControl* wcmdHelp;
     controls::LabelControl* wcmdCancel;
     controls::LabelControl* wcmdOK;
-    QLabel* Back0;
-    QLabel* Next0;
+    Picture* Back0;
+    Picture* Next0;
 
 public slots:
     void wcmdOK_Click();
     void wcmdCancel_Click();
     void wcmdHelp_Click();
     void BrowseCompanyFile();
+    // The older browse, which nothing calls: the open dialog for a company file or any file,
+    // whose choice becomes CurrentCompanyfile only (the file box keeps its text). A cancelled
+    // dialog changes nothing; other errors are logged as FrmConnect.OpenMYOB.
+    void oldOpenMYOB();
     void txtMYOBCompanyfile_Change();
     void ChkUseFolders_Click();
     void cbFilterOptions_Click();

@@ -53,7 +53,7 @@ bool inAugust2004(seam::Clock::time_point now) {
 QLineEdit* addCountBox(QWidget* parent, const QString& name, const QRect& place, const QString& designText) {
     auto* box = new QLineEdit(designText, parent);
     box->setObjectName(name);
-    box->setGeometry(place);
+    placeControl(*box, place);
     box->setAlignment(Qt::AlignCenter);
     box->setReadOnly(true);
     return box;

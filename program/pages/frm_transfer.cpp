@@ -75,14 +75,14 @@ FrmTransfer::FrmTransfer(ProgramPages& pages, QWidget* parent)
 FrmTransfer::~FrmTransfer() = default;
 
 void FrmTransfer::buildControls() {
-    picTop = addPanel(this, QStringLiteral("picTop"), twipRect(120, 120, 7170, 1185));
+    picTop = addPanel(this, QStringLiteral("picTop"), twipRect(120, 120, 7170, 1185), Artwork::Banner);
     picProgress = addPanel(this, QStringLiteral("picProgress"), twipRect(120, 1280, 7170, 2800));
     Label7 = addLabel(picProgress, QStringLiteral("Label7"), twipRect(360, 480, 2295, 375), QStringLiteral("Please wait..."));
     lbProgress = addLabel(picProgress, QStringLiteral("lbProgress"), twipRect(720, 1080, 5655, 255),
                           QStringLiteral("Opening MYOB Companyfile"), Qt::AlignHCenter | Qt::AlignVCenter);
     Progress = new QProgressBar(picProgress);
     Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setGeometry(twipRect(720, 1440, 5655, 255));
+    placeControl(*Progress, twipRect(720, 1440, 5655, 255));
     Progress->setRange(0, 100 * kBarScale);
     Progress->setValue(0);
     Progress->setTextVisible(false);
@@ -92,8 +92,8 @@ void FrmTransfer::buildControls() {
                           QStringLiteral("Tessaline Help"), designFont(QStringLiteral("Arial"), 9, false, true));
     wcmdCancel = addCommand(fraNavigate, QStringLiteral("wcmdCancel"), twipRect(6000, 240, 1095, 375),
                             QStringLiteral("Cancel"), designFont(QStringLiteral("Arial"), 9.75, true, true));
-    Back0 = addImage(this, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480));
-    Next0 = addImage(this, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480));
+    Back0 = addImage(this, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480), Artwork::Back);
+    Next0 = addImage(this, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480), Artwork::Next);
 
     connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmTransfer::wcmdCancel_Click);
     connect(wcmdHelp, &controls::LabelControl::Click, this, &FrmTransfer::wcmdHelp_Click);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "pages/artwork.hpp"
 #include "pages/twips.hpp"
 
 namespace pages {
@@ -13,6 +14,7 @@ Page::Page(ProgramPages& pages, int widthTwips, int heightTwips) : pages_(pages)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twipSize(widthTwips, heightTwips));
+    setWindowIcon(programIcon());
 }
 
 void Page::centreOnScreen() {

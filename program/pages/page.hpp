@@ -1,7 +1,8 @@
 #pragma once
-// What every page of the program shares: a fixed-size window captioned "Tessaline" with a
-// close box and no minimise or maximise button, centred on the screen, loaded once and
-// unloaded through its unload handler, whether by code (Unload) or by its close box.
+// What every page of the program shares: a fixed-size window captioned "Tessaline" with the
+// program's icon, a close box and no minimise or maximise button, centred on the screen,
+// loaded once and unloaded through its unload handler, whether by code (Unload) or by its
+// close box.
 
 #include <QWidget>
 

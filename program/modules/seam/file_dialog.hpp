@@ -26,6 +26,7 @@ struct OpenFileRequest {
     // following one another, an optional "|" at the end ("Text (*.txt)|*.txt|All|*.*").
     std::string filter;
     std::string initialFolder;  // "" leaves the choice to the dialog
+    std::string defaultExtension;  // added to a typed name that has none ("prm"); "" adds nothing
     int flags = 0;
 };
 
