@@ -15,6 +15,7 @@
 #include "log/error_handler.hpp"
 #include "log/program_folder.hpp"
 #include "pages/frm_finish.hpp"
+#include "pages/help_document.hpp"
 #include "pages/list_choice.hpp"
 #include "pages/page_style.hpp"
 #include "pages/release_text.hpp"
@@ -472,7 +473,7 @@ void FrmConnect::wcmdCancel_Click() {
 }
 
 void FrmConnect::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
+    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 bool FrmConnect::onUnload() {

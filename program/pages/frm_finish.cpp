@@ -10,8 +10,8 @@
 #include <QLineEdit>
 
 #include "controls/label_control.hpp"
-#include "log/program_folder.hpp"
 #include "pages/frm_connect.hpp"
+#include "pages/help_document.hpp"
 #include "pages/page_style.hpp"
 #include "pages/transfer_page.hpp"
 #include "pages/twips.hpp"
@@ -169,7 +169,7 @@ void FrmFinish::Form_Activate() {
 void FrmFinish::wcmdClose_Click() { Unload(); }
 
 void FrmFinish::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
+    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 void FrmFinish::remindOfUpdate() {

@@ -8,9 +8,9 @@
 #include <QProgressBar>
 
 #include "controls/label_control.hpp"
-#include "log/program_folder.hpp"
 #include "pages/frm_connect.hpp"
 #include "pages/frm_finish.hpp"
+#include "pages/help_document.hpp"
 #include "pages/page_style.hpp"
 #include "pages/twips.hpp"
 #include "seam/message_box.hpp"
@@ -134,7 +134,7 @@ void FrmTransfer::wcmdCancel_Click() {
 }
 
 void FrmTransfer::wcmdHelp_Click() {
-    ignoringErrorsOf([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
+    ignoringErrorsOf([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 void FrmTransfer::keepCancelledOnceUnloaded() {
