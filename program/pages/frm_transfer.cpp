@@ -69,6 +69,7 @@ private:
 FrmTransfer::FrmTransfer(ProgramPages& pages, QWidget* parent)
     : Page(pages, 7425, 4785), display_(std::make_unique<Display>(*this)) {
     if (parent) setParent(parent, windowFlags());
+    setObjectName(QStringLiteral("FrmTransfer"));
     buildControls();
 }
 
