@@ -26,8 +26,8 @@ struct OpenFileRequest {
     // following one another, an optional "|" at the end ("Text (*.txt)|*.txt|All|*.*").
     std::string filter;
     std::string initialFolder;  // "" leaves the choice to the dialog
-    std::string defaultExtension;  // added to a typed name that has none ("prm"); "" adds nothing
     int flags = 0;
+    std::string defaultExtension;  // added to a typed name that has none ("prm"); "" adds nothing
 };
 
 // One entry of a filter text: its description and its patterns ("*.dat", "*.prm").
