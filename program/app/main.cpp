@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include <cstdio>
+
+#include "app/component_registration.hpp"
 #include "app/qt_seam.hpp"
 #include "log/program_folder.hpp"
+#include "pages/artwork.hpp"
 #include "pages/connect_steps.hpp"
 #include "pages/frm_connect.hpp"
 #include "pages/frm_finish.hpp"
@@ -13,11 +17,31 @@
 #include "pages/transfer_page.hpp"
 #include "state/globals.hpp"
 
+namespace {
+
+// Registers the program's components where they are missing or name other files. The log is
+// not on yet (a refused second copy must not write to it), so a failure goes to standard
+// error; the program goes on, and a component it then cannot create is reported as always.
+void registerOwnComponents() {
+    const std::string folder = app::ComponentFolder(globals::ExecutableFolder(), TESSALINE_LIBDIR_FROM_BINDIR);
+    for (const app::ComponentRegistration& r : app::RegisterComponents(folder)) {
+        if (r.outcome == app::RegistrationOutcome::Missing)
+            std::fprintf(stderr, "Tessaline: component not found: %s\n", r.file.c_str());
+        else if (r.outcome == app::RegistrationOutcome::Failed)
+            std::fprintf(stderr, "Tessaline: cannot register %s: %s\n", r.file.c_str(), r.detail.c_str());
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessaline"));
+    QApplication::setWindowIcon(pages::programIcon());
     // The pages decide when the program ends (its last page unloaded), not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
+    registerOwnComponents();
     app::installQtSeam(globals::ProgramFolder());
 
     int result = 0;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include "seam/clock.hpp"
@@ -18,22 +21,15 @@ namespace {
 constexpr const char* kProgramTitle = "Tessaline";
 
 int showMessageBox(const seam::MessageBoxRequest& request) {
-    QMessageBox box(messageBoxIcon(request.style), messageBoxTitle(request.title),
-                    QString::fromStdString(request.prompt), messageBoxButtons(request.style),
-                    QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(request, QApplication::activeWindow());
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
     return messageBoxAnswer(pressed, request.style);
 }
 
 std::optional<std::string> showOpenDialog(const seam::OpenFileRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
-                       QString::fromStdString(request.initialFolder));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode((request.flags & seam::OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(qtNameFilters(request.filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().constFirst().toStdString();
+    const std::unique_ptr<QFileDialog> dialog = makeOpenDialog(request, QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().constFirst().toStdString();
 }
 
 void sleepPainting(std::uint32_t milliseconds) {
@@ -119,6 +115,43 @@ QStringList qtNameFilters(const std::string& filter) {
         filters << (patterns.isEmpty() ? description : description + QStringLiteral(" (") + patterns.join(' ') + ')');
     }
     return filters;
+}
+
+int titleBarWidth(const QString& title) {
+    QFont face = QApplication::font();
+    face.setBold(true);
+    // Room for the bar's icon and up to three buttons, and the margins around the text.
+    constexpr int kBarControls = 4 * 24 + 32;
+    return QFontMetrics(face).horizontalAdvance(title) + kBarControls;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const seam::MessageBoxRequest& request, QWidget* parent) {
+    const QString title = messageBoxTitle(request.title);
+    auto box = std::make_unique<QMessageBox>(messageBoxIcon(request.style), title,
+                                             QString::fromStdString(request.prompt),
+                                             messageBoxButtons(request.style), parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    // A message box sizes itself to its text and buttons alone; a short question under a long
+    // title would have its title cut on the title bar. A spacer across the box's grid keeps it
+    // wide enough.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+std::unique_ptr<QFileDialog> makeOpenDialog(const seam::OpenFileRequest& request, QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString::fromStdString(request.title),
+                                                QString::fromStdString(request.initialFolder));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode((request.flags & seam::OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The program's own dialog on every desktop, so that the list of file types reads as the
+    // program wrote it: each description whole, the patterns Qt filters by not shown after it.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(qtNameFilters(request.filter));
+    if (!request.defaultExtension.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    return dialog;
 }
 
 void installQtSeam(const std::string& programFolder) {

@@ -9,7 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
+
+#include "seam/file_dialog.hpp"
+#include "seam/message_box.hpp"
 
 namespace app {
 
@@ -28,5 +32,16 @@ QString messageBoxTitle(const std::string& title);
 // pattern is given in lower and upper case too, since names on this system are case-sensitive
 // where the dialog's were not.
 QStringList qtNameFilters(const std::string& filter);
+
+// The message box the seam shows for a request, not yet shown. It is at least as wide as its
+// title needs on a window's title bar, so that the desktop does not cut the title short.
+std::unique_ptr<QMessageBox> makeMessageBox(const seam::MessageBoxRequest& request, QWidget* parent = nullptr);
+// The width a title needs on a title bar: its text in a bold face, with room for the bar's
+// icon and buttons.
+int titleBarWidth(const QString& title);
+
+// The open dialog the seam shows for a request, not yet shown. Its list of file types shows
+// each entry's description as the program wrote it; the patterns that filter stay unseen.
+std::unique_ptr<QFileDialog> makeOpenDialog(const seam::OpenFileRequest& request, QWidget* parent = nullptr);
 
 }  // namespace app

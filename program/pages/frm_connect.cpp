@@ -15,6 +15,7 @@
 #include "log/error_handler.hpp"
 #include "log/program_folder.hpp"
 #include "pages/frm_finish.hpp"
+#include "pages/help_document.hpp"
 #include "pages/list_choice.hpp"
 #include "pages/page_style.hpp"
 #include "pages/release_text.hpp"
@@ -146,26 +147,26 @@ void FrmConnect::buildControls() {
     lbCompanyFile->setFont(heading);
     txtMYOBCompanyfile = new QLineEdit(picConnect);
     txtMYOBCompanyfile->setObjectName(QStringLiteral("txtMYOBCompanyfile"));
-    txtMYOBCompanyfile->setGeometry(twipRect(120, 1605, 3255, 315));
+    placeControl(*txtMYOBCompanyfile, twipRect(120, 1605, 3255, 315));
     cmdBrowseMYOBFile = new QPushButton(QStringLiteral("Browse..."), picConnect);
     cmdBrowseMYOBFile->setObjectName(QStringLiteral("cmdBrowseMYOBFile"));
-    cmdBrowseMYOBFile->setGeometry(twipRect(3400, 1605, 900, 315));
+    placeControl(*cmdBrowseMYOBFile, twipRect(3400, 1605, 900, 315));
     lbTransfer = addLabel(picConnect, QStringLiteral("lbTransfer"), twipRect(120, 2040, 1815, 255),
                           QStringLiteral("Transfer"));
     lbTransfer->setFont(heading);
     cbFilterOptions = new QComboBox(picConnect);
     cbFilterOptions->setObjectName(QStringLiteral("cbFilterOptions"));
-    cbFilterOptions->setGeometry(twipRect(120, 2280, 3255, 315));
+    placeControl(*cbFilterOptions, twipRect(120, 2280, 3255, 315));
     lbRules = addLabel(picConnect, QStringLiteral("lbRules"), twipRect(120, 2760, 1815, 255), QStringLiteral("Rules"));
     lbRules->setFont(heading);
     cbRuleOptions = new QComboBox(picConnect);
     cbRuleOptions->setObjectName(QStringLiteral("cbRuleOptions"));
-    cbRuleOptions->setGeometry(twipRect(120, 3000, 3255, 315));
+    placeControl(*cbRuleOptions, twipRect(120, 3000, 3255, 315));
     ChkUseFolders = new QCheckBox(QStringLiteral("Create/use Outlook folders for each MYOB card type."), picConnect);
     ChkUseFolders->setObjectName(QStringLiteral("ChkUseFolders"));
-    ChkUseFolders->setGeometry(twipRect(120, 3480, 4215, 255));
-    Back0 = addImage(picConnect, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480));
-    Next0 = addImage(picConnect, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480));
+    placeControl(*ChkUseFolders, twipRect(120, 3480, 4215, 255));
+    Back0 = addImage(picConnect, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480), Artwork::Back);
+    Next0 = addImage(picConnect, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480), Artwork::Next);
 
     fraNavigate = addNavigationFrame(this, twipRect(120, 3960, 7170, 735));
     wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),
@@ -355,6 +356,23 @@ void FrmConnect::BrowseCompanyFile() {
     }
 }
 
+void FrmConnect::oldOpenMYOB() {
+    try {
+        seam::OpenFileRequest request;
+        request.title = "Open your MYOB Company File";
+        request.filter = "MYOB Company Files (*.prm; *.dat; *.pls; *.dbc)|*.prm;*.dat;*.pls;*.dbc|All Files (*.*)|*.*|";
+        request.defaultExtension = "prm";
+        request.flags = seam::OFN_HIDEREADONLY | seam::OFN_PATHMUSTEXIST | seam::OFN_FILEMUSTEXIST;
+        // The chosen path is kept as it is: a file system that tells letter cases apart has no
+        // short lower-case name for it.
+        if (const std::optional<std::string> chosen = seam::OpenFileDialog(request)) currentCompanyfile_ = *chosen;
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.OpenMYOB",
+                                   "Failed to Complete MYOB CompanyFile Browse Dialog.", seam::vbCritical, true);
+    }
+}
+
 void FrmConnect::ChkUseFolders_Click() {
     if (globals::UseOutlookFolders != "-1" && checkValue(*ChkUseFolders) == 1)
         seam::MsgBox(foldersInformation(), seam::vbInformation, kPageCaption);
@@ -392,11 +410,15 @@ void FrmConnect::wcmdOK_Click() {
                                                         : steps_->MYOBExists(currentCompanyfile_);
         if (sourceReady && goAhead) {
             vb::DoEvents();
+            // Each step yields, and a yield may have ended the program (this page's Cancel or
+            // close box): an ending program builds no workspace and starts no transfer.
+            if (!IsLoaded()) return endConnect();
             if (steps_->CreateWorkSpace()) {
+                if (!IsLoaded()) return endConnect();
                 steps_->LoadWorkspaceObjects();
+                if (!IsLoaded()) return endConnect();
                 if (!pages_.transfer) vb::RaiseError(kTransferPageMissing, "Tessaline", kTransferPageMissingText);
-                pages_.transfer->Show();
-                hide();
+                runTransferPage();
                 vb::DoEvents();
             } else {
                 seam::MsgBox("Unable to create Transfer Workspace.", seam::vbCritical, kPageCaption);
@@ -409,10 +431,37 @@ void FrmConnect::wcmdOK_Click() {
         merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.wcmdOK_Click",
                                    "Unable to Connect, error with MYOB and/or Workspace.", seam::vbCritical, true);
     }
-    connectBusy_ = false;
+    endConnect();
+}
+
+void FrmConnect::endConnect() { connectBusy_ = false; }
+
+void FrmConnect::runTransferPage() {
+    // The transfer runs inside the transfer page's Show. This page goes out of sight first, so
+    // that its Cancel and close box, which end the program, cannot be reached mid-transfer.
+    hide();
+    transferRunning_ = true;
+    try {
+        pages_.transfer->Show();
+    } catch (...) {
+        transferRunning_ = false;
+        // No transfer page came up: the user stays on this page.
+        if (IsLoaded()) showCentred();
+        throw;
+    }
+    transferRunning_ = false;
+}
+
+void FrmConnect::askToCancelTransfer() {
+    // Closing the transfer page while the program runs asks "Are you sure?" and, on Yes,
+    // cancels the transfer; the page itself stays.
+    ignoringErrors([this] {
+        if (pages_.transfer) pages_.transfer->Unload();
+    });
 }
 
 void FrmConnect::wcmdCancel_Click() {
+    if (transferRunning_) return askToCancelTransfer();
     ignoringErrors([] { globals::ShuttingDown = true; });
     ignoringErrors([this] {
         if (pages_.finish) pages_.finish->Unload();
@@ -424,11 +473,15 @@ void FrmConnect::wcmdCancel_Click() {
 }
 
 void FrmConnect::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
+    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 bool FrmConnect::onUnload() {
     if (globals::ShuttingDown) return true;
+    if (transferRunning_) {
+        askToCancelTransfer();
+        return false;
+    }
     globals::ShuttingDown = true;
     ignoringErrors([this] {
         if (pages_.finish) pages_.finish->Unload();

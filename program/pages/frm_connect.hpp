@@ -5,7 +5,8 @@
 // duplicate-rule lists and restores the user's last choices. The page lets the user pick the
 // source file (a MYOB company file, or an Accountants Office container ending in ".dbc", which
 // locks the filter on "All Cards"), the filter, the duplicate rule and the folders option, and
-// offers Connect, Cancel and Help.
+// offers Connect, Cancel and Help. Connect hides the page before the transfer page runs its
+// transfer; the page stays loaded, hidden, until the summary page ends the program.
 //
 // The controls are public, named as the page names them, so the other pages and the tests
 // reach them as the original pages did (FrmConnect.txtMYOBCompanyfile.Text). The handlers are
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "pages/connect_steps.hpp"
+#include "pages/artwork.hpp"
 #include "pages/page.hpp"
 
 class QCheckBox;
@@ -49,6 +51,10 @@ public:
     // The source file's path as typed or browsed; the source checks use it.
     const std::string& CurrentCompanyfile() const { return currentCompanyfile_; }
     bool ConnectBusy() const { return connectBusy_; }
+    // Connect has handed over to the transfer page and its transfer runs. Meanwhile this page
+    // is hidden, and its Cancel or close box, should they be reached, ask the transfer page's
+    // "Are you sure?" instead of ending the program mid-transfer.
+    bool TransferRunning() const { return transferRunning_; }
     // The filter list is locked (Accountants Office mode): the user cannot change it.
     bool FilterLocked() const { return filterLocked_; }
 
@@ -71,14 +77,18 @@ public:
     controls::LabelControl* wcmdHelp;
     controls::LabelControl* wcmdCancel;
     controls::LabelControl* wcmdOK;
-    QLabel* Back0;
-    QLabel* Next0;
+    Picture* Back0;
+    Picture* Next0;
 
 public slots:
     void wcmdOK_Click();
     void wcmdCancel_Click();
     void wcmdHelp_Click();
     void BrowseCompanyFile();
+    // The older browse, which nothing calls: the open dialog for a company file or any file,
+    // whose choice becomes CurrentCompanyfile only (the file box keeps its text). A cancelled
+    // dialog changes nothing; other errors are logged as FrmConnect.OpenMYOB.
+    void oldOpenMYOB();
     void txtMYOBCompanyfile_Change();
     void ChkUseFolders_Click();
     void cbFilterOptions_Click();
@@ -95,10 +105,15 @@ private:
     void fillRuleOptions(const std::string& savedPosition);
     void restoreFolders(const std::string& savedValue);
     void setFilterLocked(bool locked);
+    // Hides this page and shows the transfer page, whose activation runs the transfer.
+    void runTransferPage();
+    void askToCancelTransfer();
+    void endConnect();
 
     std::unique_ptr<ConnectSteps> steps_;
     std::string currentCompanyfile_;
     bool connectBusy_ = false;
+    bool transferRunning_ = false;
     bool filterLocked_ = false;
 };
 

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 
 #include "controls/label_control.hpp"
-#include "log/program_folder.hpp"
 #include "pages/frm_connect.hpp"
+#include "pages/help_document.hpp"
 #include "pages/page_style.hpp"
 #include "pages/transfer_page.hpp"
 #include "pages/twips.hpp"
@@ -53,7 +53,7 @@ bool inAugust2004(seam::Clock::time_point now) {
 QLineEdit* addCountBox(QWidget* parent, const QString& name, const QRect& place, const QString& designText) {
     auto* box = new QLineEdit(designText, parent);
     box->setObjectName(name);
-    box->setGeometry(place);
+    placeControl(*box, place);
     box->setAlignment(Qt::AlignCenter);
     box->setReadOnly(true);
     return box;
@@ -169,7 +169,7 @@ void FrmFinish::Form_Activate() {
 void FrmFinish::wcmdClose_Click() { Unload(); }
 
 void FrmFinish::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
+    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 void FrmFinish::remindOfUpdate() {

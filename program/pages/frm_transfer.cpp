@@ -8,9 +8,9 @@
 #include <QProgressBar>
 
 #include "controls/label_control.hpp"
-#include "log/program_folder.hpp"
 #include "pages/frm_connect.hpp"
 #include "pages/frm_finish.hpp"
+#include "pages/help_document.hpp"
 #include "pages/page_style.hpp"
 #include "pages/twips.hpp"
 #include "seam/message_box.hpp"
@@ -69,20 +69,21 @@ private:
 FrmTransfer::FrmTransfer(ProgramPages& pages, QWidget* parent)
     : Page(pages, 7425, 4785), display_(std::make_unique<Display>(*this)) {
     if (parent) setParent(parent, windowFlags());
+    setObjectName(QStringLiteral("FrmTransfer"));
     buildControls();
 }
 
 FrmTransfer::~FrmTransfer() = default;
 
 void FrmTransfer::buildControls() {
-    picTop = addPanel(this, QStringLiteral("picTop"), twipRect(120, 120, 7170, 1185));
+    picTop = addPanel(this, QStringLiteral("picTop"), twipRect(120, 120, 7170, 1185), Artwork::Banner);
     picProgress = addPanel(this, QStringLiteral("picProgress"), twipRect(120, 1280, 7170, 2800));
     Label7 = addLabel(picProgress, QStringLiteral("Label7"), twipRect(360, 480, 2295, 375), QStringLiteral("Please wait..."));
     lbProgress = addLabel(picProgress, QStringLiteral("lbProgress"), twipRect(720, 1080, 5655, 255),
                           QStringLiteral("Opening MYOB Companyfile"), Qt::AlignHCenter | Qt::AlignVCenter);
     Progress = new QProgressBar(picProgress);
     Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setGeometry(twipRect(720, 1440, 5655, 255));
+    placeControl(*Progress, twipRect(720, 1440, 5655, 255));
     Progress->setRange(0, 100 * kBarScale);
     Progress->setValue(0);
     Progress->setTextVisible(false);
@@ -92,8 +93,8 @@ void FrmTransfer::buildControls() {
                           QStringLiteral("Tessaline Help"), designFont(QStringLiteral("Arial"), 9, false, true));
     wcmdCancel = addCommand(fraNavigate, QStringLiteral("wcmdCancel"), twipRect(6000, 240, 1095, 375),
                             QStringLiteral("Cancel"), designFont(QStringLiteral("Arial"), 9.75, true, true));
-    Back0 = addImage(this, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480));
-    Next0 = addImage(this, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480));
+    Back0 = addImage(this, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480), Artwork::Back);
+    Next0 = addImage(this, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480), Artwork::Next);
 
     connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmTransfer::wcmdCancel_Click);
     connect(wcmdHelp, &controls::LabelControl::Click, this, &FrmTransfer::wcmdHelp_Click);
@@ -134,7 +135,7 @@ void FrmTransfer::wcmdCancel_Click() {
 }
 
 void FrmTransfer::wcmdHelp_Click() {
-    ignoringErrorsOf([] { support::OpenDocument(globals::ProgramFolder() + "/launch.chm", ""); });
+    ignoringErrorsOf([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 void FrmTransfer::keepCancelledOnceUnloaded() {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "pages/artwork.hpp"
 #include "pages/page.hpp"
 #include "pages/transfer_page.hpp"
 #include "transfer/transfer_session.hpp"
@@ -52,8 +53,8 @@ public:
     QGroupBox* fraNavigate;
     controls::LabelControl* wcmdHelp;
     controls::LabelControl* wcmdCancel;
-    QLabel* Back0;
-    QLabel* Next0;
+    Picture* Back0;
+    Picture* Next0;
 
 public slots:
     void wcmdCancel_Click();

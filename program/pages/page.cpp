@@ -1,9 +1,13 @@
 #include "pages/page.hpp"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
+#include "pages/artwork.hpp"
 #include "pages/twips.hpp"
 
 namespace pages {
@@ -13,6 +17,7 @@ Page::Page(ProgramPages& pages, int widthTwips, int heightTwips) : pages_(pages)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twipSize(widthTwips, heightTwips));
+    setWindowIcon(programIcon());
 }
 
 void Page::centreOnScreen() {
@@ -23,12 +28,46 @@ void Page::centreOnScreen() {
     move(frame.topLeft());
 }
 
+namespace {
+
+// Ends `loop` when `window` is exposed (on screen and ready to be painted).
+class ExposeWatch final : public QObject {
+public:
+    ExposeWatch(QWindow& window, QEventLoop& loop) : window_(window), loop_(loop) { window_.installEventFilter(this); }
+    ~ExposeWatch() override { window_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && window_.isExposed()) loop_.quit();
+        return false;
+    }
+
+private:
+    QWindow& window_;
+    QEventLoop& loop_;
+};
+
+constexpr int kLongestWaitForScreenMs = 1000;
+
+}  // namespace
+
+void Page::waitUntilOnScreen() {
+    QWindow* window = windowHandle();
+    if (!window || window->isExposed()) return;
+    QEventLoop loop;
+    const ExposeWatch watch(*window, loop);
+    QTimer::singleShot(kLongestWaitForScreenMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void Page::showCentred() {
     centreOnScreen();
     show();
+    waitUntilOnScreen();
     centreOnScreen();
     raise();
     activateWindow();
+    repaint();
 }
 
 bool Page::runUnload() {

@@ -1,7 +1,8 @@
 #pragma once
-// What every page of the program shares: a fixed-size window captioned "Tessaline" with a
-// close box and no minimise or maximise button, centred on the screen, loaded once and
-// unloaded through its unload handler, whether by code (Unload) or by its close box.
+// What every page of the program shares: a fixed-size window captioned "Tessaline" with the
+// program's icon, a close box and no minimise or maximise button, centred on the screen,
+// loaded once and unloaded through its unload handler, whether by code (Unload) or by its
+// close box.
 
 #include <QWidget>
 
@@ -26,8 +27,12 @@ public:
 
     // Places the page in the middle of the screen it is on.
     void centreOnScreen();
-    // Shows the page in the middle of its screen, raised and active. A window's frame is known
-    // only once it is shown, so it is centred before (no jump) and again after (exactly).
+    // Shows the page in the middle of its screen, raised, active and painted. A window's frame
+    // is known only once it is shown, so it is centred before (no jump) and again after
+    // (exactly). The page is painted before this returns, since an activation may then work
+    // long without a yield (the transfer page reads whole tables): the user sees the page, not
+    // an empty frame. The desktop puts a window on screen in its own time; the wait for it is
+    // bounded and lets no input through.
     void showCentred();
 
 protected:
@@ -40,6 +45,7 @@ protected:
 
 private:
     bool runUnload();
+    void waitUntilOnScreen();
 
     bool loaded_ = false;
     bool unloading_ = false;

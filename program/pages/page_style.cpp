@@ -33,23 +33,40 @@ void paintColors(QWidget& widget, const QColor& back, const QColor& text) {
     widget.setAutoFillBackground(true);
 }
 
+void placeControl(QWidget& control, const QRect& place) {
+    const auto* panel = qobject_cast<const QFrame*>(control.parentWidget());
+    const bool inPanel = panel && panel->frameWidth() > 0;
+    control.setGeometry(inPanel ? place.translated(panel->contentsRect().topLeft()) : place);
+}
+
 QLabel* addLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,
                  Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setGeometry(place);
+    placeControl(*label, place);
     label->setAlignment(alignment);
     return label;
 }
 
-QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place) {
-    auto* panel = new QFrame(parent);
+namespace {
+
+QFrame* setUpPanel(QFrame* panel, const QString& name, const QRect& place) {
     panel->setObjectName(name);
-    panel->setGeometry(place);
+    placeControl(*panel, place);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     paintColors(*panel, Qt::white, Qt::black);
     return panel;
+}
+
+}  // namespace
+
+QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place) {
+    return setUpPanel(new QFrame(parent), name, place);
+}
+
+QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place, Artwork picture) {
+    return setUpPanel(new PicturePanel(picture, parent), name, place);
 }
 
 QGroupBox* addNavigationFrame(QWidget* parent, const QRect& place) {
@@ -71,16 +88,17 @@ controls::LabelControl* addCommand(QWidget* parent, const QString& name, const Q
     return command;
 }
 
-QLabel* addImage(QWidget* parent, const QString& name, const QRect& place) {
-    auto* image = new QLabel(parent);
+Picture* addImage(QWidget* parent, const QString& name, const QRect& place, Artwork picture) {
+    auto* image = new Picture(picture, parent);
     image->setObjectName(name);
-    image->setGeometry(place);
+    placeControl(*image, place);
+    image->lower();
     return image;
 }
 
 LeftInfoBox addLeftInfoBox(QWidget* page, const QRect& lastConnectPlace) {
     LeftInfoBox box{};
-    box.panel = addPanel(page, QStringLiteral("picLeftInfoBox"), twipRect(120, 120, 2760, 3960));
+    box.panel = addPanel(page, QStringLiteral("picLeftInfoBox"), twipRect(120, 120, 2760, 3960), Artwork::SidePanel);
     const QColor gray = grayTextColor();
     box.release = addLabel(box.panel, QStringLiteral("lbRev"), twipRect(0, 1200, 2655, 255),
                            QStringLiteral("Release Details"), Qt::AlignHCenter | Qt::AlignTop);

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include "pages/artwork.hpp"
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -28,11 +30,16 @@ QFont designFont(const QString& family, double points, bool bold = false, bool u
 // Paints `widget`'s own background and text in these colours.
 void paintColors(QWidget& widget, const QColor& back, const QColor& text);
 
+// Places `control` at `place` (pixels) within its parent as the design counts places: inside
+// a panel's border (a picture box's client area), elsewhere from the parent's corner.
+void placeControl(QWidget& control, const QRect& place);
+
 // A one-line label at `place` (pixels) showing `text`, aligned as given.
 QLabel* addLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
-// A white panel (a picture box without a picture).
+// A white sunken panel (a picture box), bare or filled with a picture inside its border.
 QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place);
+QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place, Artwork picture);
 // The navigation frame that holds a page's buttons.
 QGroupBox* addNavigationFrame(QWidget* parent, const QRect& place);
 // A hyperlink-style button with the pages' colours (black, hover RGB 128, 128, 255, button face).
@@ -48,7 +55,8 @@ struct LeftInfoBox {
 };
 LeftInfoBox addLeftInfoBox(QWidget* page, const QRect& lastConnectPlace);
 
-// An empty decorative image (no artwork is shipped).
-QLabel* addImage(QWidget* parent, const QString& name, const QRect& place);
+// A decorative image showing `picture`. Like the design's image controls it lies beneath the
+// other controls of its parent, which are drawn over it where they overlap.
+Picture* addImage(QWidget* parent, const QString& name, const QRect& place, Artwork picture);
 
 }  // namespace pages

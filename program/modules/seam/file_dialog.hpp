@@ -27,6 +27,7 @@ struct OpenFileRequest {
     std::string filter;
     std::string initialFolder;  // "" leaves the choice to the dialog
     int flags = 0;
+    std::string defaultExtension;  // added to a typed name that has none ("prm"); "" adds nothing
 };
 
 // One entry of a filter text: its description and its patterns ("*.dat", "*.prm").

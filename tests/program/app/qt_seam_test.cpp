@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
 
 #include "app/qt_seam.hpp"
 #include "seam/message_box.hpp"
@@ -43,6 +47,64 @@ TEST(QtSeamTest, ABoxWithoutATitleCarriesTheProgramsTitle) {
 TEST(QtSeamTest, TheFilterMatchesEitherLetterCase) {
     EXPECT_EQ(app::qtNameFilters("MYOB Files (*.prm, *.dat, *.pls, *.dbc)|*.dat;*.prm|All|*.*|"),
               (QStringList{"MYOB Files (*.prm, *.dat, *.pls, *.dbc) (*.dat *.DAT *.prm *.PRM)", "All (*.*)"}));
+}
+
+struct TitledBox {
+    const char* name;
+    const char* prompt;
+    int style;
+    const char* title;
+};
+void PrintTo(const TitledBox& c, std::ostream* os) { *os << c.name; }
+
+class MessageBoxWidth : public ::testing::TestWithParam<TitledBox> {};
+
+// The desktop cuts a title that does not fit the title bar ("Canc… nsfer"): the box is made
+// wide enough for its title, however short its text.
+TEST_P(MessageBoxWidth, FitsItsTitleOnTheTitleBar) {
+    const TitledBox& c = GetParam();
+    const std::unique_ptr<QMessageBox> box = app::makeMessageBox({c.prompt, c.style, c.title});
+    box->show();  // a message box takes its size when shown
+    const QString title = app::messageBoxTitle(c.title);
+    EXPECT_EQ(box->windowTitle(), title);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.prompt));
+    EXPECT_GE(box->width(), app::titleBarWidth(title));
+    EXPECT_GT(app::titleBarWidth(title), QFontMetrics(box->font()).horizontalAdvance(title));
+    box->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QtSeam, MessageBoxWidth,
+    ::testing::Values(TitledBox{"CancelTransfer", "Are you sure?", 36, "Cancel Transfer"},
+                      TitledBox{"InstallDriver", "Could not locate MYOB ODBC Driver!", 68, "Install MYOB ODBC"},
+                      TitledBox{"ProgramsTitle", "File not found\r\n/opt/launch.chm", 0, ""}),
+    [](const ::testing::TestParamInfo<TitledBox>& info) { return std::string(info.param.name); });
+
+TEST(QtSeamTest, TheFileTypesReadAsTheProgramWroteThemAndStillFilter) {
+    seam::OpenFileRequest request;
+    request.title = "Open your MYOB File";
+    request.filter = "MYOB Files (*.prm, *.dat, *.pls, *.dbc)|*.dat;*.prm;*.pls;*.dbc|";
+    request.initialFolder = testing::TempDir();
+    request.flags = seam::OFN_FILEMUSTEXIST;
+    const std::unique_ptr<QFileDialog> dialog = app::makeOpenDialog(request);
+
+    EXPECT_EQ(dialog->windowTitle(), "Open your MYOB File");
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->nameFilters(), app::qtNameFilters(request.filter)) << "the patterns still filter";
+    const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr) << "the program's own dialog, whatever the desktop";
+    ASSERT_EQ(types->count(), 1);
+    EXPECT_EQ(types->itemText(0), "MYOB Files (*.prm, *.dat, *.pls, *.dbc)");
+    EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
+
+    request.filter = "MYOB Company Files (*.prm; *.dat; *.pls; *.dbc)|*.prm;*.dat;*.pls;*.dbc|All Files (*.*)|*.*|";
+    request.defaultExtension = "prm";
+    const std::unique_ptr<QFileDialog> older = app::makeOpenDialog(request);
+    const auto* olderTypes = older->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(olderTypes, nullptr);
+    EXPECT_EQ(olderTypes->itemText(0), "MYOB Company Files (*.prm; *.dat; *.pls; *.dbc)");
+    EXPECT_EQ(olderTypes->itemText(1), "All Files (*.*)");
+    EXPECT_EQ(older->defaultSuffix(), "prm");
 }
 
 TEST(QtSeamTest, TheHourglassIsTheOverrideCursorUntilTheDefaultComesBack) {

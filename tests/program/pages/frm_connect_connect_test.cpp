@@ -85,6 +85,7 @@ struct FailureCase {
     std::vector<std::string> prompts;
     std::vector<std::string> calls;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectFailureTest : public ConnectTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WorkspaceWithoutItsOwnBox", true, "", false, "",
                     {"Unable to create Transfer Workspace."},
                     {"MYOBExists /data/acme.dat", "CreateWorkSpace"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ConnectTest, AFailedLoadIsLoggedWithoutABox) {
     steps->loadFails = true;
@@ -197,6 +198,75 @@ TEST_F(ConnectTest, TheWorkspaceStepOfThisBuildIsNeverAPretendedSuccess) {
               std::string::npos)
         << logText();
     EXPECT_THROW(real->LoadWorkspaceObjects(), vb::Error);
+}
+
+TEST_F(ConnectTest, ThePageIsOutOfSightBeforeTheTransferRuns) {
+    std::optional<bool> visibleDuringTransfer;
+    std::optional<bool> runningDuringTransfer;
+    transfer->whileShown = [&] {
+        visibleDuringTransfer = connect->isVisible();
+        runningDuringTransfer = connect->TransferRunning();
+    };
+    connect->wcmdOK_Click();
+    EXPECT_EQ(visibleDuringTransfer, false) << "its Cancel and close box must not be reachable mid-transfer";
+    EXPECT_EQ(runningDuringTransfer, true);
+    EXPECT_FALSE(connect->TransferRunning());
+    EXPECT_FALSE(connect->isVisible()) << "the summary page follows; this page stays hidden";
+    EXPECT_TRUE(connect->IsLoaded());
+}
+
+struct EndWhileTransferCase {
+    const char* name;
+    bool byCloseBox;  // else by the page's Cancel
+};
+void PrintTo(const EndWhileTransferCase& c, std::ostream* os) { *os << c.name; }
+
+class EndingFromTheConnectionPageWhileTheTransferRuns
+    : public ConnectTest, public ::testing::WithParamInterface<EndWhileTransferCase> {};
+
+// Should the hidden page be reached after all (the window manager closes every window), it
+// asks the transfer page's own question instead of ending the program under the transfer.
+TEST_P(EndingFromTheConnectionPageWhileTheTransferRuns, AsksTheTransferPagesQuestionAndEndsNothing) {
+    transfer->whileShown = [&] {
+        if (GetParam().byCloseBox)
+            connect->close();
+        else
+            connect->wcmdCancel_Click();
+    };
+    connect->wcmdOK_Click();
+
+    EXPECT_EQ(transfer->calls, (std::vector<std::string>{"Load", "Show", "Unload refused"}))
+        << "the transfer page's close, which asks \"Are you sure?\" and stays";
+    EXPECT_FALSE(globals::ShuttingDown);
+    EXPECT_TRUE(connect->IsLoaded());
+    EXPECT_TRUE(finish->IsLoaded());
+    EXPECT_TRUE(transfer->loaded);
+    EXPECT_EQ(programEnds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EndingFromTheConnectionPageWhileTheTransferRuns,
+                         ::testing::Values(EndWhileTransferCase{"CancelButton", false},
+                                           EndWhileTransferCase{"CloseBox", true}),
+                         CaseName());
+
+TEST_F(ConnectTest, ATransferPageThatCannotShowLeavesTheUserOnThisPage) {
+    transfer->showFails = true;
+    connect->wcmdOK_Click();
+    EXPECT_TRUE(connect->isVisible());
+    EXPECT_FALSE(connect->TransferRunning());
+    EXPECT_FALSE(connect->ConnectBusy());
+    EXPECT_NE(logText().find("Method Name: FrmConnect.wcmdOK_Click - Custom Msg: Unable to Connect"),
+              std::string::npos)
+        << logText();
+}
+
+TEST_F(ConnectTest, EndingTheProgramWhileTheWorkspaceIsBuiltStartsNoTransfer) {
+    steps->whileCreating = [&] { connect->wcmdCancel_Click(); };
+    connect->wcmdOK_Click();
+    EXPECT_EQ(steps->calls, (std::vector<std::string>{"MYOBExists /data/acme.dat", "CreateWorkSpace"}));
+    EXPECT_EQ(transfer->calls, (std::vector<std::string>{"Load", "Unload"}));
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(connect->ConnectBusy());
 }
 
 TEST_F(ConnectTest, CancelUnloadsEveryPageAndEndsTheProgram) {

@@ -114,10 +114,12 @@ TEST_F(ConnectLoadTest, ASavedContainerPathStartsInAccountantsOfficeMode) {
 }
 
 struct SavedPositionCase {
+    const char* name;
     const char* filters;
     int position;  // -2: the load ends with this error
     int error;
 };
+void PrintTo(const SavedPositionCase& c, std::ostream* os) { *os << c.name; }
 
 class SavedPositionTest : public PagesTest, public ::testing::WithParamInterface<SavedPositionCase> {};
 
@@ -145,11 +147,16 @@ TEST_P(SavedPositionTest, FollowsTheRuntimesConversion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SavedPositionTest,
-                         ::testing::Values(SavedPositionCase{"", 0, 0}, SavedPositionCase{"abc", 0, 0},
-                                           SavedPositionCase{"2", 2, 0}, SavedPositionCase{" 5 ", 5, 0},
-                                           SavedPositionCase{"1.5", 2, 0}, SavedPositionCase{"2.5", 2, 0},
-                                           SavedPositionCase{"6", -2, 380}, SavedPositionCase{"-1", -2, 381},
-                                           SavedPositionCase{"70000", -2, 6}));
+                         ::testing::Values(SavedPositionCase{"Empty", "", 0, 0},
+                                           SavedPositionCase{"NotNumeric", "abc", 0, 0},
+                                           SavedPositionCase{"Two", "2", 2, 0},
+                                           SavedPositionCase{"FiveBetweenBlanks", " 5 ", 5, 0},
+                                           SavedPositionCase{"OneAndAHalfRoundsToEven", "1.5", 2, 0},
+                                           SavedPositionCase{"TwoAndAHalfRoundsToEven", "2.5", 2, 0},
+                                           SavedPositionCase{"PastTheListsEnd", "6", -2, 380},
+                                           SavedPositionCase{"Negative", "-1", -2, 381},
+                                           SavedPositionCase{"TooBigFor16Bits", "70000", -2, 6}),
+                         CaseName());
 
 TEST_F(ConnectLoadTest, WithoutTheRegistryHelperTheSettingsCountAsEmpty) {
     writeSetting("Filters", "2");
@@ -245,6 +252,42 @@ TEST_F(ConnectLoadTest, BrowsingAsksForASourceFileAndTakesTheChoice) {
     EXPECT_EQ(dialogs.back().initialFolder, dir.path().string()) << "an empty box starts in the program folder";
 }
 
+TEST_F(ConnectLoadTest, TheOlderBrowseTakesTheChoiceAsTheCurrentFileOnly) {
+    writeSetting("CompanyfilePath", "/data/books/acme.dat");
+    ASSERT_TRUE(connect->Load());
+
+    dialogAnswer = std::nullopt;  // cancelled
+    connect->oldOpenMYOB();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Open your MYOB Company File");
+    EXPECT_EQ(seam::parseFileFilter(dialogs[0].filter).size(), 2u);
+    EXPECT_EQ(seam::parseFileFilter(dialogs[0].filter)[0].description, "MYOB Company Files (*.prm; *.dat; *.pls; *.dbc)");
+    EXPECT_EQ(seam::parseFileFilter(dialogs[0].filter)[0].patterns,
+              (std::vector<std::string>{"*.prm", "*.dat", "*.pls", "*.dbc"}));
+    EXPECT_EQ(seam::parseFileFilter(dialogs[0].filter)[1].description, "All Files (*.*)");
+    EXPECT_EQ(dialogs[0].defaultExtension, "prm");
+    EXPECT_EQ(connect->CurrentCompanyfile(), "/data/books/acme.dat") << "a cancel changes nothing";
+
+    // The path is kept as chosen: in lower case it would name another file, or none.
+    dialogAnswer = "/Data/Books/Harbour Line.DAT";
+    connect->oldOpenMYOB();
+    EXPECT_EQ(connect->CurrentCompanyfile(), "/Data/Books/Harbour Line.DAT");
+    EXPECT_EQ(connect->txtMYOBCompanyfile->text(), "/data/books/acme.dat") << "the file box is not touched";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(logText().find("Error No:"), std::string::npos);
+
+    seam::setOpenFileDialogHandler([](const seam::OpenFileRequest&) -> std::optional<std::string> {
+        vb::RaiseError(7, "Tessaline", "Out of memory");
+    });
+    connect->oldOpenMYOB();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(logText().find("Error No: 7 - Error Msg: Out of memory - Method Name: FrmConnect.OpenMYOB - Custom Msg: "
+                             "Failed to Complete MYOB CompanyFile Browse Dialog.\r\n"),
+              std::string::npos)
+        << logText();
+    EXPECT_EQ(connect->CurrentCompanyfile(), "/Data/Books/Harbour Line.DAT");
+}
+
 TEST_F(ConnectLoadTest, HelpOpensTheHelpFileOfTheProgramFolder) {
     ASSERT_TRUE(connect->Load());
     connect->wcmdHelp_Click();
@@ -255,7 +298,11 @@ TEST_F(ConnectLoadTest, HelpOpensTheHelpFileOfTheProgramFolder) {
 TEST_F(ConnectLoadTest, ThePageIsLaidOutFromItsTwips) {
     EXPECT_EQ(connect->size(), QSize(495, 319));
     EXPECT_EQ(connect->windowTitle(), "Tessaline");
-    EXPECT_EQ(connect->txtMYOBCompanyfile->geometry(), pages::twipRect(120, 1605, 3255, 315));
+    // Places within a picture box count from inside its border.
+    EXPECT_EQ(connect->txtMYOBCompanyfile->geometry(),
+              pages::twipRect(120, 1605, 3255, 315).translated(connect->picConnect->contentsRect().topLeft()));
+    EXPECT_EQ(connect->lbRev->geometry(),
+              pages::twipRect(0, 1200, 2655, 255).translated(connect->picLeftInfoBox->contentsRect().topLeft()));
     EXPECT_EQ(connect->wcmdOK->geometry(), QRect(392, 16, 73, 25));
     EXPECT_EQ(connect->wcmdOK->Caption(), "Connect");
     EXPECT_TRUE(connect->wcmdOK->LabelFont().bold());

@@ -78,6 +78,7 @@ struct ReminderCase {
     bool shown;
     const char* storedAfter;  // nullptr: no value
 };
+void PrintTo(const ReminderCase& c, std::ostream* os) { *os << c.name; }
 
 class ReminderTest : public FinishTest, public ::testing::WithParamInterface<ReminderCase> {};
 
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReminderCase{"July2004", 2004, 7, 31, nullptr, seam::vbNo, false, nullptr},
                       ReminderCase{"September2004", 2004, 9, 1, nullptr, seam::vbNo, false, nullptr},
                       ReminderCase{"August2005", 2005, 8, 15, nullptr, seam::vbNo, false, nullptr}),
-    [](const ::testing::TestParamInfo<ReminderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(FinishTest, YesOpensTheDownloadPageAndStoresNothing) {
     now = at(2004, 8, 20);

@@ -22,6 +22,7 @@
 #include "seam/clock.hpp"
 #include "seam/message_box.hpp"
 #include "test_env.hpp"
+#include "named_cases.hpp"
 #include "transfer_world.hpp"
 
 namespace pagestest {

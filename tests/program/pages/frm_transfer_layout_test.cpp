@@ -1,6 +1,7 @@
 // The transfer page as designed: its window, every control with its place (in twips, 15 to the
 // pixel), parent, text, font and colours, before any transfer has touched it.
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -71,9 +72,12 @@ TEST_F(TransferPageLayout, EveryControlStandsInItsDesignedPlace) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(widgets[i], nullptr);
         EXPECT_EQ(widgets[i]->objectName(), c.name);
-        EXPECT_EQ(widgets[i]->geometry(), place(c.left, c.top, c.width, c.height));
         const QWidget* parent = widgets[i]->parentWidget();
         ASSERT_NE(parent, nullptr);
+        // A place within a picture box counts from inside its border.
+        const auto* panel = qobject_cast<const QFrame*>(parent);
+        const QPoint origin = panel ? panel->contentsRect().topLeft() : QPoint();
+        EXPECT_EQ(widgets[i]->geometry(), place(c.left, c.top, c.width, c.height).translated(origin));
         if (*c.parent)
             EXPECT_EQ(parent->objectName(), c.parent);
         else

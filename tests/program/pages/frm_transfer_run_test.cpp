@@ -87,6 +87,7 @@ struct CancelCase {
     Phase phase;
     int answer;
 };
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 class CancelDuringTransfer : public TransferPageTest, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"CloseNoWhileReading", Way::CloseBox, Phase::Read, seam::vbNo},
                       CancelCase{"CloseYesWhileReading", Way::CloseBox, Phase::Read, seam::vbYes},
                       CancelCase{"CloseYesWhileExporting", Way::CloseBox, Phase::Export, seam::vbYes}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TransferPageTest, AFailedReadSaysSoAndStillEndsOnTheSummaryPage) {
     connectTo(kCards);
@@ -211,14 +212,73 @@ TEST_F(TransferPageTest, AShowWhileTheTransferRunsStartsNoSecondOne) {
     EXPECT_FALSE(page->isVisible());
 }
 
+struct ConnectionPageCase {
+    const char* name;
+    bool byCloseBox;  // else by the connection page's Cancel
+    int answer;
+};
+void PrintTo(const ConnectionPageCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectionPageDuringTransfer : public TransferPageTest,
+                                     public ::testing::WithParamInterface<ConnectionPageCase> {};
+
+// A transfer started by Connect: the connection page is out of sight while it runs, and were
+// its Cancel or close box reached all the same, they only ask the transfer page's question.
+TEST_P(ConnectionPageDuringTransfer, IsHiddenAndOnlyAsksTheTransferPagesQuestion) {
+    const ConnectionPageCase c = GetParam();
+    ASSERT_TRUE(connect->Load());
+    connectTo(kCards);
+    const int active = activeCards();
+    connect->Show();
+    ASSERT_TRUE(connect->isVisible());
+
+    std::optional<bool> hidden;
+    atCaption("Transferring Contact 3 of", [&] {
+        hidden = !connect->isVisible();
+        answers.push_back(c.answer);
+        if (c.byCloseBox)
+            connect->close();
+        else
+            connect->wcmdCancel_Click();
+    });
+    connect->wcmdOK_Click();
+
+    EXPECT_EQ(hidden, true);
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, kAreYouSure);
+    EXPECT_EQ(boxes[0].style, 36);
+    EXPECT_EQ(boxes[0].title, "Cancel Transfer");
+    EXPECT_EQ(programEnds, 0) << "the program never ends under a running transfer";
+    EXPECT_TRUE(connect->IsLoaded());
+    EXPECT_FALSE(connect->isVisible());
+    EXPECT_TRUE(finish->isVisible()) << "every transfer ends on the summary page";
+    if (c.answer == seam::vbNo) {
+        EXPECT_TRUE(globals::TransferCompleted);
+        EXPECT_EQ(savedContacts(), active);
+    } else {
+        EXPECT_FALSE(globals::TransferCompleted);
+        EXPECT_EQ(finish->lbTransferSummary->text(), "Transfer Failed");
+        EXPECT_LT(savedContacts(), active);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmTransfer, ConnectionPageDuringTransfer,
+                         ::testing::Values(ConnectionPageCase{"CancelAnsweredNo", false, seam::vbNo},
+                                           ConnectionPageCase{"CancelAnsweredYes", false, seam::vbYes},
+                                           ConnectionPageCase{"CloseBoxAnsweredNo", true, seam::vbNo},
+                                           ConnectionPageCase{"CloseBoxAnsweredYes", true, seam::vbYes}),
+                         CaseName());
+
 struct ShutdownCase {
     const char* name;
     const char* caption;  // the status text at the yield where the program is ended
 };
+void PrintTo(const ShutdownCase& c, std::ostream* os) { *os << c.name; }
 
 class EndProgramWhileTransferRuns : public TransferPageTest, public ::testing::WithParamInterface<ShutdownCase> {};
 
-// The connection page stays up while Connect runs the transfer; its Cancel ends the program.
+// The program ended by code while the transfer page runs its transfer on its own (not started
+// through Connect, so no page asks first): the transfer stops and no summary page follows.
 TEST_P(EndProgramWhileTransferRuns, UnloadsThePageAtOnceStopsTheTransferAndShowsNoSummary) {
     connectTo(kCards);
     std::optional<bool> goneAtOnce;
@@ -245,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(FrmTransfer, EndProgramWhileTransferRuns,
                          ::testing::Values(ShutdownCase{"BeforeTheReadPhase", "Opening MYOB Companyfile"},
                                            ShutdownCase{"WhileReading", "Preparing Contact 3 of"},
                                            ShutdownCase{"WhileExporting", "Transferring Contact 3 of"}),
-                         [](const ::testing::TestParamInfo<ShutdownCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct UnloadCase {
     const char* name;
@@ -253,6 +313,7 @@ struct UnloadCase {
     bool byCloseBox;  // else by code (Unload)
     int answer;
 };
+void PrintTo(const UnloadCase& c, std::ostream* os) { *os << c.name; }
 
 class UnloadTransferPage : public TransferPageTest, public ::testing::WithParamInterface<UnloadCase> {};
 
@@ -287,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnloadCase{"ShuttingDownCloseBox", true, true, seam::vbYes},
                       UnloadCase{"RunningUnloadAnsweredYes", false, false, seam::vbYes},
                       UnloadCase{"RunningCloseBoxAnsweredNo", false, true, seam::vbNo}),
-    [](const ::testing::TestParamInfo<UnloadCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace pagestest

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "log/logging_switch.hpp"
+#include "named_cases.hpp"
 #include "pages/connect_steps.hpp"
 #include "pages/frm_connect.hpp"
 #include "pages/frm_finish.hpp"
@@ -55,7 +56,11 @@ public:
         loaded = true;
         calls.push_back("Load");
     }
-    void Show() override { calls.push_back("Show"); }
+    void Show() override {
+        calls.push_back("Show");
+        if (showFails) vb::RaiseError(pages::kTransferPageMissing, "Tessaline", pages::kTransferPageMissingText);
+        if (whileShown) whileShown();
+    }
     void Unload() override {
         calls.push_back(globals::ShuttingDown ? "Unload" : "Unload refused");
         if (!loaded || !globals::ShuttingDown) return;
@@ -64,6 +69,9 @@ public:
     }
 
     bool loaded = false;
+    bool showFails = false;
+    // Runs inside Show, where the real page runs its whole transfer.
+    std::function<void()> whileShown;
     std::vector<std::string> calls;
 
 private:
@@ -78,6 +86,7 @@ public:
     bool AOExists(const std::string& file) override { return check("AOExists " + file); }
     bool CreateWorkSpace() override {
         calls.push_back("CreateWorkSpace");
+        if (whileCreating) whileCreating();
         if (!workspaceMessage.empty()) seam::MsgBox(workspaceMessage, seam::vbExclamation, "Creating new workspace");
         return workspaceResult;
     }
@@ -91,6 +100,8 @@ public:
     bool workspaceResult = true;
     std::string workspaceMessage;
     bool loadFails = false;
+    // Runs inside CreateWorkSpace, which yields to the message loop as it builds.
+    std::function<void()> whileCreating;
     std::vector<std::string> calls;
 
 private:

@@ -1,0 +1,24 @@
+#pragma once
+// The help document that every Help button opens with the desktop's viewer: "launch.chm", or,
+// where that is not there, the program's own HTML edition of it, "launch.html" (no viewer for
+// the former format comes with the desktop). The document is looked for in the program folder
+// (log/program_folder.hpp); unless TESSALINE_PROGRAM_DIR names that folder, then beside the
+// executable and in the installed data folder (<executable folder>/../share/tessaline as
+// installed). When no folder holds either, the answer is the program folder's "launch.chm",
+// which the shell then reports as not found.
+
+#include <string>
+#include <vector>
+
+namespace pages {
+
+inline constexpr const char* kHelpFileName = "launch.chm";
+inline constexpr const char* kHelpDocumentName = "launch.html";
+
+std::string HelpDocument();
+
+// The search itself: in each of `folders` in order, "launch.chm" and then "launch.html"; the
+// first file that exists, else `missing`.
+std::string FindHelpDocument(const std::vector<std::string>& folders, const std::string& missing);
+
+}  // namespace pages

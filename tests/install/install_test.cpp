@@ -1,0 +1,232 @@
+// The installed program. This build is installed (cmake --install) into a temporary prefix;
+// the layout holds the program, its components and libraries, the ODBC driver set-up, the
+// desktop entry, the icon and the help document. Then the installed program is started from
+// there as a user would start it: a fresh home folder, no TESSALINE_* settings, its own folder
+// not writable (it runs as another user when the test runs as root, else its folder is made
+// read-only), and the stand-in ODBC drivers set up with the installed script. A preloaded
+// driver (program_driver.cpp) types the company file's path, presses Connect, and on the
+// summary page presses Help and Close.
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "test_env.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int modeOf(const fs::path& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The driver's notes: "what<TAB>text" lines, several of one kind in order.
+std::multimap<std::string, std::string> notes(const fs::path& report) {
+    std::multimap<std::string, std::string> out;
+    std::istringstream lines(fileText(report));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        out.emplace(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+    }
+    return out;
+}
+
+std::string note(const std::multimap<std::string, std::string>& all, const std::string& what) {
+    const auto it = all.find(what);
+    return it == all.end() ? "(none)" : it->second;
+}
+
+class InstalledProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = new testenv::TempDir;
+        // Other users may pass through, as they may through a real prefix.
+        fs::permissions(root_->path(), fs::perms(0755));
+        const testenv::CommandResult installed =
+            testenv::run({TESSALINE_CMAKE_COMMAND, "--install", TESSALINE_BUILD_DIR, "--prefix", prefix().string()});
+        ASSERT_EQ(installed.exitCode, 0) << installed.output;
+    }
+    static void TearDownTestSuite() {
+        delete root_;
+        root_ = nullptr;
+    }
+    static fs::path prefix() { return root_->path() / "prefix"; }
+    static fs::path bin() { return prefix() / TESSALINE_INSTALL_BINDIR; }
+    static fs::path components() { return prefix() / TESSALINE_INSTALL_COMPONENTDIR; }
+    static fs::path share() { return prefix() / TESSALINE_INSTALL_SHAREDIR; }
+    static fs::path scratch() { return root_->path() / "run"; }
+
+    static testenv::TempDir* root_;
+};
+
+testenv::TempDir* InstalledProgram::root_ = nullptr;
+
+TEST_F(InstalledProgram, HasTheUsualLayout) {
+    const fs::path files[] = {
+        bin() / "Tessaline",
+        components() / "libtessadeck.so",
+        components() / "libcontactstore.so",
+        components() / "libtlregistryhelper.so",
+        components() / "libtlodbcsetup.so",
+        components() / "libtlvb.so",
+        components() / "libtlcom.so",
+        components() / "libtlregistry.so",
+        components() / "libtldao.so",
+        share() / "applications/tessaline.desktop",
+        share() / "icons/hicolor/scalable/apps/tessaline.svg",
+        share() / "tessaline/launch.html",
+        share() / "tessaline/install-odbc-drivers",
+    };
+    for (const fs::path& file : files) EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    EXPECT_EQ(::access((bin() / "Tessaline").c_str(), X_OK), 0);
+    EXPECT_EQ(::access((share() / "tessaline/install-odbc-drivers").c_str(), X_OK), 0);
+
+    const std::string entry = fileText(share() / "applications/tessaline.desktop");
+    EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nExec=Tessaline\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=tessaline\n"), std::string::npos) << "the icon's installed name" << entry;
+    EXPECT_NE(fileText(share() / "icons/hicolor/scalable/apps/tessaline.svg").find("<svg"), std::string::npos);
+    EXPECT_NE(fileText(share() / "tessaline/launch.html").find("<title>Tessaline Help</title>"), std::string::npos);
+}
+
+// A user's first start of the installed program, with nothing set up but the ODBC drivers.
+TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
+    const fs::path run = scratch();
+    const fs::path home = run / "home";
+    const fs::path report = home / "drive-report.txt";
+    const fs::path opened = home / "opened.txt";
+    const fs::path companyFile = home / "Harbour Test.dat";
+    fs::create_directories(home);
+
+    // The desktop's viewer, standing in: notes what it was asked to open.
+    const fs::path viewer = run / "desktop/xdg-open";
+    writeFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+    fs::permissions(viewer, fs::perms(0755));
+
+    // The stand-in ODBC drivers, set up with the installed script and set-up library; the MYOB
+    // driver's settings file in the user's Windows folder names its schema folder.
+    const fs::path odbc = run / "odbc";
+    fs::create_directories(odbc);
+    const testenv::CommandResult drivers = testenv::run({(share() / "tessaline/install-odbc-drivers").string(),
+                                                         "--setup", (components() / "libtlodbcsetup.so").string(),
+                                                         odbc.string()});
+    ASSERT_EQ(drivers.exitCode, 0) << drivers.output;
+    fs::create_directories(home / "schema");
+    writeFile(home / ".config/tessaline/windows/openrda.ini",
+              "[Common]\nSchemaPath=" + (home / "schema").string() + "\n");
+
+    constexpr int kCards = 40;
+    const testenv::CommandResult made =
+        testenv::run({testenv::binary("companyfile").string(), "myob", companyFile.string(), "--cards",
+                      std::to_string(kCards), "--seed", "11", "--company", "Harbour Test"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    fs::copy_file(testenv::binary("libprogram_driver.so"), run / "driver.so");
+
+    std::vector<std::string> argv{"timeout", "300", "env", "-i"};
+    const auto pass = [&](const char* name) {
+        if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
+    };
+    argv.push_back("HOME=" + home.string());
+    argv.push_back("PATH=" + viewer.parent_path().string() + ":/usr/bin:/bin");
+    argv.push_back("QT_QPA_PLATFORM=offscreen");
+    argv.push_back("TZ=UTC");
+    argv.push_back("ODBCSYSINI=" + odbc.string());
+    // unixODBC finds the user's own data sources through the password file's home folder,
+    // which the other user of a root run does not have.
+    argv.push_back("ODBCINI=" + (home / ".odbc.ini").string());
+    argv.push_back("LD_PRELOAD=" + (run / "driver.so").string());
+    argv.push_back("TESSALINE_DRIVE_COMPANYFILE=" + companyFile.string());
+    argv.push_back("TESSALINE_DRIVE_REPORT=" + report.string());
+    // A sanitised build checks that its runtime comes first; the preloaded driver comes first.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    argv.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
+    pass("UBSAN_OPTIONS");
+
+    // The program's folder must not be writable for the user who runs it, as installed.
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const auto& entry : fs::recursive_directory_iterator(run))
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
+        ASSERT_EQ(::chown(run.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        for (const std::string& arg : {std::string("setpriv"), "--reuid=" + std::to_string(nobody->pw_uid),
+                                       "--regid=" + std::to_string(nobody->pw_gid), std::string("--clear-groups")})
+            argv.push_back(arg);
+    } else {
+        fs::permissions(bin(), fs::perms(0555));
+    }
+    argv.push_back((bin() / "Tessaline").string());
+    const testenv::CommandResult program = testenv::run(argv);
+    if (::geteuid() != 0) fs::permissions(bin(), fs::perms(0755));
+    ASSERT_EQ(program.exitCode, 0) << program.output;
+
+    const auto driven = notes(report);
+    EXPECT_EQ(driven.count("box"), 0u) << "no message box: " << note(driven, "box");
+    EXPECT_EQ(note(driven, "connect page during transfer"), "hidden");
+    EXPECT_EQ(note(driven, "summary"), "Transfer Summary");
+    const std::string transferred = note(driven, "transferred");
+    const std::string ofTotal = " of " + std::to_string(kCards);
+    ASSERT_TRUE(transferred.size() > ofTotal.size() &&
+                transferred.compare(transferred.size() - ofTotal.size(), ofTotal.size(), ofTotal) == 0)
+        << transferred;
+    const int saved = std::stoi(transferred);
+    EXPECT_GT(saved, 0);
+
+    // Its components registered into the user's registry, from where they were installed.
+    const std::string registry = fileText(home / ".config/tessaline/registry.reg");
+    EXPECT_NE(registry.find("\"" + (components() / "libtessadeck.so").string() + "\""), std::string::npos) << registry;
+    EXPECT_NE(registry.find("\"" + (components() / "libcontactstore.so").string() + "\""), std::string::npos);
+    EXPECT_NE(registry.find("\"" + (components() / "libtlregistryhelper.so").string() + "\""), std::string::npos);
+
+    // The workspace and the log in the user's data folder, made private; nothing beside the
+    // installed program.
+    const fs::path data = home / ".local/share/tessaline";
+    EXPECT_EQ(modeOf(data), 0700);
+    EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
+    const std::string log = fileText(data / "Tessaline.LOG");
+    EXPECT_NE(log.find(" - Started Tessaline.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" - Connection OK: Harbour Test Path "), std::string::npos) << log;
+    EXPECT_NE(log.find(" - Transfer Complete "), std::string::npos) << log;
+    for (const auto& entry : fs::directory_iterator(bin()))
+        EXPECT_EQ(entry.path().filename(), "Tessaline") << "written beside the installed program";
+
+    // The contacts in the user's address book.
+    int cards = 0;
+    for (const auto& entry : fs::directory_iterator(data / "contacts"))
+        if (entry.path().extension() == ".vcf") {
+            ++cards;
+            EXPECT_EQ(fileText(entry.path()).rfind("BEGIN:VCARD\r\n", 0), 0u) << entry.path();
+        }
+    EXPECT_GT(cards, 0);
+    EXPECT_LE(cards, saved);
+
+    // Help gave the installed document to the desktop's viewer, which runs on its own.
+    for (int waited = 0; waited < 100 && !fs::exists(opened); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(fileText(opened), (share() / "tessaline/launch.html").string() + "\n");
+}
+
+}  // namespace

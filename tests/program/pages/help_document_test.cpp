@@ -1,0 +1,91 @@
+// The help document the Help buttons open: looked for in the program folder and then where the
+// program ships it, "launch.chm" before the HTML edition "launch.html"; when none is there the
+// program folder's "launch.chm", which the shell reports as not found.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "controls/label_control.hpp"
+#include "log/program_folder.hpp"
+#include "pages/help_document.hpp"
+#include "pages_fixture.hpp"
+
+namespace pagestest {
+namespace {
+
+namespace fs = std::filesystem;
+
+void touch(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "<html></html>\n";
+}
+
+struct SearchCase {
+    const char* name;
+    std::vector<const char*> present;  // files made, below the test's folder
+    const char* expected;              // below the test's folder; "" for the missing answer
+};
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpDocumentSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(HelpDocumentSearch, TakesTheFirstDocumentInFolderOrder) {
+    const SearchCase& c = GetParam();
+    testenv::TempDir dir;
+    for (const char* file : c.present) touch(dir / file);
+    const std::vector<std::string> folders{(dir / "program").string(), (dir / "bin").string(),
+                                           (dir / "share/tessaline").string()};
+    const std::string missing = (dir / "program/launch.chm").string();
+    const std::string expected = *c.expected ? (dir / c.expected).string() : missing;
+    EXPECT_EQ(pages::FindHelpDocument(folders, missing), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Help, HelpDocumentSearch,
+    ::testing::Values(
+        SearchCase{"NoneAnywhere", {}, ""},
+        SearchCase{"TheOriginalFormatFirst", {"program/launch.html", "program/launch.chm"}, "program/launch.chm"},
+        SearchCase{"TheHtmlEdition", {"program/launch.html"}, "program/launch.html"},
+        SearchCase{"TheProgramFolderFirst", {"program/launch.html", "bin/launch.chm"}, "program/launch.html"},
+        SearchCase{"BesideTheExecutable", {"bin/launch.html", "share/tessaline/launch.html"}, "bin/launch.html"},
+        SearchCase{"AsInstalled", {"share/tessaline/launch.html"}, "share/tessaline/launch.html"},
+        SearchCase{"AFolderOfThatNameIsNoDocument", {"program/launch.chm/x", "share/tessaline/launch.html"},
+                   "share/tessaline/launch.html"}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+TEST(HelpDocument, ANamedProgramFolderIsTheOnlyPlaceLookedIn) {
+    testenv::TempDir dir;
+    testenv::ScopedEnv programDir("TESSALINE_PROGRAM_DIR", dir.path().string());
+    EXPECT_EQ(pages::HelpDocument(), (dir / "launch.chm").string()) << "the build's own copy is not taken";
+    touch(dir / "launch.html");
+    EXPECT_EQ(pages::HelpDocument(), (dir / "launch.html").string());
+}
+
+TEST(HelpDocument, TheBuildKeepsItBesideTheProgram) {
+    testenv::ScopedEnv programDir("TESSALINE_PROGRAM_DIR", std::nullopt);
+    // The test's folder is the build's binary folder, where the program lies too.
+    EXPECT_EQ(pages::HelpDocument(), globals::ExecutableFolder() + "/launch.html");
+    std::ifstream document(pages::HelpDocument());
+    const std::string text((std::istreambuf_iterator<char>(document)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<title>Tessaline Help</title>"), std::string::npos);
+}
+
+using HelpButtons = PagesTest;
+
+// With the document there, Help hands it to the desktop's viewer and shows no box.
+TEST_F(HelpButtons, OpenTheDocumentWithTheDesktopsViewer) {
+    touch(dir / "launch.html");
+    const fs::path viewer = emptyPath / "xdg-open";
+    std::ofstream(viewer) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(viewer, fs::perms::owner_all);
+    ASSERT_TRUE(connect->Load());
+    boxes.clear();
+    connect->wcmdHelp_Click();
+    finish->wcmdHelp_Click();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].prompt);
+}
+
+}  // namespace
+}  // namespace pagestest
