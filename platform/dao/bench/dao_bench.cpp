@@ -6,15 +6,22 @@
 // read-back, and the reads that load the card again after Add. Every statement has its own
 // literal values, as the library writes them.
 //
-//   dao_bench [cards=30000] [folder=/tmp]
+//   dao_bench [cards=30000] [folder=/tmp] [batch ...]
 //
-// Prints the time per card and per statement and the largest size the write-ahead log reached.
+// Runs once per batch given: "none" sends every statement on its own, as the program did
+// before it held its staging loop in a statement batch; a number runs the staging loop inside
+// a dao::StatementBatch committing every that many statements (0: once, at the end). Default:
+// "none" and the batch's default interval. Prints, per run, the time per card and per
+// statement and the largest size the write-ahead log reached.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dao/dao.hpp"
 #include "vb/error.hpp"
@@ -168,41 +175,58 @@ uintmax_t sizeOf(const std::string& path) {
     return ec ? 0 : size;
 }
 
+// One staging run into a fresh workspace; false when the workspace refused something.
+bool runOnce(const std::string& path, int cards, const std::string& batchArg) {
+    const auto start = std::chrono::steady_clock::now();
+    buildWorkspace(path);
+    auto held = connect(path);  // the program's workspace objects keep the file open
+    const auto built = std::chrono::steady_clock::now();
+    long statements = 0;
+    uintmax_t largestLog = 0;
+    {
+        std::optional<dao::StatementBatch> batch;
+        if (batchArg != "none") batch.emplace(path, std::stoi(batchArg));
+        for (int i = 1; i <= cards; ++i) {
+            statements += stageCard(path, i);
+            if (i % 500 == 0) largestLog = std::max(largestLog, sizeOf(path + "-wal"));
+        }
+        if (batch) batch->commit();
+    }
+    const auto done = std::chrono::steady_clock::now();
+    largestLog = std::max(largestLog, sizeOf(path + "-wal"));
+    held->Close();
+    const double buildMs = std::chrono::duration<double, std::milli>(built - start).count();
+    const double runS = std::chrono::duration<double>(done - built).count();
+    std::printf("batch %s: workspace built (7 tables, 10 tags, password set, reopened) in %.1f ms\n", batchArg.c_str(),
+                buildMs);
+    std::printf("  %d cards, %ld statements, %d connections: %.2f s, %.1f us per card, %.1f us per statement\n", cards,
+                statements, cards * 13, runS, runS * 1e6 / cards, runS * 1e6 / static_cast<double>(statements));
+    std::printf("  largest write-ahead log: %.1f MiB; workspace file: %.1f MiB\n", largestLog / 1048576.0,
+                sizeOf(path) / 1048576.0);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int cards = argc > 1 ? std::stoi(argv[1]) : 30000;
     const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
+    std::vector<std::string> batches;
+    for (int i = 3; i < argc; ++i) batches.emplace_back(argv[i]);
+    if (batches.empty()) batches = {"none", std::to_string(dao::StatementBatch::kDefaultCommitEvery)};
     const std::string path = (folder / ("dao_bench_" + std::to_string(::getpid()) + ".wks")).string();
     auto removeAll = [&] {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix);
     };
-    try {
-        const auto start = std::chrono::steady_clock::now();
-        buildWorkspace(path);
-        auto held = connect(path);  // the program's workspace objects keep the file open
-        const auto built = std::chrono::steady_clock::now();
-        long statements = 0;
-        uintmax_t largestLog = 0;
-        for (int i = 1; i <= cards; ++i) {
-            statements += stageCard(path, i);
-            if (i % 500 == 0) largestLog = std::max(largestLog, sizeOf(path + "-wal"));
+    for (const std::string& batch : batches) {
+        try {
+            runOnce(path, cards, batch);
+        } catch (const vb::Error& e) {
+            std::fprintf(stderr, "dao_bench: %d %s\n", e.number(), e.description().c_str());
+            removeAll();
+            return 1;
         }
-        const auto done = std::chrono::steady_clock::now();
-        largestLog = std::max(largestLog, sizeOf(path + "-wal"));
-        held->Close();
-        const double buildMs = std::chrono::duration<double, std::milli>(built - start).count();
-        const double runS = std::chrono::duration<double>(done - built).count();
-        std::printf("workspace built (7 tables, 10 tags, password set, reopened): %.1f ms\n", buildMs);
-        std::printf("%d cards, %ld statements, %d connections: %.2f s, %.1f us per card, %.1f us per statement\n",
-                    cards, statements, cards * 13, runS, runS * 1e6 / cards, runS * 1e6 / static_cast<double>(statements));
-        std::printf("largest write-ahead log: %.1f MiB; workspace file: %.1f MiB\n", largestLog / 1048576.0,
-                    sizeOf(path) / 1048576.0);
-    } catch (const vb::Error& e) {
-        std::fprintf(stderr, "dao_bench: %d %s\n", e.number(), e.description().c_str());
         removeAll();
-        return 1;
     }
-    removeAll();
     return 0;
 }

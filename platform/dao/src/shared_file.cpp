@@ -183,6 +183,15 @@ SharedFile::SharedFile(std::string path, sqlite3* db) : path_(std::move(path)), 
 }
 
 SharedFile::~SharedFile() {
+    // The last user let go. What a batch still holds is committed; workspace levels still
+    // open (the process ends inside BeginTrans) are abandoned, as closing abandons them.
+    try {
+        batch_.scopes = 0;
+        while (level_ > 0) rollbackLevel();
+        commitBatchTransaction();
+    } catch (...) {
+        // Closing the handle rolls back whatever could not be committed.
+    }
     clearStatementCache();
     sqlite3_finalize(passwordQuery_);
     sqlite3_close_v2(db_);
@@ -225,14 +234,13 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     return file;
 }
 
-std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
+std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::string& key) {
     Identity id;
     std::error_code ec;
     if (path.empty() || !identify(path, id) || std::filesystem::is_directory(path, ec)) {
         jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
     }
     auto& files = openFiles();
-    std::string key;
     std::shared_ptr<SharedFile> file;
     // A handle already open under this very path text on this very file is the one the
     // canonical path finds: the live handle keeps its file (and so the identity) from being
@@ -263,8 +271,19 @@ std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std:
         }
         files[key] = {file, id};
     }
+    return file;
+}
+
+std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
+    std::string key;
+    std::shared_ptr<SharedFile> file = locate(path, key);
     file->internal([&] { checkPassword(*file, key, password); });
     return file;
+}
+
+std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) {
+    std::string key;
+    return locate(path, key);
 }
 
 // ---- user statements ----------------------------------------------------------------------
@@ -332,12 +351,20 @@ int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
     notifyStatement(jetSql);
     const Prepared p = prepare(jetSql, source);
     if (p.kind == jet::StatementKind::Select) jet::raise(jet::kCannotExecuteSelect, source);
-    ResetOnExit reset{p.stmt};
-    int rc;
-    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+    beforeWrite();
+    int32_t changed = 0;
+    {
+        ResetOnExit reset{p.stmt};
+        int rc;
+        while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+        }
+        // A refused statement is undone by the engine on its own (each statement runs in a
+        // statement transaction of its own), inside a batch as outside one.
+        if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
+        changed = sqlite3_changes(db_);
     }
-    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
-    return sqlite3_changes(db_);
+    afterWrite();
+    return changed;
 }
 
 ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
@@ -401,6 +428,10 @@ void SharedFile::clearStatementCache() {
 }
 
 // ---- transactions -------------------------------------------------------------------------
+//
+// A workspace level is a savepoint. Begun inside a batch transaction it nests in it, so that
+// releasing or rolling back the level leaves the batch's other statements alone; begun
+// outside one it is the file's transaction itself, which its outermost release commits.
 
 void SharedFile::beginLevel() {
     exec("SAVEPOINT jet_trans_" + std::to_string(level_ + 1));
@@ -409,11 +440,60 @@ void SharedFile::beginLevel() {
 void SharedFile::commitLevel() {
     exec("RELEASE jet_trans_" + std::to_string(level_));
     --level_;
+    settleBatch();
 }
 void SharedFile::rollbackLevel() {
     const std::string name = "jet_trans_" + std::to_string(level_);
     exec("ROLLBACK TO " + name + "; RELEASE " + name);
     --level_;
+    settleBatch();
+}
+
+// ---- statement batches --------------------------------------------------------------------
+
+void SharedFile::joinBatch(int32_t commitEvery) {
+    if (batch_.scopes++ == 0) batch_.commitEvery = commitEvery > 0 ? commitEvery : 0;
+}
+
+void SharedFile::commitBatch() { commitBatchTransaction(); }
+
+void SharedFile::leaveBatch() noexcept {
+    if (batch_.scopes > 0) --batch_.scopes;
+    if (batch_.scopes > 0) return;
+    try {
+        commitBatchTransaction();
+    } catch (...) {
+        // Kept open: settled before the next statement or when the handle closes.
+    }
+}
+
+void SharedFile::settleBatch() {
+    if (batch_.scopes == 0) commitBatchTransaction();
+}
+
+void SharedFile::commitBatchTransaction() {
+    if (!batch_.began) return;
+    if (sqlite3_get_autocommit(db_)) {  // the engine abandoned it after a failure of the file
+        batch_.began = false;
+        return;
+    }
+    if (level_ > 0) return;  // the last level's end commits it
+    exec("COMMIT");
+    batch_.began = false;
+    batch_.sinceCommit = 0;
+}
+
+void SharedFile::beforeWrite() {
+    settleBatch();
+    if (batch_.scopes == 0 || !sqlite3_get_autocommit(db_)) return;
+    exec("BEGIN");
+    batch_.began = true;
+    batch_.sinceCommit = 0;
+}
+
+void SharedFile::afterWrite() {
+    if (batch_.scopes == 0 || !batch_.began || batch_.commitEvery == 0) return;
+    if (++batch_.sinceCommit >= batch_.commitEvery) commitBatchTransaction();
 }
 
 }  // namespace dao

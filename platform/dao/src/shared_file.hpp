@@ -27,6 +27,9 @@ public:
     static std::shared_ptr<SharedFile> create(const std::string& path, const std::string& locale);
     // Opens an existing one and checks the password (3024, 3343, 3031, 3051).
     static std::shared_ptr<SharedFile> open(const std::string& path, const std::string& password);
+    // The handle of the existing file at `path`, opened when no Database has it open, without a
+    // password check: for holders that read and write nothing through it (3024, 3343, 3051).
+    static std::shared_ptr<SharedFile> attach(const std::string& path);
 
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;
@@ -73,6 +76,17 @@ public:
     void commitLevel();
     void rollbackLevel();
 
+    // Statement batches (dao/batch.hpp): scopes open on this file. The batch's transaction
+    // begins with the first statement that changes data and is committed every
+    // `commitEvery` statements and when the last scope ends, but never while a workspace
+    // transaction level is open: then the commit waits for the last level to end.
+    void joinBatch(int32_t commitEvery);
+    // Commits what the batch holds now, unless a workspace level is open (raises on failure).
+    void commitBatch();
+    // Ends one scope; the last one commits. Never raises: a commit that fails is tried again
+    // before the next statement and when the handle closes.
+    void leaveBatch() noexcept;
+
     // Drops every cached statement (after schema changes the cache would only re-prepare).
     void clearStatementCache();
 
@@ -90,10 +104,26 @@ private:
     };
     Prepared prepare(const std::string& jetSql, const char* source);
 
+    static std::shared_ptr<SharedFile> locate(const std::string& path, std::string& key);
+    // The batch's part in running one statement that changes data.
+    void beforeWrite();
+    void afterWrite();
+    // Commits a batch transaction whose scopes have all ended, once no level is open.
+    void settleBatch();
+    void commitBatchTransaction();
+
     std::string path_;
     sqlite3* db_;
     bool internal_ = false;
     int level_ = 0;
+
+    struct Batch {
+        int scopes = 0;
+        int32_t commitEvery = 0;   // 0: one transaction for the whole batch
+        int32_t sinceCommit = 0;   // statements in the open batch transaction
+        bool began = false;        // the open transaction is the batch's own
+    };
+    Batch batch_;
 
     // Least recently used first; the map points into the list.
     using CacheEntry = std::pair<std::string, Prepared>;
