@@ -144,6 +144,8 @@ struct LevelEnd {
     Names committedAfter;
 };
 
+void PrintTo(const LevelEnd& c, std::ostream* os) { *os << c.name; }
+
 class ScopeEndingInsideALevel : public BatchTest, public ::testing::WithParamInterface<LevelEnd> {};
 
 TEST_P(ScopeEndingInsideALevel, LeavesItsStatementsToTheLastLevelsEnd) {

@@ -6,9 +6,12 @@
 namespace {
 
 struct Case {
+    const char* name;
     const char* jet;
     const char* sqlite;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name << ": " << c.jet; }
 
 class Translation : public ::testing::TestWithParam<Case> {};
 
@@ -16,14 +19,15 @@ TEST_P(Translation, GivesSqliteText) { EXPECT_EQ(dao::jet::translateStatement(Ge
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, Translation,
-    ::testing::Values(Case{"SELECT * FROM [Account Types]", "SELECT * FROM [Account Types]"},
-                      Case{"UPDATE T SET a = True, b = False WHERE 1 = 1 ", "UPDATE T SET a = (-1), b = 0 WHERE 1 = 1 "},
-                      Case{"SELECT a & \"x\" FROM T", "SELECT a || 'x' FROM T"},
-                      Case{"SELECT * FROM T WHERE d = #1/5/2024#", "SELECT * FROM T WHERE d = 45296"},
-                      Case{"SELECT * FROM T WHERE n LIKE 'A*b?'", "SELECT * FROM T WHERE n LIKE 'A%b_'"},
-                      Case{"INSERT INTO T (a) VALUES('O''Neil; True & #x#')", "INSERT INTO T (a) VALUES('O''Neil; True & #x#')"},
-                      Case{"UPDATE T SET a = 1 WHERE 1 = 1 AND ID =12;", "UPDATE T SET a = 1 WHERE 1 = 1 AND ID =12"},
-                      Case{"SELECT TrueName FROM T", "SELECT TrueName FROM T"}));
+    ::testing::Values(Case{"BracketedName", "SELECT * FROM [Account Types]", "SELECT * FROM [Account Types]"},
+                      Case{"TrueAndFalse", "UPDATE T SET a = True, b = False WHERE 1 = 1 ", "UPDATE T SET a = (-1), b = 0 WHERE 1 = 1 "},
+                      Case{"Concatenation", "SELECT a & \"x\" FROM T", "SELECT a || 'x' FROM T"},
+                      Case{"DateLiteral", "SELECT * FROM T WHERE d = #1/5/2024#", "SELECT * FROM T WHERE d = 45296"},
+                      Case{"LikeWildcards", "SELECT * FROM T WHERE n LIKE 'A*b?'", "SELECT * FROM T WHERE n LIKE 'A%b_'"},
+                      Case{"QuotedTextUntouched", "INSERT INTO T (a) VALUES('O''Neil; True & #x#')", "INSERT INTO T (a) VALUES('O''Neil; True & #x#')"},
+                      Case{"TrailingSemicolon", "UPDATE T SET a = 1 WHERE 1 = 1 AND ID =12;", "UPDATE T SET a = 1 WHERE 1 = 1 AND ID =12"},
+                      Case{"WordStartingWithTrue", "SELECT TrueName FROM T", "SELECT TrueName FROM T"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(JetSql, OneStatementPerCall) {
     EXPECT_FALSE(dao::jet::translateStatement("DELETE FROM T;  \r\n").moreAfterEnd);
