@@ -1,7 +1,9 @@
 #include "jet_sql.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "vb/variant.hpp"
 
@@ -38,15 +40,52 @@ std::string dateLiteral(std::string_view body) {
     }
 }
 
-struct Translation {
-    std::string out;
-    size_t end = 0;          // where the first statement ended (its ';' or the text's end)
-    bool moreAfterEnd = false;
+// Where in the statement the translation is: what a literal met there may become.
+struct Clause {
+    bool columnList = false;  // between SELECT and its FROM
+    bool ordering = false;    // after ORDER or GROUP
 };
 
+struct Translation {
+    explicit Translation(bool statement) : shapes(statement) {}
+    const bool shapes;        // a statement: its shape is made alongside
+    std::string out;
+    std::string shape;
+    std::vector<Literal> values;
+    bool bindable = true;
+    size_t end = 0;          // where the first statement ended (its ';' or the text's end)
+    bool moreAfterEnd = false;
+    std::vector<Clause> clauses{Clause{}};  // one per open parenthesis, and the statement's
+
+    void both(std::string_view text) {
+        out.append(text);
+        if (shapes) shape.append(text);
+    }
+    bool parameterHere() const { return shapes && !clauses.back().columnList && !clauses.back().ordering; }
+    void parameter(Literal value) {
+        shape += '?';
+        values.push_back(std::move(value));
+    }
+};
+
+// A run of decimal digits that SQLite reads as a 64-bit integer, standing alone (no fraction
+// or exponent around it); nullopt otherwise.
+std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t end) {
+    const std::string_view digits = in.substr(start, end - start);
+    for (char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    if ((start > 0 && in[start - 1] == '.') || (end < in.size() && in[end] == '.')) return std::nullopt;
+    int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
 Translation translate(std::string_view in, bool statement) {
-    Translation t;
+    Translation t(statement);
     t.out.reserve(in.size() + 8);
+    if (statement) t.shape.reserve(in.size() + 8);
     std::string_view lastWord;
     size_t i = 0;
     while (i < in.size()) {
@@ -68,18 +107,25 @@ Translation translate(std::string_view in, bool statement) {
                 body += in[j++];
             }
             if (j >= in.size()) {  // unterminated: leave it for SQLite to refuse
-                t.out.append(in.substr(i));
+                t.both(in.substr(i));
+                t.bindable = false;
                 i = in.size();
                 break;
             }
             if (equalsNoCase(lastWord, "LIKE")) body = likePattern(body);
-            t.out += quoteText(body);
+            const std::string quoted = quoteText(body);
+            t.out += quoted;
+            if (t.parameterHere() && body.find('\0') == std::string::npos) {
+                t.parameter(Literal{true, 0, std::move(body)});
+            } else if (t.shapes) {
+                t.shape += quoted;
+            }
             lastWord = {};
             i = j + 1;
         } else if (c == '[') {
             const size_t close = in.find(']', i);
             const size_t stop = close == std::string_view::npos ? in.size() : close + 1;
-            t.out.append(in.substr(i, stop - i));
+            t.both(in.substr(i, stop - i));
             lastWord = {};
             i = stop;
         } else if (c == '#') {
@@ -87,15 +133,15 @@ Translation translate(std::string_view in, bool statement) {
             std::string serial;
             if (close != std::string_view::npos) serial = dateLiteral(in.substr(i + 1, close - i - 1));
             if (serial.empty()) {
-                t.out += c;
+                t.both("#");
                 ++i;
             } else {
-                t.out += serial;
+                t.both(serial);
                 i = close + 1;
             }
             lastWord = {};
         } else if (c == '&') {
-            t.out += "||";
+            t.both("||");
             lastWord = {};
             ++i;
         } else if (c == ';' && statement) {
@@ -109,14 +155,33 @@ Translation translate(std::string_view in, bool statement) {
             while (j < in.size() && isWordChar(in[j])) ++j;
             const std::string_view word = in.substr(i, j - i);
             const bool number = std::isdigit(static_cast<unsigned char>(c));
-            if (!number && equalsNoCase(word, "TRUE")) t.out += "(-1)";
-            else if (!number && equalsNoCase(word, "FALSE")) t.out += "0";
-            else t.out.append(word);
+            if (number) {
+                const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
+                t.out.append(word);
+                if (integer) t.parameter(Literal{false, *integer, {}});
+                else if (t.shapes) t.shape.append(word);
+            } else if (equalsNoCase(word, "TRUE")) {
+                t.both("(-1)");
+            } else if (equalsNoCase(word, "FALSE")) {
+                t.both("0");
+            } else {
+                t.both(word);
+                if (equalsNoCase(word, "SELECT")) t.clauses.back().columnList = true;
+                else if (equalsNoCase(word, "FROM")) t.clauses.back().columnList = false;
+                else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) t.clauses.back().ordering = true;
+            }
             lastWord = word;
             i = j;
         } else {
             if (!std::isspace(static_cast<unsigned char>(c))) lastWord = {};
-            t.out += c;
+            if (c == '(') {
+                t.clauses.emplace_back();
+            } else if (c == ')') {
+                if (t.clauses.size() > 1) t.clauses.pop_back();
+            } else if (c == '?' || c == ':' || c == '@' || c == '$') {
+                t.bindable = false;  // parameters of its own
+            }
+            t.both(std::string_view(&in[i], 1));
             ++i;
         }
     }
@@ -146,6 +211,10 @@ TranslatedSql translateStatement(std::string_view jetSql) {
     result.sql = std::move(t.out);
     result.kind = kindOf(result.sql);
     result.moreAfterEnd = t.moreAfterEnd;
+    if (t.bindable) {
+        result.shape = std::move(t.shape);
+        result.values = std::move(t.values);
+    }
     return result;
 }
 

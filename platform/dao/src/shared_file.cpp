@@ -165,6 +165,11 @@ vb::Variant readValue(sqlite3_stmt* stmt, int i, int16_t type) {
     return vb::Variant(text());
 }
 
+bool& bindingLiterals() {
+    static bool on = true;
+    return on;
+}
+
 struct ResetOnExit {
     sqlite3_stmt* stmt;
     ~ResetOnExit() {
@@ -310,31 +315,28 @@ int SharedFile::authorize(void* self, int action, const char* a, const char*, co
     }
 }
 
-SharedFile::Prepared SharedFile::prepare(const std::string& jetSql, const char* source) {
-    if (auto it = cache_.find(jetSql); it != cache_.end()) {
+std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqliteText, jet::StatementKind kind, int& rc) {
+    if (auto it = cache_.find(sqliteText); it != cache_.end()) {
         lru_.splice(lru_.end(), lru_, it->second);
         return it->second->second;
     }
-    const jet::TranslatedSql t = jet::translateStatement(jetSql);
-    if (t.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
-    if (t.kind == jet::StatementKind::Empty || t.kind == jet::StatementKind::Other) {
-        jet::raise(jet::kInvalidSqlStatement, source);
-    }
     Prepared p;
-    p.kind = t.kind;
+    p.kind = kind;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, t.sql.c_str(), static_cast<int>(t.sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &p.stmt, &tail);
+    ++statementsPrepared_;
+    rc = sqlite3_prepare_v3(db_, sqliteText.c_str(), static_cast<int>(sqliteText.size()), SQLITE_PREPARE_PERSISTENT,
+                            &p.stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(p.stmt);
-        if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
-        sqlite::raiseFromSqlite(db_, rc, source, jetSql, t.kind);
+        return std::nullopt;
     }
-    if (!p.stmt) jet::raise(jet::kInvalidSqlStatement, source);
+    rc = SQLITE_OK;
+    if (!p.stmt) return p;  // nothing but blanks: not cached, refused by the caller
     for (const char* c = tail; c && *c; ++c) {
         if (!std::isspace(static_cast<unsigned char>(*c))) {
-            sqlite3_finalize(p.stmt);
-            jet::raise(jet::kCharactersAfterEnd, source);
+            p.stmt = (sqlite3_finalize(p.stmt), nullptr);
+            rc = -1;  // characters after the end
+            return std::nullopt;
         }
     }
     if (cache_.size() >= kCacheSize) {
@@ -342,19 +344,67 @@ SharedFile::Prepared SharedFile::prepare(const std::string& jetSql, const char* 
         cache_.erase(lru_.front().first);
         lru_.pop_front();
     }
-    lru_.emplace_back(jetSql, p);
-    cache_[jetSql] = std::prev(lru_.end());
+    lru_.emplace_back(sqliteText, p);
+    cache_[sqliteText] = std::prev(lru_.end());
     return p;
 }
 
+SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* source) {
+    Ready r;
+    r.translated = jet::translateStatement(jetSql);
+    const jet::TranslatedSql& t = r.translated;
+    if (t.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
+    if (t.kind == jet::StatementKind::Empty || t.kind == jet::StatementKind::Other) {
+        jet::raise(jet::kInvalidSqlStatement, source);
+    }
+    r.kind = t.kind;
+    int rc = SQLITE_OK;
+    if (bindingLiterals() && !t.shape.empty() && !unboundShapes_.count(t.shape)) {
+        if (const std::optional<Prepared> p = cached(t.shape, t.kind, rc);
+            p && p->stmt && sqlite3_bind_parameter_count(p->stmt) == static_cast<int>(t.values.size())) {
+            r.stmt = p->stmt;
+            return r;
+        }
+        // Not the same statement as a shape (a literal where SQLite takes a name, a '?' in a
+        // comment ...): it runs as its text from now on.
+        if (unboundShapes_.size() >= kUnboundShapesKept) unboundShapes_.clear();
+        unboundShapes_.insert(t.shape);
+    }
+    r.translated.values.clear();
+    const std::optional<Prepared> p = cached(t.sql, t.kind, rc);
+    if (!p) {
+        if (rc == -1) jet::raise(jet::kCharactersAfterEnd, source);
+        if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
+        sqlite::raiseFromSqlite(db_, rc, source, jetSql, t.kind);
+    }
+    if (!p->stmt) jet::raise(jet::kInvalidSqlStatement, source);
+    r.stmt = p->stmt;
+    return r;
+}
+
+namespace {
+
+// Binds a shape's values; text stays owned by `values` until the statement is reset.
+void bindValues(sqlite3_stmt* stmt, const std::vector<jet::Literal>& values) {
+    int index = 1;
+    for (const jet::Literal& v : values) {
+        if (v.isText) sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+        else sqlite3_bind_int64(stmt, index, v.integer);
+        ++index;
+    }
+}
+
+}  // namespace
+
 int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
     notifyStatement(jetSql);
-    const Prepared p = prepare(jetSql, source);
+    const Ready p = prepare(jetSql, source);
     if (p.kind == jet::StatementKind::Select) jet::raise(jet::kCannotExecuteSelect, source);
     beforeWrite();
     int32_t changed = 0;
     {
         ResetOnExit reset{p.stmt};
+        bindValues(p.stmt, p.translated.values);
         int rc;
         while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
         }
@@ -369,11 +419,12 @@ int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
 
 ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
     notifyStatement(jetSql);
-    const Prepared p = prepare(jetSql, source);
+    const Ready p = prepare(jetSql, source);
     if (p.kind != jet::StatementKind::Select || !sqlite3_stmt_readonly(p.stmt)) {
         jet::raise(jet::kInvalidOperation, source);
     }
     ResetOnExit reset{p.stmt};
+    bindValues(p.stmt, p.translated.values);
     ResultSet result;
     const int n = sqlite3_column_count(p.stmt);
     for (int i = 0; i < n; ++i) result.columns.push_back(describeColumn(p.stmt, i));
@@ -401,6 +452,8 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
     }
     return result;
 }
+
+void SharedFile::setBindingLiterals(bool on) { bindingLiterals() = on; }
 
 void SharedFile::exec(const std::string& sql) {
     internal([&] { sqlite::exec(db_, sql, jet::kDatabase); });

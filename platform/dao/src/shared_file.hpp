@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "jet_sql.hpp"
 #include "result_set.hpp"
@@ -87,6 +88,12 @@ public:
     // before the next statement and when the handle closes.
     void leaveBatch() noexcept;
 
+    // How many statements this handle has prepared for user statements: one per shape.
+    int64_t statementsPrepared() const { return statementsPrepared_; }
+    // Whether statements run as their shapes with bound values (the default) or as their full
+    // text with the values written in, process-wide: tests compare the two forms.
+    static void setBindingLiterals(bool on);
+
     // Drops every cached statement (after schema changes the cache would only re-prepare).
     void clearStatementCache();
 
@@ -102,7 +109,19 @@ private:
         sqlite3_stmt* stmt = nullptr;
         jet::StatementKind kind = jet::StatementKind::Empty;
     };
-    Prepared prepare(const std::string& jetSql, const char* source);
+    // A user statement ready to step, its literal values bound when it runs as its shape.
+    struct Ready {
+        sqlite3_stmt* stmt = nullptr;
+        jet::StatementKind kind = jet::StatementKind::Empty;
+        jet::TranslatedSql translated;
+    };
+    // Translates and prepares a user statement, refusing what Jet refuses before running it.
+    // Statements of one shape share one prepared statement; a shape SQLite will not prepare
+    // as such runs as its full text, which then succeeds or fails as it always did.
+    Ready prepare(const std::string& jetSql, const char* source);
+    // The cached statement for `sqliteText`, prepared now when it is not cached; raises
+    // nothing: nullopt with the SQLite result code in `rc` when SQLite refuses it.
+    std::optional<Prepared> cached(const std::string& sqliteText, jet::StatementKind kind, int& rc);
 
     static std::shared_ptr<SharedFile> locate(const std::string& path, std::string& key);
     // The batch's part in running one statement that changes data.
@@ -130,6 +149,10 @@ private:
     std::list<CacheEntry> lru_;
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> cache_;
     static constexpr size_t kCacheSize = 64;
+    // Shapes that did not prepare as such (a literal where SQLite takes a name), run as text.
+    std::unordered_set<std::string> unboundShapes_;
+    int64_t statementsPrepared_ = 0;
+    static constexpr size_t kUnboundShapesKept = 256;
 
     sqlite3_stmt* passwordQuery_ = nullptr;
 };
