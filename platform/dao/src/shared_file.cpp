@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include "catalog.hpp"
@@ -66,22 +67,9 @@ void prepareHandle(sqlite3* db) {
 
 // ---- files open in this process -----------------------------------------------------------
 
-struct Identity {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator==(const Identity&) const = default;
-};
-
-bool identify(const std::string& path, Identity& id) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
-}
-
 struct OpenFile {
     std::weak_ptr<SharedFile> file;
-    Identity id;
+    SharedFile::FileId id;
 };
 
 std::map<std::string, OpenFile>& openFiles() {
@@ -98,6 +86,22 @@ struct Verified {
 std::map<std::string, Verified>& verifiedPasswords() {
     static std::map<std::string, Verified> verified;
     return verified;
+}
+
+// Files verified in this process by the exact path text an open gave, with the count of
+// their watch's events when the path was last seen to name them.
+struct KnownPath {
+    std::weak_ptr<SharedFile> file;
+    uint64_t events = 0;
+};
+std::unordered_map<std::string, KnownPath>& knownPaths() {
+    static std::unordered_map<std::string, KnownPath> known;
+    return known;
+}
+
+int64_t& fullCheckCount() {
+    static int64_t count = 0;
+    return count;
 }
 
 std::string canonicalKey(const std::string& path) {
@@ -197,6 +201,7 @@ SharedFile::~SharedFile() {
     } catch (...) {
         // Closing the handle rolls back whatever could not be committed.
     }
+    password::forget(verifiedPassword_);
     clearStatementCache();
     sqlite3_finalize(passwordQuery_);
     sqlite3_close_v2(db_);
@@ -233,14 +238,27 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
         file->exec(replacedFileStillOpen ? "PRAGMA journal_mode=TRUNCATE" : "PRAGMA journal_mode=WAL");
         file->atomically([&] { catalog::create(db, locale); });
     });
-    Identity id;
+    FileId id;
     identify(path, id);
+    file->watch(id);
     openFiles()[key] = {file, id};
     return file;
 }
 
+bool SharedFile::identify(const std::string& path, FileId& id) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+void SharedFile::watch(const FileId& id) {
+    id_ = id;
+    watch_ = std::make_unique<FileWatch>(path_, id.dev, id.ino);
+}
+
 std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::string& key) {
-    Identity id;
+    FileId id;
     std::error_code ec;
     if (path.empty() || !identify(path, id) || std::filesystem::is_directory(path, ec)) {
         jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
@@ -274,16 +292,52 @@ std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::str
         if (!file->internal([&] { return catalog::hasFormatMark(db); })) {
             jet::raise(jet::kUnrecognizedFormat, jet::kWorkspace, path);
         }
+        file->watch(id);
         files[key] = {file, id};
     }
     return file;
 }
 
 std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
+    auto& known = knownPaths();
+    if (const auto it = known.find(path); it != known.end()) {
+        if (auto file = it->second.file.lock(); file && file->passwordVerified_ &&
+                                                password::same(file->verifiedPassword_, password) &&
+                                                file->watch_->events() == it->second.events) {
+            return file;
+        }
+    }
+    ++fullCheckCount();
     std::string key;
     std::shared_ptr<SharedFile> file = locate(path, key);
     file->internal([&] { checkPassword(*file, key, password); });
+    rememberVerified(file, path, password);
     return file;
+}
+
+void SharedFile::rememberVerified(const std::shared_ptr<SharedFile>& file, const std::string& path,
+                                  const std::string& password) {
+    auto& known = knownPaths();
+    std::erase_if(known, [](const auto& entry) { return entry.second.file.expired(); });
+    password::forget(file->verifiedPassword_);
+    file->verifiedPassword_ = password;
+    file->passwordVerified_ = true;
+    // The count is taken first: an event after it, however soon, is one the next open sees.
+    // The path is then looked at once more, since it may have moved on since locate() saw it.
+    const std::optional<uint64_t> events = file->watch_ ? file->watch_->events() : std::nullopt;
+    FileId now;
+    if (!events || !identify(path, now) || !(now == file->id_)) {
+        known.erase(path);
+        return;
+    }
+    known[path] = {file, *events};
+}
+
+int64_t SharedFile::fullChecks() { return fullCheckCount(); }
+
+void SharedFile::forgetVerifiedPassword() {
+    password::forget(verifiedPassword_);
+    passwordVerified_ = false;
 }
 
 std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) {

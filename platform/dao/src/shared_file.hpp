@@ -6,8 +6,17 @@
 // Handles are found by path and file identity: a file deleted and made anew at the same path
 // gets a handle of its own. A handle closes when the last Database (or transaction) that
 // uses it lets go of it.
+//
+// Opening a file already open and verified in this process, by the same path text and with the
+// same password, looks nothing up: no stat of the path, no password digest, no read of the
+// stored hash. The handle remembers the password last verified on it (in memory only, wiped
+// when replaced or closed), and a watch on the file (file_watch.hpp) tells that the path still
+// names it. Anything that happens to the file's name or attributes, a new password set through
+// this layer, or another password given sends the open through the full check again; a wrong
+// password fails with 3031 every time.
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <list>
@@ -17,6 +26,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "file_watch.hpp"
 #include "jet_sql.hpp"
 #include "result_set.hpp"
 
@@ -24,6 +34,14 @@ namespace dao {
 
 class SharedFile {
 public:
+    struct FileId {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    // Identifies a file by path (one stat); false when there is none.
+    static bool identify(const std::string& path, FileId& id);
+
     // Creates a new workspace file (3204 when one exists, 3044 for a missing folder).
     static std::shared_ptr<SharedFile> create(const std::string& path, const std::string& locale);
     // Opens an existing one and checks the password (3024, 3343, 3031, 3051).
@@ -31,6 +49,9 @@ public:
     // The handle of the existing file at `path`, opened when no Database has it open, without a
     // password check: for holders that read and write nothing through it (3024, 3343, 3051).
     static std::shared_ptr<SharedFile> attach(const std::string& path);
+    // How many opens in this process went through the full check (path look-up, digest, stored
+    // hash): the cost that opening a verified file again does without.
+    static int64_t fullChecks();
 
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;
@@ -97,6 +118,9 @@ public:
     // Drops every cached statement (after schema changes the cache would only re-prepare).
     void clearStatementCache();
 
+    // Forgets the password verified on this handle (its stored hash is being replaced).
+    void forgetVerifiedPassword();
+
     // The password hash stored in the file's catalog (catalog::passwordHash), read through a
     // statement prepared once per handle: every open of the file checks the password.
     std::optional<std::string> storedPasswordHash();
@@ -124,6 +148,10 @@ private:
     std::optional<Prepared> cached(const std::string& sqliteText, jet::StatementKind kind, int& rc);
 
     static std::shared_ptr<SharedFile> locate(const std::string& path, std::string& key);
+    // Lets later opens by `path` with the password just verified skip the full check.
+    static void rememberVerified(const std::shared_ptr<SharedFile>& file, const std::string& path,
+                                 const std::string& password);
+    void watch(const FileId& id);
     // The batch's part in running one statement that changes data.
     void beforeWrite();
     void afterWrite();
@@ -133,6 +161,10 @@ private:
 
     std::string path_;
     sqlite3* db_;
+    FileId id_;
+    std::unique_ptr<FileWatch> watch_;
+    std::string verifiedPassword_;  // the last password verified on this handle
+    bool passwordVerified_ = false;
     bool internal_ = false;
     int level_ = 0;
 
