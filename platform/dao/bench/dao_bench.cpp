@@ -12,11 +12,13 @@
 // before it held its staging loop in a statement batch; a number runs the staging loop inside
 // a dao::StatementBatch committing every that many statements (0: once, at the end). Default:
 // "none" and the batch's default interval. Prints, per run, the time per card and per
-// statement and the largest size the write-ahead log reached.
+// statement (wall clock, then processor time, which other work on the machine disturbs less)
+// and the largest size the write-ahead log reached.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -181,6 +183,7 @@ bool runOnce(const std::string& path, int cards, const std::string& batchArg) {
     buildWorkspace(path);
     auto held = connect(path);  // the program's workspace objects keep the file open
     const auto built = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     long statements = 0;
     uintmax_t largestLog = 0;
     {
@@ -193,6 +196,7 @@ bool runOnce(const std::string& path, int cards, const std::string& batchArg) {
         if (batch) batch->commit();
     }
     const auto done = std::chrono::steady_clock::now();
+    const double cpuS = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     largestLog = std::max(largestLog, sizeOf(path + "-wal"));
     held->Close();
     const double buildMs = std::chrono::duration<double, std::milli>(built - start).count();
@@ -201,6 +205,7 @@ bool runOnce(const std::string& path, int cards, const std::string& batchArg) {
                 buildMs);
     std::printf("  %d cards, %ld statements, %d connections: %.2f s, %.1f us per card, %.1f us per statement\n", cards,
                 statements, cards * 13, runS, runS * 1e6 / cards, runS * 1e6 / static_cast<double>(statements));
+    std::printf("  processor time: %.2f s, %.1f us per card\n", cpuS, cpuS * 1e6 / cards);
     std::printf("  largest write-ahead log: %.1f MiB; workspace file: %.1f MiB\n", largestLog / 1048576.0,
                 sizeOf(path) / 1048576.0);
     return true;

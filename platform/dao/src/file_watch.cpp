@@ -57,8 +57,10 @@ FileWatch::FileWatch(const std::string& path, dev_t dev, ino_t ino) {
     if (w.fd < 0) return;
     const int wd = inotify_add_watch(w.fd, path.c_str(), kEvents | IN_MASK_ADD);
     if (wd < 0) return;
-    ++w.entries[wd].users;
+    Watches::Entry& entry = w.entries[wd];  // a node of its own: stays put while it exists
+    ++entry.users;
     wd_ = wd;
+    events_ = &entry.events;
     // The path may have moved on between the caller's look-up and the watch: then this
     // watch is on another file and can tell nothing.
     struct stat st {};
@@ -71,6 +73,7 @@ void FileWatch::release() noexcept {
     if (wd_ < 0) return;
     const int wd = wd_;
     wd_ = -1;
+    events_ = nullptr;
     Watches& w = watches();
     auto it = w.entries.find(wd);
     if (it == w.entries.end() || --it->second.users > 0) return;
@@ -80,11 +83,8 @@ void FileWatch::release() noexcept {
 
 std::optional<uint64_t> FileWatch::events() {
     if (wd_ < 0) return std::nullopt;
-    Watches& w = watches();
-    w.drain();
-    const auto it = w.entries.find(wd_);
-    if (it == w.entries.end()) return std::nullopt;
-    return it->second.events;
+    watches().drain();
+    return *events_;
 }
 
 }  // namespace dao

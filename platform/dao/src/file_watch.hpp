@@ -31,7 +31,8 @@ public:
 
 private:
     void release() noexcept;
-    int wd_ = -1;  // -1: not watching
+    int wd_ = -1;                       // -1: not watching
+    const uint64_t* events_ = nullptr;  // this watch's count, kept by the process's instance
 };
 
 }  // namespace dao

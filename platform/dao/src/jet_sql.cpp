@@ -10,16 +10,50 @@
 namespace dao::jet {
 namespace {
 
-bool isWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
+// Character classes of SQL text, ASCII only whatever the process's locale: every byte of a
+// multi-byte character counts as a letter of a name.
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isWordChar(char c) {
+    const char lower = static_cast<char>(c | 0x20);
+    return (lower >= 'a' && lower <= 'z') || isDigit(c) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
 }
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+// `a` equals the upper-case ASCII word `upper`, letter case ignored.
+bool equalsNoCase(std::string_view a, std::string_view upper) {
+    if (a.size() != upper.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        const char c = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 32) : a[i];
+        if (c != upper[i]) return false;
     }
     return true;
+}
+
+// Characters the translation looks at; every other one is copied as it is.
+constexpr bool isSpecial(char c) {
+    switch (c) {
+        case '\'': case '"': case '[': case '#': case '&': case ';': case '(': case ')':
+        case '?': case ':': case '@': case '$':
+            return true;
+        default:
+            return isWordChar(c);
+    }
+}
+
+// Appends `text` as a SQLite string literal: 'text' with inner apostrophes doubled.
+void appendQuoted(std::string& out, std::string_view text) {
+    out += '\'';
+    for (size_t start = 0;;) {
+        const size_t quote = text.find('\'', start);
+        if (quote == std::string_view::npos) {
+            out.append(text.substr(start));
+            break;
+        }
+        out.append(text.substr(start, quote + 1 - start));
+        out += '\'';
+        start = quote + 1;
+    }
+    out += '\'';
 }
 
 std::string likePattern(std::string_view body) {
@@ -73,7 +107,7 @@ struct Translation {
 std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t end) {
     const std::string_view digits = in.substr(start, end - start);
     for (char c : digits) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        if (!isDigit(c)) return std::nullopt;
     }
     if ((start > 0 && in[start - 1] == '.') || (end < in.size() && in[end] == '.')) return std::nullopt;
     int64_t value = 0;
@@ -94,31 +128,32 @@ Translation translate(std::string_view in, bool statement) {
             // A quoted literal; the quote doubled inside stands for itself.
             std::string body;
             size_t j = i + 1;
-            for (;;) {
-                if (j >= in.size()) break;
-                if (in[j] == c) {
-                    if (j + 1 < in.size() && in[j + 1] == c) {
-                        body += c;
-                        j += 2;
-                        continue;
-                    }
-                    break;
+            bool closed = false;
+            while (j < in.size()) {
+                const size_t quote = in.find(c, j);
+                if (quote == std::string_view::npos) break;
+                body.append(in.substr(j, quote - j));
+                if (quote + 1 < in.size() && in[quote + 1] == c) {
+                    body += c;
+                    j = quote + 2;
+                    continue;
                 }
-                body += in[j++];
+                j = quote;
+                closed = true;
+                break;
             }
-            if (j >= in.size()) {  // unterminated: leave it for SQLite to refuse
+            if (!closed) {  // unterminated: leave it for SQLite to refuse
                 t.both(in.substr(i));
                 t.bindable = false;
                 i = in.size();
                 break;
             }
             if (equalsNoCase(lastWord, "LIKE")) body = likePattern(body);
-            const std::string quoted = quoteText(body);
-            t.out += quoted;
+            appendQuoted(t.out, body);
             if (t.parameterHere() && body.find('\0') == std::string::npos) {
                 t.parameter(Literal{true, 0, std::move(body)});
             } else if (t.shapes) {
-                t.shape += quoted;
+                appendQuoted(t.shape, body);
             }
             lastWord = {};
             i = j + 1;
@@ -147,14 +182,14 @@ Translation translate(std::string_view in, bool statement) {
         } else if (c == ';' && statement) {
             t.end = i;
             for (size_t j = i + 1; j < in.size(); ++j) {
-                if (!std::isspace(static_cast<unsigned char>(in[j]))) t.moreAfterEnd = true;
+                if (!isBlank(in[j])) t.moreAfterEnd = true;
             }
             return t;
         } else if (isWordChar(c)) {
             size_t j = i;
             while (j < in.size() && isWordChar(in[j])) ++j;
             const std::string_view word = in.substr(i, j - i);
-            const bool number = std::isdigit(static_cast<unsigned char>(c));
+            const bool number = isDigit(c);
             if (number) {
                 const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
                 t.out.append(word);
@@ -172,17 +207,26 @@ Translation translate(std::string_view in, bool statement) {
             }
             lastWord = word;
             i = j;
-        } else {
-            if (!std::isspace(static_cast<unsigned char>(c))) lastWord = {};
+        } else if (c == '(' || c == ')' || c == '?' || c == ':' || c == '@' || c == '$' || c == ';') {
+            lastWord = {};
             if (c == '(') {
                 t.clauses.emplace_back();
             } else if (c == ')') {
                 if (t.clauses.size() > 1) t.clauses.pop_back();
-            } else if (c == '?' || c == ':' || c == '@' || c == '$') {
+            } else if (c != ';') {
                 t.bindable = false;  // parameters of its own
             }
             t.both(std::string_view(&in[i], 1));
             ++i;
+        } else {
+            // A run of blanks, operators and punctuation, copied in one piece.
+            size_t j = i;
+            while (j < in.size() && !isSpecial(in[j])) {
+                if (!isBlank(in[j])) lastWord = {};
+                ++j;
+            }
+            t.both(in.substr(i, j - i));
+            i = j;
         }
     }
     t.end = in.size();
@@ -254,12 +298,10 @@ std::string quoteName(std::string_view name) {
 }
 
 std::string quoteText(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + "'";
+    std::string out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
 }
 
 }  // namespace dao::jet

@@ -67,6 +67,10 @@ void prepareHandle(sqlite3* db) {
 
 // ---- files open in this process -----------------------------------------------------------
 
+// A handle is only ever used by one thread at a time (the data-access layer is single-threaded),
+// so it goes without SQLite's own per-connection mutex.
+constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
+
 struct OpenFile {
     std::weak_ptr<SharedFile> file;
     SharedFile::FileId id;
@@ -228,7 +232,7 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     }
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
@@ -283,7 +287,7 @@ std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::str
     }
     if (!file) {
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close_v2(db);
             jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
