@@ -11,6 +11,7 @@
 #include "catalog.hpp"
 #include "dao/dao.hpp"
 #include "jet_errors.hpp"
+#include "key_order.hpp"
 #include "password.hpp"
 #include "schema.hpp"
 #include "sqlite_util.hpp"
@@ -373,11 +374,7 @@ int SharedFile::authorize(void* self, int action, const char* a, const char*, co
     }
 }
 
-std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqliteText, jet::StatementKind kind, int& rc) {
-    if (auto it = cache_.find(sqliteText); it != cache_.end()) {
-        lru_.splice(lru_.end(), lru_, it->second);
-        return it->second->second;
-    }
+std::optional<SharedFile::Prepared> SharedFile::compile(const std::string& sqliteText, jet::StatementKind kind, int& rc) {
     Prepared p;
     p.kind = kind;
     const char* tail = nullptr;
@@ -388,21 +385,39 @@ std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqlite
         sqlite3_finalize(p.stmt);
         return std::nullopt;
     }
-    rc = SQLITE_OK;
-    if (!p.stmt) return p;  // nothing but blanks: not cached, refused by the caller
-    for (const char* c = tail; c && *c; ++c) {
+    for (const char* c = tail; p.stmt && c && *c; ++c) {
         if (!std::isspace(static_cast<unsigned char>(*c))) {
-            p.stmt = (sqlite3_finalize(p.stmt), nullptr);
+            sqlite3_finalize(p.stmt);
             rc = -1;  // characters after the end
             return std::nullopt;
         }
     }
+    return p;
+}
+
+std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqliteText, jet::StatementKind kind, int& rc) {
+    if (auto it = cache_.find(sqliteText); it != cache_.end()) {
+        lru_.splice(lru_.end(), lru_, it->second);
+        return it->second->second;
+    }
+    std::optional<Prepared> p;
+    if (kind == jet::StatementKind::Select) {
+        // A plain read of one table runs in key order (key_order.hpp); should SQLite refuse the
+        // ordered text, the statement runs as sent.
+        if (const std::string ordered = jet::inKeyOrder(sqliteText); ordered.size() != sqliteText.size()) {
+            p = compile(ordered, kind, rc);
+        }
+    }
+    if (!p) p = compile(sqliteText, kind, rc);
+    if (!p) return std::nullopt;
+    rc = SQLITE_OK;
+    if (!p->stmt) return p;  // nothing but blanks: not cached, refused by the caller
     if (cache_.size() >= kCacheSize) {
         sqlite3_finalize(lru_.front().second.stmt);
         cache_.erase(lru_.front().first);
         lru_.pop_front();
     }
-    lru_.emplace_back(sqliteText, p);
+    lru_.emplace_back(sqliteText, *p);
     cache_[sqliteText] = std::prev(lru_.end());
     return p;
 }

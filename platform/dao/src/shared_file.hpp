@@ -146,6 +146,8 @@ private:
     // The cached statement for `sqliteText`, prepared now when it is not cached; raises
     // nothing: nullopt with the SQLite result code in `rc` when SQLite refuses it.
     std::optional<Prepared> cached(const std::string& sqliteText, jet::StatementKind kind, int& rc);
+    // Prepares `sqliteText` as it is, not cached; nullopt with the result code as cached().
+    std::optional<Prepared> compile(const std::string& sqliteText, jet::StatementKind kind, int& rc);
 
     static std::shared_ptr<SharedFile> locate(const std::string& path, std::string& key);
     // Lets later opens by `path` with the password just verified skip the full check.
