@@ -1,7 +1,10 @@
 #include "shared_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -232,8 +235,17 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
         for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
     }
 
+    // The file holds every contact: it is made readable by its owner alone, and the engine
+    // gives its log, shared memory and journal the file's own mode. Made here, exclusively and
+    // never through a symbolic link, before the engine opens it as an empty database.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        if (errno == EEXIST) jet::raise(jet::kDatabaseExists, jet::kWorkspace);
+        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+    }
+    ::close(fd);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
