@@ -81,8 +81,9 @@ struct Clause {
 };
 
 struct Translation {
-    explicit Translation(bool statement) : shapes(statement) {}
-    const bool shapes;        // a statement: its shape is made alongside
+    Translation(bool texts, bool shapes) : texts(texts), shapes(shapes) {}
+    const bool texts;         // the full text is made
+    const bool shapes;        // a statement: its shape is made (alongside)
     std::string out;
     std::string shape;
     std::vector<Literal> values;
@@ -91,9 +92,12 @@ struct Translation {
     bool moreAfterEnd = false;
     std::vector<Clause> clauses{Clause{}};  // one per open parenthesis, and the statement's
 
-    void both(std::string_view text) {
-        out.append(text);
-        if (shapes) shape.append(text);
+    void text(std::string_view piece) {
+        if (texts) out.append(piece);
+    }
+    void both(std::string_view piece) {
+        if (texts) out.append(piece);
+        if (shapes) shape.append(piece);
     }
     bool parameterHere() const { return shapes && !clauses.back().columnList && !clauses.back().ordering; }
     void parameter(Literal value) {
@@ -116,10 +120,12 @@ std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t 
     return value;
 }
 
-Translation translate(std::string_view in, bool statement) {
-    Translation t(statement);
-    t.out.reserve(in.size() + 8);
-    if (statement) t.shape.reserve(in.size() + 8);
+// Translates `in`, a statement (up to its ';') or an expression; `texts` and `shapes` say what
+// to make of a statement (an expression has only its text).
+Translation translate(std::string_view in, bool statement, bool texts = true, bool shapes = true) {
+    Translation t(texts || !statement, statement && shapes);
+    if (t.texts) t.out.reserve(in.size() + 8);
+    if (t.shapes) t.shape.reserve(in.size() + 8);
     std::string_view lastWord;
     size_t i = 0;
     while (i < in.size()) {
@@ -149,7 +155,7 @@ Translation translate(std::string_view in, bool statement) {
                 break;
             }
             if (equalsNoCase(lastWord, "LIKE")) body = likePattern(body);
-            appendQuoted(t.out, body);
+            if (t.texts) appendQuoted(t.out, body);
             if (t.parameterHere() && body.find('\0') == std::string::npos) {
                 t.parameter(Literal{true, 0, std::move(body)});
             } else if (t.shapes) {
@@ -192,7 +198,7 @@ Translation translate(std::string_view in, bool statement) {
             const bool number = isDigit(c);
             if (number) {
                 const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
-                t.out.append(word);
+                t.text(word);
                 if (integer) t.parameter(Literal{false, *integer, {}});
                 else if (t.shapes) t.shape.append(word);
             } else if (equalsNoCase(word, "TRUE")) {
@@ -259,6 +265,17 @@ TranslatedSql translateStatement(std::string_view jetSql) {
         result.shape = std::move(t.shape);
         result.values = std::move(t.values);
     }
+    return result;
+}
+
+TranslatedSql translateShape(std::string_view jetSql) {
+    Translation t = translate(jetSql, true, false, true);
+    if (!t.bindable) return translateStatement(jetSql);
+    TranslatedSql result;
+    result.kind = kindOf(t.shape);
+    result.moreAfterEnd = t.moreAfterEnd;
+    result.shape = std::move(t.shape);
+    result.values = std::move(t.values);
     return result;
 }
 

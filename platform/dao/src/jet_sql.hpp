@@ -45,6 +45,9 @@ struct TranslatedSql {
 };
 
 TranslatedSql translateStatement(std::string_view jetSql);
+// The same, made for running: a statement that has a shape comes without its full text
+// (`sql` empty), which translateStatement gives when the shape will not do.
+TranslatedSql translateShape(std::string_view jetSql);
 
 // An expression (a default value or validation rule) in SQLite's syntax.
 std::string translateExpression(std::string_view jetExpression);

@@ -436,15 +436,15 @@ std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqlite
 
 SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* source) {
     Ready r;
-    r.translated = jet::translateStatement(jetSql);
-    const jet::TranslatedSql& t = r.translated;
-    if (t.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
-    if (t.kind == jet::StatementKind::Empty || t.kind == jet::StatementKind::Other) {
+    r.translated = bindingLiterals() ? jet::translateShape(jetSql) : jet::translateStatement(jetSql);
+    if (r.translated.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
+    if (r.translated.kind == jet::StatementKind::Empty || r.translated.kind == jet::StatementKind::Other) {
         jet::raise(jet::kInvalidSqlStatement, source);
     }
-    r.kind = t.kind;
+    r.kind = r.translated.kind;
     int rc = SQLITE_OK;
-    if (bindingLiterals() && !t.shape.empty() && !unboundShapes_.count(t.shape)) {
+    if (bindingLiterals() && !r.translated.shape.empty() && !unboundShapes_.count(r.translated.shape)) {
+        const jet::TranslatedSql& t = r.translated;
         if (const std::optional<Prepared> p = cached(t.shape, t.kind, rc);
             p && p->stmt && sqlite3_bind_parameter_count(p->stmt) == static_cast<int>(t.values.size())) {
             r.stmt = p->stmt;
@@ -455,7 +455,9 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
         if (unboundShapes_.size() >= kUnboundShapesKept) unboundShapes_.clear();
         unboundShapes_.insert(t.shape);
     }
+    if (r.translated.sql.empty()) r.translated = jet::translateStatement(jetSql);
     r.translated.values.clear();
+    const jet::TranslatedSql& t = r.translated;
     const std::optional<Prepared> p = cached(t.sql, t.kind, rc);
     if (!p) {
         if (rc == -1) jet::raise(jet::kCharactersAfterEnd, source);

@@ -65,6 +65,12 @@ TEST_P(Shapes, TakeOutTheValuesAParameterStandsFor) {
     const dao::jet::TranslatedSql t = dao::jet::translateStatement(GetParam().jet);
     EXPECT_EQ(t.shape, GetParam().shape);
     EXPECT_EQ(t.values, GetParam().values);
+    // Made for running, the same shape, kind and values, and the full text only without a shape.
+    const dao::jet::TranslatedSql run = dao::jet::translateShape(GetParam().jet);
+    EXPECT_EQ(run.shape, t.shape);
+    EXPECT_EQ(run.values, t.values);
+    EXPECT_EQ(run.kind, t.kind);
+    EXPECT_EQ(run.sql, t.shape.empty() ? t.sql : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
