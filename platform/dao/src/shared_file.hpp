@@ -122,7 +122,7 @@ public:
     void forgetVerifiedPassword();
 
     // The password hash stored in the file's catalog (catalog::passwordHash), read through a
-    // statement prepared once per handle: every open of the file checks the password.
+    // statement prepared once per handle: every full check of an open reads it.
     std::optional<std::string> storedPasswordHash();
 
 private:
