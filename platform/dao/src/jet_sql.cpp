@@ -92,12 +92,12 @@ struct Translation {
     bool moreAfterEnd = false;
     std::vector<Clause> clauses{Clause{}};  // one per open parenthesis, and the statement's
 
-    void text(std::string_view piece) {
-        if (texts) out.append(piece);
+    void text(std::string_view chunk) {
+        if (texts) out.append(chunk);
     }
-    void both(std::string_view piece) {
-        if (texts) out.append(piece);
-        if (shapes) shape.append(piece);
+    void both(std::string_view chunk) {
+        if (texts) out.append(chunk);
+        if (shapes) shape.append(chunk);
     }
     bool parameterHere() const { return shapes && !clauses.back().columnList && !clauses.back().ordering; }
     void parameter(Literal value) {
@@ -225,7 +225,7 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
             t.both(std::string_view(&in[i], 1));
             ++i;
         } else {
-            // A run of blanks, operators and punctuation, copied in one piece.
+            // A run of blanks, operators and punctuation, copied whole.
             size_t j = i;
             while (j < in.size() && !isSpecial(in[j])) {
                 if (!isBlank(in[j])) lastWord = {};

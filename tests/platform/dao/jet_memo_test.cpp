@@ -38,9 +38,9 @@ protected:
     }
 };
 
-std::string repeat(const std::string& piece, size_t times) {
+std::string repeat(const std::string& unit, size_t times) {
     std::string out;
-    for (size_t i = 0; i < times; ++i) out += piece;
+    for (size_t i = 0; i < times; ++i) out += unit;
     return out;
 }
 
