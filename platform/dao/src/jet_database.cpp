@@ -87,6 +87,7 @@ void JetDatabase::NewPassword(const std::string& oldPassword, const std::string&
         catalog::setPasswordHash(file.db(), newPassword.empty() ? std::nullopt
                                                                 : std::optional<std::string>(password::hash(newPassword)));
     });
+    file.forgetVerifiedPassword();
 }
 
 void JetDatabase::Close() { state_->file.reset(); }

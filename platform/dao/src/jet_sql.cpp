@@ -1,23 +1,59 @@
 #include "jet_sql.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "vb/variant.hpp"
 
 namespace dao::jet {
 namespace {
 
-bool isWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
+// Character classes of SQL text, ASCII only whatever the process's locale: every byte of a
+// multi-byte character counts as a letter of a name.
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isWordChar(char c) {
+    const char lower = static_cast<char>(c | 0x20);
+    return (lower >= 'a' && lower <= 'z') || isDigit(c) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
 }
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+// `a` equals the upper-case ASCII word `upper`, letter case ignored.
+bool equalsNoCase(std::string_view a, std::string_view upper) {
+    if (a.size() != upper.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        const char c = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 32) : a[i];
+        if (c != upper[i]) return false;
     }
     return true;
+}
+
+// Characters the translation looks at; every other one is copied as it is.
+constexpr bool isSpecial(char c) {
+    switch (c) {
+        case '\'': case '"': case '[': case '#': case '&': case ';': case '(': case ')':
+        case '?': case ':': case '@': case '$':
+            return true;
+        default:
+            return isWordChar(c);
+    }
+}
+
+// Appends `text` as a SQLite string literal: 'text' with inner apostrophes doubled.
+void appendQuoted(std::string& out, std::string_view text) {
+    out += '\'';
+    for (size_t start = 0;;) {
+        const size_t quote = text.find('\'', start);
+        if (quote == std::string_view::npos) {
+            out.append(text.substr(start));
+            break;
+        }
+        out.append(text.substr(start, quote + 1 - start));
+        out += '\'';
+        start = quote + 1;
+    }
+    out += '\'';
 }
 
 std::string likePattern(std::string_view body) {
@@ -38,15 +74,58 @@ std::string dateLiteral(std::string_view body) {
     }
 }
 
-struct Translation {
-    std::string out;
-    size_t end = 0;          // where the first statement ended (its ';' or the text's end)
-    bool moreAfterEnd = false;
+// Where in the statement the translation is: what a literal met there may become.
+struct Clause {
+    bool columnList = false;  // between SELECT and its FROM
+    bool ordering = false;    // after ORDER or GROUP
 };
 
-Translation translate(std::string_view in, bool statement) {
-    Translation t;
-    t.out.reserve(in.size() + 8);
+struct Translation {
+    Translation(bool texts, bool shapes) : texts(texts), shapes(shapes) {}
+    const bool texts;         // the full text is made
+    const bool shapes;        // a statement: its shape is made (alongside)
+    std::string out;
+    std::string shape;
+    std::vector<Literal> values;
+    bool bindable = true;
+    size_t end = 0;          // where the first statement ended (its ';' or the text's end)
+    bool moreAfterEnd = false;
+    std::vector<Clause> clauses{Clause{}};  // one per open parenthesis, and the statement's
+
+    void text(std::string_view chunk) {
+        if (texts) out.append(chunk);
+    }
+    void both(std::string_view chunk) {
+        if (texts) out.append(chunk);
+        if (shapes) shape.append(chunk);
+    }
+    bool parameterHere() const { return shapes && !clauses.back().columnList && !clauses.back().ordering; }
+    void parameter(Literal value) {
+        shape += '?';
+        values.push_back(std::move(value));
+    }
+};
+
+// A run of decimal digits that SQLite reads as a 64-bit integer, standing alone (no fraction
+// or exponent around it); nullopt otherwise.
+std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t end) {
+    const std::string_view digits = in.substr(start, end - start);
+    for (char c : digits) {
+        if (!isDigit(c)) return std::nullopt;
+    }
+    if ((start > 0 && in[start - 1] == '.') || (end < in.size() && in[end] == '.')) return std::nullopt;
+    int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// Translates `in`, a statement (up to its ';') or an expression; `texts` and `shapes` say what
+// to make of a statement (an expression has only its text).
+Translation translate(std::string_view in, bool statement, bool texts = true, bool shapes = true) {
+    Translation t(texts || !statement, statement && shapes);
+    if (t.texts) t.out.reserve(in.size() + 8);
+    if (t.shapes) t.shape.reserve(in.size() + 8);
     std::string_view lastWord;
     size_t i = 0;
     while (i < in.size()) {
@@ -55,31 +134,39 @@ Translation translate(std::string_view in, bool statement) {
             // A quoted literal; the quote doubled inside stands for itself.
             std::string body;
             size_t j = i + 1;
-            for (;;) {
-                if (j >= in.size()) break;
-                if (in[j] == c) {
-                    if (j + 1 < in.size() && in[j + 1] == c) {
-                        body += c;
-                        j += 2;
-                        continue;
-                    }
-                    break;
+            bool closed = false;
+            while (j < in.size()) {
+                const size_t quote = in.find(c, j);
+                if (quote == std::string_view::npos) break;
+                body.append(in.substr(j, quote - j));
+                if (quote + 1 < in.size() && in[quote + 1] == c) {
+                    body += c;
+                    j = quote + 2;
+                    continue;
                 }
-                body += in[j++];
+                j = quote;
+                closed = true;
+                break;
             }
-            if (j >= in.size()) {  // unterminated: leave it for SQLite to refuse
-                t.out.append(in.substr(i));
+            if (!closed) {  // unterminated: leave it for SQLite to refuse
+                t.both(in.substr(i));
+                t.bindable = false;
                 i = in.size();
                 break;
             }
             if (equalsNoCase(lastWord, "LIKE")) body = likePattern(body);
-            t.out += quoteText(body);
+            if (t.texts) appendQuoted(t.out, body);
+            if (t.parameterHere() && body.find('\0') == std::string::npos) {
+                t.parameter(Literal{true, 0, std::move(body)});
+            } else if (t.shapes) {
+                appendQuoted(t.shape, body);
+            }
             lastWord = {};
             i = j + 1;
         } else if (c == '[') {
             const size_t close = in.find(']', i);
             const size_t stop = close == std::string_view::npos ? in.size() : close + 1;
-            t.out.append(in.substr(i, stop - i));
+            t.both(in.substr(i, stop - i));
             lastWord = {};
             i = stop;
         } else if (c == '#') {
@@ -87,37 +174,65 @@ Translation translate(std::string_view in, bool statement) {
             std::string serial;
             if (close != std::string_view::npos) serial = dateLiteral(in.substr(i + 1, close - i - 1));
             if (serial.empty()) {
-                t.out += c;
+                t.both("#");
                 ++i;
             } else {
-                t.out += serial;
+                t.both(serial);
                 i = close + 1;
             }
             lastWord = {};
         } else if (c == '&') {
-            t.out += "||";
+            t.both("||");
             lastWord = {};
             ++i;
         } else if (c == ';' && statement) {
             t.end = i;
             for (size_t j = i + 1; j < in.size(); ++j) {
-                if (!std::isspace(static_cast<unsigned char>(in[j]))) t.moreAfterEnd = true;
+                if (!isBlank(in[j])) t.moreAfterEnd = true;
             }
             return t;
         } else if (isWordChar(c)) {
             size_t j = i;
             while (j < in.size() && isWordChar(in[j])) ++j;
             const std::string_view word = in.substr(i, j - i);
-            const bool number = std::isdigit(static_cast<unsigned char>(c));
-            if (!number && equalsNoCase(word, "TRUE")) t.out += "(-1)";
-            else if (!number && equalsNoCase(word, "FALSE")) t.out += "0";
-            else t.out.append(word);
+            const bool number = isDigit(c);
+            if (number) {
+                const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
+                t.text(word);
+                if (integer) t.parameter(Literal{false, *integer, {}});
+                else if (t.shapes) t.shape.append(word);
+            } else if (equalsNoCase(word, "TRUE")) {
+                t.both("(-1)");
+            } else if (equalsNoCase(word, "FALSE")) {
+                t.both("0");
+            } else {
+                t.both(word);
+                if (equalsNoCase(word, "SELECT")) t.clauses.back().columnList = true;
+                else if (equalsNoCase(word, "FROM")) t.clauses.back().columnList = false;
+                else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) t.clauses.back().ordering = true;
+            }
             lastWord = word;
             i = j;
-        } else {
-            if (!std::isspace(static_cast<unsigned char>(c))) lastWord = {};
-            t.out += c;
+        } else if (c == '(' || c == ')' || c == '?' || c == ':' || c == '@' || c == '$' || c == ';') {
+            lastWord = {};
+            if (c == '(') {
+                t.clauses.emplace_back();
+            } else if (c == ')') {
+                if (t.clauses.size() > 1) t.clauses.pop_back();
+            } else if (c != ';') {
+                t.bindable = false;  // parameters of its own
+            }
+            t.both(std::string_view(&in[i], 1));
             ++i;
+        } else {
+            // A run of blanks, operators and punctuation, copied whole.
+            size_t j = i;
+            while (j < in.size() && !isSpecial(in[j])) {
+                if (!isBlank(in[j])) lastWord = {};
+                ++j;
+            }
+            t.both(in.substr(i, j - i));
+            i = j;
         }
     }
     t.end = in.size();
@@ -146,6 +261,21 @@ TranslatedSql translateStatement(std::string_view jetSql) {
     result.sql = std::move(t.out);
     result.kind = kindOf(result.sql);
     result.moreAfterEnd = t.moreAfterEnd;
+    if (t.bindable) {
+        result.shape = std::move(t.shape);
+        result.values = std::move(t.values);
+    }
+    return result;
+}
+
+TranslatedSql translateShape(std::string_view jetSql) {
+    Translation t = translate(jetSql, true, false, true);
+    if (!t.bindable) return translateStatement(jetSql);
+    TranslatedSql result;
+    result.kind = kindOf(t.shape);
+    result.moreAfterEnd = t.moreAfterEnd;
+    result.shape = std::move(t.shape);
+    result.values = std::move(t.values);
     return result;
 }
 
@@ -185,12 +315,10 @@ std::string quoteName(std::string_view name) {
 }
 
 std::string quoteText(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + "'";
+    std::string out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
 }
 
 }  // namespace dao::jet

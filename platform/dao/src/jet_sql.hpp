@@ -9,21 +9,45 @@
 //   LIKE 'a*b?'    Jet wildcards            -> LIKE 'a%b_'
 //
 // Brackets around names ([Account Types]) and single-quoted literals pass unchanged.
+//
+// A statement also comes as a shape: the same text with its literal values as parameters
+// ('?'), so that statements differing only in their values can share one prepared form. A
+// literal stays in the shape's text where a parameter would not mean the same: in a SELECT's
+// column list (the literal names its column), after ORDER BY or GROUP BY (a number there is a
+// column position), a number with a fraction or exponent, a hexadecimal one or one beyond 64
+// bits (left to SQLite's own reading), a date, True and False, and text holding a NUL
+// character. A statement that names parameters of its own (?, :name, @name, $name) or has an
+// unterminated literal has no shape.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dao::jet {
 
 enum class StatementKind { Empty, Select, Insert, Update, Delete, Other };
 
+// A literal value taken out of a statement's shape: text, or an integer.
+struct Literal {
+    bool isText = false;
+    int64_t integer = 0;
+    std::string text;
+    bool operator==(const Literal&) const = default;
+};
+
 struct TranslatedSql {
     std::string sql;          // SQLite text of the first statement, without its ';'
     StatementKind kind = StatementKind::Empty;
     bool moreAfterEnd = false;  // something other than blanks follows the statement's ';'
+    std::string shape;          // `sql` with a '?' for each of `values`; empty: none
+    std::vector<Literal> values;
 };
 
 TranslatedSql translateStatement(std::string_view jetSql);
+// The same, made for running: a statement that has a shape comes without its full text
+// (`sql` empty), which translateStatement gives when the shape will not do.
+TranslatedSql translateShape(std::string_view jetSql);
 
 // An expression (a default value or validation rule) in SQLite's syntax.
 std::string translateExpression(std::string_view jetExpression);

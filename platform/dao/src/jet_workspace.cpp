@@ -1,6 +1,7 @@
 #include "jet_workspace.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "jet_database.hpp"
 #include "jet_errors.hpp"
@@ -60,20 +61,25 @@ void JetWorkspace::BeginTrans() {
     }
 }
 
-void JetWorkspace::CommitTrans(int32_t) {
-    if (level_ == 0) jet::raise(jet::kNoTransaction, jet::kWorkspace);
-    for (const auto& file : inTransaction_) {
-        if (file->transactionLevel() == level_) file->commitLevel();
-    }
-    if (--level_ == 0) inTransaction_.clear();
-}
+void JetWorkspace::CommitTrans(int32_t) { endLevel(true); }
+void JetWorkspace::Rollback() { endLevel(false); }
 
-void JetWorkspace::Rollback() {
+void JetWorkspace::endLevel(bool commit) {
     if (level_ == 0) jet::raise(jet::kNoTransaction, jet::kWorkspace);
+    // Every file ends the level even when one of them fails (the last level's end also
+    // commits a statement batch that waited for it); the first failure is raised after.
+    std::exception_ptr failure;
     for (const auto& file : inTransaction_) {
-        if (file->transactionLevel() == level_) file->rollbackLevel();
+        if (file->transactionLevel() != level_) continue;
+        try {
+            if (commit) file->commitLevel();
+            else file->rollbackLevel();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
     }
     if (--level_ == 0) inTransaction_.clear();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void JetWorkspace::Close() {

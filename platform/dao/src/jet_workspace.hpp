@@ -28,6 +28,8 @@ public:
     std::shared_ptr<Database> CreateDatabase(const std::string& path, const std::string& locale);
 
 private:
+    // CommitTrans or Rollback of the innermost level on every file in the transaction.
+    void endLevel(bool commit);
     // Brings a file opened through this workspace into its open transactions.
     void enlist(const std::shared_ptr<SharedFile>& file);
 

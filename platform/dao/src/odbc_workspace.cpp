@@ -10,6 +10,7 @@
 #include "jet_sql.hpp"
 #include "result_set.hpp"
 #include "statement_observer.hpp"
+#include "windows1252.hpp"
 #include "vb/error.hpp"
 #include "vb/strings.hpp"
 
@@ -177,7 +178,9 @@ vb::Variant fetchValue(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT column,
         text.append(buffer, got);
         if (rc == SQL_SUCCESS) break;  // SQL_SUCCESS_WITH_INFO: truncated, more to come
     }
-    return vb::Variant(text);
+    // The driver hands over the company file's bytes as they are stored; a file written on
+    // Windows holds Windows-1252 text, which the rest of the system cannot take as UTF-8.
+    return vb::Variant(utf8OrWindows1252(std::move(text)));
 }
 
 class OdbcConnection final : public Connection {

@@ -97,4 +97,13 @@ std::string processDigest(const std::string& password) {
     return std::string(reinterpret_cast<const char*>(out), len);
 }
 
+bool same(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+void forget(std::string& password) {
+    if (!password.empty()) OPENSSL_cleanse(password.data(), password.size());
+    password.clear();
+}
+
 }  // namespace dao::password

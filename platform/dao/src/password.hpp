@@ -17,4 +17,10 @@ bool matches(const std::string& password, const std::string& stored);
 // this process; the key is random per process, so the digest means nothing outside it.
 std::string processDigest(const std::string& password);
 
+// Whether two passwords are the same, in time that does not depend on where they differ.
+bool same(const std::string& a, const std::string& b);
+
+// Overwrites a password held in memory before it is let go.
+void forget(std::string& password);
+
 }  // namespace dao::password

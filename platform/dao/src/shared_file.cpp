@@ -1,15 +1,20 @@
 #include "shared_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include "catalog.hpp"
 #include "dao/dao.hpp"
 #include "jet_errors.hpp"
+#include "key_order.hpp"
 #include "password.hpp"
 #include "schema.hpp"
 #include "sqlite_util.hpp"
@@ -66,22 +71,13 @@ void prepareHandle(sqlite3* db) {
 
 // ---- files open in this process -----------------------------------------------------------
 
-struct Identity {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator==(const Identity&) const = default;
-};
-
-bool identify(const std::string& path, Identity& id) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
-}
+// A handle is only ever used by one thread at a time (the data-access layer is single-threaded),
+// so it goes without SQLite's own per-connection mutex.
+constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 
 struct OpenFile {
     std::weak_ptr<SharedFile> file;
-    Identity id;
+    SharedFile::FileId id;
 };
 
 std::map<std::string, OpenFile>& openFiles() {
@@ -98,6 +94,22 @@ struct Verified {
 std::map<std::string, Verified>& verifiedPasswords() {
     static std::map<std::string, Verified> verified;
     return verified;
+}
+
+// Files verified in this process by the exact path text an open gave, with the count of
+// their watch's events when the path was last seen to name them.
+struct KnownPath {
+    std::weak_ptr<SharedFile> file;
+    uint64_t events = 0;
+};
+std::unordered_map<std::string, KnownPath>& knownPaths() {
+    static std::unordered_map<std::string, KnownPath> known;
+    return known;
+}
+
+int64_t& fullCheckCount() {
+    static int64_t count = 0;
+    return count;
 }
 
 std::string canonicalKey(const std::string& path) {
@@ -165,6 +177,11 @@ vb::Variant readValue(sqlite3_stmt* stmt, int i, int16_t type) {
     return vb::Variant(text());
 }
 
+bool& bindingLiterals() {
+    static bool on = true;
+    return on;
+}
+
 struct ResetOnExit {
     sqlite3_stmt* stmt;
     ~ResetOnExit() {
@@ -183,6 +200,16 @@ SharedFile::SharedFile(std::string path, sqlite3* db) : path_(std::move(path)), 
 }
 
 SharedFile::~SharedFile() {
+    // The last user let go. What a batch still holds is committed; workspace levels still
+    // open (the process ends inside BeginTrans) are abandoned, as closing abandons them.
+    try {
+        batch_.scopes = 0;
+        while (level_ > 0) rollbackLevel();
+        commitBatchTransaction();
+    } catch (...) {
+        // Closing the handle rolls back whatever could not be committed.
+    }
+    password::forget(verifiedPassword_);
     clearStatementCache();
     sqlite3_finalize(passwordQuery_);
     sqlite3_close_v2(db_);
@@ -208,8 +235,17 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
         for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
     }
 
+    // The file holds every contact: it is made readable by its owner alone, and the engine
+    // gives its log, shared memory and journal the file's own mode. Made here, exclusively and
+    // never through a symbolic link, before the engine opens it as an empty database.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        if (errno == EEXIST) jet::raise(jet::kDatabaseExists, jet::kWorkspace);
+        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+    }
+    ::close(fd);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
@@ -219,20 +255,32 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
         file->exec(replacedFileStillOpen ? "PRAGMA journal_mode=TRUNCATE" : "PRAGMA journal_mode=WAL");
         file->atomically([&] { catalog::create(db, locale); });
     });
-    Identity id;
+    FileId id;
     identify(path, id);
+    file->watch(id);
     openFiles()[key] = {file, id};
     return file;
 }
 
-std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
-    Identity id;
+bool SharedFile::identify(const std::string& path, FileId& id) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+void SharedFile::watch(const FileId& id) {
+    id_ = id;
+    watch_ = std::make_unique<FileWatch>(path_, id.dev, id.ino);
+}
+
+std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::string& key) {
+    FileId id;
     std::error_code ec;
     if (path.empty() || !identify(path, id) || std::filesystem::is_directory(path, ec)) {
         jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
     }
     auto& files = openFiles();
-    std::string key;
     std::shared_ptr<SharedFile> file;
     // A handle already open under this very path text on this very file is the one the
     // canonical path finds: the live handle keeps its file (and so the identity) from being
@@ -252,7 +300,7 @@ std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std:
     }
     if (!file) {
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close_v2(db);
             jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
@@ -261,10 +309,57 @@ std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std:
         if (!file->internal([&] { return catalog::hasFormatMark(db); })) {
             jet::raise(jet::kUnrecognizedFormat, jet::kWorkspace, path);
         }
+        file->watch(id);
         files[key] = {file, id};
     }
-    file->internal([&] { checkPassword(*file, key, password); });
     return file;
+}
+
+std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
+    auto& known = knownPaths();
+    if (const auto it = known.find(path); it != known.end()) {
+        if (auto file = it->second.file.lock(); file && file->passwordVerified_ &&
+                                                password::same(file->verifiedPassword_, password) &&
+                                                file->watch_->events() == it->second.events) {
+            return file;
+        }
+    }
+    ++fullCheckCount();
+    std::string key;
+    std::shared_ptr<SharedFile> file = locate(path, key);
+    file->internal([&] { checkPassword(*file, key, password); });
+    rememberVerified(file, path, password);
+    return file;
+}
+
+void SharedFile::rememberVerified(const std::shared_ptr<SharedFile>& file, const std::string& path,
+                                  const std::string& password) {
+    auto& known = knownPaths();
+    std::erase_if(known, [](const auto& entry) { return entry.second.file.expired(); });
+    password::forget(file->verifiedPassword_);
+    file->verifiedPassword_ = password;
+    file->passwordVerified_ = true;
+    // The count is taken first: an event after it, however soon, is one the next open sees.
+    // The path is then looked at once more, since it may have moved on since locate() saw it.
+    const std::optional<uint64_t> events = file->watch_ ? file->watch_->events() : std::nullopt;
+    FileId now;
+    if (!events || !identify(path, now) || !(now == file->id_)) {
+        known.erase(path);
+        return;
+    }
+    known[path] = {file, *events};
+}
+
+int64_t SharedFile::fullChecks() { return fullCheckCount(); }
+
+void SharedFile::forgetVerifiedPassword() {
+    password::forget(verifiedPassword_);
+    passwordVerified_ = false;
+}
+
+std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) {
+    std::string key;
+    return locate(path, key);
 }
 
 // ---- user statements ----------------------------------------------------------------------
@@ -291,62 +386,132 @@ int SharedFile::authorize(void* self, int action, const char* a, const char*, co
     }
 }
 
-SharedFile::Prepared SharedFile::prepare(const std::string& jetSql, const char* source) {
-    if (auto it = cache_.find(jetSql); it != cache_.end()) {
+std::optional<SharedFile::Prepared> SharedFile::compile(const std::string& sqliteText, jet::StatementKind kind, int& rc) {
+    Prepared p;
+    p.kind = kind;
+    const char* tail = nullptr;
+    ++statementsPrepared_;
+    rc = sqlite3_prepare_v3(db_, sqliteText.c_str(), static_cast<int>(sqliteText.size()), SQLITE_PREPARE_PERSISTENT,
+                            &p.stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(p.stmt);
+        return std::nullopt;
+    }
+    for (const char* c = tail; p.stmt && c && *c; ++c) {
+        if (!std::isspace(static_cast<unsigned char>(*c))) {
+            sqlite3_finalize(p.stmt);
+            rc = -1;  // characters after the end
+            return std::nullopt;
+        }
+    }
+    return p;
+}
+
+std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqliteText, jet::StatementKind kind, int& rc) {
+    if (auto it = cache_.find(sqliteText); it != cache_.end()) {
         lru_.splice(lru_.end(), lru_, it->second);
         return it->second->second;
     }
-    const jet::TranslatedSql t = jet::translateStatement(jetSql);
-    if (t.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
-    if (t.kind == jet::StatementKind::Empty || t.kind == jet::StatementKind::Other) {
-        jet::raise(jet::kInvalidSqlStatement, source);
-    }
-    Prepared p;
-    p.kind = t.kind;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, t.sql.c_str(), static_cast<int>(t.sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &p.stmt, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(p.stmt);
-        if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
-        sqlite::raiseFromSqlite(db_, rc, source, jetSql, t.kind);
-    }
-    if (!p.stmt) jet::raise(jet::kInvalidSqlStatement, source);
-    for (const char* c = tail; c && *c; ++c) {
-        if (!std::isspace(static_cast<unsigned char>(*c))) {
-            sqlite3_finalize(p.stmt);
-            jet::raise(jet::kCharactersAfterEnd, source);
+    std::optional<Prepared> p;
+    if (kind == jet::StatementKind::Select) {
+        // A plain read of one table runs in key order (key_order.hpp); should SQLite refuse the
+        // ordered text, the statement runs as sent.
+        if (const std::string ordered = jet::inKeyOrder(sqliteText); ordered.size() != sqliteText.size()) {
+            p = compile(ordered, kind, rc);
         }
     }
+    if (!p) p = compile(sqliteText, kind, rc);
+    if (!p) return std::nullopt;
+    rc = SQLITE_OK;
+    if (!p->stmt) return p;  // nothing but blanks: not cached, refused by the caller
     if (cache_.size() >= kCacheSize) {
         sqlite3_finalize(lru_.front().second.stmt);
         cache_.erase(lru_.front().first);
         lru_.pop_front();
     }
-    lru_.emplace_back(jetSql, p);
-    cache_[jetSql] = std::prev(lru_.end());
+    lru_.emplace_back(sqliteText, *p);
+    cache_[sqliteText] = std::prev(lru_.end());
     return p;
 }
 
+SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* source) {
+    Ready r;
+    r.translated = bindingLiterals() ? jet::translateShape(jetSql) : jet::translateStatement(jetSql);
+    if (r.translated.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
+    if (r.translated.kind == jet::StatementKind::Empty || r.translated.kind == jet::StatementKind::Other) {
+        jet::raise(jet::kInvalidSqlStatement, source);
+    }
+    r.kind = r.translated.kind;
+    int rc = SQLITE_OK;
+    if (bindingLiterals() && !r.translated.shape.empty() && !unboundShapes_.count(r.translated.shape)) {
+        const jet::TranslatedSql& t = r.translated;
+        if (const std::optional<Prepared> p = cached(t.shape, t.kind, rc);
+            p && p->stmt && sqlite3_bind_parameter_count(p->stmt) == static_cast<int>(t.values.size())) {
+            r.stmt = p->stmt;
+            return r;
+        }
+        // Not the same statement as a shape (a literal where SQLite takes a name, a '?' in a
+        // comment ...): it runs as its text from now on.
+        if (unboundShapes_.size() >= kUnboundShapesKept) unboundShapes_.clear();
+        unboundShapes_.insert(t.shape);
+    }
+    if (r.translated.sql.empty()) r.translated = jet::translateStatement(jetSql);
+    r.translated.values.clear();
+    const jet::TranslatedSql& t = r.translated;
+    const std::optional<Prepared> p = cached(t.sql, t.kind, rc);
+    if (!p) {
+        if (rc == -1) jet::raise(jet::kCharactersAfterEnd, source);
+        if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
+        sqlite::raiseFromSqlite(db_, rc, source, jetSql, t.kind);
+    }
+    if (!p->stmt) jet::raise(jet::kInvalidSqlStatement, source);
+    r.stmt = p->stmt;
+    return r;
+}
+
+namespace {
+
+// Binds a shape's values; text stays owned by `values` until the statement is reset.
+void bindValues(sqlite3_stmt* stmt, const std::vector<jet::Literal>& values) {
+    int index = 1;
+    for (const jet::Literal& v : values) {
+        if (v.isText) sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+        else sqlite3_bind_int64(stmt, index, v.integer);
+        ++index;
+    }
+}
+
+}  // namespace
+
 int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
     notifyStatement(jetSql);
-    const Prepared p = prepare(jetSql, source);
+    const Ready p = prepare(jetSql, source);
     if (p.kind == jet::StatementKind::Select) jet::raise(jet::kCannotExecuteSelect, source);
-    ResetOnExit reset{p.stmt};
-    int rc;
-    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+    beforeWrite();
+    int32_t changed = 0;
+    {
+        ResetOnExit reset{p.stmt};
+        bindValues(p.stmt, p.translated.values);
+        int rc;
+        while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+        }
+        // A refused statement is undone by the engine on its own (each statement runs in a
+        // statement transaction of its own), inside a batch as outside one.
+        if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
+        changed = sqlite3_changes(db_);
     }
-    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
-    return sqlite3_changes(db_);
+    afterWrite();
+    return changed;
 }
 
 ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
     notifyStatement(jetSql);
-    const Prepared p = prepare(jetSql, source);
+    const Ready p = prepare(jetSql, source);
     if (p.kind != jet::StatementKind::Select || !sqlite3_stmt_readonly(p.stmt)) {
         jet::raise(jet::kInvalidOperation, source);
     }
     ResetOnExit reset{p.stmt};
+    bindValues(p.stmt, p.translated.values);
     ResultSet result;
     const int n = sqlite3_column_count(p.stmt);
     for (int i = 0; i < n; ++i) result.columns.push_back(describeColumn(p.stmt, i));
@@ -375,6 +540,8 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
     return result;
 }
 
+void SharedFile::setBindingLiterals(bool on) { bindingLiterals() = on; }
+
 void SharedFile::exec(const std::string& sql) {
     internal([&] { sqlite::exec(db_, sql, jet::kDatabase); });
 }
@@ -401,6 +568,10 @@ void SharedFile::clearStatementCache() {
 }
 
 // ---- transactions -------------------------------------------------------------------------
+//
+// A workspace level is a savepoint. Begun inside a batch transaction it nests in it, so that
+// releasing or rolling back the level leaves the batch's other statements alone; begun
+// outside one it is the file's transaction itself, which its outermost release commits.
 
 void SharedFile::beginLevel() {
     exec("SAVEPOINT jet_trans_" + std::to_string(level_ + 1));
@@ -409,11 +580,60 @@ void SharedFile::beginLevel() {
 void SharedFile::commitLevel() {
     exec("RELEASE jet_trans_" + std::to_string(level_));
     --level_;
+    settleBatch();
 }
 void SharedFile::rollbackLevel() {
     const std::string name = "jet_trans_" + std::to_string(level_);
     exec("ROLLBACK TO " + name + "; RELEASE " + name);
     --level_;
+    settleBatch();
+}
+
+// ---- statement batches --------------------------------------------------------------------
+
+void SharedFile::joinBatch(int32_t commitEvery) {
+    if (batch_.scopes++ == 0) batch_.commitEvery = commitEvery > 0 ? commitEvery : 0;
+}
+
+void SharedFile::commitBatch() { commitBatchTransaction(); }
+
+void SharedFile::leaveBatch() noexcept {
+    if (batch_.scopes > 0) --batch_.scopes;
+    if (batch_.scopes > 0) return;
+    try {
+        commitBatchTransaction();
+    } catch (...) {
+        // Kept open: settled before the next statement or when the handle closes.
+    }
+}
+
+void SharedFile::settleBatch() {
+    if (batch_.scopes == 0) commitBatchTransaction();
+}
+
+void SharedFile::commitBatchTransaction() {
+    if (!batch_.began) return;
+    if (sqlite3_get_autocommit(db_)) {  // the engine abandoned it after a failure of the file
+        batch_.began = false;
+        return;
+    }
+    if (level_ > 0) return;  // the last level's end commits it
+    exec("COMMIT");
+    batch_.began = false;
+    batch_.sinceCommit = 0;
+}
+
+void SharedFile::beforeWrite() {
+    settleBatch();
+    if (batch_.scopes == 0 || !sqlite3_get_autocommit(db_)) return;
+    exec("BEGIN");
+    batch_.began = true;
+    batch_.sinceCommit = 0;
+}
+
+void SharedFile::afterWrite() {
+    if (batch_.scopes == 0 || !batch_.began || batch_.commitEvery == 0) return;
+    if (++batch_.sinceCommit >= batch_.commitEvery) commitBatchTransaction();
 }
 
 }  // namespace dao

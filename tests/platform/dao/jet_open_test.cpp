@@ -16,9 +16,12 @@ namespace {
 using testenv::expectVbError;
 
 struct GateCase {
+    const char* name;
     const char* connect;
     int32_t number;  // 0: opens
 };
+
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
 class PasswordGate : public WorkspaceTest, public ::testing::WithParamInterface<GateCase> {};
 
@@ -41,12 +44,13 @@ TEST_P(PasswordGate, OpensOnlyWithTheRightPassword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Connects, PasswordGate,
-                         ::testing::Values(GateCase{"MS Access;pwd=Secret#Pass12", 0},
-                                           GateCase{";PWD=Secret#Pass12", 0},
-                                           GateCase{"MS Access;pwd=secret#pass12", 3031},
-                                           GateCase{"MS Access;pwd=Secret#Pass1", 3031},
-                                           GateCase{"MS Access;pwd=", 3031},
-                                           GateCase{"", 3031}));
+                         ::testing::Values(GateCase{"RightPassword", "MS Access;pwd=Secret#Pass12", 0},
+                                           GateCase{"PasswordKeyAlone", ";PWD=Secret#Pass12", 0},
+                                           GateCase{"LetterCaseDiffers", "MS Access;pwd=secret#pass12", 3031},
+                                           GateCase{"OneCharacterShort", "MS Access;pwd=Secret#Pass1", 3031},
+                                           GateCase{"EmptyPassword", "MS Access;pwd=", 3031},
+                                           GateCase{"NoConnectString", "", 3031}),
+                         [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceTest, NewPasswordNeedsTheOldOneAndReplacesIt) {
     expectVbError(3031, [&] { db->NewPassword("wrong", "Other"); }, "DAO.Database", "Not a valid password.");

@@ -25,10 +25,13 @@ const std::string kDuplicate =
     "the index, or redefine the index to allow duplicate entries and try again.";
 
 struct Refusal {
+    std::string name;
     std::string sql;
     int32_t number;
     std::string description;  // "" when only the number matters
 };
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name << ": " << c.sql; }
 
 class Refusals : public WorkspaceTest, public ::testing::WithParamInterface<Refusal> {};
 
@@ -43,39 +46,40 @@ TEST_P(Refusals, RaiseJetsErrorAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Statements, Refusals,
     ::testing::Values(
-        Refusal{"INSERT INTO Contacts (FirstName) VALUES('" + repeat("a", 51) + "')", 3163, kTooSmall},
-        Refusal{"INSERT INTO Contacts (FirstName) VALUES('" + repeat("\xC3\xA9", 51) + "')", 3163, kTooSmall},
-        Refusal{"INSERT INTO Contacts (Occupation) VALUES('')", 3315,
+        Refusal{"TextTooLong", "INSERT INTO Contacts (FirstName) VALUES('" + repeat("a", 51) + "')", 3163, kTooSmall},
+        Refusal{"TextTooLongInCharacters", "INSERT INTO Contacts (FirstName) VALUES('" + repeat("\xC3\xA9", 51) + "')", 3163, kTooSmall},
+        Refusal{"ZeroLengthMemo", "INSERT INTO Contacts (Occupation) VALUES('')", 3315,
                 "Field 'Contacts.Occupation' cannot be a zero-length string."},
-        Refusal{"INSERT INTO Contacts (FirstName) VALUES(\"\")", 3315,
+        Refusal{"ZeroLengthDoubleQuoted", "INSERT INTO Contacts (FirstName) VALUES(\"\")", 3315,
                 "Field 'Contacts.FirstName' cannot be a zero-length string."},
-        Refusal{"INSERT INTO Managers (ManagerID) VALUES(3)", 3314,
+        Refusal{"RequiredMissing", "INSERT INTO Managers (ManagerID) VALUES(3)", 3314,
                 "The field 'Managers.ContactID' cannot contain a Null value because the Required property for this "
                 "field is set to True.  Enter a value in this field."},
-        Refusal{"INSERT INTO Transactions (Debit, Credit) VALUES(1, Null)", 3317, "You must enter a value for this field."},
-        Refusal{"INSERT INTO Contacts (CategoryID1) VALUES('abc')", 3464, "Data type mismatch in criteria expression."},
-        Refusal{"INSERT INTO Transactions (Debit) VALUES('ten')", 3464, ""},
-        Refusal{"INSERT INTO Transactions (Posted) VALUES('no date')", 3464, ""},
-        Refusal{"INSERT INTO Contacts (CategoryID1) VALUES(2147483648)", 3349, "Numeric field overflow."},
-        Refusal{"INSERT INTO ContactOpts (ContactID) VALUES(Null)", 3058,
+        Refusal{"ValidationRule", "INSERT INTO Transactions (Debit, Credit) VALUES(1, Null)", 3317, "You must enter a value for this field."},
+        Refusal{"TextIntoLong", "INSERT INTO Contacts (CategoryID1) VALUES('abc')", 3464, "Data type mismatch in criteria expression."},
+        Refusal{"TextIntoCurrency", "INSERT INTO Transactions (Debit) VALUES('ten')", 3464, ""},
+        Refusal{"TextIntoDate", "INSERT INTO Transactions (Posted) VALUES('no date')", 3464, ""},
+        Refusal{"LongOverflow", "INSERT INTO Contacts (CategoryID1) VALUES(2147483648)", 3349, "Numeric field overflow."},
+        Refusal{"NullInPrimaryKey", "INSERT INTO ContactOpts (ContactID) VALUES(Null)", 3058,
                 "Index or primary key cannot contain a Null value."},
-        Refusal{"INSERT INTO Nowhere (x) VALUES(1)", 3078,
+        Refusal{"MissingTable", "INSERT INTO Nowhere (x) VALUES(1)", 3078,
                 "The Microsoft Jet database engine cannot find the input table or query 'Nowhere'.  Make sure it "
                 "exists and that its name is spelled correctly."},
-        Refusal{"UPDATE Contacts SET Nope = 1  WHERE 1 = 1 AND ContactID =1;", 3061, "Too few parameters. Expected 1."},
-        Refusal{"INSERT INTO Contacts (Nope) VALUES(1)", 3127, ""},
-        Refusal{"UPDATE Contacts SE  WHERE 1 = 1 AND ContactID =12;", 3144, "Syntax error in UPDATE statement."},
-        Refusal{"UPDATE Contacts SET FirstName = 'Ann'  WHERE 1 = 1 AND ContactID =;", 3144, ""},
-        Refusal{"INSERT INTO Contacts (FirstName VALUES('Ann')", 3134, "Syntax error in INSERT INTO statement."},
-        Refusal{"DELETE FROM Contacts WHERE ContactID = = 1", 3075,
+        Refusal{"UnknownColumnInUpdate", "UPDATE Contacts SET Nope = 1  WHERE 1 = 1 AND ContactID =1;", 3061, "Too few parameters. Expected 1."},
+        Refusal{"UnknownColumnInInsert", "INSERT INTO Contacts (Nope) VALUES(1)", 3127, ""},
+        Refusal{"UpdateSyntax", "UPDATE Contacts SE  WHERE 1 = 1 AND ContactID =12;", 3144, "Syntax error in UPDATE statement."},
+        Refusal{"UpdateWithoutValue", "UPDATE Contacts SET FirstName = 'Ann'  WHERE 1 = 1 AND ContactID =;", 3144, ""},
+        Refusal{"InsertSyntax", "INSERT INTO Contacts (FirstName VALUES('Ann')", 3134, "Syntax error in INSERT INTO statement."},
+        Refusal{"DeleteMissingOperator", "DELETE FROM Contacts WHERE ContactID = = 1", 3075,
                 "Syntax error (missing operator) in query expression 'ContactID = = 1'."},
-        Refusal{"INSERT INTO Contacts (FirstName) VALUES('a'); DELETE FROM Contacts", 3142,
+        Refusal{"SecondStatement", "INSERT INTO Contacts (FirstName) VALUES('a'); DELETE FROM Contacts", 3142,
                 "Characters found after end of SQL statement."},
-        Refusal{"SELECT * FROM Contacts", 3065, "Cannot execute a select query."},
-        Refusal{"DROP TABLE Contacts", 3129, ""},
-        Refusal{"", 3129, ""},
-        Refusal{"DELETE FROM MSysTessalineDb", 3219, ""},
-        Refusal{"INSERT INTO sqlite_sequence(name, seq) VALUES('Contacts', 100)", 3219, ""}));
+        Refusal{"SelectExecuted", "SELECT * FROM Contacts", 3065, "Cannot execute a select query."},
+        Refusal{"DropTable", "DROP TABLE Contacts", 3129, ""},
+        Refusal{"EmptyStatement", "", 3129, ""},
+        Refusal{"CatalogTable", "DELETE FROM MSysTessalineDb", 3219, ""},
+        Refusal{"EngineTable", "INSERT INTO sqlite_sequence(name, seq) VALUES('Contacts', 100)", 3219, ""}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST_F(WorkspaceTest, TextSizeCountsCharactersNotBytes) {
     db->Execute("INSERT INTO Contacts (FirstName) VALUES('" + repeat("\xC3\xA9", 50) + "')");

@@ -6,9 +6,12 @@
 namespace {
 
 struct Case {
+    const char* name;
     const char* jet;
     const char* sqlite;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name << ": " << c.jet; }
 
 class Translation : public ::testing::TestWithParam<Case> {};
 
@@ -16,14 +19,15 @@ TEST_P(Translation, GivesSqliteText) { EXPECT_EQ(dao::jet::translateStatement(Ge
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, Translation,
-    ::testing::Values(Case{"SELECT * FROM [Account Types]", "SELECT * FROM [Account Types]"},
-                      Case{"UPDATE T SET a = True, b = False WHERE 1 = 1 ", "UPDATE T SET a = (-1), b = 0 WHERE 1 = 1 "},
-                      Case{"SELECT a & \"x\" FROM T", "SELECT a || 'x' FROM T"},
-                      Case{"SELECT * FROM T WHERE d = #1/5/2024#", "SELECT * FROM T WHERE d = 45296"},
-                      Case{"SELECT * FROM T WHERE n LIKE 'A*b?'", "SELECT * FROM T WHERE n LIKE 'A%b_'"},
-                      Case{"INSERT INTO T (a) VALUES('O''Neil; True & #x#')", "INSERT INTO T (a) VALUES('O''Neil; True & #x#')"},
-                      Case{"UPDATE T SET a = 1 WHERE 1 = 1 AND ID =12;", "UPDATE T SET a = 1 WHERE 1 = 1 AND ID =12"},
-                      Case{"SELECT TrueName FROM T", "SELECT TrueName FROM T"}));
+    ::testing::Values(Case{"BracketedName", "SELECT * FROM [Account Types]", "SELECT * FROM [Account Types]"},
+                      Case{"TrueAndFalse", "UPDATE T SET a = True, b = False WHERE 1 = 1 ", "UPDATE T SET a = (-1), b = 0 WHERE 1 = 1 "},
+                      Case{"Concatenation", "SELECT a & \"x\" FROM T", "SELECT a || 'x' FROM T"},
+                      Case{"DateLiteral", "SELECT * FROM T WHERE d = #1/5/2024#", "SELECT * FROM T WHERE d = 45296"},
+                      Case{"LikeWildcards", "SELECT * FROM T WHERE n LIKE 'A*b?'", "SELECT * FROM T WHERE n LIKE 'A%b_'"},
+                      Case{"QuotedTextUntouched", "INSERT INTO T (a) VALUES('O''Neil; True & #x#')", "INSERT INTO T (a) VALUES('O''Neil; True & #x#')"},
+                      Case{"TrailingSemicolon", "UPDATE T SET a = 1 WHERE 1 = 1 AND ID =12;", "UPDATE T SET a = 1 WHERE 1 = 1 AND ID =12"},
+                      Case{"WordStartingWithTrue", "SELECT TrueName FROM T", "SELECT TrueName FROM T"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(JetSql, OneStatementPerCall) {
     EXPECT_FALSE(dao::jet::translateStatement("DELETE FROM T;  \r\n").moreAfterEnd);
@@ -37,5 +41,66 @@ TEST(JetSql, KindsAndWhereText) {
     EXPECT_EQ(dao::jet::translateStatement("   ").kind, dao::jet::StatementKind::Empty);
     EXPECT_EQ(dao::jet::whereExpression("DELETE FROM T WHERE a = 'where' ;"), "a = 'where'");
 }
+
+}  // namespace
+
+namespace {
+
+using dao::jet::Literal;
+Literal T(std::string text) { return Literal{true, 0, std::move(text)}; }
+Literal I(int64_t value) { return Literal{false, value, {}}; }
+
+struct ShapeCase {
+    const char* name;
+    std::string jet;
+    std::string shape;  // "" when the statement has none
+    std::vector<Literal> values;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name << ": " << c.jet; }
+
+class Shapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(Shapes, TakeOutTheValuesAParameterStandsFor) {
+    const dao::jet::TranslatedSql t = dao::jet::translateStatement(GetParam().jet);
+    EXPECT_EQ(t.shape, GetParam().shape);
+    EXPECT_EQ(t.values, GetParam().values);
+    // Made for running, the same shape, kind and values, and the full text only without a shape.
+    const dao::jet::TranslatedSql run = dao::jet::translateShape(GetParam().jet);
+    EXPECT_EQ(run.shape, t.shape);
+    EXPECT_EQ(run.values, t.values);
+    EXPECT_EQ(run.kind, t.kind);
+    EXPECT_EQ(run.sql, t.shape.empty() ? t.sql : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, Shapes,
+    ::testing::Values(
+        ShapeCase{"UpdateAsTheLibrarySendsIt", "UPDATE Contacts SET FirstName = 'O''Neil', CategoryID1 = 8  WHERE 1 = 1 AND ContactID =12;",
+                  "UPDATE Contacts SET FirstName = ?, CategoryID1 = ?  WHERE ? = ? AND ContactID =?",
+                  {T("O'Neil"), I(8), I(1), I(1), I(12)}},
+        ShapeCase{"DoubleQuotedText", "INSERT INTO T (a, b) VALUES(\"say \"\"hi\"\"\", -7)", "INSERT INTO T (a, b) VALUES(?, -?)",
+                  {T("say \"hi\""), I(7)}},
+        ShapeCase{"ColumnListKeepsItsLiterals", "SELECT 'x', 5, a & 'y' FROM T WHERE a = 5",
+                  "SELECT 'x', 5, a || 'y' FROM T WHERE a = ?", {I(5)}},
+        ShapeCase{"SubqueryColumnList", "SELECT * FROM T WHERE a IN (SELECT 7 FROM U WHERE b = 8) AND c = 9",
+                  "SELECT * FROM T WHERE a IN (SELECT 7 FROM U WHERE b = ?) AND c = ?", {I(8), I(9)}},
+        ShapeCase{"OrderingKeepsPositions", "SELECT a, b FROM T WHERE c = 'k' ORDER BY 2", "SELECT a, b FROM T WHERE c = ? ORDER BY 2",
+                  {T("k")}},
+        ShapeCase{"GroupingKeepsPositions", "SELECT a, COUNT(*) FROM T GROUP BY 1 HAVING COUNT(*) > 1",
+                  "SELECT a, COUNT(*) FROM T GROUP BY 1 HAVING COUNT(*) > 1", {}},
+        ShapeCase{"NumbersSQLiteReadsItself", "DELETE FROM T WHERE a = 1.5 OR b = .5 OR c = 1e5 OR d = 0x1F OR e = 99999999999999999999",
+                  "DELETE FROM T WHERE a = 1.5 OR b = .5 OR c = 1e5 OR d = 0x1F OR e = 99999999999999999999", {}},
+        ShapeCase{"LargestInteger", "DELETE FROM T WHERE a = 9223372036854775807 OR b = 007", "DELETE FROM T WHERE a = ? OR b = ?",
+                  {I(9223372036854775807), I(7)}},
+        ShapeCase{"DatesAndBooleansStay", "UPDATE T SET d = #1/5/2024#, b = True, c = False", "UPDATE T SET d = 45296, b = (-1), c = 0", {}},
+        ShapeCase{"LikePatternTranslated", "SELECT * FROM T WHERE n LIKE 'A*b?'", "SELECT * FROM T WHERE n LIKE ?", {T("A%b_")}},
+        ShapeCase{"BracketedNamesStay", "SELECT * FROM [T 1] WHERE [x 2] = 3", "SELECT * FROM [T 1] WHERE [x 2] = ?", {I(3)}},
+        ShapeCase{"TextWithANulStays", std::string("INSERT INTO T (a) VALUES('a\0b', 'c')", 37),
+                  std::string("INSERT INTO T (a) VALUES('a\0b', ?)", 35), {T("c")}},
+        ShapeCase{"OwnParameters", "SELECT * FROM T WHERE a = ? AND b = 'x'", "", {}},
+        ShapeCase{"OwnNamedParameters", "SELECT * FROM T WHERE a = :a", "", {}},
+        ShapeCase{"UnterminatedText", "INSERT INTO T (a) VALUES('open", "", {}}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -144,4 +144,49 @@ TEST_F(OdbcTest, WritesAndTransactionsOnAWritableConnection) {
     EXPECT_EQ(rs->get_Collect(vb::Variant(int32_t{0})), vb::Variant(int32_t{2}));
 }
 
+// Text the company file holds in Windows-1252 (bytes that are no UTF-8) arrives as the same
+// characters in UTF-8, value by value; UTF-8 text arrives unchanged.
+struct TextCase {
+    const char* name;
+    std::string stored;  // the bytes in the company file
+    std::string read;    // the text the recordset gives
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class CompanyFileText : public OdbcTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(CompanyFileText, ArrivesAsUtf8) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(OdbcConfig::database().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "DROP TABLE IF EXISTS Notes; CREATE TABLE Notes(NoteID INTEGER PRIMARY KEY, Body VARCHAR(255))",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Notes(NoteID, Body) VALUES(1, ?)", -1, &insert, nullptr);
+    const std::string& stored = GetParam().stored;
+    sqlite3_bind_text(insert, 1, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);  // bytes as given
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+
+    auto rs = connect(true)->OpenRecordset("SELECT Body FROM Notes", dao::dbOpenDynaset);
+    EXPECT_EQ(rs->get_Collect(vb::Variant("Body")), vb::Variant(GetParam().read));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Odbc, CompanyFileText,
+    ::testing::Values(
+        TextCase{"Windows1252", "Caf\xE9 M\xFCller \x96 Bistro", "Caf\xC3\xA9 M\xC3\xBCller \xE2\x80\x93 Bistro"},
+        TextCase{"Windows1252Punctuation", "\x80 5\x85 \x93Quoted\x94 \x91it\x92s\x99 \x8A" "a\x9F" "e",
+                 "\xE2\x82\xAC 5\xE2\x80\xA6 \xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x98it\xE2\x80\x99s"
+                 "\xE2\x84\xA2 \xC5\xA0" "a\xC5\xB8" "e"},
+        TextCase{"UndefinedBytesKeepTheirNumber", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        TextCase{"Utf8Unchanged", "Caf\xC3\xA9 \xE2\x80\x93 \xF0\x9F\x8D\xB0", "Caf\xC3\xA9 \xE2\x80\x93 \xF0\x9F\x8D\xB0"},
+        TextCase{"Utf8ThatReadsAsMojibakeUnchanged", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9"},
+        TextCase{"CutUtf8SequenceIsWindows1252", "abc\xC3", "abc\xC3\x83"},
+        TextCase{"Ascii", "O'Neil & Co", "O'Neil & Co"},
+        TextCase{"LongerThanOneFetch", std::string(5000, 'a') + "\xE9" + std::string(5000, 'b'),
+                 std::string(5000, 'a') + "\xC3\xA9" + std::string(5000, 'b')}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

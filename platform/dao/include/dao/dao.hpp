@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dao/batch.hpp"
 #include "dao/recordset.hpp"
 
 namespace dao {
