@@ -20,7 +20,7 @@ void appendByteEscape(std::string& out, unsigned char byte) {
 }
 
 void appendCodePointEscape(std::string& out, char32_t cp) {
-    char text[7];
+    char text[11];  // room for any char32_t, so optimised builds see no truncation
     std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(cp));
     out += text;
 }
