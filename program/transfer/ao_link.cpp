@@ -119,6 +119,7 @@ bool AOLink(TransferSession& session) {
         const std::int16_t count = toInteger16(clients->get_Count());
         if (session.cancelled) return false;
 
+        StagingBatch batch(count);
         for (const vb::Variant& entry : com::enumerate(asDispatch(clients))) {
             const auto k = objectAs<_clsAOClients>(entry);
             display.SetCaption("Preparing Client " + std::to_string(number) + " of " + std::to_string(count) + ".");
@@ -128,8 +129,12 @@ bool AOLink(TransferSession& session) {
 
             number = add16(number, 1);
             vb::DoEvents();
-            if (session.cancelled) return false;
+            if (session.cancelled) {
+                batch.commit();
+                return false;
+            }
         }
+        batch.commit();
 
         display.SetProgress(100);
         number = add16(number, -1);

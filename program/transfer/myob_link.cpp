@@ -171,6 +171,7 @@ bool MYOBLink(TransferSession& session) {
         if (session.cancelled) return false;
 
         const AddressLookup lookup(*addressRows);
+        StagingBatch batch(count);
         for (const vb::Variant& entry : com::enumerate(asDispatch(cards))) {
             const auto c = objectAs<_clsCards>(entry);
             display.SetCaption("Preparing Contact " + std::to_string(number) + " of " + std::to_string(count) + ".");
@@ -181,8 +182,12 @@ bool MYOBLink(TransferSession& session) {
 
             number = add16(number, 1);
             vb::DoEvents();
-            if (session.cancelled) return false;
+            if (session.cancelled) {
+                batch.commit();
+                return false;
+            }
         }
+        batch.commit();
 
         display.SetProgress(100);
         number = add16(number, -1);

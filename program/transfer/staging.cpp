@@ -1,5 +1,7 @@
 #include "transfer/staging.hpp"
 
+#include "state/globals.hpp"
+
 namespace transfer {
 
 void tagAddress(const WorkspaceObjects& objects, _clsCAddress& address, int position) {
@@ -23,6 +25,14 @@ com::ComPtr<_clsCAddress> newAddress() { return com::createInstance<_clsCAddress
 com::ComPtr<_clsCAddressColl> newAddressColl() { return com::createInstance<_clsCAddressColl>(clsCAddressColl::clsid); }
 com::ComPtr<_clsCPhone> newPhone() { return com::createInstance<_clsCPhone>(clsCPhone::clsid); }
 com::ComPtr<_clsCPhoneColl> newPhoneColl() { return com::createInstance<_clsCPhoneColl>(clsCPhoneColl::clsid); }
+
+StagingBatch::StagingBatch(std::int64_t rows) {
+    if (rows > 0) batch_.emplace(globals::WorkspacePath);
+}
+
+void StagingBatch::commit() {
+    if (batch_) batch_->commit();
+}
 
 namespace {
 

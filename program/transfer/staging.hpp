@@ -3,9 +3,12 @@
 // the workspace's tag collections, turn a name's double quotes into apostrophes, and hand a
 // card to a kind collection, which writes it into the workspace and adds it to the deck.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "com/create.hpp"
+#include "dao/batch.hpp"
 #include "tessadeck/replace_all.hpp"
 #include "transfer/transfer_session.hpp"
 
@@ -41,5 +44,21 @@ com::ComPtr<_clsCPhoneColl> newPhoneColl();
 // collection's Add writes it and adds it to the deck. Add's result is not used.
 void stageCard(const WorkspaceObjects& objects, const std::string& kind, com::ComPtr<_clsLyrCard>& card,
                com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones);
+
+// The workspace statements of one staging loop, held in a few transactions instead of one
+// each (dao::StatementBatch on the program's workspace file); the statements themselves, their
+// texts and order do not change. Opened before the first card, and only when there is one, so
+// an empty source touches no workspace. commit() is called on the loop's end and on a cancel:
+// it raises the engine's error (a full disk ...) into the read's failure path. On a failure the
+// scope's end commits whatever the cards before it wrote. Either way every card whose staging
+// completed is in the file afterwards.
+class StagingBatch {
+public:
+    explicit StagingBatch(std::int64_t rows);
+    void commit();
+
+private:
+    std::optional<dao::StatementBatch> batch_;
+};
 
 }  // namespace transfer
