@@ -4,18 +4,20 @@
 // source, as the transfer tests make them): Connect's workspace step, then the run the transfer
 // page starts. Prints the wall time of each phase (the read with its table reads and staging
 // loop, the export with its set-up and card loop, the settings) in total and per card, and the
-// cost per card of each tenth of both loops, so a cost that grows with the deck shows.
+// cost per card of each tenth of both loops, so a cost that grows with the deck shows. Each N
+// runs in a child process of its own, which reports the peak memory of the transfer itself
+// (from the end of Connect) and of its whole life.
 // Sleeps are skipped (a no-op sleep handler) and message boxes answered OK; the clock is real.
 // Exit status 1 when a transfer did not complete.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench_process.hpp"
 #include "seam/clock.hpp"
 #include "seam/message_box.hpp"
 #include "state/globals.hpp"
@@ -95,7 +97,7 @@ void line(const char* phase, Clock::duration d, int cards) {
 }
 
 bool benchOne(int cards, const Options& options) {
-    std::printf("N = %d\n", cards);
+    transfertest::TransferWorld::prepareOdbc();
     transfertest::TransferWorld world;
     auto t0 = Clock::now();
     world.makeCompanyFile(cards);
@@ -103,6 +105,7 @@ bool benchOne(int cards, const Options& options) {
     transfer::WorkspaceObjects objects = world.connect(options.filter, options.rule, options.folders);
     const auto connected = Clock::now();
 
+    const bool peakReset = benchprocess::resetPeakResident();
     TimingDisplay display(cards);
     bool cancelled = false;
     transfer::TransferSession session{objects, cancelled, display};
@@ -134,9 +137,8 @@ bool benchOne(int cards, const Options& options) {
     if (exportDone) printLoop("export", display.exportMarks, display.exportEnd, cards);
     std::printf("  counters: total %d, transferred %d, updated %d, rejected %d\n", int(globals::CardsTotal),
                 int(globals::CardsTransferred), int(globals::ContactsUpdated), int(globals::CardsRejected));
+    benchprocess::printPeak(peakReset ? "of the transfer" : "of the process", benchprocess::peakResidentKiB(), cards);
     if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", display.lastCaption.c_str());
-    std::printf("\n");
-    std::fflush(stdout);
     return globals::TransferCompleted;
 }
 
@@ -167,12 +169,14 @@ int main(int argc, char** argv) {
         return int(seam::vbOK);
     });
     bool ok = true;
-    try {
-        transfertest::TransferWorld::prepareOdbc();
-        for (const int cards : options.sizes) ok = benchOne(cards, options) && ok;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "transfer_bench: %s\n", e.what());
-        return 1;
+    for (const int cards : options.sizes) {
+        std::printf("N = %d\n", cards);
+        const auto outcome = benchprocess::runInChild([&] { return benchOne(cards, options); });
+        benchprocess::printPeak("of the whole run (generation and workspace included)", outcome.peakKiB, cards);
+        if (!outcome.ok) std::printf("  RUN FAILED\n");
+        std::printf("\n");
+        std::fflush(stdout);
+        ok = outcome.ok && ok;
     }
     return ok ? 0 : 1;
 }
