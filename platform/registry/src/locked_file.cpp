@@ -12,12 +12,12 @@
 
 namespace registry::detail {
 
-namespace {
-
-[[noreturn]] void raiseIo(const std::string& what, const std::filesystem::path& path, int error) {
+void raiseIo(const std::string& what, const std::filesystem::path& path, int error) {
     vb::RaiseError(err::FileAccess, kErrorSource,
                    what + " \"" + path.string() + "\": " + std::strerror(error));
 }
+
+namespace {
 
 std::filesystem::path lockFileOf(const std::filesystem::path& file) {
     std::filesystem::path lock = file;
@@ -90,10 +90,14 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
         if (errno == ENOENT) return std::nullopt;
         raiseIo("Cannot open the registry file", file, errno);
     }
+    return readAll(d.fd, file);
+}
+
+std::string readAll(int fd, const std::filesystem::path& file) {
     std::string content;
     char buffer[65536];
     while (true) {
-        ssize_t n = ::read(d.fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) raiseIo("Cannot read the registry file", file, errno);
         if (n == 0) break;

@@ -26,6 +26,10 @@ private:
 
 // The whole file; nullopt when it does not exist. Raises 75 when it cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+// The rest of the open file `fd` (named `file` in errors). Raises 75 when it cannot be read.
+std::string readAll(int fd, const std::filesystem::path& file);
+// Raises 75: `what` "<path>": the system's text for `error`.
+[[noreturn]] void raiseIo(const std::string& what, const std::filesystem::path& path, int error);
 
 // Writes `content` to a temporary file in the same folder (".<name>.XXXXXX"), syncs it and
 // renames it over `file` (keeping an existing file's permissions), then syncs the folder.

@@ -2,12 +2,12 @@
 
 #include "hive.hpp"
 #include "locked_file.hpp"
+#include "read_cache.hpp"
 #include "reg_text.hpp"
 #include "vb/error.hpp"
 
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -54,37 +54,11 @@ Hive load(const std::filesystem::path& file) {
     return text ? detail::parseRegText(*text, file.string()) : Hive();
 }
 
-// The file's content for a read. The file is read afresh every time, but the parse of the last
-// text read is kept: a file that still holds exactly those bytes gives that same parse. Parsing
-// is a pure function of the text (and the name, which only a damaged file's error shows, and a
-// damaged file is never kept), so the answer is the one a new parse would give. Component
-// servers are found through the registry on every object creation, which made the parse the
-// largest cost of creating an object.
-std::shared_ptr<const Hive> loadForReading(const std::filesystem::path& file) {
-    struct LastParse {
-        std::string file;
-        std::string text;
-        std::shared_ptr<const Hive> hive;
-    };
-    static std::mutex guard;
-    static LastParse last;
-
-    std::optional<std::string> text = detail::readWholeFile(file);
-    if (!text) return std::make_shared<const Hive>();
-    {
-        std::lock_guard lock(guard);
-        if (last.hive && last.file == file.native() && last.text == *text) return last.hive;
-    }
-    auto hive = std::make_shared<const Hive>(detail::parseRegText(*text, file.string()));
-    std::lock_guard lock(guard);
-    last = {file.native(), std::move(*text), hive};
-    return hive;
-}
-
+// Reads answer from the file's content as it is now (read_cache.hpp: the shared lock is taken
+// whenever the file is read).
 template <class F>
 auto underSharedLock(const std::filesystem::path& file, F&& read) {
-    FileLock lock(file, FileLock::Mode::Shared);
-    const std::shared_ptr<const Hive> hive = loadForReading(file);
+    const std::shared_ptr<const Hive> hive = detail::readHive(file);
     return read(*hive);
 }
 

@@ -3,9 +3,12 @@
 // UTF-8 file in the Windows .reg text format ("Windows Registry Editor Version 5.00").
 //
 // The file is named by TESSALINE_REGISTRY, or else is $XDG_CONFIG_HOME/tessaline/registry.reg
-// (XDG_CONFIG_HOME defaulting to ~/.config). Every operation reads the file afresh: reads under a
-// shared lock, changes under an exclusive lock (flock on the sibling "<file>.lock"), re-reading,
-// changing and replacing the file atomically (temporary file in the same folder, fsync, rename).
+// (XDG_CONFIG_HOME defaulting to ~/.config). Every operation answers from the file as it is now:
+// reads under a shared lock, changes under an exclusive lock (flock on the sibling
+// "<file>.lock"), re-reading, changing and replacing the file atomically (temporary file in the
+// same folder, fsync, rename). A read may answer from the parse of the file last read, without
+// touching the file, while an inotify watch on that very file reports that nothing happened to
+// it since (src/read_cache.hpp; a rename of a folder above the file is not seen).
 // So any number of handles, threads and processes may use one file at once and no change is lost.
 // A temporary file left by a writer that was killed is removed by the next write.
 //

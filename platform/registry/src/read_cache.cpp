@@ -1,0 +1,132 @@
+#include "read_cache.hpp"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "locked_file.hpp"
+#include "reg_text.hpp"
+
+namespace registry::detail {
+namespace {
+
+constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
+
+struct Kept {
+    std::string file;                     // the path as the caller gave it
+    std::string text;                     // the bytes last read
+    std::shared_ptr<const Hive> hive;     // their parse
+    int wd = -1;                          // the watch on the file read, -1 when there is none
+    bool unchanged = false;               // the watch has reported nothing since the read
+};
+
+struct State {
+    std::mutex mutex;
+    int inotify = -2;  // -2: not yet made; -1: not to be had
+    Kept kept;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// A child of fork() shares the parent's inotify queue: draining it would take the parent's
+// events. The child forgets both and makes its own when it reads.
+void forgetInChild() {
+    State& s = state();
+    if (s.inotify >= 0) ::close(s.inotify);
+    s.inotify = -2;
+    s.kept = Kept{};
+}
+
+int inotifyInstance(State& s) {
+    if (s.inotify == -2) {
+        static std::once_flag atFork;
+        std::call_once(atFork, [] { ::pthread_atfork(nullptr, nullptr, forgetInChild); });
+        s.inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (s.inotify < 0) s.inotify = -1;
+    }
+    return s.inotify;
+}
+
+// Reads every pending event; one on the kept file's watch, or lost events, end the kept parse.
+void drain(State& s) {
+    if (s.inotify < 0) return;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(s.inotify, buffer, sizeof buffer);
+        if (n <= 0) return;  // EAGAIN: nothing more; an error: nothing to read either
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_Q_OVERFLOW) || event->wd == s.kept.wd) s.kept.unchanged = false;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// A watch on the file open as `fd`; -1 when none can be had. A file reached through a
+// symbolic link is not watched: the link may be pointed elsewhere without the file knowing.
+int watchOpenFile(State& s, int fd, const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return -1;
+    const int instance = inotifyInstance(s);
+    if (instance < 0) return -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::inotify_add_watch(instance, self.c_str(), kChanges);
+}
+
+void stopWatching(State& s, int wd) {
+    if (wd >= 0 && s.inotify >= 0) ::inotify_rm_watch(s.inotify, wd);
+}
+
+}  // namespace
+
+std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
+    State& s = state();
+    std::lock_guard guard(s.mutex);
+    drain(s);
+    Kept& kept = s.kept;
+    if (kept.unchanged && kept.hive && kept.file == file.native()) return kept.hive;
+
+    const FileLock lock(file, FileLock::Mode::Shared);
+    int fd;
+    do {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT) {
+        stopWatching(s, kept.wd);
+        kept = Kept{};
+        return std::make_shared<const Hive>();
+    }
+    const struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{fd};
+    if (fd < 0) raiseIo("Cannot open the registry file", file, errno);
+
+    // Watched before it is read: whatever is written after the read is an event.
+    const int wd = watchOpenFile(s, fd, file);
+    if (kept.wd >= 0 && kept.wd != wd) stopWatching(s, kept.wd);
+    kept.wd = wd;
+    kept.unchanged = false;
+    std::string text = readAll(fd, file);
+    if (!(kept.hive && kept.file == file.native() && kept.text == text)) {
+        kept.hive = std::make_shared<const Hive>(parseRegText(text, file.string()));
+        kept.file = file.native();
+        kept.text = std::move(text);
+    }
+    kept.unchanged = wd >= 0;
+    return kept.hive;
+}
+
+}  // namespace registry::detail
