@@ -9,8 +9,6 @@
 namespace tessadeck::frame {
 
 namespace {
-std::string label(std::string_view text) { return std::string(text); }
-
 bool insertsQuoted(const TableDecl& decl, int column) {
     for (int c : decl.insertQuoted)
         if (c == column) return true;
@@ -27,19 +25,19 @@ CollectionState::~CollectionState() {
 }
 
 std::string CollectionState::refreshFilter() const {
-    return vb::trapped(label(decl_->labels.refreshFilter).c_str(), [&] { return filter_; });
+    return vb::trapped(decl_->labels.refreshFilter, [&] { return filter_; });
 }
 void CollectionState::setRefreshFilter(const std::string& filter) {
-    vb::trapped(label(decl_->labels.refreshFilter).c_str(), [&] { filter_ = filter; });
+    vb::trapped(decl_->labels.refreshFilter, [&] { filter_ = filter; });
 }
 std::string CollectionState::sortOrder() const {
-    return vb::trapped(label(decl_->labels.sortOrder).c_str(), [&] { return sort_; });
+    return vb::trapped(decl_->labels.sortOrder, [&] { return sort_; });
 }
 void CollectionState::setSortOrder(const std::string& order) {
-    vb::trapped(label(decl_->labels.sortOrder).c_str(), [&] { sort_ = order; });
+    vb::trapped(decl_->labels.sortOrder, [&] { sort_ = order; });
 }
 int32_t CollectionState::count() const {
-    return vb::trapped(label(decl_->labels.count).c_str(), [&] { return held_.Count(); });
+    return vb::trapped(decl_->labels.count, [&] { return held_.Count(); });
 }
 vb::Variant CollectionState::item(const vb::Variant& index) const { return held_.Item(index); }
 
@@ -129,7 +127,7 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
     };
     // A table whose Refresh carries no label lets its errors pass unchanged.
     if (decl_->labels.refresh.empty()) body();
-    else vb::trapped(label(decl_->labels.refresh).c_str(), body);
+    else vb::trapped(decl_->labels.refresh, body);
 }
 
 std::string CollectionState::insertStatement(com::IDispatch* record) const {
@@ -155,7 +153,7 @@ std::string CollectionState::insertStatement(com::IDispatch* record) const {
 }
 
 bool CollectionState::add(const com::ComPtr<com::IDispatch>& record) {
-    return vb::trapped(label(decl_->labels.add).c_str(), [&] {
+    return vb::trapped(decl_->labels.add, [&] {
         if (!record) vb::raise(vb::err::ObjectNotSet);
         const std::string sql = insertStatement(record.get());
         if (!connection_->execute(sql)) return false;
@@ -183,7 +181,7 @@ void CollectionState::append(const com::ComPtr<com::IDispatch>& record, const st
 }
 
 bool CollectionState::remove(const std::string& filter, const std::function<NewRecord()>& makeRecord) {
-    return vb::trapped(label(decl_->labels.remove).c_str(), [&] {
+    return vb::trapped(decl_->labels.remove, [&] {
         if (vb::Trim(filter).empty()) return false;
         if (!connection_->execute("DELETE FROM " + std::string(decl_->table) + " " + "WHERE " + filter)) return false;
         refresh(makeRecord);

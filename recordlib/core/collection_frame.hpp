@@ -80,7 +80,7 @@ public:
     void let_SortOrder(const std::string& v) override { state_.setSortOrder(v); }
     int32_t get_Count() override { return state_.count(); }
     com::ComPtr<RecordIface> get_Item(ItemIndex index) override {
-        return vb::trapped(std::string(state_.decl().labels.item).c_str(), [&] {
+        return vb::trapped(state_.decl().labels.item, [&] {
             return com::ComPtr<com::IDispatch>(state_.item(vb::Variant(index)).object()).template as<RecordIface>();
         });
     }

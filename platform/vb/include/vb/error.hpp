@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vb {
 
@@ -52,6 +53,16 @@ decltype(auto) trapped(const char* label, F&& body) {
         return body();
     } catch (...) {
         throw currentError().withLabel(label);
+    }
+}
+// The same for a label held as a view (a table of labels): the text is made only when an
+// error passes.
+template <class F>
+decltype(auto) trapped(std::string_view label, F&& body) {
+    try {
+        return body();
+    } catch (...) {
+        throw currentError().withLabel(std::string(label));
     }
 }
 
