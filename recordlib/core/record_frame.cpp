@@ -1,13 +1,13 @@
 #include "record_frame.hpp"
 
+#include <algorithm>
+
 #include "sql_text.hpp"
 #include "vb/error.hpp"
 
 namespace tessadeck::frame {
 
 namespace {
-
-std::string label(std::string_view text) { return std::string(text); }
 
 // The integer kind's range: whole numbers -32767..32768 pass (not the 16-bit range).
 bool outOfIntegerRange(const vb::Variant& value) {
@@ -68,21 +68,34 @@ std::vector<int> columnOrder(std::span<const int> order, size_t columnCount) {
     return all;
 }
 
-RecordState::RecordState(const TableDecl& decl)
-    : decl_(&decl), current_(decl.columns.size()), loaded_(decl.columns.size()) {}
+RecordState::RecordState(const TableDecl& decl) : decl_(&decl), current_(decl.columns.size()) {}
+
+const vb::Variant& RecordState::loaded(int column) const {
+    for (const auto& [apart, value] : loadedApart_)
+        if (apart == column) return value;
+    return current_.at(column);
+}
 
 void RecordState::let(int column, const vb::Variant& value) {
     const Column& c = decl_->columns[column];
-    vb::trapped(label(c.label).c_str(), [&] {
+    vb::trapped(c.label, [&] {
         vb::Variant stored = checkedValue(c.kind, value, c.checkSource);
-        current_[column] = stored;
-        if (loading) loaded_[column] = std::move(stored);
+        const auto apart = std::find_if(loadedApart_.begin(), loadedApart_.end(),
+                                        [&](const auto& entry) { return entry.first == column; });
+        if (loading) {
+            // The loaded value follows: equal to the current one again.
+            if (apart != loadedApart_.end()) loadedApart_.erase(apart);
+        } else if (apart == loadedApart_.end()) {
+            // The loaded value stays what the current one was until now.
+            loadedApart_.emplace_back(column, std::move(current_[column]));
+        }
+        current_[column] = std::move(stored);
     });
 }
 
 vb::Variant RecordState::get(int column) const {
     const Column& c = decl_->columns[column];
-    return vb::trapped(label(c.label).c_str(), [&] { return current_[column]; });
+    return vb::trapped(c.label, [&] { return current_[column]; });
 }
 
 std::string RecordState::updateStatement() const {
@@ -103,7 +116,7 @@ std::string RecordState::updateStatement() const {
     sql.resize(sql.size() - 2);
     const Column& key = decl_->columns[decl_->updateKey];
     const vb::Variant& keyValue =
-        decl_->updateKeyValue == KeyValue::Loaded ? loaded_[decl_->updateKey] : current_[decl_->updateKey];
+        decl_->updateKeyValue == KeyValue::Loaded ? loaded(decl_->updateKey) : current_[decl_->updateKey];
     const std::string keyPiece =
         decl_->updateKeyPiece.empty() ? "AND " + std::string(key.name) + " = " : std::string(decl_->updateKeyPiece);
     sql += std::string(" ") + " WHERE 1 = 1 " + keyPiece + literal(key, keyValue) + std::string(decl_->updateEnding);
@@ -111,7 +124,7 @@ std::string RecordState::updateStatement() const {
 }
 
 bool RecordState::update() const {
-    return vb::trapped(label(decl_->updateLabel).c_str(), [&] {
+    return vb::trapped(decl_->updateLabel, [&] {
         const std::string sql = updateStatement();
         std::unique_ptr<TableConnection> connection = decl_->connect();
         return connection->execute(sql);

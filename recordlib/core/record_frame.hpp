@@ -33,7 +33,7 @@ public:
     vb::Variant get(int column) const;
 
     const vb::Variant& current(int column) const { return current_.at(column); }
-    const vb::Variant& loaded(int column) const { return loaded_.at(column); }
+    const vb::Variant& loaded(int column) const;
 
     // The UPDATE statement for the current values (raises 13 for a value that cannot be
     // written bare).
@@ -45,7 +45,10 @@ public:
 private:
     const TableDecl* decl_;
     std::vector<vb::Variant> current_;
-    std::vector<vb::Variant> loaded_;
+    // The loaded values that differ from the current ones, by column: a column absent here has
+    // its loaded value equal to its current one. A record is loaded once and seldom changed
+    // afterwards, so most records hold one copy of their values instead of two.
+    std::vector<std::pair<int, vb::Variant>> loadedApart_;
 };
 
 // Applies a setter kind to a value: the value to store, or the kind's error (13 / 6 with
