@@ -89,12 +89,12 @@ vb::Variant get(IDispatch* obj, std::string_view name, std::initializer_list<vb:
 }
 
 void let(IDispatch* obj, std::string_view name, const vb::Variant& value) {
-    std::vector<vb::Variant> a{value};
+    vb::Variant a[] = {value};
     require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertyLet, a);
 }
 
 void set(IDispatch* obj, std::string_view name, const vb::Variant& object) {
-    std::vector<vb::Variant> a{object};
+    vb::Variant a[] = {object};
     require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertySet, a);
 }
 

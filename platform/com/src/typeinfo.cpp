@@ -26,7 +26,34 @@ bool sameName(std::string_view a, std::string_view b) noexcept {
     return true;
 }
 
+namespace {
+
+// Names of members are short: folded into a small buffer, so a look-up allocates nothing.
+template <class F>
+decltype(auto) withFoldedName(std::string_view name, F&& use) {
+    char buffer[64];
+    if (name.size() > sizeof buffer) {
+        std::string folded(name);
+        for (char& c : folded) c = lowerAscii(c);
+        return use(std::string_view(folded));
+    }
+    for (size_t i = 0; i < name.size(); ++i) buffer[i] = lowerAscii(name[i]);
+    return use(std::string_view(buffer, name.size()));
+}
+
+uint64_t idAndKind(DispId id, InvokeKind kind) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 16) | static_cast<uint16_t>(kind);
+}
+
+}  // namespace
+
 DispId InterfaceInfo::idOf(std::string_view name) const {
+    if (!idsByName_.empty()) {
+        return withFoldedName(name, [&](std::string_view folded) {
+            const auto it = idsByName_.find(folded);
+            return it == idsByName_.end() ? DISPID_UNKNOWN : it->second;
+        });
+    }
     for (const auto& m : members) {
         if (sameName(m.name, name)) return m.dispId;
     }
@@ -34,6 +61,10 @@ DispId InterfaceInfo::idOf(std::string_view name) const {
 }
 
 const MemberInfo* InterfaceInfo::find(DispId id, InvokeKind kind) const {
+    if (!membersById_.empty()) {
+        const auto it = membersById_.find(idAndKind(id, kind));
+        return it == membersById_.end() ? nullptr : &members[it->second];
+    }
     for (const auto& m : members) {
         if (m.dispId == id && m.kind == kind) return &m;
     }
@@ -61,6 +92,13 @@ void InterfaceInfo::assignDispIds() {
         } else {
             m.dispId = next++;
         }
+    }
+    idsByName_.clear();
+    membersById_.clear();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const MemberInfo& m = members[i];
+        withFoldedName(m.name, [&](std::string_view folded) { idsByName_.try_emplace(std::string(folded), m.dispId); });
+        membersById_.try_emplace(idAndKind(m.dispId, m.kind), i);  // the first of a kind answers, as the walk did
     }
 }
 

@@ -4,9 +4,11 @@
 // (com/declare.hpp), so vtable order, dispatch and the listing cannot drift apart.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "com/unknown.hpp"
@@ -58,8 +60,19 @@ struct InterfaceInfo {
     // The member with this id and kind; null when absent.
     const MemberInfo* find(DispId id, InvokeKind kind) const;
     // Gives dispatch ids in declaration order: one per distinct name (0x60030000 upward),
-    // 0 for the default member, -4 for the enumerator. Called once by the declaration.
+    // 0 for the default member, -4 for the enumerator, and indexes the members by name and by
+    // id for idOf and find. Called once by the declaration, after the last member is added.
     void assignDispIds();
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    // Made by assignDispIds: the id of each name (ASCII letters lower-cased), and each
+    // member's position by id and kind. Empty before, when idOf and find walk the members.
+    std::unordered_map<std::string, DispId, NameHash, std::equal_to<>> idsByName_;
+    std::unordered_map<uint64_t, size_t> membersById_;
 };
 
 // Compares names as the runtime does (ASCII letters without regard to case).
