@@ -80,7 +80,17 @@ int watchOpenFile(State& s, int fd, const std::filesystem::path& file) {
     const int instance = inotifyInstance(s);
     if (instance < 0) return -1;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::inotify_add_watch(instance, self.c_str(), kChanges);
+    const int wd = ::inotify_add_watch(instance, self.c_str(), kChanges);
+    if (wd < 0) return -1;
+    // A file renamed over the path between the open and the watch sent its events to no one:
+    // only a path that still names the open file, linked, may answer from the watch.
+    struct stat open {};
+    if (::fstat(fd, &open) != 0 || ::lstat(file.c_str(), &st) != 0 || open.st_dev != st.st_dev ||
+        open.st_ino != st.st_ino || open.st_nlink == 0) {
+        ::inotify_rm_watch(instance, wd);
+        return -1;
+    }
+    return wd;
 }
 
 void stopWatching(State& s, int wd) {

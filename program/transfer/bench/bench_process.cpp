@@ -26,6 +26,13 @@ long peakResidentKiB() {
     return -1;
 }
 
+double processorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void printPeak(const char* what, long kib, int cards) {
     if (kib < 0) {
         std::printf("  peak memory %s: unknown\n", what);

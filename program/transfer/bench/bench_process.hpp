@@ -13,6 +13,9 @@ namespace benchprocess {
 bool resetPeakResident();
 // The resident high-water mark of this process in KiB (VmHWM), or -1 when it cannot be read.
 long peakResidentKiB();
+// The processor time this process has used so far (user and system), in seconds: steadier than
+// the wall clock on a machine that others use too.
+double processorSeconds();
 // Prints "  peak memory <what>: M MB, K KB per card" for a mark in KiB over `cards` cards.
 void printPeak(const char* what, long kib, int cards);
 

@@ -109,9 +109,11 @@ bool benchOne(int cards, const Options& options) {
     TimingDisplay display(cards);
     bool cancelled = false;
     transfer::TransferSession session{objects, cancelled, display};
+    const double cpuStart = benchprocess::processorSeconds();
     const auto runStart = Clock::now();
     transfer::RunTransfer(session, world.companyFile);
     const auto runEnd = Clock::now();
+    const double cpu = benchprocess::processorSeconds() - cpuStart;
 
     line("generate company file", generated - t0, cards);
     line("connect (new workspace)", connected - generated, cards);
@@ -133,6 +135,7 @@ bool benchOne(int cards, const Options& options) {
         line("settings", runEnd - display.exportEnd, cards);
     }
     line("whole transfer", runEnd - runStart, cards);
+    std::printf("  %-28s %10.3f s %10.3f ms/card\n", "processor time (user+system)", cpu, cards ? 1000 * cpu / cards : 0.0);
     if (readDone) printLoop("staging", display.stagingMarks, display.readEnd, cards);
     if (exportDone) printLoop("export", display.exportMarks, display.exportEnd, cards);
     std::printf("  counters: total %d, transferred %d, updated %d, rejected %d\n", int(globals::CardsTotal),
