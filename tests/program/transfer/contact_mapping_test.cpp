@@ -39,6 +39,8 @@ struct MappingCase {
     Props expected;  // the item's properties after it
     int selectedMailingAddress = -1;  // -1: not checked
 };
+// Test listings and failures show the case by its name, not its bytes.
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
 
 class ContactMapping : public TransferTest, public ::testing::WithParamInterface<MappingCase> {
 protected:
