@@ -43,6 +43,8 @@ public:
     void makeClientDatabase(int clients, const std::string& path);
     // Runs SQL on the company file (or client database at `file`) directly.
     void sourceSql(const std::string& sql, const std::string& file = "") const;
+    // The first column of the first row of `sql` as text; throws when there is none or it is Null.
+    std::string sourceText(const std::string& sql, const std::string& file = "") const;
     // The first column of the first row of `sql`, or -1 when there is none.
     int sourceCount(const std::string& sql, const std::string& file = "") const;
 

@@ -1,0 +1,145 @@
+// Whole transfers of the data ordinary company files and client databases hold: texts longer
+// than any fixed column size, reaching every field of the staged card and its contact.
+
+#include <gmock/gmock.h>
+
+#include "companyfile/generate.hpp"
+#include "dao/dao.hpp"
+#include "state/globals.hpp"
+#include "tessaline/workspace_password.hpp"
+#include "transfer_fixture.hpp"
+#include "vb/strings.hpp"
+
+namespace transfertest {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class CompanyFileData : public TransferTest {
+protected:
+    // The card's column of the company file, as the transfer reads it.
+    std::string card(std::int64_t id, const std::string& column) {
+        return sourceText("SELECT " + column + " FROM Cards WHERE CardRecordID = " + std::to_string(id));
+    }
+    std::string address(std::int64_t id, const std::string& column) {
+        return sourceText("SELECT " + column + " FROM Address WHERE Location = 1 AND CardRecordID = " + std::to_string(id));
+    }
+    // The staged card of the shared deck whose last name is `lastName`.
+    com::ComPtr<_clsLyrCard> stagedCard(const std::string& lastName) {
+        for (const vb::Variant& entry : com::enumerate(static_cast<com::IDispatch*>(globals::CardDeck.get()))) {
+            auto staged = com::ComPtr<com::IDispatch>(entry.object()).as<_clsLyrCard>();
+            if (staged->get_LastName().text() == lastName) return staged;
+        }
+        ADD_FAILURE() << "no staged card " << lastName;
+        return {};
+    }
+};
+
+TEST_F(CompanyFileData, TextsLongerThanFiftyCharactersArriveWholeInTheWorkspaceAndTheContact) {
+    makeCompanyFile(20);
+    connect();
+    runTransfer();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    EXPECT_EQ(globals::CardDeck->get_Count(), 20);
+    EXPECT_THAT(logLines(), Not(Contains(HasSubstr("Read Failed"))));
+
+    // A company whose name, street, e-mail and web address, contact person, phone, salutation
+    // and custom fields each pass 50 characters.
+    const std::int64_t company = companyfile::kLongTextsCard;
+    const std::string name = card(company, "LastName");
+    ASSERT_GT(name.size(), 50u);
+    const std::string street = address(company, "Street");
+    EXPECT_EQ(street, companyfile::kLongStreet);
+    const std::string customFields =
+        card(company, "CustomField1") + ", " + card(company, "CustomField2") + ", " + card(company, "CustomField3");
+
+    const auto staged = stagedCard(name);
+    ASSERT_TRUE(staged);
+    EXPECT_EQ(staged->get_FirstName().text(), address(company, "ContactName"));
+    EXPECT_EQ(staged->get_MiddleName().text(), address(company, "Email"));
+    EXPECT_EQ(staged->get_Salutation().text(), address(company, "Salutation"));
+    EXPECT_EQ(staged->get_AccountName().text(), customFields);
+    EXPECT_EQ(staged->get_Identification().text(),
+              "C," + card(company, "CardIdentification") + "," + address(company, "WWW"));
+
+    const Dispatch item = itemWhere(contactsFolder(), "CompanyName", name);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(prop(item, "FullName"), address(company, "ContactName"));
+    EXPECT_EQ(prop(item, "FileAs"), name);
+    EXPECT_EQ(prop(item, "BusinessAddressStreet"), street);
+    EXPECT_EQ(prop(item, "Email1Address"), address(company, "Email"));
+    EXPECT_EQ(prop(item, "WebPage"), address(company, "WWW"));
+    EXPECT_EQ(prop(item, "BusinessTelephoneNumber"), address(company, "Phone1"));
+    EXPECT_EQ(prop(item, "User4"), customFields);
+
+    // An individual whose street runs over three lines, in a long foreign country.
+    const std::int64_t person = companyfile::kMultiLineStreetCard;
+    const Dispatch traveller = itemWhere(contactsFolder(), "LastName", card(person, "LastName"));
+    ASSERT_TRUE(traveller);
+    EXPECT_EQ(prop(traveller, "HomeAddressStreet"), "Unit 4B, Level 2\r\nThe Rialto South Tower\r\n525 Collins Street");
+    EXPECT_EQ(prop(traveller, "HomeAddressState"), "Greater London");
+    EXPECT_EQ(prop(traveller, "HomeAddressCountry"), " United Kingdom of Great Britain and Northern Ireland");
+    EXPECT_EQ(prop(traveller, "Email1Address"), address(person, "Email"));
+}
+
+TEST_F(CompanyFileData, TheWorkspaceKeepsItsIndexesOnTheLongTextColumns) {
+    makeCompanyFile(20);
+    connect();
+    runTransfer();
+    ASSERT_TRUE(globals::TransferCompleted);
+
+    const std::string name = card(companyfile::kLongTextsCard, "LastName");
+    auto db = dao::engine().OpenDatabase(globals::WorkspacePath, false, true,
+                                         "MS Access;pwd=" + tessaline::workspacePassword());
+    for (const auto& [table, index, field] : {std::tuple{"Contacts", "LastName", "LastName"},
+                                              std::tuple{"Contacts", "Identification", "Identification"},
+                                              std::tuple{"Phones", "PhoneNum", "PhoneNum"}}) {
+        SCOPED_TRACE(std::string(table) + " index " + index);
+        auto definition = db->tableDef(table);
+        bool found = false;
+        for (const auto& i : definition->Indexes()) {
+            if (i->Name() != index) continue;
+            found = true;
+            EXPECT_EQ(i->FieldNames(), std::vector<std::string>{field});
+        }
+        EXPECT_TRUE(found);
+        for (const auto& f : definition->Fields()) {
+            if (f->Name() == field) {
+                EXPECT_EQ(f->Type(), dao::dbMemo);
+            }
+        }
+    }
+    // A lookup by a long last name, and by one that differs only in letter case, finds the row.
+    for (const std::string& wanted : {name, vb::UCase(name)}) {
+        auto rs = db->OpenRecordset("SELECT COUNT(*) FROM Contacts WHERE LastName = '" + wanted + "'");
+        EXPECT_EQ(rs->get_Collect(vb::Variant(std::int32_t{0})).toLong(), 1) << wanted;
+        rs->Close();
+    }
+    db->Close();
+}
+
+TEST_F(CompanyFileData, LongClientTextsArriveWhole) {
+    const std::string dbc = (dir / "clients.dbc").string();
+    makeClientDatabase(3, dbc);
+    const std::string street = "Level 12, Suite 1203, Harbourview Tower, 100 Collins Street";
+    const std::string email = "accounts.receivable@harbourview-property-management.com.au";
+    const std::string trust = "The Montgomery-Fitzgerald Family Superannuation Fund Pty Ltd";
+    sourceSql("UPDATE clients SET addr_1 = '" + street + "', email = '" + email + "', fullname = '" + trust +
+                  "', busstruct = 'T', addressee = 'Trustee: Alexandra Montgomery-Fitzgerald (Director)'"
+                  " WHERE id_client = 2",
+              dbc);
+    connect();
+    runTransfer(dbc);
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+
+    const Dispatch item = itemWhere(contactsFolder(), "CompanyName", trust);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(prop(item, "BusinessAddressStreet"), street);
+    EXPECT_EQ(prop(item, "Email1Address"), email);
+    EXPECT_EQ(prop(item, "FullName"), "Trustee: Alexandra Montgomery-Fitzgerald (Director)");
+}
+
+}  // namespace
+}  // namespace transfertest
