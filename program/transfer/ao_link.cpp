@@ -21,12 +21,18 @@ std::string packedRegion(const vb::Variant& line3, const vb::Variant& state, con
     return vb::Trim(trimmed(line3) + "  " + trimmed(state) + "  " + trimmed(country));
 }
 
+// A status flag read as a Boolean: True or False, or a number, non-zero meaning true.
+bool statusFlag(const vb::Variant& value, const char* column, ReadProgress& progress) {
+    progress.step = std::string("reading the field ") + column;
+    return value.toBool();
+}
+
 // The client's status: "Prospect", "Client, Tax" or "Client, NoTax", then the partner code.
-// The flags are read as Booleans; an empty flag cannot be, and raises 13.
-std::string accountName(_clsAOClients& k) {
+// Tax_client is read only for a client who is no prospect.
+std::string accountName(_clsAOClients& k, ReadProgress& progress) {
     std::string name;
-    if (k.get_Non_client().toBool()) name = "Prospect, ";
-    else if (k.get_Tax_client().toBool()) name = "Client, Tax, ";
+    if (statusFlag(k.get_Non_client(), "Non_client", progress)) name = "Prospect, ";
+    else if (statusFlag(k.get_Tax_client(), "Tax_client", progress)) name = "Client, Tax, ";
     else name = "Client, NoTax, ";
     if (const std::string partner = trimmed(k.get_Partnercd()); !partner.empty()) name += partner + ", ";
     return vb::Left(name, vb::Len(name) - 2);
@@ -49,10 +55,12 @@ void addPhone(const WorkspaceObjects& objects, _clsCPhoneColl& phones, int tag, 
     phones.Add(phone);
 }
 
-void stageClient(const WorkspaceObjects& objects, _clsAOClients& k) {
+void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress& progress) {
+    progress.step = "filling the staged card";
     auto card = newCard();
     card->let_AccountBSB(vb::Variant("0000," + trimmed(k.get_Busstruct())));
-    card->let_AccountName(vb::Variant(accountName(k)));
+    card->let_AccountName(vb::Variant(accountName(k, progress)));
+    progress.step = "filling the staged card";
     card->let_IsActive(true);
     card->let_IsIndividual(k.get_Busstruct().text() == "I");
     const bool individual = card->get_IsIndividual();
@@ -62,6 +70,7 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k) {
     card->let_Identification(vb::Variant(trimmed(k.get_Clientcode()) + "," + trimmed(k.get_U_website())));
     card->let_Salutation(vb::Variant(trimmed(k.get_Salutation())));
 
+    progress.step = "filling the client's addresses and phones";
     auto addresses = newAddressColl();
     auto phones = newPhoneColl();
 
@@ -89,7 +98,7 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k) {
     card->let_PrefPhone(preferred);
     card->let_DispPhone(preferred);
 
-    stageCard(objects, "Tenant", card, addresses, phones);
+    stageCard(objects, "Tenant", card, addresses, phones, progress);
 }
 
 }  // namespace
@@ -98,6 +107,7 @@ bool AOLink(TransferSession& session) {
     TransferDisplay& display = session.display;
     std::int16_t number = 0;
     bool result = false;
+    ReadProgress progress;
     com::ComPtr<_clsAOClientsColl> clients;
 
     display.SetCaption("Opening Accountants Office Client file");
@@ -105,9 +115,11 @@ bool AOLink(TransferSession& session) {
     display.Repaint();
     session.cancelled = false;
     try {
+        progress.step = "opening the data source \"MYOB\"";
         clients = com::createInstance<_clsAOClientsColl>(clsAOClientsColl::clsid);
         number = 1;
 
+        progress.step = "reading the table clients";
         clients->Refresh();
         vb::DoEvents();
         display.Repaint();
@@ -116,15 +128,19 @@ bool AOLink(TransferSession& session) {
         display.SetCaption("Reading Clients");
         vb::DoEvents();
         display.Repaint();
+        progress.step = "counting the clients";
         const std::int16_t count = toInteger16(clients->get_Count());
         if (session.cancelled) return false;
 
         for (const vb::Variant& entry : com::enumerate(asDispatch(clients))) {
             const auto k = objectAs<_clsAOClients>(entry);
+            progress.step = "starting client " + std::to_string(number);
             display.SetCaption("Preparing Client " + std::to_string(number) + " of " + std::to_string(count) + ".");
             display.SetProgress(progressPercent(number, count));
+            progress.row = "client " + std::to_string(number) + " (" + trimmed(k->get_Clientcode()) + ")";
 
-            stageClient(session.objects, *k);
+            stageClient(session.objects, *k, progress);
+            progress.step = "going on to the next client";
 
             number = add16(number, 1);
             vb::DoEvents();
@@ -141,7 +157,7 @@ bool AOLink(TransferSession& session) {
         result = false;
         display.SetCaption("Read Failed at Card " + std::to_string(number) +
                            ".  User Cancel or Check ODBC setup and AO DBC version.");
-        merrorhandler::HandleError(e.number(), e.description(), kAoReadMethod, kAoReadFailure, 16, true);
+        merrorhandler::HandleError(e.number(), e.description(), kAoReadMethod, progress.report(kAoReadFailure), 16, true);
     }
     return result;
 }

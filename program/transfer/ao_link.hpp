@@ -6,7 +6,8 @@
 //
 // Clears the session's cancel flag at the start; yields after the table read, after the row
 // count and after each client, testing the flag after each yield. Writes no log line of its
-// own; a failure is reported through HandleError only.
+// own; a failure is reported through HandleError only, its custom message saying which client
+// and which step stopped the read.
 
 #include "transfer/transfer_session.hpp"
 

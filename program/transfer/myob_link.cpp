@@ -63,7 +63,9 @@ std::string kindOf(const std::string& cardType) {
 }
 
 // One Cards row as a staged card, with its address row `a` (null when the card has none).
-void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a) {
+void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a,
+                   ReadProgress& progress) {
+    progress.step = "filling the staged card";
     auto card = newCard();
     card->let_Identification(vb::Variant(c.get_CardTypeID().text() + "," + c.get_CardIdentification().text()));
     card->let_AccountBSB(vb::Variant(c.get_ChangeControl().text() + "," + c.get_IdentifierID().text()));
@@ -81,6 +83,7 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
     card->let_IsIndividual(c.get_IsIndividual().text() != "N");
     card->let_ClientNotes(c.get_Notes());
 
+    progress.step = "filling the card's address and phones";
     auto address = newAddress();
     auto addresses = newAddressColl();
     auto phone = newPhone();
@@ -135,7 +138,7 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
         phones->Add(phone);
     }
 
-    stageCard(objects, kindOf(c.get_CardTypeID().text()), card, addresses, phones);
+    stageCard(objects, kindOf(c.get_CardTypeID().text()), card, addresses, phones, progress);
 }
 
 }  // namespace
@@ -145,6 +148,7 @@ bool MYOBLink(TransferSession& session) {
     std::int16_t number = 0;  // N: the Cards row being prepared
     std::string logName;
     bool result = false;
+    ReadProgress progress;
     com::ComPtr<_clsCardsColl> cards;
     com::ComPtr<_clsAddressColl> addressRows;
 
@@ -153,31 +157,39 @@ bool MYOBLink(TransferSession& session) {
     display.Repaint();
     session.cancelled = false;
     try {
+        progress.step = "opening the data source \"MYOB\"";
         cards = com::createInstance<_clsCardsColl>(clsCardsColl::clsid);
         addressRows = com::createInstance<_clsAddressColl>(clsAddressColl::clsid);
         number = 1;
 
         display.SetCaption("Reading Addresses from ");
+        progress.step = "reading the table Address";
         addressRows->Refresh();
         vb::DoEvents();
         display.Repaint();
         if (session.cancelled) return false;
 
         display.SetCaption("Reading Cards from ");
+        progress.step = "reading the table Cards";
         cards->Refresh();
         vb::DoEvents();
         display.Repaint();
+        progress.step = "counting the cards";
         const std::int16_t count = toInteger16(cards->get_Count());
         if (session.cancelled) return false;
 
+        progress.step = "finding each card's address";
         const AddressLookup lookup(*addressRows);
         for (const vb::Variant& entry : com::enumerate(asDispatch(cards))) {
             const auto c = objectAs<_clsCards>(entry);
+            progress.step = "starting card " + std::to_string(number);
             display.SetCaption("Preparing Contact " + std::to_string(number) + " of " + std::to_string(count) + ".");
             display.SetProgress(progressPercent(number, count));
             logName = c->get_LastName().text() + "," + c->get_FirstName().text();
+            progress.row = "card " + std::to_string(number) + " (" + logName + ")";
 
-            stageMyobCard(session.objects, *c, lookup.find(c->get_CardRecordID()));
+            stageMyobCard(session.objects, *c, lookup.find(c->get_CardRecordID()), progress);
+            progress.step = "going on to the next card";
 
             number = add16(number, 1);
             vb::DoEvents();
@@ -197,7 +209,8 @@ bool MYOBLink(TransferSession& session) {
         const std::string tail = ".  User Cancel or Check ODBC setup and MYOB Companyfile version.";
         display.SetCaption("Read Failed at Card " + std::to_string(number) + tail);
         merrorhandler::WriteLog("Read Failed at Card (" + std::to_string(number) + ") " + logName + tail);
-        merrorhandler::HandleError(e.number(), e.description(), kMyobReadMethod, kMyobReadFailure, 16, true);
+        merrorhandler::HandleError(e.number(), e.description(), kMyobReadMethod, progress.report(kMyobReadFailure), 16,
+                                   true);
     }
     return result;
 }

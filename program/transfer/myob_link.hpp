@@ -16,7 +16,8 @@ inline constexpr const char* kMyobReadMethod = "FrmTransfer.MYOBLink";
 inline constexpr const char* kMyobReadFailure = "Unable to Complete Read from MYOB Companyfile, Data Mapping Error.";
 
 // True when every Cards row was staged; False after a cancel or an error (logged silently, the
-// caption and a log line naming the card number). A Cards table of more than 32766 rows fails
+// caption and a log line naming the card number; the error report's custom message goes on to
+// say which card and which step stopped the read). A Cards table of more than 32766 rows fails
 // before its first card.
 bool MYOBLink(TransferSession& session);
 

@@ -2,6 +2,11 @@
 
 namespace transfer {
 
+std::string ReadProgress::report(const std::string& message) const {
+    if (step.empty()) return message;
+    return message + (row.empty() ? " While " : " At " + row + ", while ") + step + ".";
+}
+
 void tagAddress(const WorkspaceObjects& objects, _clsCAddress& address, int position) {
     const auto tag = objects.AddressTagsColl->get_Item(vb::Variant(std::int32_t{position}));
     address.let_AddressTagID(tag->get_AddressTagID());
@@ -40,7 +45,9 @@ void stageAs(const com::ComPtr<CollIface>& collection, com::ComPtr<_clsLyrCardCo
 }  // namespace
 
 void stageCard(const WorkspaceObjects& objects, const std::string& kind, com::ComPtr<_clsLyrCard>& card,
-               com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones) {
+               com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones,
+               ReadProgress& progress) {
+    progress.step = "writing the card into the workspace";
     if (kind == "Tenant")
         stageAs<_clsLyrTenant, clsLyrTenant>(objects.TenantCards, objects.CardDeck, card, addresses, phones);
     else if (kind == "Owner")

@@ -141,5 +141,52 @@ TEST_F(CompanyFileData, LongClientTextsArriveWhole) {
     EXPECT_EQ(prop(item, "FullName"), "Trustee: Alexandra Montgomery-Fitzgerald (Director)");
 }
 
+// A read that cannot go on says in its report which card or client, and which step, stopped it;
+// the caption and the log line keep their own words.
+struct ReadFailure {
+    const char* name;
+    bool clients;
+    const char* sabotage;  // SQL run on the source (clients) or the workspace (cards) before the read
+    const char* caption;
+    const char* report;    // the custom part of the logged error
+};
+void PrintTo(const ReadFailure& c, std::ostream* os) { *os << c.name; }
+
+class ReadFailureReport : public CompanyFileData, public ::testing::WithParamInterface<ReadFailure> {};
+
+TEST_P(ReadFailureReport, NamesWhereTheReadStopped) {
+    const ReadFailure& c = GetParam();
+    const std::string dbc = (dir / "clients.dbc").string();
+    if (c.clients) {
+        makeClientDatabase(3, dbc);
+        sourceSql(c.sabotage, dbc);
+        connect();
+    } else {
+        makeCompanyFile(3);
+        connect();
+        auto db = dao::engine().OpenDatabase(globals::WorkspacePath, false, false,
+                                             "MS Access;pwd=" + tessaline::workspacePassword());
+        db->Execute(c.sabotage);
+        db->Close();
+    }
+    runTransfer(c.clients ? dbc : "");
+
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_THAT(display.captions, Contains(c.caption));
+    EXPECT_THAT(logLines(), Contains(HasSubstr(std::string(" - Custom Msg: ") + c.report)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ReadFailureReport,
+    ::testing::Values(
+        ReadFailure{"CardWrittenIntoAWorkspaceWithoutPhoneTags", false, "DELETE FROM PhoneTags",
+                    "Read Failed at Card 1.  User Cancel or Check ODBC setup and MYOB Companyfile version.",
+                    "Unable to Complete Read from MYOB Companyfile, Data Mapping Error. At card 1 (O'Hara 1,Siobhán), "
+                    "while writing the card into the workspace."},
+        ReadFailure{"ClientTableMissing", true, "DROP TABLE clients",
+                    "Read Failed at Card 1.  User Cancel or Check ODBC setup and AO DBC version.",
+                    "Unable to Complete Read from AO, Data Mapping Error. While reading the table clients."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace transfertest
