@@ -21,9 +21,12 @@ std::string packedRegion(const vb::Variant& line3, const vb::Variant& state, con
     return vb::Trim(trimmed(line3) + "  " + trimmed(state) + "  " + trimmed(country));
 }
 
-// A status flag read as a Boolean: True or False, or a number, non-zero meaning true.
+// A status flag read as a Boolean: True or False, or a number, non-zero meaning true. A flag
+// the client database holds as Null (the client record keeps it as the empty text) is False,
+// as an unset flag is.
 bool statusFlag(const vb::Variant& value, const char* column, ReadProgress& progress) {
     progress.step = std::string("reading the field ") + column;
+    if (vb::isEmptyValue(value)) return false;
     return value.toBool();
 }
 

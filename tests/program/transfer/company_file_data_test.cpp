@@ -141,6 +141,30 @@ TEST_F(CompanyFileData, LongClientTextsArriveWhole) {
     EXPECT_EQ(prop(item, "FullName"), "Trustee: Alexandra Montgomery-Fitzgerald (Director)");
 }
 
+// Client databases leave status flags Null where they were never set: such a flag reads as
+// False, and the client transfers like any other.
+TEST_F(CompanyFileData, ANullStatusFlagReadsAsFalse) {
+    const std::string dbc = (dir / "clients.dbc").string();
+    makeClientDatabase(6, dbc);
+    ASSERT_EQ(sourceCount("SELECT COUNT(*) FROM clients WHERE id_client = 5 AND non_client IS NULL AND tax_client = 1", dbc), 1);
+    ASSERT_EQ(sourceCount("SELECT COUNT(*) FROM clients WHERE id_client = 6 AND non_client = 0 AND tax_client IS NULL", dbc), 1);
+    sourceSql("UPDATE clients SET non_client = NULL, tax_client = NULL WHERE id_client = 4", dbc);
+    connect();
+    runTransfer(dbc);
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    EXPECT_EQ(globals::CardsTotal.value(), 6);
+    EXPECT_EQ(globals::CardsTransferred.value(), 6);
+
+    const std::pair<int, std::string> cases[] = {{5, "Client, Tax"}, {6, "Client, NoTax"}, {4, "Client, NoTax"}};
+    for (const auto& [client, status] : cases) {
+        const std::string where = " FROM clients WHERE id_client = " + std::to_string(client);
+        const std::string partner = vb::Trim(sourceText("SELECT partnercd" + where, dbc));
+        const Dispatch item = itemWhere(contactsFolder(), "User2", "MYOB" + sourceText("SELECT clientcode" + where, dbc));
+        ASSERT_TRUE(item) << client;
+        EXPECT_EQ(prop(item, "User4"), partner.empty() ? status : status + ", " + partner) << client;
+    }
+}
+
 // A read that cannot go on says in its report which card or client, and which step, stopped it;
 // the caption and the log line keep their own words.
 struct ReadFailure {

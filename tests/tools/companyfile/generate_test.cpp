@@ -224,7 +224,11 @@ TEST(ClientDatabase, HasTheHundredAndEightLowerCaseColumns)
 
     EXPECT_EQ(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients"), "50");
     EXPECT_EQ(single(dir / "c.dbc", "SELECT COUNT(DISTINCT lower(clientcode)) FROM clients"), "50");
-    EXPECT_EQ(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients WHERE non_client IS NULL OR tax_client IS NULL"), "0");
+    // Status flags left Null, as client databases hold them: client 5's Non_client, and the
+    // Tax_client of client 6, who is no prospect.
+    EXPECT_EQ(single(dir / "c.dbc", "SELECT group_concat(id_client || ':' || ifnull(non_client, 'null') || ','"
+                                    " || ifnull(tax_client, 'null')) FROM clients WHERE non_client IS NULL OR tax_client IS NULL"),
+              "5:null,1,6:0,null");
     EXPECT_EQ(single(dir / "c.dbc", "SELECT surname FROM clients WHERE id_client = 1"), "O'Sullivan");
     EXPECT_NE(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients WHERE busstruct = 'I'"), "0");
     EXPECT_NE(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients WHERE busstruct <> 'I'"), "0");
