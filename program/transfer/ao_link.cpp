@@ -3,7 +3,7 @@
 #include <string>
 
 #include "log/error_handler.hpp"
-#include "transfer/int16.hpp"
+#include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/staging.hpp"
 #include "vb/hooks.hpp"
@@ -108,7 +108,7 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress
 
 bool AOLink(TransferSession& session) {
     TransferDisplay& display = session.display;
-    std::int16_t number = 0;
+    std::int32_t number = 0;
     bool result = false;
     ReadProgress progress;
     com::ComPtr<_clsAOClientsColl> clients;
@@ -132,7 +132,7 @@ bool AOLink(TransferSession& session) {
         vb::DoEvents();
         display.Repaint();
         progress.step = "counting the clients";
-        const std::int16_t count = toInteger16(clients->get_Count());
+        const std::int32_t count = toLong(clients->get_Count());
         if (session.cancelled) return false;
 
         for (const vb::Variant& entry : com::enumerate(asDispatch(clients))) {
@@ -145,13 +145,13 @@ bool AOLink(TransferSession& session) {
             stageClient(session.objects, *k, progress);
             progress.step = "going on to the next client";
 
-            number = add16(number, 1);
+            number = addLong(number, 1);
             vb::DoEvents();
             if (session.cancelled) return false;
         }
 
         display.SetProgress(100);
-        number = add16(number, -1);
+        number = addLong(number, -1);
         display.SetCaption("Transfer Complete " + std::to_string(number) + " of " + std::to_string(clients->get_Count()) +
                            " Cards Added.");
         result = true;

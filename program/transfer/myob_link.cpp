@@ -5,7 +5,7 @@
 #include <string>
 
 #include "log/error_handler.hpp"
-#include "transfer/int16.hpp"
+#include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/staging.hpp"
 #include "vb/hooks.hpp"
@@ -145,7 +145,7 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
 
 bool MYOBLink(TransferSession& session) {
     TransferDisplay& display = session.display;
-    std::int16_t number = 0;  // N: the Cards row being prepared
+    std::int32_t number = 0;  // N: the Cards row being prepared
     std::string logName;
     bool result = false;
     ReadProgress progress;
@@ -175,7 +175,7 @@ bool MYOBLink(TransferSession& session) {
         vb::DoEvents();
         display.Repaint();
         progress.step = "counting the cards";
-        const std::int16_t count = toInteger16(cards->get_Count());
+        const std::int32_t count = toLong(cards->get_Count());
         if (session.cancelled) return false;
 
         progress.step = "finding each card's address";
@@ -191,13 +191,13 @@ bool MYOBLink(TransferSession& session) {
             stageMyobCard(session.objects, *c, lookup.find(c->get_CardRecordID()), progress);
             progress.step = "going on to the next card";
 
-            number = add16(number, 1);
+            number = addLong(number, 1);
             vb::DoEvents();
             if (session.cancelled) return false;
         }
 
         display.SetProgress(100);
-        number = add16(number, -1);
+        number = addLong(number, -1);
         const std::string done =
             "Transfer Complete " + std::to_string(number) + " of " + std::to_string(cards->get_Count()) + " Cards Added.";
         display.SetCaption(done);

@@ -17,8 +17,7 @@ inline constexpr const char* kMyobReadFailure = "Unable to Complete Read from MY
 
 // True when every Cards row was staged; False after a cancel or an error (logged silently, the
 // caption and a log line naming the card number; the error report's custom message goes on to
-// say which card and which step stopped the read). A Cards table of more than 32766 rows fails
-// before its first card.
+// say which card and which step stopped the read). Row numbers and the row count are 32-bit.
 bool MYOBLink(TransferSession& session);
 
 }  // namespace transfer

@@ -11,7 +11,7 @@
 #include "state/globals.hpp"
 #include "tessadeck/replace_all.hpp"
 #include "transfer/contact_mapping.hpp"
-#include "transfer/int16.hpp"
+#include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "vb/hooks.hpp"
 
@@ -87,7 +87,7 @@ bool yieldAndCancelled(TransferSession& session) {
 
 bool Export2Outlook(TransferSession& session) {
     TransferDisplay& display = session.display;
-    std::optional<std::int16_t> position;  // K; empty until the contacts folder is open
+    std::optional<std::int32_t> position;  // K; empty until the contacts folder is open
     std::string lastSearch;
     try {
         const std::int32_t filter = vb::Variant(globals::CardTypeFilter).toLong();
@@ -132,7 +132,7 @@ bool Export2Outlook(TransferSession& session) {
         display.SetCaption("Created New Folders in " + folderName);
         seam::Sleep(500);
 
-        const std::int16_t total = toInteger16(session.objects.CardDeck->get_Count());
+        const std::int32_t total = toLong(session.objects.CardDeck->get_Count());
         globals::CardsTotal = total;
 
         for (const vb::Variant& entry : com::enumerate(asDispatch(session.objects.CardDeck))) {
@@ -183,11 +183,11 @@ bool Export2Outlook(TransferSession& session) {
                     ++globals::CardsRejected;
                 }
             }
-            position = add16(*position, 1);
+            position = addLong(*position, 1);
             if (yieldAndCancelled(session)) return false;
         }
 
-        position = add16(*position, -1);
+        position = addLong(*position, -1);
         display.SetProgress(100);
         display.SetCaption("Transfer Complete " + std::to_string(*position) + " of " + std::to_string(total) +
                            " Contacts Added.");
