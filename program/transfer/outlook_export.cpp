@@ -9,8 +9,8 @@
 #include "outlook/object_model.hpp"
 #include "seam/clock.hpp"
 #include "state/globals.hpp"
-#include "tessadeck/replace_all.hpp"
 #include "transfer/contact_mapping.hpp"
+#include "transfer/duplicate_search.hpp"
 #include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "vb/hooks.hpp"
@@ -40,11 +40,6 @@ Letter letterOf(const std::string& clientType) {
     if (clientType == "Owner") return S;
     if (clientType == "Trades") return E;
     return P;
-}
-
-// A filter of the Find method: the key, then the value quoted with its double quotes doubled.
-std::string findFilter(const char* key, const std::string& value) {
-    return std::string(key) + "\"" + tessadeck::ReplaceAll(value, "\"", "\"\"") + "\"";
 }
 
 // The contacts folder's sub-folder `name`, created when missing and `create` holds; null when
@@ -147,18 +142,7 @@ bool Export2Outlook(TransferSession& session) {
                 if (!item) vb::raise(vb::err::ObjectNotSet);
                 objMapOutlookContact(session.objects, *card, *item);
 
-                Dispatch duplicate;
-                if (globals::IsAOWorkspace) {
-                    lastSearch = getText(*item, "User2");
-                    duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[User2] = ", lastSearch))}));
-                } else {
-                    lastSearch = getText(*item, "User3");
-                    duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[User3] = ", lastSearch))}));
-                    if (!duplicate) {
-                        lastSearch = getText(*item, "FullName");
-                        duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[FullName] = ", lastSearch))}));
-                    }
-                }
+                const Dispatch duplicate = FindDuplicate(*target, *item, globals::IsAOWorkspace, lastSearch);
 
                 const bool active = card->get_IsActive();
                 if (!duplicate) {
