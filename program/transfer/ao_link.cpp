@@ -3,6 +3,7 @@
 #include <string>
 
 #include "log/error_handler.hpp"
+#include "state/globals.hpp"
 #include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/staging.hpp"
@@ -58,9 +59,11 @@ void addPhone(const WorkspaceObjects& objects, _clsCPhoneColl& phones, int tag, 
     phones.Add(phone);
 }
 
+// One client as a staged card, built in globals::CurrentCard.
 void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress& progress) {
     progress.step = "filling the staged card";
-    auto card = newCard();
+    globals::CurrentCard = newCard();
+    com::ComPtr<_clsLyrCard>& card = globals::CurrentCard;
     card->let_AccountBSB(vb::Variant("0000," + trimmed(k.get_Busstruct())));
     card->let_AccountName(vb::Variant(accountName(k, progress)));
     progress.step = "filling the staged card";
@@ -104,14 +107,13 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress
     stageCard(objects, "Tenant", card, addresses, phones, progress);
 }
 
-}  // namespace
-
-bool AOLink(TransferSession& session) {
+// The read up to its exit: the result, False after a cancel or a failure (reported here).
+bool readAndStage(TransferSession& session) {
     TransferDisplay& display = session.display;
     std::int32_t number = 0;
     bool result = false;
     ReadProgress progress;
-    com::ComPtr<_clsAOClientsColl> clients;
+    com::ComPtr<_clsAOClientsColl>& clients = globals::AOClientsColl;
 
     display.SetCaption("Opening Accountants Office Client file");
     display.SetProgress(0);
@@ -136,16 +138,18 @@ bool AOLink(TransferSession& session) {
         if (session.cancelled) return false;
 
         for (const vb::Variant& entry : com::enumerate(asDispatch(clients))) {
-            const auto k = objectAs<_clsAOClients>(entry);
+            globals::CurrentAOClient = objectAs<_clsAOClients>(entry);
+            _clsAOClients& k = *globals::CurrentAOClient;
             progress.step = "starting client " + std::to_string(number);
             display.SetCaption("Preparing Client " + std::to_string(number) + " of " + std::to_string(count) + ".");
             display.SetProgress(progressPercent(number, count));
-            progress.row = "client " + std::to_string(number) + " (" + trimmed(k->get_Clientcode()) + ")";
+            progress.row = "client " + std::to_string(number) + " (" + trimmed(k.get_Clientcode()) + ")";
 
-            stageClient(session.objects, *k, progress);
+            stageClient(session.objects, k, progress);
             progress.step = "going on to the next client";
 
             number = addLong(number, 1);
+            globals::CurrentCard = nullptr;
             vb::DoEvents();
             if (session.cancelled) return false;
         }
@@ -162,6 +166,16 @@ bool AOLink(TransferSession& session) {
                            ".  User Cancel or Check ODBC setup and AO DBC version.");
         merrorhandler::HandleError(e.number(), e.description(), kAoReadMethod, progress.report(kAoReadFailure), 16, true);
     }
+    return result;
+}
+
+}  // namespace
+
+bool AOLink(TransferSession& session) {
+    const bool result = readAndStage(session);
+    // The exit: the source objects go, which closes the source connection.
+    globals::CurrentAOClient = nullptr;
+    globals::AOClientsColl = nullptr;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "log/error_handler.hpp"
+#include "state/globals.hpp"
 #include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/staging.hpp"
@@ -62,11 +63,13 @@ std::string kindOf(const std::string& cardType) {
     return "Other";
 }
 
-// One Cards row as a staged card, with its address row `a` (null when the card has none).
+// One Cards row as a staged card, built in globals::CurrentCard, with its address row `a`
+// (null when the card has none).
 void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a,
                    ReadProgress& progress) {
     progress.step = "filling the staged card";
-    auto card = newCard();
+    globals::CurrentCard = newCard();
+    com::ComPtr<_clsLyrCard>& card = globals::CurrentCard;
     card->let_Identification(vb::Variant(c.get_CardTypeID().text() + "," + c.get_CardIdentification().text()));
     card->let_AccountBSB(vb::Variant(c.get_ChangeControl().text() + "," + c.get_IdentifierID().text()));
     for (const vb::Variant& custom : {c.get_CustomField1(), c.get_CustomField2(), c.get_CustomField3()}) {
@@ -141,16 +144,15 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
     stageCard(objects, kindOf(c.get_CardTypeID().text()), card, addresses, phones, progress);
 }
 
-}  // namespace
-
-bool MYOBLink(TransferSession& session) {
+// The read up to its exit: the result, False after a cancel or a failure (reported here).
+bool readAndStage(TransferSession& session) {
     TransferDisplay& display = session.display;
     std::int32_t number = 0;  // N: the Cards row being prepared
     std::string logName;
     bool result = false;
     ReadProgress progress;
-    com::ComPtr<_clsCardsColl> cards;
-    com::ComPtr<_clsAddressColl> addressRows;
+    com::ComPtr<_clsCardsColl>& cards = globals::MYOBCardsColl;
+    com::ComPtr<_clsAddressColl>& addressRows = globals::MYOBAddressColl;
 
     display.SetCaption("Opening MYOB Company file");
     display.SetProgress(0);
@@ -181,17 +183,20 @@ bool MYOBLink(TransferSession& session) {
         progress.step = "finding each card's address";
         const AddressLookup lookup(*addressRows);
         for (const vb::Variant& entry : com::enumerate(asDispatch(cards))) {
-            const auto c = objectAs<_clsCards>(entry);
+            globals::CurrentMYOBCard = objectAs<_clsCards>(entry);
+            _clsCards& c = *globals::CurrentMYOBCard;
             progress.step = "starting card " + std::to_string(number);
             display.SetCaption("Preparing Contact " + std::to_string(number) + " of " + std::to_string(count) + ".");
             display.SetProgress(progressPercent(number, count));
-            logName = c->get_LastName().text() + "," + c->get_FirstName().text();
+            logName = c.get_LastName().text() + "," + c.get_FirstName().text();
             progress.row = "card " + std::to_string(number) + " (" + logName + ")";
 
-            stageMyobCard(session.objects, *c, lookup.find(c->get_CardRecordID()), progress);
+            globals::CurrentMYOBAddress = lookup.find(c.get_CardRecordID());
+            stageMyobCard(session.objects, c, globals::CurrentMYOBAddress, progress);
             progress.step = "going on to the next card";
 
             number = addLong(number, 1);
+            globals::CurrentCard = nullptr;
             vb::DoEvents();
             if (session.cancelled) return false;
         }
@@ -212,6 +217,21 @@ bool MYOBLink(TransferSession& session) {
         merrorhandler::HandleError(e.number(), e.description(), kMyobReadMethod, progress.report(kMyobReadFailure), 16,
                                    true);
     }
+    return result;
+}
+
+}  // namespace
+
+bool MYOBLink(TransferSession& session) {
+    const bool result = readAndStage(session);
+    // The exit: the source objects go, which closes the two source connections. The company
+    // information variables, never given an object, are cleared with them.
+    globals::CurrentMYOBCard = nullptr;
+    globals::MYOBCardsColl = nullptr;
+    globals::CurrentMYOBAddress = nullptr;
+    globals::MYOBAddressColl = nullptr;
+    globals::DataFileInfoRec = nullptr;
+    globals::DataFileInfoColl = nullptr;
     return result;
 }
 

@@ -7,6 +7,12 @@
 //
 // Clears the session's cancel flag at the start; yields after each table read and after each
 // card, testing the flag after each yield. Cards staged before a stop stay staged.
+//
+// Works in the program-wide variables (state/globals.hpp): the two tables in MYOBCardsColl and
+// MYOBAddressColl, the row being staged in CurrentMYOBCard and its address row (or nothing) in
+// CurrentMYOBAddress, the card being built in CurrentCard (nothing again after each card), its
+// kind object in CurrentTenant, CurrentOwner, CurrentTrades or CurrentOther (nothing again after
+// its Add). At the exit, whatever the result, the four source variables are nothing again.
 
 #include "transfer/transfer_session.hpp"
 

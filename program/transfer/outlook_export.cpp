@@ -130,8 +130,11 @@ bool Export2Outlook(TransferSession& session) {
         const std::int32_t total = toLong(session.objects.CardDeck->get_Count());
         globals::CardsTotal = total;
 
+        // globals::CurrentCard is the loop variable: it holds each card in turn, the card in
+        // progress after a stop, and nothing once the walk has ended.
         for (const vb::Variant& entry : com::enumerate(asDispatch(session.objects.CardDeck))) {
-            const auto card = objectAs<_clsLyrCard>(entry);
+            globals::CurrentCard = objectAs<_clsLyrCard>(entry);
+            const com::ComPtr<_clsLyrCard> card = globals::CurrentCard;
             display.SetCaption("Transferring Contact " + std::to_string(*position) + " of " + std::to_string(total) + ".");
             display.SetProgress(progressPercent(*position, total));
 
@@ -170,6 +173,7 @@ bool Export2Outlook(TransferSession& session) {
             position = addLong(*position, 1);
             if (yieldAndCancelled(session)) return false;
         }
+        globals::CurrentCard = nullptr;
 
         position = addLong(*position, -1);
         display.SetProgress(100);

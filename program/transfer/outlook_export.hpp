@@ -7,7 +7,8 @@
 // saved, replaced or rejected under the duplicate rule.
 //
 // Reads globals::CardTypeFilter, DuplicateRule, UseOutlookFolders and IsAOWorkspace; writes the
-// four counters (32-bit, raising 6 rather than wrap). Yields through vb::DoEvents after the
+// four counters (32-bit, raising 6 rather than wrap); walks the deck with globals::CurrentCard
+// as its loop variable (nothing once the walk has ended, the card in progress after a stop). Yields through vb::DoEvents after the
 // contacts folder is open, after the folder step and after every card, testing the session's
 // cancel flag after each yield. Sleeps through seam::Sleep.
 

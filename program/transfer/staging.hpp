@@ -48,9 +48,10 @@ com::ComPtr<_clsCPhone> newPhone();
 com::ComPtr<_clsCPhoneColl> newPhoneColl();
 
 // Stages `card` with its entry collections through the kind collection of `kind` ("Tenant",
-// "Owner", "Trades" or anything else for "Other"): a new kind object wraps the card and the
-// collection's Add writes it and adds it to the deck. Add's result is not used. Sets the
-// progress step to the workspace write.
+// "Owner", "Trades" or anything else for "Other"): a new kind object, made in the program-wide
+// variable of its kind (globals::CurrentTenant, CurrentOwner, CurrentTrades, CurrentOther),
+// wraps the card, the collection's Add writes it and adds it to the deck, and the variable is
+// set to nothing. Add's result is not used. Sets the progress step to the workspace write.
 void stageCard(const WorkspaceObjects& objects, const std::string& kind, com::ComPtr<_clsLyrCard>& card,
                com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones,
                ReadProgress& progress);
