@@ -141,6 +141,31 @@ TEST_F(CompanyFileData, LongClientTextsArriveWhole) {
     EXPECT_EQ(prop(item, "FullName"), "Trustee: Alexandra Montgomery-Fitzgerald (Director)");
 }
 
+// Older company files hold their names in their own code page, Windows-1252, not UTF-8: such a
+// name arrives as the same letters in every field it reaches. Disabled until the data source's
+// read decodes Windows-1252 text: until then the contact store refuses the undecoded name (5,
+// "The value for CompanyName is not UTF-8 text") and the contact is saved without it.
+TEST_F(CompanyFileData, DISABLED_ANameInTheCompanyFilesCodePageArrivesAsTheSameLetters) {
+    makeCompanyFile(16, true);
+    const std::string where = " WHERE CardRecordID = " + std::to_string(companyfile::kCodePageCard);
+    // The generated name without the number the test world adds to every name.
+    sourceSql("UPDATE Cards SET LastName = CAST(X'436166E9204DFC6C6C657220962042697374726F' AS TEXT)" + where);
+    ASSERT_EQ(sourceText("SELECT hex(LastName) FROM Cards" + where), "436166E9204DFC6C6C657220962042697374726F");
+    connect();
+    runTransfer();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+
+    const std::string name = companyfile::kCodePageName;
+    ASSERT_EQ(name, "Café Müller – Bistro");
+    EXPECT_TRUE(stagedCard(name)) << "the workspace holds the name in its letters";
+    const Dispatch item = itemWhere(contactsFolder(), "CompanyName", name);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(prop(item, "FullName"), name);
+    EXPECT_EQ(prop(item, "FileAs"), name);
+    EXPECT_EQ(prop(item, "User3"), "Cafn015");
+    EXPECT_THAT(logLines(), Not(Contains(HasSubstr("Error No:"))));
+}
+
 // Client databases leave status flags Null where they were never set: such a flag reads as
 // False, and the client transfers like any other.
 TEST_F(CompanyFileData, ANullStatusFlagReadsAsFalse) {

@@ -68,10 +68,11 @@ TransferWorld::~TransferWorld() {
     vb::setDoEventsHook({});
 }
 
-void TransferWorld::makeCompanyFile(int cards) {
+void TransferWorld::makeCompanyFile(int cards, bool windows1252Names) {
     companyfile::MyobOptions options;
     options.cards = static_cast<std::uint32_t>(cards);
     options.seed = 11;
+    options.windows1252Names = windows1252Names;
     options.overwrite = true;
     companyfile::generateMyob(companyFile, options);
     // Full names repeat in generated files; make each unique so that only a card's own earlier

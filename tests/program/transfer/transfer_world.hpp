@@ -37,8 +37,9 @@ public:
     const std::filesystem::path contactsDir = dir / "contacts";
     const std::string companyFile = (dir / "Harbourline.dat").string();
 
-    // A company file of `cards` cards, each with a unique full name, behind "MYOB".
-    void makeCompanyFile(int cards);
+    // A company file of `cards` cards, each with a unique full name, behind "MYOB"; with
+    // `windows1252Names` the names that have letters outside ASCII are in Windows-1252.
+    void makeCompanyFile(int cards, bool windows1252Names = false);
     // A client database of `clients` clients at `path` behind "MYOB"; Accountants Office mode.
     void makeClientDatabase(int clients, const std::string& path);
     // Runs SQL on the company file (or client database at `file`) directly.
