@@ -175,8 +175,15 @@ void objMapOutlookContact(const WorkspaceObjects& tags, _clsLyrCard& card, com::
         else setText(item, "Categories", kept);
     } catch (...) {
         const vb::Error e = vb::currentError();
-        merrorhandler::HandleError(e.number(), e.description(), kMappingMethod, kMappingFailure + fullName,
-                                   16, true);
+        // The name read back is empty when the mapping stopped before it: the card is named too.
+        std::string which;
+        try {
+            which = " At contact " + card.get_ContactID().text() + " (" + card.get_LastName().text() + "," +
+                    card.get_FirstName().text() + ").";
+        } catch (...) {
+        }
+        merrorhandler::HandleError(e.number(), e.description(), kMappingMethod, kMappingFailure + fullName + which, 16,
+                                   true);
     }
 }
 

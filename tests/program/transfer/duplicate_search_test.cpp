@@ -120,6 +120,10 @@ TEST_F(TransferTest, ACardWithEmptyKeysReplacesNoContactWhoseKeysAreEmpty) {
     EXPECT_EQ(prop(mine, "Email1Address"), "me@example.com");
     EXPECT_EQ(prop(mine, "User2"), "");
     EXPECT_TRUE(itemWhere(contactsFolder(), "Email1Address", "card@example.com"));
+    // The mapping's report names the card, whose full name it never reached.
+    EXPECT_THAT(logLines(), ::testing::Contains(::testing::HasSubstr(
+                                " - Method Name: FrmTransfer.objMapOutlookContact - Custom Msg: Error Mapping MYOB "
+                                "Client/Card to Outlook Contact with FullName= At contact not a number (Smithers,Anna).")));
 }
 
 }  // namespace
