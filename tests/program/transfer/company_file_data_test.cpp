@@ -142,10 +142,9 @@ TEST_F(CompanyFileData, LongClientTextsArriveWhole) {
 }
 
 // Older company files hold their names in their own code page, Windows-1252, not UTF-8: such a
-// name arrives as the same letters in every field it reaches. Disabled until the data source's
-// read decodes Windows-1252 text: until then the contact store refuses the undecoded name (5,
-// "The value for CompanyName is not UTF-8 text") and the contact is saved without it.
-TEST_F(CompanyFileData, DISABLED_ANameInTheCompanyFilesCodePageArrivesAsTheSameLetters) {
+// name arrives as the same letters in every field it reaches (undecoded, the contact store
+// would refuse it: 5, "The value for CompanyName is not UTF-8 text").
+TEST_F(CompanyFileData, ANameInTheCompanyFilesCodePageArrivesAsTheSameLetters) {
     makeCompanyFile(16, true);
     const std::string where = " WHERE CardRecordID = " + std::to_string(companyfile::kCodePageCard);
     // The generated name without the number the test world adds to every name.
