@@ -335,13 +335,15 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
             cl.field = *f;
         } else if (line.name.starts_with("X-TESSALINE-")) {
             for (const PropertyInfo& info : allProperties()) {
-                if (info.privateName != line.name || privateValue[indexOf(info.id)]) continue;
+                if (info.privateName != line.name) continue;
                 std::optional<std::string> v = decodePrivate(line);
                 if (v && info.kind == PropertyKind::Number) v = canonicalNumber(*v);
                 if (!v) break;
-                cl.role = LineRole::Private;
+                std::optional<std::string>& held = privateValue[indexOf(info.id)];
+                cl.role = held ? LineRole::Stale : LineRole::Private;
                 cl.property = info.id;
-                privateValue[indexOf(info.id)] = std::move(v);
+                if (!held) held = std::move(v);
+                break;
             }
         }
         if (cl.role == LineRole::Standard) {
@@ -408,6 +410,7 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
                 }
                 break;
             }
+            case LineRole::Stale: break;
             case LineRole::Private: {
                 const PropertyInfo& info = propertyInfo(cl.property);
                 const std::string& value = values[indexOf(cl.property)];
