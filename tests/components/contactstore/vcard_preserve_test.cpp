@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -196,6 +197,45 @@ TEST_F(ForeignFiles, AStaleCopyOfAPrivateLineIsNeverReadAndGoesOnSave) {
         }
         EXPECT_EQ(privateLines, c.privateLinesAfter);
         EXPECT_TRUE(otherKept);
+    }
+}
+
+// A card that names no UID gets one on save (its file name's stem), whether it has no UID line
+// or an empty one; the UID then reads back, and the line stays where it was.
+TEST_F(ForeignFiles, ACardWithAnEmptyUidGetsOneOnSave) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> uidLines;       // between VERSION and FN
+        std::vector<std::string> uidLinesAfter;  // the UID lines the saved file holds there
+    };
+    const Case cases[] = {
+        {"no UID line", {}, {}},
+        {"an empty UID line", {"UID:"}, {"UID:nouid"}},
+        {"a UID line of blanks", {"UID:  "}, {"UID:nouid"}},
+        {"an empty UID line with a parameter", {"uid;VALUE=text:"}, {"UID;VALUE=text:nouid"}},
+        {"two empty UID lines", {"UID:", "UID:"}, {"UID:nouid", "UID:"}},
+        {"an empty UID line before a full one", {"UID:", "UID:kept"}, {"UID:", "UID:kept"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+        for (const std::string& line : c.uidLines) text += line + "\r\n";
+        text += "FN:No Uid\r\nEND:VCARD\r\n";
+        writeFile(dir.path() / "nouid.vcf", text);
+        reopen();
+        const bool named = c.uidLines.size() == 2 && c.uidLines[1] == "UID:kept";
+        folder->item("nouid.vcf").save();
+        reopen();
+        EXPECT_EQ(folder->item("nouid.vcf").uid(), named ? "kept" : "nouid");
+        std::vector<std::string> lines = physicalLines(readFile(dir.path() / "nouid.vcf"));
+        // A card without a UID line gains one after the lines it had.
+        if (c.uidLines.empty()) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "UID:nouid"), 1);
+            continue;
+        }
+        const std::vector<std::string> expected = c.uidLinesAfter;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 2 + expected.size()), expected);
+        EXPECT_EQ(lines[2 + expected.size()], "FN:No Uid");
     }
 }
 

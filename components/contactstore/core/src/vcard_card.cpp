@@ -392,8 +392,14 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
             case LineRole::Unknown:
             case LineRole::Version: emit(cl.line, cl.role); break;
             case LineRole::Uid:
+                // An empty UID line names no card: the first takes the UID given, in its
+                // place, as a card without a UID line gains one, so the card reads back with it.
+                if (!hasUid && previous.uid.empty() && !uid.empty()) {
+                    emit(makeLine(cl.line.name, cl.line.params, escapeText(uid)), cl.role);
+                } else {
+                    emit(cl.line, cl.role);
+                }
                 hasUid = true;
-                emit(cl.line, cl.role);
                 break;
             case LineRole::Standard: {
                 const FieldPlan plan = planField(cl.field, &cl, values);

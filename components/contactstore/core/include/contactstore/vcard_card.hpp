@@ -81,7 +81,8 @@ struct WrittenCard {
 
 // Renders `values` onto the card as last read or written (`previous`; an empty document
 // for a new card, which is written as version 3.0 with the given UID). Lines whose
-// properties did not change are written back exactly as they were.
+// properties did not change are written back exactly as they were. A card without a UID
+// (no UID line, or only empty ones) is given `uid`, so it reads back with that UID.
 WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid);
 
 // The standard form of a value and the value it reads back as; exposed for tests.
