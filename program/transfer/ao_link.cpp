@@ -3,7 +3,8 @@
 #include <string>
 
 #include "log/error_handler.hpp"
-#include "transfer/int16.hpp"
+#include "state/globals.hpp"
+#include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/staging.hpp"
 #include "vb/hooks.hpp"
@@ -21,12 +22,21 @@ std::string packedRegion(const vb::Variant& line3, const vb::Variant& state, con
     return vb::Trim(trimmed(line3) + "  " + trimmed(state) + "  " + trimmed(country));
 }
 
+// A status flag read as a Boolean: True or False, or a number, non-zero meaning true. A flag
+// the client database holds as Null (the client record keeps it as the empty text) is False,
+// as an unset flag is.
+bool statusFlag(const vb::Variant& value, const char* column, ReadProgress& progress) {
+    progress.step = std::string("reading the field ") + column;
+    if (vb::isEmptyValue(value)) return false;
+    return value.toBool();
+}
+
 // The client's status: "Prospect", "Client, Tax" or "Client, NoTax", then the partner code.
-// The flags are read as Booleans; an empty flag cannot be, and raises 13.
-std::string accountName(_clsAOClients& k) {
+// Tax_client is read only for a client who is no prospect.
+std::string accountName(_clsAOClients& k, ReadProgress& progress) {
     std::string name;
-    if (k.get_Non_client().toBool()) name = "Prospect, ";
-    else if (k.get_Tax_client().toBool()) name = "Client, Tax, ";
+    if (statusFlag(k.get_Non_client(), "Non_client", progress)) name = "Prospect, ";
+    else if (statusFlag(k.get_Tax_client(), "Tax_client", progress)) name = "Client, Tax, ";
     else name = "Client, NoTax, ";
     if (const std::string partner = trimmed(k.get_Partnercd()); !partner.empty()) name += partner + ", ";
     return vb::Left(name, vb::Len(name) - 2);
@@ -49,10 +59,14 @@ void addPhone(const WorkspaceObjects& objects, _clsCPhoneColl& phones, int tag, 
     phones.Add(phone);
 }
 
-void stageClient(const WorkspaceObjects& objects, _clsAOClients& k) {
-    auto card = newCard();
+// One client as a staged card, built in globals::CurrentCard.
+void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress& progress) {
+    progress.step = "filling the staged card";
+    globals::CurrentCard = newCard();
+    com::ComPtr<_clsLyrCard>& card = globals::CurrentCard;
     card->let_AccountBSB(vb::Variant("0000," + trimmed(k.get_Busstruct())));
-    card->let_AccountName(vb::Variant(accountName(k)));
+    card->let_AccountName(vb::Variant(accountName(k, progress)));
+    progress.step = "filling the staged card";
     card->let_IsActive(true);
     card->let_IsIndividual(k.get_Busstruct().text() == "I");
     const bool individual = card->get_IsIndividual();
@@ -62,6 +76,7 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k) {
     card->let_Identification(vb::Variant(trimmed(k.get_Clientcode()) + "," + trimmed(k.get_U_website())));
     card->let_Salutation(vb::Variant(trimmed(k.get_Salutation())));
 
+    progress.step = "filling the client's addresses and phones";
     auto addresses = newAddressColl();
     auto phones = newPhoneColl();
 
@@ -89,25 +104,27 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k) {
     card->let_PrefPhone(preferred);
     card->let_DispPhone(preferred);
 
-    stageCard(objects, "Tenant", card, addresses, phones);
+    stageCard(objects, "Tenant", card, addresses, phones, progress);
 }
 
-}  // namespace
-
-bool AOLink(TransferSession& session) {
+// The read up to its exit: the result, False after a cancel or a failure (reported here).
+bool readAndStage(TransferSession& session) {
     TransferDisplay& display = session.display;
-    std::int16_t number = 0;
+    std::int32_t number = 0;
     bool result = false;
-    com::ComPtr<_clsAOClientsColl> clients;
+    ReadProgress progress;
+    com::ComPtr<_clsAOClientsColl>& clients = globals::AOClientsColl;
 
     display.SetCaption("Opening Accountants Office Client file");
     display.SetProgress(0);
     display.Repaint();
     session.cancelled = false;
     try {
+        progress.step = "opening the data source \"MYOB\"";
         clients = com::createInstance<_clsAOClientsColl>(clsAOClientsColl::clsid);
         number = 1;
 
+        progress.step = "reading the table clients";
         clients->Refresh();
         vb::DoEvents();
         display.Repaint();
@@ -116,18 +133,24 @@ bool AOLink(TransferSession& session) {
         display.SetCaption("Reading Clients");
         vb::DoEvents();
         display.Repaint();
-        const std::int16_t count = toInteger16(clients->get_Count());
+        progress.step = "counting the clients";
+        const std::int32_t count = toLong(clients->get_Count());
         if (session.cancelled) return false;
 
         StagingBatch batch(count);
         for (const vb::Variant& entry : com::enumerate(asDispatch(clients))) {
-            const auto k = objectAs<_clsAOClients>(entry);
+            globals::CurrentAOClient = objectAs<_clsAOClients>(entry);
+            _clsAOClients& k = *globals::CurrentAOClient;
+            progress.step = "starting client " + std::to_string(number);
             display.SetCaption("Preparing Client " + std::to_string(number) + " of " + std::to_string(count) + ".");
             display.SetProgress(progressPercent(number, count));
+            progress.row = "client " + std::to_string(number) + " (" + trimmed(k.get_Clientcode()) + ")";
 
-            stageClient(session.objects, *k);
+            stageClient(session.objects, k, progress);
+            progress.step = "going on to the next client";
 
-            number = add16(number, 1);
+            number = addLong(number, 1);
+            globals::CurrentCard = nullptr;
             vb::DoEvents();
             if (session.cancelled) {
                 batch.commit();
@@ -137,7 +160,7 @@ bool AOLink(TransferSession& session) {
         batch.commit();
 
         display.SetProgress(100);
-        number = add16(number, -1);
+        number = addLong(number, -1);
         display.SetCaption("Transfer Complete " + std::to_string(number) + " of " + std::to_string(clients->get_Count()) +
                            " Cards Added.");
         result = true;
@@ -146,8 +169,18 @@ bool AOLink(TransferSession& session) {
         result = false;
         display.SetCaption("Read Failed at Card " + std::to_string(number) +
                            ".  User Cancel or Check ODBC setup and AO DBC version.");
-        merrorhandler::HandleError(e.number(), e.description(), kAoReadMethod, kAoReadFailure, 16, true);
+        merrorhandler::HandleError(e.number(), e.description(), kAoReadMethod, progress.report(kAoReadFailure), 16, true);
     }
+    return result;
+}
+
+}  // namespace
+
+bool AOLink(TransferSession& session) {
+    const bool result = readAndStage(session);
+    // The exit: the source objects go, which closes the source connection.
+    globals::CurrentAOClient = nullptr;
+    globals::AOClientsColl = nullptr;
     return result;
 }
 

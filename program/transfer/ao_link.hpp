@@ -6,7 +6,13 @@
 //
 // Clears the session's cancel flag at the start; yields after the table read, after the row
 // count and after each client, testing the flag after each yield. Writes no log line of its
-// own; a failure is reported through HandleError only.
+// own; a failure is reported through HandleError only, its custom message saying which client
+// and which step stopped the read.
+//
+// Works in the program-wide variables (state/globals.hpp): the table in AOClientsColl, the
+// client being staged in CurrentAOClient, the card being built in CurrentCard (nothing again
+// after each client), its tenant object in CurrentTenant (nothing again after its Add). At the
+// exit, whatever the result, AOClientsColl and CurrentAOClient are nothing again.
 
 #include "transfer/transfer_session.hpp"
 

@@ -1,6 +1,7 @@
 #include "transfer/contact_mapping.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/create.hpp"
@@ -48,11 +49,12 @@ constexpr PhoneTarget kPhoneTargets[] = {
 std::string field(const std::string& text, std::int16_t number) { return basstring::GetDelimitedField(text, ",", number); }
 
 // "SmiA234": three letters of the last name, one of the first name, the contact number's last
-// three digits. The number is taken as a 16-bit integer, so a number above 32767 overflows.
+// three digits. The number is taken as a 32-bit integer, as the workspace numbers contacts, so
+// every contact of a large company file has its key.
 std::string contactKey(_clsLyrCard& card) {
-    const std::int16_t id = card.get_ContactID().toInteger();
+    const std::int32_t id = card.get_ContactID().toLong();
     return vb::Left(card.get_LastName().text(), 3) + vb::Left(card.get_FirstName().text(), 1) +
-           vb::Format(vb::Variant(static_cast<std::int16_t>(id % 1000)), "000");
+           vb::Format(vb::Variant(static_cast<std::int32_t>(id % 1000)), "000");
 }
 
 // The identifier letters: each character upper-cased, joined by ", ".
@@ -66,17 +68,20 @@ std::string identifierLetters(const std::string& letters) {
     return out;
 }
 
-// The categories to keep: entries up to the first empty one, without single letters (written
-// from identifier letters by an earlier transfer), in reverse order.
-std::string keptCategories(const std::string& categories) {
+// The categories to keep: the entries between commas, each trimmed, up to the first empty one,
+// without single letters (written from identifier letters by an earlier transfer), in reverse
+// order. The text is split in one pass, so any number of entries is walked.
+std::string keptCategories(std::string_view categories) {
     std::string kept;
-    std::int16_t number = 1;
-    for (;;) {
-        const std::string entry = vb::Trim(field(categories, number));
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = categories.find(',', from);
+        const std::string entry =
+            vb::Trim(std::string(categories.substr(from, comma == std::string_view::npos ? comma : comma - from)));
         if (entry.empty()) break;
         const bool singleLetter = vb::Len(entry) == 1 && basstring::FirstNonAlpha(entry) == 0;
         if (!singleLetter) kept = kept.empty() ? entry : entry + ", " + kept;
-        ++number;
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
     }
     return kept;
 }
@@ -170,8 +175,15 @@ void objMapOutlookContact(const WorkspaceObjects& tags, _clsLyrCard& card, com::
         else setText(item, "Categories", kept);
     } catch (...) {
         const vb::Error e = vb::currentError();
-        merrorhandler::HandleError(e.number(), e.description(), kMappingMethod, kMappingFailure + fullName,
-                                   16, true);
+        // The name read back is empty when the mapping stopped before it: the card is named too.
+        std::string which;
+        try {
+            which = " At contact " + card.get_ContactID().text() + " (" + card.get_LastName().text() + "," +
+                    card.get_FirstName().text() + ").";
+        } catch (...) {
+        }
+        merrorhandler::HandleError(e.number(), e.description(), kMappingMethod, kMappingFailure + fullName + which, 16,
+                                   true);
     }
 }
 

@@ -23,8 +23,9 @@ struct WorkspaceObjects;
 // objMapOutlookContact: sets the item's properties from `card`, in a fixed order, each written
 // whenever its step applies (also with an empty value, so a re-mapped item is overwritten).
 // Traps every error: it is logged silently through HandleError (kMappingMethod, kMappingFailure
-// followed by the item's FullName as read back, empty before it was read) and the mapping
-// stops there, leaving the properties set so far; the function then returns normally.
+// followed by the item's FullName as read back, empty before it was read, and then the card's
+// contact number and names) and the mapping stops there, leaving the properties set so far;
+// the function then returns normally.
 // `tags` supplies the address and phone tag collections.
 void objMapOutlookContact(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& item) noexcept;
 

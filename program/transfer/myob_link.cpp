@@ -5,7 +5,8 @@
 #include <string>
 
 #include "log/error_handler.hpp"
-#include "transfer/int16.hpp"
+#include "state/globals.hpp"
+#include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/staging.hpp"
 #include "vb/hooks.hpp"
@@ -62,9 +63,13 @@ std::string kindOf(const std::string& cardType) {
     return "Other";
 }
 
-// One Cards row as a staged card, with its address row `a` (null when the card has none).
-void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a) {
-    auto card = newCard();
+// One Cards row as a staged card, built in globals::CurrentCard, with its address row `a`
+// (null when the card has none).
+void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a,
+                   ReadProgress& progress) {
+    progress.step = "filling the staged card";
+    globals::CurrentCard = newCard();
+    com::ComPtr<_clsLyrCard>& card = globals::CurrentCard;
     card->let_Identification(vb::Variant(c.get_CardTypeID().text() + "," + c.get_CardIdentification().text()));
     card->let_AccountBSB(vb::Variant(c.get_ChangeControl().text() + "," + c.get_IdentifierID().text()));
     for (const vb::Variant& custom : {c.get_CustomField1(), c.get_CustomField2(), c.get_CustomField3()}) {
@@ -81,6 +86,7 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
     card->let_IsIndividual(c.get_IsIndividual().text() != "N");
     card->let_ClientNotes(c.get_Notes());
 
+    progress.step = "filling the card's address and phones";
     auto address = newAddress();
     auto addresses = newAddressColl();
     auto phone = newPhone();
@@ -135,52 +141,63 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
         phones->Add(phone);
     }
 
-    stageCard(objects, kindOf(c.get_CardTypeID().text()), card, addresses, phones);
+    stageCard(objects, kindOf(c.get_CardTypeID().text()), card, addresses, phones, progress);
 }
 
-}  // namespace
-
-bool MYOBLink(TransferSession& session) {
+// The read up to its exit: the result, False after a cancel or a failure (reported here).
+bool readAndStage(TransferSession& session) {
     TransferDisplay& display = session.display;
-    std::int16_t number = 0;  // N: the Cards row being prepared
+    std::int32_t number = 0;  // N: the Cards row being prepared
     std::string logName;
     bool result = false;
-    com::ComPtr<_clsCardsColl> cards;
-    com::ComPtr<_clsAddressColl> addressRows;
+    ReadProgress progress;
+    com::ComPtr<_clsCardsColl>& cards = globals::MYOBCardsColl;
+    com::ComPtr<_clsAddressColl>& addressRows = globals::MYOBAddressColl;
 
     display.SetCaption("Opening MYOB Company file");
     display.SetProgress(0);
     display.Repaint();
     session.cancelled = false;
     try {
+        progress.step = "opening the data source \"MYOB\"";
         cards = com::createInstance<_clsCardsColl>(clsCardsColl::clsid);
         addressRows = com::createInstance<_clsAddressColl>(clsAddressColl::clsid);
         number = 1;
 
         display.SetCaption("Reading Addresses from ");
+        progress.step = "reading the table Address";
         addressRows->Refresh();
         vb::DoEvents();
         display.Repaint();
         if (session.cancelled) return false;
 
         display.SetCaption("Reading Cards from ");
+        progress.step = "reading the table Cards";
         cards->Refresh();
         vb::DoEvents();
         display.Repaint();
-        const std::int16_t count = toInteger16(cards->get_Count());
+        progress.step = "counting the cards";
+        const std::int32_t count = toLong(cards->get_Count());
         if (session.cancelled) return false;
 
+        progress.step = "finding each card's address";
         const AddressLookup lookup(*addressRows);
         StagingBatch batch(count);
         for (const vb::Variant& entry : com::enumerate(asDispatch(cards))) {
-            const auto c = objectAs<_clsCards>(entry);
+            globals::CurrentMYOBCard = objectAs<_clsCards>(entry);
+            _clsCards& c = *globals::CurrentMYOBCard;
+            progress.step = "starting card " + std::to_string(number);
             display.SetCaption("Preparing Contact " + std::to_string(number) + " of " + std::to_string(count) + ".");
             display.SetProgress(progressPercent(number, count));
-            logName = c->get_LastName().text() + "," + c->get_FirstName().text();
+            logName = c.get_LastName().text() + "," + c.get_FirstName().text();
+            progress.row = "card " + std::to_string(number) + " (" + logName + ")";
 
-            stageMyobCard(session.objects, *c, lookup.find(c->get_CardRecordID()));
+            globals::CurrentMYOBAddress = lookup.find(c.get_CardRecordID());
+            stageMyobCard(session.objects, c, globals::CurrentMYOBAddress, progress);
+            progress.step = "going on to the next card";
 
-            number = add16(number, 1);
+            number = addLong(number, 1);
+            globals::CurrentCard = nullptr;
             vb::DoEvents();
             if (session.cancelled) {
                 batch.commit();
@@ -190,7 +207,7 @@ bool MYOBLink(TransferSession& session) {
         batch.commit();
 
         display.SetProgress(100);
-        number = add16(number, -1);
+        number = addLong(number, -1);
         const std::string done =
             "Transfer Complete " + std::to_string(number) + " of " + std::to_string(cards->get_Count()) + " Cards Added.";
         display.SetCaption(done);
@@ -202,8 +219,24 @@ bool MYOBLink(TransferSession& session) {
         const std::string tail = ".  User Cancel or Check ODBC setup and MYOB Companyfile version.";
         display.SetCaption("Read Failed at Card " + std::to_string(number) + tail);
         merrorhandler::WriteLog("Read Failed at Card (" + std::to_string(number) + ") " + logName + tail);
-        merrorhandler::HandleError(e.number(), e.description(), kMyobReadMethod, kMyobReadFailure, 16, true);
+        merrorhandler::HandleError(e.number(), e.description(), kMyobReadMethod, progress.report(kMyobReadFailure), 16,
+                                   true);
     }
+    return result;
+}
+
+}  // namespace
+
+bool MYOBLink(TransferSession& session) {
+    const bool result = readAndStage(session);
+    // The exit: the source objects go, which closes the two source connections. The company
+    // information variables, never given an object, are cleared with them.
+    globals::CurrentMYOBCard = nullptr;
+    globals::MYOBCardsColl = nullptr;
+    globals::CurrentMYOBAddress = nullptr;
+    globals::MYOBAddressColl = nullptr;
+    globals::DataFileInfoRec = nullptr;
+    globals::DataFileInfoColl = nullptr;
     return result;
 }
 

@@ -7,6 +7,12 @@
 //
 // Clears the session's cancel flag at the start; yields after each table read and after each
 // card, testing the flag after each yield. Cards staged before a stop stay staged.
+//
+// Works in the program-wide variables (state/globals.hpp): the two tables in MYOBCardsColl and
+// MYOBAddressColl, the row being staged in CurrentMYOBCard and its address row (or nothing) in
+// CurrentMYOBAddress, the card being built in CurrentCard (nothing again after each card), its
+// kind object in CurrentTenant, CurrentOwner, CurrentTrades or CurrentOther (nothing again after
+// its Add). At the exit, whatever the result, the four source variables are nothing again.
 
 #include "transfer/transfer_session.hpp"
 
@@ -16,8 +22,8 @@ inline constexpr const char* kMyobReadMethod = "FrmTransfer.MYOBLink";
 inline constexpr const char* kMyobReadFailure = "Unable to Complete Read from MYOB Companyfile, Data Mapping Error.";
 
 // True when every Cards row was staged; False after a cancel or an error (logged silently, the
-// caption and a log line naming the card number). A Cards table of more than 32766 rows fails
-// before its first card.
+// caption and a log line naming the card number; the error report's custom message goes on to
+// say which card and which step stopped the read). Row numbers and the row count are 32-bit.
 bool MYOBLink(TransferSession& session);
 
 }  // namespace transfer

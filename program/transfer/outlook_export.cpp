@@ -9,9 +9,9 @@
 #include "outlook/object_model.hpp"
 #include "seam/clock.hpp"
 #include "state/globals.hpp"
-#include "tessadeck/replace_all.hpp"
 #include "transfer/contact_mapping.hpp"
-#include "transfer/int16.hpp"
+#include "transfer/duplicate_search.hpp"
+#include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "vb/hooks.hpp"
 
@@ -40,11 +40,6 @@ Letter letterOf(const std::string& clientType) {
     if (clientType == "Owner") return S;
     if (clientType == "Trades") return E;
     return P;
-}
-
-// A filter of the Find method: the key, then the value quoted with its double quotes doubled.
-std::string findFilter(const char* key, const std::string& value) {
-    return std::string(key) + "\"" + tessadeck::ReplaceAll(value, "\"", "\"\"") + "\"";
 }
 
 // The contacts folder's sub-folder `name`, created when missing and `create` holds; null when
@@ -87,7 +82,7 @@ bool yieldAndCancelled(TransferSession& session) {
 
 bool Export2Outlook(TransferSession& session) {
     TransferDisplay& display = session.display;
-    std::optional<std::int16_t> position;  // K; empty until the contacts folder is open
+    std::optional<std::int32_t> position;  // K; empty until the contacts folder is open
     std::string lastSearch;
     try {
         const std::int32_t filter = vb::Variant(globals::CardTypeFilter).toLong();
@@ -132,11 +127,14 @@ bool Export2Outlook(TransferSession& session) {
         display.SetCaption("Created New Folders in " + folderName);
         seam::Sleep(500);
 
-        const std::int16_t total = toInteger16(session.objects.CardDeck->get_Count());
+        const std::int32_t total = toLong(session.objects.CardDeck->get_Count());
         globals::CardsTotal = total;
 
+        // globals::CurrentCard is the loop variable: it holds each card in turn, the card in
+        // progress after a stop, and nothing once the walk has ended.
         for (const vb::Variant& entry : com::enumerate(asDispatch(session.objects.CardDeck))) {
-            const auto card = objectAs<_clsLyrCard>(entry);
+            globals::CurrentCard = objectAs<_clsLyrCard>(entry);
+            const com::ComPtr<_clsLyrCard> card = globals::CurrentCard;
             display.SetCaption("Transferring Contact " + std::to_string(*position) + " of " + std::to_string(total) + ".");
             display.SetProgress(progressPercent(*position, total));
 
@@ -147,18 +145,7 @@ bool Export2Outlook(TransferSession& session) {
                 if (!item) vb::raise(vb::err::ObjectNotSet);
                 objMapOutlookContact(session.objects, *card, *item);
 
-                Dispatch duplicate;
-                if (globals::IsAOWorkspace) {
-                    lastSearch = getText(*item, "User2");
-                    duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[User2] = ", lastSearch))}));
-                } else {
-                    lastSearch = getText(*item, "User3");
-                    duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[User3] = ", lastSearch))}));
-                    if (!duplicate) {
-                        lastSearch = getText(*item, "FullName");
-                        duplicate = objectOrNothing(com::call(target, "Find", {vb::Variant(findFilter("[FullName] = ", lastSearch))}));
-                    }
-                }
+                const Dispatch duplicate = FindDuplicate(*target, *item, globals::IsAOWorkspace, lastSearch);
 
                 const bool active = card->get_IsActive();
                 if (!duplicate) {
@@ -183,11 +170,12 @@ bool Export2Outlook(TransferSession& session) {
                     ++globals::CardsRejected;
                 }
             }
-            position = add16(*position, 1);
+            position = addLong(*position, 1);
             if (yieldAndCancelled(session)) return false;
         }
+        globals::CurrentCard = nullptr;
 
-        position = add16(*position, -1);
+        position = addLong(*position, -1);
         display.SetProgress(100);
         display.SetCaption("Transfer Complete " + std::to_string(*position) + " of " + std::to_string(total) +
                            " Contacts Added.");

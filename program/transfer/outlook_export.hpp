@@ -3,10 +3,12 @@
 // opens the default contacts folder and, with the folders option on, the per-type sub-folders
 // (creating the missing ones of the selected types), then walks the card deck: each card whose
 // type passes the filter becomes a new contact item, is mapped (contact_mapping.hpp), searched
-// for a duplicate in its target folder and saved, replaced or rejected under the duplicate rule.
+// for a duplicate in its target folder (duplicate_search.hpp: an empty key matches nothing) and
+// saved, replaced or rejected under the duplicate rule.
 //
 // Reads globals::CardTypeFilter, DuplicateRule, UseOutlookFolders and IsAOWorkspace; writes the
-// four counters (16-bit, raising 6 rather than wrap). Yields through vb::DoEvents after the
+// four counters (32-bit, raising 6 rather than wrap); walks the deck with globals::CurrentCard
+// as its loop variable (nothing once the walk has ended, the card in progress after a stop). Yields through vb::DoEvents after the
 // contacts folder is open, after the folder step and after every card, testing the session's
 // cancel flag after each yield. Sleeps through seam::Sleep.
 
@@ -27,7 +29,7 @@ inline constexpr const char* kExportFailure = "Unable to Complete Write to Micro
 // True when every card of the deck went through; False after a cancel or the first error
 // outside the folder step (logged silently, the caption and log naming the card position and
 // the last duplicate-search value). Items saved before a stop stay saved; the counters keep
-// what they counted. A deck of 32767 cards or more fails before its first card.
+// what they counted. Card positions and the deck's count are 32-bit.
 bool Export2Outlook(TransferSession& session);
 
 }  // namespace transfer

@@ -4,6 +4,11 @@
 
 namespace transfer {
 
+std::string ReadProgress::report(const std::string& message) const {
+    if (step.empty()) return message;
+    return message + (row.empty() ? " While " : " At " + row + ", while ") + step + ".";
+}
+
 void tagAddress(const WorkspaceObjects& objects, _clsCAddress& address, int position) {
     const auto tag = objects.AddressTagsColl->get_Item(vb::Variant(std::int32_t{position}));
     address.let_AddressTagID(tag->get_AddressTagID());
@@ -36,29 +41,38 @@ void StagingBatch::commit() {
 
 namespace {
 
+// The kind object is made in its program-wide variable (`current`, such as CurrentTenant) and
+// let go of once its collection's Add returns; after a failed Add it stays there.
 template <class KindIface, class KindClass, class CollIface>
-void stageAs(const com::ComPtr<CollIface>& collection, com::ComPtr<_clsLyrCardColl> deck, com::ComPtr<_clsLyrCard>& card,
-             com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones) {
+void stageAs(const com::ComPtr<CollIface>& collection, com::ComPtr<_clsLyrCardColl> deck, com::ComPtr<KindIface>& current,
+             com::ComPtr<_clsLyrCard>& card, com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones) {
     if (!collection || !deck) vb::raise(vb::err::ObjectNotSet);
-    auto kind = com::createInstance<KindIface>(KindClass::clsid);
-    kind->set_ClientCard(card);
-    kind->set_AddressColl(addresses);
-    kind->set_PhonesColl(phones);
-    collection->Add(kind, deck);
+    current = com::createInstance<KindIface>(KindClass::clsid);
+    current->set_ClientCard(card);
+    current->set_AddressColl(addresses);
+    current->set_PhonesColl(phones);
+    collection->Add(current, deck);
+    current.reset();
 }
 
 }  // namespace
 
 void stageCard(const WorkspaceObjects& objects, const std::string& kind, com::ComPtr<_clsLyrCard>& card,
-               com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones) {
+               com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones,
+               ReadProgress& progress) {
+    progress.step = "writing the card into the workspace";
     if (kind == "Tenant")
-        stageAs<_clsLyrTenant, clsLyrTenant>(objects.TenantCards, objects.CardDeck, card, addresses, phones);
+        stageAs<_clsLyrTenant, clsLyrTenant>(objects.TenantCards, objects.CardDeck, globals::CurrentTenant, card,
+                                             addresses, phones);
     else if (kind == "Owner")
-        stageAs<_clsLyrOwner, clsLyrOwner>(objects.OwnerCards, objects.CardDeck, card, addresses, phones);
+        stageAs<_clsLyrOwner, clsLyrOwner>(objects.OwnerCards, objects.CardDeck, globals::CurrentOwner, card, addresses,
+                                           phones);
     else if (kind == "Trades")
-        stageAs<_clsLyrTrades, clsLyrTrades>(objects.TradesCards, objects.CardDeck, card, addresses, phones);
+        stageAs<_clsLyrTrades, clsLyrTrades>(objects.TradesCards, objects.CardDeck, globals::CurrentTrades, card,
+                                             addresses, phones);
     else
-        stageAs<_clsLyrOther, clsLyrOther>(objects.OtherCards, objects.CardDeck, card, addresses, phones);
+        stageAs<_clsLyrOther, clsLyrOther>(objects.OtherCards, objects.CardDeck, globals::CurrentOther, card, addresses,
+                                           phones);
 }
 
 }  // namespace transfer

@@ -14,6 +14,17 @@
 
 namespace transfer {
 
+// Where a read phase is in its work, for its failure report: the source row being staged
+// (empty before the first) and the step being taken. The design's caption and log line say
+// only that the read failed at a card; the report's custom message says what failed and why.
+struct ReadProgress {
+    std::string row;   // "card 12 (Smith,John)", "client 5 (B000005)"
+    std::string step;  // "reading the table Cards", "writing the card into the workspace" ...
+    // `message` followed by the row and the step: "<message> At card 12 (Smith,John), while
+    // writing the card into the workspace.", or "<message> While reading the table Cards."
+    std::string report(const std::string& message) const;
+};
+
 // Tag positions of the seeded tags: address tags 1 home street, 2 work street, 3 post box,
 // 4 head office, 5 other; phone tags 1 home, 2 work, 3 fax, 4 mobile, 5 other.
 inline constexpr int kHomeTag = 1;
@@ -40,10 +51,13 @@ com::ComPtr<_clsCPhone> newPhone();
 com::ComPtr<_clsCPhoneColl> newPhoneColl();
 
 // Stages `card` with its entry collections through the kind collection of `kind` ("Tenant",
-// "Owner", "Trades" or anything else for "Other"): a new kind object wraps the card and the
-// collection's Add writes it and adds it to the deck. Add's result is not used.
+// "Owner", "Trades" or anything else for "Other"): a new kind object, made in the program-wide
+// variable of its kind (globals::CurrentTenant, CurrentOwner, CurrentTrades, CurrentOther),
+// wraps the card, the collection's Add writes it and adds it to the deck, and the variable is
+// set to nothing. Add's result is not used. Sets the progress step to the workspace write.
 void stageCard(const WorkspaceObjects& objects, const std::string& kind, com::ComPtr<_clsLyrCard>& card,
-               com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones);
+               com::ComPtr<_clsCAddressColl>& addresses, com::ComPtr<_clsCPhoneColl>& phones,
+               ReadProgress& progress);
 
 // The workspace statements of one staging loop, held in a few transactions instead of one
 // each (dao::StatementBatch on the program's workspace file); the statements themselves, their

@@ -1,7 +1,10 @@
 // companyfile: makes stand-in source files for the transfer.
 //
-//   companyfile myob OUT [--cards N] [--seed S] [--company NAME] [--country CC] [--force]
+//   companyfile myob OUT [--cards N] [--seed S] [--company NAME] [--country CC] [--cp1252-names] [--force]
 //   companyfile ao OUT [--clients N] [--seed S] [--force]
+//
+// --cp1252-names writes the names of the cards that have letters outside ASCII in Windows-1252,
+// the company file's own code page, as older company files hold them.
 
 #include "companyfile/generate.hpp"
 
@@ -15,7 +18,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: companyfile myob OUT [--cards N] [--seed S] [--company NAME] [--country CC] [--force]\n"
+    "usage: companyfile myob OUT [--cards N] [--seed S] [--company NAME] [--country CC] [--cp1252-names] [--force]\n"
     "       companyfile ao OUT [--clients N] [--seed S] [--force]\n";
 
 struct UsageError {
@@ -51,6 +54,10 @@ int run(const std::vector<std::string_view>& args)
         const std::string_view option = args[i];
         if (option == "--force") {
             myob.overwrite = ao.overwrite = true;
+            continue;
+        }
+        if (option == "--cp1252-names" && kind == "myob") {
+            myob.windows1252Names = true;
             continue;
         }
         if (i + 1 >= args.size())

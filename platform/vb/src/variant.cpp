@@ -59,7 +59,15 @@ Date Date::fromParts(int year, int month, int day, int hour, int minute, int sec
     return Date{days >= 0 ? days + time : days - time};
 }
 
+bool Date::inCalendar() const noexcept {
+    // Negative serials carry their time of day away from zero, so the first day's times lie
+    // between kFirstDay - 1 and kFirstDay.
+    return serial > kFirstDay - 1 && serial < kLastDay + 1;
+}
+
 void Date::toParts(int& year, int& month, int& day, int& hour, int& minute, int& second) const {
+    // Beyond the calendar the whole days would not even fit an integer.
+    if (!inCalendar()) raise(err::Overflow);
     const double whole = std::trunc(serial);
     int64_t seconds = std::llround(std::fabs(serial - whole) * 86400.0);
     int64_t days = static_cast<int64_t>(whole);
@@ -278,16 +286,26 @@ bool Variant::toBool() const {
     return toDouble() != 0;
 }
 
+namespace {
+
+Date inCalendar(Date d) {
+    if (!d.inCalendar()) raise(err::Overflow);
+    return d;
+}
+
+}  // namespace
+
 Date Variant::toDate() const {
     switch (type()) {
-        case VarType::Date: return std::get<Date>(v_);
+        // A Date can be made from any number directly; it is checked as any conversion is.
+        case VarType::Date: return inCalendar(std::get<Date>(v_));
         case VarType::Null: raise(err::InvalidUseOfNull);
         case VarType::String: {
             Date d;
-            if (parseDateText(std::get<std::string>(v_), d)) return d;
-            return Date{parseNumericText(std::get<std::string>(v_))};
+            if (parseDateText(std::get<std::string>(v_), d)) return inCalendar(d);
+            return inCalendar(Date{parseNumericText(std::get<std::string>(v_))});
         }
-        default: return Date{toDouble()};
+        default: return inCalendar(Date{toDouble()});
     }
 }
 

@@ -6,8 +6,9 @@
 //
 // Choices that travel between pages are decimal text, so the filter, the duplicate rule and
 // the folders option are strings even where they hold numbers. Booleans are C++ bool here; at
-// a component boundary they travel as the runtime's -1 / 0. Counters are 16-bit and raise 6
-// "Overflow" rather than wrap (counter16.hpp).
+// a component boundary they travel as the runtime's -1 / 0. Counters are 32-bit, so a company
+// file of any realistic size is counted, and raise 6 "Overflow" rather than wrap
+// (transfer_counter.hpp).
 //
 // Object variables hold counted references: assigning an object releases the one held
 // before, assigning nullptr releases it. Only the user-interface thread touches any of this.
@@ -23,7 +24,7 @@
 
 #include "log/logging_switch.hpp"
 #include "state/auto_new.hpp"
-#include "state/counter16.hpp"
+#include "state/transfer_counter.hpp"
 #include "taglist/tag_list.hpp"
 #include "tessadeck/ao_clients.hpp"
 #include "tessadeck/tessadeck.hpp"
@@ -70,10 +71,10 @@ inline bool TransferCompleted = false;
 
 // ---- Transfer counters -----------------------------------------------------------------------
 
-inline Counter16 CardsTotal;
-inline Counter16 CardsTransferred;
-inline Counter16 ContactsUpdated;
-inline Counter16 CardsRejected;
+inline TransferCounter CardsTotal;
+inline TransferCounter CardsTransferred;
+inline TransferCounter ContactsUpdated;
+inline TransferCounter CardsRejected;
 
 // ---- Workspace and source objects ------------------------------------------------------------
 

@@ -3,13 +3,15 @@
 // each in a fresh private world (temporary registry, program folder, contacts folder and data
 // source, as the transfer tests make them): Connect's workspace step, then the run the transfer
 // page starts. Prints the wall time of each phase (the read with its table reads and staging
-// loop, the export with its set-up and card loop, the settings) in total and per card, and the
-// cost per card of each tenth of both loops, so a cost that grows with the deck shows. Each N
-// runs in a child process of its own, which reports the peak memory of the transfer itself
+// loop, the export with its set-up and card loop, the settings) in total and per card, the cost
+// per card of each tenth of both loops, so a cost that grows with the deck shows, and the
+// counters, how they grew tenth by tenth, and whether they add up against the company file.
+// Each N runs in a child process of its own, which reports the peak memory of the transfer itself
 // (from the end of Connect) and of its whole life.
 // Sleeps are skipped (a no-op sleep handler) and message boxes answered OK; the clock is real.
-// Exit status 1 when a transfer did not complete.
+// Exit status 1 when a transfer did not complete or its counters do not add up.
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,8 +60,10 @@ public:
     void ShowPage() override {}
 
     Clock::time_point readStart, addressRead, cardRead, readEnd, exportStart, exportEnd;
-    // The moment card k (1-based) began, for k = 1 and each tenth of the deck.
+    // The moment card k (1-based) began, for the first card of each tenth of the deck.
     std::vector<std::pair<int, Clock::time_point>> stagingMarks, exportMarks;
+    // The export's counters (transferred, updated, rejected) as each tenth began.
+    std::vector<std::array<int, 3>> counterMarks;
     std::string lastCaption;
 
 private:
@@ -69,7 +73,10 @@ private:
         const auto blank = text.rfind(' ', of - 1);
         const int k = std::atoi(text.c_str() + blank + 1);
         const int step = cards_ >= 10 ? cards_ / 10 : 1;
-        if (k == 1 || k % step == 0) marks.emplace_back(k, now);
+        if ((k - 1) % step != 0 || (k - 1) / step >= 10) return;
+        marks.emplace_back(k, now);
+        if (&marks == &exportMarks)
+            counterMarks.push_back({int(globals::CardsTransferred), int(globals::ContactsUpdated), int(globals::CardsRejected)});
     }
     int cards_;
 };
@@ -90,6 +97,33 @@ void printLoop(const char* name, const std::vector<std::pair<int, Clock::time_po
         if (to > from) std::printf(" %.2f", 1000 * seconds(until - marks[i].second) / (to - from));
     }
     std::printf("\n");
+}
+
+// The counters at the end of each tenth of the export, as "transferred/updated/rejected".
+void printCounterGrowth(const std::vector<std::array<int, 3>>& marks) {
+    std::printf("  counters (transferred/updated/rejected) at the end of each tenth:");
+    for (size_t i = 1; i <= marks.size(); ++i) {
+        const std::array<int, 3> c = i < marks.size()
+                                         ? marks[i]
+                                         : std::array<int, 3>{int(globals::CardsTransferred), int(globals::ContactsUpdated),
+                                                              int(globals::CardsRejected)};
+        std::printf(" %d/%d/%d", c[0], c[1], c[2]);
+    }
+    std::printf("\n");
+}
+
+// Whether the counters add up against the company file: the total is the deck; with every type
+// selected and rule "2" every active card is saved (new or replaced) and the rejected cards are
+// the inactive ones among the duplicates; under any rule nothing is counted twice.
+bool countersAddUp(int cards, int activeCards, const Options& options) {
+    const int total = globals::CardsTotal, transferred = globals::CardsTransferred;
+    const int updated = globals::ContactsUpdated, rejected = globals::CardsRejected;
+    bool ok = total == cards && transferred + rejected <= total && updated <= total;
+    if (options.filter == "15" && options.rule == "2")
+        ok = ok && transferred == activeCards && rejected <= updated && rejected <= cards - activeCards;
+    std::printf("  counters: total %d, transferred %d, updated %d, rejected %d; %d active cards in the file: %s\n", total,
+                transferred, updated, rejected, activeCards, ok ? "they add up" : "THEY DO NOT ADD UP");
+    return ok;
 }
 
 void line(const char* phase, Clock::duration d, int cards) {
@@ -138,11 +172,12 @@ bool benchOne(int cards, const Options& options) {
     std::printf("  %-28s %10.3f s %10.3f ms/card\n", "processor time (user+system)", cpu, cards ? 1000 * cpu / cards : 0.0);
     if (readDone) printLoop("staging", display.stagingMarks, display.readEnd, cards);
     if (exportDone) printLoop("export", display.exportMarks, display.exportEnd, cards);
-    std::printf("  counters: total %d, transferred %d, updated %d, rejected %d\n", int(globals::CardsTotal),
-                int(globals::CardsTransferred), int(globals::ContactsUpdated), int(globals::CardsRejected));
+    if (exportDone) printCounterGrowth(display.counterMarks);
+    const bool addUp = countersAddUp(cards, world.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'"), options);
     benchprocess::printPeak(peakReset ? "of the transfer" : "of the process", benchprocess::peakResidentKiB(), cards);
     if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", display.lastCaption.c_str());
-    return globals::TransferCompleted;
+    std::fflush(stdout);
+    return globals::TransferCompleted && addUp;
 }
 
 int usage() {

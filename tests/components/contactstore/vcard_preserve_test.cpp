@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,101 @@ TEST_F(ForeignFiles, LineFeedOnlyFilesAndVersion4AreRead) {
     const std::string text = readFile(dir.path() / "lf.vcf");
     EXPECT_NE(text.find("VERSION:4.0\r\n"), std::string::npos);
     EXPECT_NE(text.find("UID:lf\r\n"), std::string::npos);
+}
+
+// The store writes one X-TESSALINE line per property; a file holding two (a merge, a hand edit)
+// reads the first, and whatever value is set next must read back, never a stale copy.
+struct DuplicateCase {
+    const char* label;
+    std::vector<std::string> privateLines;  // between the card's FN line and its end
+    const char* property;
+    const char* readFirst;                       // the value the file reads as
+    std::optional<std::string> set;              // the value set before saving, if any
+    std::vector<std::string> privateLinesAfter;  // the X-TESSALINE lines the saved file holds
+};
+
+std::vector<DuplicateCase> duplicateCases() {
+    const std::vector<std::string> twoUser1 = {"X-TESSALINE-USER1:first", "X-TESSALINE-USER1:second"};
+    const std::vector<std::string> twoMailing = {"X-TESSALINE-SELECTEDMAILINGADDRESS:2",
+                                                 "X-TESSALINE-SELECTEDMAILINGADDRESS:3"};
+    // Not base64: a line that reads as nothing is not the store's to drop.
+    const std::string broken = "X-TESSALINE-USER1;ENCODING=b:*not base64*";
+    return {
+        {"set back to its default", twoUser1, "User1", "first", "", {}},
+        {"set to a new value", twoUser1, "User1", "first", "third", {"X-TESSALINE-USER1:third"}},
+        {"set to the value of the stale copy", twoUser1, "User1", "first", "second", {"X-TESSALINE-USER1:second"}},
+        {"saved unchanged", twoUser1, "User1", "first", std::nullopt, {"X-TESSALINE-USER1:first"}},
+        {"number set back to its default", twoMailing, "SelectedMailingAddress", "2", "0", {}},
+        {"letter case of the name", {"x-tessaline-user1:first", "X-Tessaline-User1:second"}, "User1", "first", "", {}},
+        {"an unreadable line first", {broken, "X-TESSALINE-USER1:second"}, "User1", "second", "", {broken}},
+        {"an unreadable line between", {"X-TESSALINE-USER1:first", broken}, "User1", "first", "", {broken}},
+    };
+}
+
+TEST_F(ForeignFiles, AStaleCopyOfAPrivateLineIsNeverReadAndGoesOnSave) {
+    for (const DuplicateCase& c : duplicateCases()) {
+        SCOPED_TRACE(c.label);
+        std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:dup\r\nX-OTHER:kept\r\nFN:Dup\r\n";
+        for (const std::string& line : c.privateLines) text += line + "\r\n";
+        text += "END:VCARD\r\n";
+        writeFile(dir.path() / "dup.vcf", text);
+        reopen();
+        {
+            ContactItem item = folder->item("dup.vcf");
+            EXPECT_EQ(item.get(c.property), c.readFirst);
+            if (c.set) item.set(c.property, *c.set);
+            item.save();
+        }
+        reopen();
+        EXPECT_EQ(folder->item("dup.vcf").get(c.property), c.set.value_or(c.readFirst));
+        std::vector<std::string> privateLines;
+        bool otherKept = false;
+        for (const std::string& line : physicalLines(readFile(dir.path() / "dup.vcf"))) {
+            if (equalsIgnoringAsciiCase(line.substr(0, 12), "X-TESSALINE-")) privateLines.push_back(line);
+            otherKept = otherKept || line == "X-OTHER:kept";
+        }
+        EXPECT_EQ(privateLines, c.privateLinesAfter);
+        EXPECT_TRUE(otherKept);
+    }
+}
+
+// A card that names no UID gets one on save (its file name's stem), whether it has no UID line
+// or an empty one; the UID then reads back, and the line stays where it was.
+TEST_F(ForeignFiles, ACardWithAnEmptyUidGetsOneOnSave) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> uidLines;       // between VERSION and FN
+        std::vector<std::string> uidLinesAfter;  // the UID lines the saved file holds there
+    };
+    const Case cases[] = {
+        {"no UID line", {}, {}},
+        {"an empty UID line", {"UID:"}, {"UID:nouid"}},
+        {"a UID line of blanks", {"UID:  "}, {"UID:nouid"}},
+        {"an empty UID line with a parameter", {"uid;VALUE=text:"}, {"UID;VALUE=text:nouid"}},
+        {"two empty UID lines", {"UID:", "UID:"}, {"UID:nouid", "UID:"}},
+        {"an empty UID line before a full one", {"UID:", "UID:kept"}, {"UID:", "UID:kept"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+        for (const std::string& line : c.uidLines) text += line + "\r\n";
+        text += "FN:No Uid\r\nEND:VCARD\r\n";
+        writeFile(dir.path() / "nouid.vcf", text);
+        reopen();
+        const bool named = c.uidLines.size() == 2 && c.uidLines[1] == "UID:kept";
+        folder->item("nouid.vcf").save();
+        reopen();
+        EXPECT_EQ(folder->item("nouid.vcf").uid(), named ? "kept" : "nouid");
+        std::vector<std::string> lines = physicalLines(readFile(dir.path() / "nouid.vcf"));
+        // A card without a UID line gains one after the lines it had.
+        if (c.uidLines.empty()) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "UID:nouid"), 1);
+            continue;
+        }
+        const std::vector<std::string> expected = c.uidLinesAfter;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 2 + expected.size()), expected);
+        EXPECT_EQ(lines[2 + expected.size()], "FN:No Uid");
+    }
 }
 
 struct InvalidCase {

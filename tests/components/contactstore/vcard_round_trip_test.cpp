@@ -129,6 +129,8 @@ std::vector<BlankCase> blankCases() {
         {"only blanks, long enough to fold twice", std::string(200, ' ')},
         {"text then blanks to fold", "x" + std::string(160, ' ')},
         {"tabs to fold", "t" + std::string(100, '\t')},
+        {"tabs across two folds inside a value", "t" + std::string(160, '\t') + "end"},
+        {"blanks and tabs mixed across a fold", "m" + std::string(40, ' ') + std::string(40, '\t') + " \t \t"},
         {"blanks then text, folded", std::string(150, ' ') + "end"},
         {"multi-line, blank lines and padded lines", longLine + "   \r\n" + std::string(80, ' ') + "\r\n\r\n  last  "},
         {"multi-line ending in folded blanks", "first\r\n" + longLine + std::string(120, ' ')},

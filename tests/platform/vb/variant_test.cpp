@@ -126,4 +126,41 @@ TEST(Variant, DatesRoundTripThroughParts) {
     EXPECT_EQ(Variant("8/1/2004 3:04:05 PM").toDate(), vb::Date::fromParts(2004, 8, 1, 15, 4, 5));
 }
 
+// The calendar runs from 1 January 100 to 31 December 9999; a conversion to a date beyond it
+// raises 6 "Overflow", however the value was made, and never computes with it.
+TEST(Variant, DatesBeyondTheCalendarOverflow) {
+    EXPECT_DOUBLE_EQ(vb::Date::fromParts(100, 1, 1).serial, vb::Date::kFirstDay);
+    EXPECT_DOUBLE_EQ(vb::Date::fromParts(9999, 12, 31).serial, vb::Date::kLastDay);
+
+    struct InCalendar {
+        Variant value;
+        const char* text;
+    };
+    const InCalendar edges[] = {
+        {Variant(vb::Date::kLastDay + 0.5), "12/31/9999 12:00:00 PM"},
+        {Variant(vb::Date::kFirstDay), "1/1/100"},
+        {Variant(vb::Date::kFirstDay - 0.75), "1/1/100 6:00:00 PM"},
+        {Variant("12/31/9999"), "12/31/9999"},
+    };
+    for (const auto& c : edges) EXPECT_EQ(Variant(c.value.toDate()).toString(), c.text) << c.text;
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Variant beyond[] = {
+        Variant(vb::Date::kLastDay + 1),  Variant(vb::Date::kFirstDay - 1), Variant(1e300), Variant(-1e300),
+        Variant(nan),                     Variant(infinity),               Variant("3e6"), Variant("0099-12-31"),
+        Variant(vb::Date{1e300}),         Variant(vb::Date{-1e300}),        Variant(vb::Date{nan}),
+    };
+    for (const auto& value : beyond) {
+        SCOPED_TRACE(value.type() == vb::VarType::Date ? "a Date" : value.text());
+        expectVbError(vb::err::Overflow, [&] { (void)value.toDate(); }, "", "Overflow");
+    }
+    // A Date made beyond the calendar cannot be taken apart or shown either.
+    for (const double serial : {1e300, -1e300, vb::Date::kLastDay + 1, nan, infinity}) {
+        int y, mo, d, h, mi, s;
+        expectVbError(vb::err::Overflow, [&] { vb::Date{serial}.toParts(y, mo, d, h, mi, s); });
+        expectVbError(vb::err::Overflow, [&] { (void)Variant(vb::Date{serial}).toString(); });
+    }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The mapping of one staged card onto one contact item of the Outlook stand-in, case by case:
 // names of individuals and companies, the duplicate key, addresses and the mailing selector,
 // phones by tag, the notes section and the rebuilt categories, re-mapping onto an item that
-// already holds values, and a contact number too large for the key.
+// already holds values, and contact numbers past 16 bits.
 
 #include <gmock/gmock.h>
 
@@ -15,7 +15,6 @@
 namespace transfertest {
 namespace {
 
-using ::testing::Contains;
 using Props = std::vector<std::pair<std::string, std::string>>;
 
 struct CardValues {
@@ -39,6 +38,8 @@ struct MappingCase {
     Props expected;  // the item's properties after it
     int selectedMailingAddress = -1;  // -1: not checked
 };
+// Test listings and failures show the case by its name, not its bytes.
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
 
 class ContactMapping : public TransferTest, public ::testing::WithParamInterface<MappingCase> {
 protected:
@@ -158,6 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {{"User3", "Li000"}, {"FullName", "Li"}, {"LastName", "Li"}}},
         MappingCase{"KeyOfASmallContactNumber", individual("Anna", "Smithers", 5), {}, {{"User3", "SmiA005"}}},
+        // Contact numbers past 16 bits: the key keeps its form, the rest of the mapping goes on.
+        MappingCase{"KeyOfAContactNumberPastSixteenBits",
+                    individual("Anna", "Smithers", 40123),
+                    {},
+                    {{"User3", "SmiA123"}, {"FullName", "Anna Smithers"}, {"LastName", "Smithers"}}},
+        MappingCase{"KeyOfTheLargestContactNumber",
+                    individual("Anna", "Smithers", 2147483647),
+                    {},
+                    {{"User3", "SmiA647"}, {"FullName", "Anna Smithers"}}},
         MappingCase{"CompanyWithoutContactPerson",
                     company("n/a"),
                     {},
@@ -232,31 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Categories", "Red,,Blue"}},
                     {{"Categories", "Red"}}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(TransferTest, AContactNumberBeyondTheKeysRangeStopsTheMappingAndIsLogged) {
-    makeCompanyFile(1);
-    connect();
-    auto card = transfer::newCard();
-    card->let_Identification(vb::Variant("C,CUS000001,www.example.com"));
-    card->let_LastName(vb::Variant("Smithers"));
-    card->let_FirstName(vb::Variant("Anna"));
-    card->let_IsIndividual(true);
-    card->let_MiddleName(vb::Variant("anna@example.com"));
-    card->let_ContactID(vb::Variant(std::int32_t{40000}));
-    const Dispatch all = Dispatch(com::get(contactsFolder().get(), "Items").object());
-    const Dispatch item = Dispatch(com::call(all.get(), "Add", {vb::Variant(std::int32_t{2})}).object());
-
-    transfer::objMapOutlookContact(objects, *card, *item);
-
-    EXPECT_EQ(prop(item, "Email1Address"), "anna@example.com");
-    EXPECT_EQ(prop(item, "WebPage"), "www.example.com");
-    EXPECT_EQ(prop(item, "User1"), "CUS000001");
-    EXPECT_EQ(prop(item, "User2"), "MYOBC");
-    EXPECT_EQ(prop(item, "User3"), "");
-    EXPECT_EQ(prop(item, "FullName"), "");
-    EXPECT_THAT(logLines(), Contains("Error No: 6 - Error Msg: Overflow - Method Name: FrmTransfer.objMapOutlookContact"
-                                     " - Custom Msg: Error Mapping MYOB Client/Card to Outlook Contact with FullName="));
-}
 
 }  // namespace
 }  // namespace transfertest

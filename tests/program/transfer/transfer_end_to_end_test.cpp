@@ -71,6 +71,7 @@ struct RuleCase {
     // As multiples of the active cards A: transferred, updated, rejected, items after the run.
     int transferred, updated, rejected, items;
 };
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << "rule " << c.rule; }
 
 class SecondRun : public WholeTransfer, public ::testing::WithParamInterface<RuleCase> {};
 

@@ -57,10 +57,11 @@ protected:
     void TearDown() override;
 
     // The world's source files (transfer_world.hpp).
-    void makeCompanyFile(int cards) { world.makeCompanyFile(cards); }
+    void makeCompanyFile(int cards, bool windows1252Names = false) { world.makeCompanyFile(cards, windows1252Names); }
     void makeClientDatabase(int clients, const std::string& path) { world.makeClientDatabase(clients, path); }
     void sourceSql(const std::string& sql, const std::string& file = "") { world.sourceSql(sql, file); }
     int sourceCount(const std::string& sql, const std::string& file = "") { return world.sourceCount(sql, file); }
+    std::string sourceText(const std::string& sql, const std::string& file = "") { return world.sourceText(sql, file); }
 
     // What Connect does before the transfer page runs: a new workspace, loaded, its objects
     // handed to the session; the choices set.

@@ -68,18 +68,16 @@ TransferWorld::~TransferWorld() {
     vb::setDoEventsHook({});
 }
 
-void TransferWorld::makeCompanyFile(int cards) {
+void TransferWorld::makeCompanyFile(int cards, bool windows1252Names) {
     companyfile::MyobOptions options;
     options.cards = static_cast<std::uint32_t>(cards);
     options.seed = 11;
+    options.windows1252Names = windows1252Names;
     options.overwrite = true;
     companyfile::generateMyob(companyFile, options);
     // Full names repeat in generated files; make each unique so that only a card's own earlier
     // contact is its duplicate.
-    sourceSql("UPDATE Cards SET LastName = substr(LastName, 1, 40) || ' ' || CardRecordID WHERE LastName <> ''");
-    // The workspace keeps 50 characters of the packed identification (type, identification and
-    // web address); a longer one fails the read, so the generated web addresses are shortened.
-    sourceSql("UPDATE Address SET WWW = substr(WWW, 1, 30)");
+    sourceSql("UPDATE Cards SET LastName = LastName || ' ' || CardRecordID WHERE LastName <> ''");
     addDataSource(odbc::kMyobDriver, odbc::myobAttributes(companyFile));
 }
 
@@ -101,6 +99,22 @@ void TransferWorld::sourceSql(const std::string& sql, const std::string& file) c
     const std::string message = error ? error : "";
     sqlite3_free(error);
     if (rc != SQLITE_OK) throw std::runtime_error("running " + sql + ": " + message);
+}
+
+std::string TransferWorld::sourceText(const std::string& sql, const std::string& file) const {
+    const SourceDb db(file.empty() ? companyFile : file);
+    sqlite3_stmt* statement = nullptr;
+    std::string text;
+    bool found = false;
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
+        text.assign(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                    static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+        found = true;
+    }
+    sqlite3_finalize(statement);
+    if (!found) throw std::runtime_error("no value from " + sql);
+    return text;
 }
 
 int TransferWorld::sourceCount(const std::string& sql, const std::string& file) const {

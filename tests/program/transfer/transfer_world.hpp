@@ -37,12 +37,15 @@ public:
     const std::filesystem::path contactsDir = dir / "contacts";
     const std::string companyFile = (dir / "Harbourline.dat").string();
 
-    // A company file of `cards` cards, each with a unique full name, behind "MYOB".
-    void makeCompanyFile(int cards);
+    // A company file of `cards` cards, each with a unique full name, behind "MYOB"; with
+    // `windows1252Names` the names that have letters outside ASCII are in Windows-1252.
+    void makeCompanyFile(int cards, bool windows1252Names = false);
     // A client database of `clients` clients at `path` behind "MYOB"; Accountants Office mode.
     void makeClientDatabase(int clients, const std::string& path);
     // Runs SQL on the company file (or client database at `file`) directly.
     void sourceSql(const std::string& sql, const std::string& file = "") const;
+    // The first column of the first row of `sql` as text; throws when there is none or it is Null.
+    std::string sourceText(const std::string& sql, const std::string& file = "") const;
     // The first column of the first row of `sql`, or -1 when there is none.
     int sourceCount(const std::string& sql, const std::string& file = "") const;
 

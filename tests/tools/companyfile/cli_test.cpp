@@ -21,6 +21,11 @@ TEST(CompanyFileCommand, MakesBothKindsOfFile)
     EXPECT_EQ(single(dir / "c.dat", "SELECT COUNT(*) FROM Cards"), "20");
     EXPECT_EQ(single(dir / "c.dat", "SELECT CompanyName || '/' || DataFileCountry FROM DataFileInformation"), "Tui's Café/NZ");
 
+    const auto codePage = testenv::run({tool(), "myob", (dir / "cp.dat").string(), "--cards", "15", "--cp1252-names"});
+    ASSERT_EQ(codePage.exitCode, 0) << codePage.output;
+    EXPECT_EQ(single(dir / "cp.dat", "SELECT hex(LastName) FROM Cards WHERE CardRecordID = 15"),
+              "436166E9204DFC6C6C657220962042697374726F");
+
     const auto ao = testenv::run({tool(), "ao", (dir / "c.dbc").string(), "--clients", "7"});
     ASSERT_EQ(ao.exitCode, 0) << ao.output;
     EXPECT_EQ(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients"), "7");
@@ -49,6 +54,7 @@ TEST(CompanyFileCommand, BadArgumentsShowUsage)
              {tool(), "myob", out, "--cards", "many"},
              {tool(), "myob", out, "--cards", "-1"},
              {tool(), "ao", out, "--cards", "3"},
+             {tool(), "ao", out, "--cp1252-names"},
              {tool(), "myob", out, "--seed"}}) {
         const auto result = testenv::run(args);
         EXPECT_EQ(result.exitCode, 2) << result.output;

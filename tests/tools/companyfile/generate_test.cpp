@@ -101,6 +101,65 @@ TEST(CompanyFile, CoversTheCasesTheTransferMustHandle)
     EXPECT_NE(memo.find('\'', memo.size() - 40), std::string::npos);
 }
 
+// Real company files hold texts longer than 50 characters in every field a transfer stages:
+// the fixed cards have them, and so do random cards.
+TEST(CompanyFile, TextsAreAsLongAsRealCompanyFilesHoldThem)
+{
+    testenv::TempDir dir;
+    const fs::path file = myobFile(dir, "c.dat", 400, 3);
+    const std::string card = std::to_string(kLongTextsCard);
+    EXPECT_EQ(single(file, "SELECT Street FROM Address WHERE CardRecordID = " + card), kLongStreet);
+    EXPECT_EQ(std::string(kLongStreet).size(), 59u);
+    for (const char* column : {"Street", "Email", "WWW", "ContactName", "Salutation", "Phone1"})
+        EXPECT_GT(std::stoi(single(file, std::string("SELECT length(") + column + ") FROM Address WHERE CardRecordID = " + card)), 50)
+            << column;
+    EXPECT_GT(std::stoi(single(file, "SELECT length(LastName) FROM Cards WHERE CardRecordID = " + card)), 50);
+    EXPECT_GT(std::stoi(single(file, "SELECT length(CustomField1 || ', ' || CustomField2 || ', ' || CustomField3) FROM Cards"
+                                     " WHERE CardRecordID = " + card)),
+              50);
+    EXPECT_EQ(single(file, "SELECT Street FROM Address WHERE CardRecordID = " + std::to_string(kMultiLineStreetCard)),
+              "Unit 4B, Level 2\r\nThe Rialto South Tower\r\n525 Collins Street");
+    EXPECT_EQ(single(file, "SELECT StreetLine3 FROM Address WHERE CardRecordID = " + std::to_string(kMultiLineStreetCard)),
+              "525 Collins Street");
+
+    // Random cards beyond the fixed ones: long e-mail and web addresses, office streets, all
+    // three custom fields.
+    for (const char* condition :
+         {"length(Email) > 50", "length(WWW) > 40", "Street LIKE 'Level %, Suite %, %'", "Email LIKE '%.%@%'"})
+        EXPECT_NE(single(file, std::string("SELECT COUNT(*) FROM Address WHERE CardRecordID > 15 AND ") + condition), "0")
+            << condition;
+    EXPECT_NE(single(file, "SELECT COUNT(*) FROM Cards WHERE CardRecordID > 15 AND CustomField1 <> '' AND CustomField2 <> ''"
+                           " AND CustomField3 <> ''"),
+              "0");
+}
+
+TEST(CompanyFile, NamesInWindows1252OnlyWhenAskedAndOnlyWhereTheCodePageHasTheLetters)
+{
+    testenv::TempDir dir;
+    const fs::path utf8 = myobFile(dir, "utf8.dat", 20, 3);
+    MyobOptions options;
+    options.cards = 20;
+    options.seed = 3;
+    options.windows1252Names = true;
+    generateMyob(dir / "cp1252.dat", options);
+    const fs::path cp1252 = dir / "cp1252.dat";
+
+    const std::string codePageCard = " WHERE CardRecordID = " + std::to_string(kCodePageCard);
+    EXPECT_EQ(single(utf8, "SELECT LastName FROM Cards" + codePageCard), kCodePageName);
+    // "Caf\xE9 M\xFCller \x96 Bistro"
+    EXPECT_EQ(single(cp1252, "SELECT hex(LastName) FROM Cards" + codePageCard), "436166E9204DFC6C6C657220962042697374726F");
+    EXPECT_EQ(single(cp1252, "SELECT hex(Name) FROM Cards" + codePageCard), "436166E9204DFC6C6C657220962042697374726F");
+    // Siobhán O'Hara (card 1), and her salutation, which is no name.
+    EXPECT_EQ(single(cp1252, "SELECT hex(FirstName) FROM Cards WHERE CardRecordID = 1"), "53696F6268E16E");
+    EXPECT_EQ(single(cp1252, "SELECT Salutation FROM Address WHERE CardRecordID = 1 AND Location = 1"), "Dear Siobhán");
+    // Letters Windows-1252 does not have stay UTF-8 (card 10).
+    EXPECT_EQ(single(cp1252, "SELECT LastName FROM Cards WHERE CardRecordID = 10"), "山田");
+    // Everything else is the same file.
+    EXPECT_EQ(everyRow(utf8, {"Address"}).size(), everyRow(cp1252, {"Address"}).size());
+    EXPECT_EQ(single(utf8, "SELECT group_concat(LastName) FROM Cards WHERE LastName NOT GLOB '*[^ -~]*'"),
+              single(cp1252, "SELECT group_concat(LastName) FROM Cards WHERE LastName NOT GLOB '*[^ -~]*'"));
+}
+
 TEST(CompanyFile, SameSeedGivesTheSameContentAndOtherSeedsDiffer)
 {
     testenv::TempDir dir;
@@ -165,7 +224,11 @@ TEST(ClientDatabase, HasTheHundredAndEightLowerCaseColumns)
 
     EXPECT_EQ(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients"), "50");
     EXPECT_EQ(single(dir / "c.dbc", "SELECT COUNT(DISTINCT lower(clientcode)) FROM clients"), "50");
-    EXPECT_EQ(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients WHERE non_client IS NULL OR tax_client IS NULL"), "0");
+    // Status flags left Null, as client databases hold them: client 5's Non_client, and the
+    // Tax_client of client 6, who is no prospect.
+    EXPECT_EQ(single(dir / "c.dbc", "SELECT group_concat(id_client || ':' || ifnull(non_client, 'null') || ','"
+                                    " || ifnull(tax_client, 'null')) FROM clients WHERE non_client IS NULL OR tax_client IS NULL"),
+              "5:null,1,6:0,null");
     EXPECT_EQ(single(dir / "c.dbc", "SELECT surname FROM clients WHERE id_client = 1"), "O'Sullivan");
     EXPECT_NE(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients WHERE busstruct = 'I'"), "0");
     EXPECT_NE(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients WHERE busstruct <> 'I'"), "0");

@@ -335,13 +335,15 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
             cl.field = *f;
         } else if (line.name.starts_with("X-TESSALINE-")) {
             for (const PropertyInfo& info : allProperties()) {
-                if (info.privateName != line.name || privateValue[indexOf(info.id)]) continue;
+                if (info.privateName != line.name) continue;
                 std::optional<std::string> v = decodePrivate(line);
                 if (v && info.kind == PropertyKind::Number) v = canonicalNumber(*v);
                 if (!v) break;
-                cl.role = LineRole::Private;
+                std::optional<std::string>& held = privateValue[indexOf(info.id)];
+                cl.role = held ? LineRole::Stale : LineRole::Private;
                 cl.property = info.id;
-                privateValue[indexOf(info.id)] = std::move(v);
+                if (!held) held = std::move(v);
+                break;
             }
         }
         if (cl.role == LineRole::Standard) {
@@ -390,8 +392,14 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
             case LineRole::Unknown:
             case LineRole::Version: emit(cl.line, cl.role); break;
             case LineRole::Uid:
+                // An empty UID line names no card: the first takes the UID given, in its
+                // place, as a card without a UID line gains one, so the card reads back with it.
+                if (!hasUid && previous.uid.empty() && !uid.empty()) {
+                    emit(makeLine(cl.line.name, cl.line.params, escapeText(uid)), cl.role);
+                } else {
+                    emit(cl.line, cl.role);
+                }
                 hasUid = true;
-                emit(cl.line, cl.role);
                 break;
             case LineRole::Standard: {
                 const FieldPlan plan = planField(cl.field, &cl, values);
@@ -408,6 +416,7 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
                 }
                 break;
             }
+            case LineRole::Stale: break;
             case LineRole::Private: {
                 const PropertyInfo& info = propertyInfo(cl.property);
                 const std::string& value = values[indexOf(cl.property)];

@@ -42,10 +42,18 @@ struct MissingValue {
 inline constexpr MissingValue Missing{};
 
 // A date as the runtime keeps it: days since 30 December 1899, the fraction the time of day.
+// The runtime's calendar runs from 1 January 100 (serial kFirstDay) to 31 December 9999
+// (serial kLastDay), any time of those days; a serial outside it is no date.
 struct Date {
+    static constexpr double kFirstDay = -657434;
+    static constexpr double kLastDay = 2958465;
+
     double serial = 0;
     bool operator==(const Date&) const = default;
+    // True when the serial is a time of a day of the calendar (never for NaN or infinity).
+    bool inCalendar() const noexcept;
     static Date fromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+    // Raises 6 "Overflow" for a serial outside the calendar.
     void toParts(int& year, int& month, int& day, int& hour, int& minute, int& second) const;
 };
 
@@ -102,7 +110,8 @@ public:
     int16_t toInteger() const;     // CInt
     double toDouble() const;       // CDbl
     bool toBool() const;           // CBool
-    Date toDate() const;           // CDate (number or "yyyy-mm-dd[ hh:mm:ss]" / "m/d/yyyy")
+    Date toDate() const;           // CDate (number or "yyyy-mm-dd[ hh:mm:ss]" / "m/d/yyyy");
+                                   // 6 "Overflow" for a date outside the calendar
 
     // The text form that `&` concatenation gives: like toString, but Null gives "".
     std::string text() const;

@@ -97,7 +97,7 @@ TEST_F(Builder, AWholeBuildMatchesTheSchemaExactly) {
     }
     EXPECT_EQ(fields, 309u);
     EXPECT_EQ(indexes, 138u);
-    EXPECT_EQ(byType, (std::map<std::string, int>{{"4", 126}, {"Text 50", 142}, {"Text 255", 1}, {"12", 20},
+    EXPECT_EQ(byType, (std::map<std::string, int>{{"4", 126}, {"Text 50", 130}, {"Text 255", 1}, {"12", 32},
                                                    {"8", 12}, {"5", 7}, {"1", 1}}));
 }
 

@@ -54,8 +54,8 @@ TEST(WorkspaceSchemaCounts, FieldsByType) {
         std::size_t count;
     };
     const Case cases[] = {
-        {"Long", kLong, 0, 126},       {"Text 50", kText, 50, 142}, {"Text 255", kText, 255, 1},
-        {"Memo", kMemo, 0, 20},        {"Date", kDate, 0, 12},      {"Currency", kCurrency, 0, 7},
+        {"Long", kLong, 0, 126},       {"Text 50", kText, 50, 130}, {"Text 255", kText, 255, 1},
+        {"Memo", kMemo, 0, 32},        {"Date", kDate, 0, 12},      {"Currency", kCurrency, 0, 7},
         {"Boolean", kBoolean, 0, 1},
     };
     std::size_t total = 0;

@@ -175,6 +175,55 @@ TEST(WorkspaceSchemaIrregularities, Indexes) {
     }
 }
 
+// A company file's texts have no length the workspace could rely on (a street of 59
+// characters, a long web address packed into Identification), so every column a transfer fills
+// from the source is long text; the three indexes among them stay.
+TEST(WorkspaceSchemaIrregularities, TextFilledFromTheSourceIsLongTextAndKeepsItsIndexes) {
+    struct Case {
+        const char* table;
+        const char* field;
+        std::int16_t position;
+        const char* index;  // the index on it, or nullptr
+    };
+    const Case cases[] = {
+        {"Contacts", "FirstName", 2, nullptr},         {"Contacts", "MiddleName", 3, nullptr},
+        {"Contacts", "LastName", 4, "LastName"},       {"Contacts", "Salutation", 5, nullptr},
+        {"Contacts", "Identification", 11, "Identification"}, {"Contacts", "AccountName", 12, nullptr},
+        {"Contacts", "AccountBSB", 14, nullptr},       {"Addresses", "Street", 2, nullptr},
+        {"Addresses", "City", 3, nullptr},             {"Addresses", "Country", 4, nullptr},
+        {"Addresses", "Zip", 5, nullptr},              {"Phones", "PhoneNum", 2, "PhoneNum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.field);
+        const SchemaField* f = findField(c.table, c.field);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Type, kMemo);
+        EXPECT_EQ(f->Size, 0);
+        EXPECT_EQ(f->Attributes, kAttrVariable);
+        EXPECT_EQ(f->OrdinalPosition, c.position);
+        EXPECT_FALSE(f->AllowZeroLength);
+        EXPECT_FALSE(f->Required);
+        const TableSchema* t = findTable(c.table);
+        const auto indexed = std::count_if(t->Indexes.begin(), t->Indexes.end(),
+                                           [&](const SchemaIndex& i) { return i.Field == c.field; });
+        EXPECT_EQ(indexed, c.index ? 1 : 0);
+        if (c.index) {
+            const auto it = std::find_if(t->Indexes.begin(), t->Indexes.end(),
+                                         [&](const SchemaIndex& i) { return i.Field == c.field; });
+            EXPECT_EQ(it->Name, c.index);
+            EXPECT_FALSE(it->Unique);
+        }
+    }
+    // Text the program writes itself keeps its size.
+    for (const auto& [table, field] : {std::pair{"Contacts", "Inactive"}, std::pair{"Contacts", "ClientType"},
+                                       std::pair{"Contacts", "AccountNumber"}, std::pair{"Addresses", "Mailing"}}) {
+        const SchemaField* f = findField(table, field);
+        ASSERT_NE(f, nullptr) << table << "." << field;
+        EXPECT_EQ(f->Type, kText) << table << "." << field;
+        EXPECT_EQ(f->Size, 50) << table << "." << field;
+    }
+}
+
 TEST(WorkspaceSchemaIrregularities, UnindexedColumnsStayUnindexed) {
     const std::pair<const char*, const char*> cases[] = {
         {"Emails", "EmailAddr"}, {"AddressTags", "AddressTagString"}, {"PhoneTags", "PhoneTagString"},

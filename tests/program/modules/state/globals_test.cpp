@@ -1,5 +1,5 @@
 // The program-wide shared state: what every variable holds when the process starts, the
-// 16-bit counters, and the object variable that creates its object on first use.
+// 32-bit counters, and the object variable that creates its object on first use.
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(GlobalsAtStart, EveryVariableIsEmptyFalseZeroOrNothing) {
     EXPECT_FALSE(globals::IsAOWorkspace);
     EXPECT_FALSE(globals::TransferCompleted);
 
-    for (const globals::Counter16* c : {&globals::CardsTotal, &globals::CardsTransferred, &globals::ContactsUpdated,
+    for (const globals::TransferCounter* c : {&globals::CardsTotal, &globals::CardsTransferred, &globals::ContactsUpdated,
                                         &globals::CardsRejected})
         EXPECT_EQ(c->value(), 0);
 
@@ -56,13 +56,17 @@ TEST(GlobalsAtStart, EveryVariableIsEmptyFalseZeroOrNothing) {
     EXPECT_FALSE(globals::CurrentAOClient);
 }
 
-TEST(Counter16, CountsWithinSixteenBitsAndRaisesOverflowBeyond) {
+// A company file of 32,768 cards or more is counted: the counters are 32-bit and refuse only
+// what leaves that range.
+TEST(TransferCounter, CountsPastSixteenBitsAndRaisesOverflowBeyondThirtyTwo) {
     struct Case {
-        std::int32_t assigned;
+        std::int64_t assigned;
         bool overflows;
-    } cases[] = {{0, false}, {32767, false}, {-32768, false}, {32768, true}, {-32769, true}, {70000, true}};
+    } cases[] = {{0, false},          {32767, false},       {32768, false},      {-32769, false},
+                 {100000, false},     {2147483647, false},  {-2147483648LL, false},
+                 {2147483648LL, true}, {-2147483649LL, true}};
     for (const auto& c : cases) {
-        globals::Counter16 counter;
+        globals::TransferCounter counter;
         counter = 5;
         if (c.overflows) {
             testenv::expectVbError(6, [&] { counter = c.assigned; }, "Tessaline", "Overflow");
@@ -74,13 +78,16 @@ TEST(Counter16, CountsWithinSixteenBitsAndRaisesOverflowBeyond) {
     }
 }
 
-TEST(Counter16, CountingPastTheLastValueRaisesOverflow) {
-    globals::Counter16 counter;
+TEST(TransferCounter, CountsAcrossThirtyTwoThousandSevenHundredSixtySevenAndStopsAtTheLastLong) {
+    globals::TransferCounter counter;
     counter = 32766;
+    for (int i = 0; i < 3; ++i) ++counter;
+    EXPECT_EQ(static_cast<std::int32_t>(counter), 32769);
+    counter = 2147483646;
     ++counter;
-    EXPECT_EQ(static_cast<std::int16_t>(counter), 32767);
+    EXPECT_EQ(counter.value(), 2147483647);
     testenv::expectVbError(6, [&] { ++counter; }, "Tessaline", "Overflow");
-    EXPECT_EQ(counter.value(), 32767);
+    EXPECT_EQ(counter.value(), 2147483647);
 }
 
 // The record library registered into a private registry, as the installed program finds it.

@@ -6,6 +6,7 @@
 #include "pools.hpp"
 #include "text_helpers.hpp"
 
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -70,9 +71,12 @@ Names randomNames(Prng& prng)
     return n;
 }
 
-// The first clients of every file are fixed cases: quoting hazards, non-ASCII text, and each
-// status (prospect, tax client, neither).
-void applyFixedCase(std::int64_t number, Names& n, std::int64_t& nonClient, std::int64_t& taxClient)
+// A status flag: 1, 0, or Null where the client database never had it set.
+using Flag = std::optional<std::int64_t>;
+
+// The first clients of every file are fixed cases: quoting hazards, non-ASCII text, each
+// status (prospect, tax client, neither), and status flags left Null.
+void applyFixedCase(std::int64_t number, Names& n, Flag& nonClient, Flag& taxClient)
 {
     switch (number) {
     case 1:
@@ -95,16 +99,26 @@ void applyFixedCase(std::int64_t number, Names& n, std::int64_t& nonClient, std:
         nonClient = 0;
         taxClient = 1;
         break;
+    case 5:
+        nonClient = std::nullopt;
+        taxClient = 1;
+        break;
+    case 6:
+        nonClient = 0;
+        taxClient = std::nullopt;
+        break;
     default:
         break;
     }
 }
 
+Value flagValue(const Flag& flag) { return flag ? Value(*flag) : Value(Null{}); }
+
 Row clientRow(const RowBuilder& b, Prng& prng, std::int64_t number)
 {
     Names n = randomNames(prng);
-    std::int64_t nonClient = flag(prng, 10);
-    std::int64_t taxClient = flag(prng, 60);
+    Flag nonClient = flag(prng, 10);
+    Flag taxClient = flag(prng, 60);
     applyFixedCase(number, n, nonClient, taxClient);
 
     const pools::Place postal = prng.pick(std::span<const pools::Place>(pools::kPlaces));
@@ -148,7 +162,7 @@ Row clientRow(const RowBuilder& b, Prng& prng, std::int64_t number)
     text("billlinked", "N");
     set("startdate", isoDate(prng, 1990, 2004));
     set("current", flag(prng, 90));
-    set("tax_client", taxClient);
+    set("tax_client", flagValue(taxClient));
     set("nonresidnt", flag(prng, 5));
     set("writedate", isoDate(prng, 2003, 2004));
     const auto hour = prng.between(0, 23);
@@ -176,7 +190,7 @@ Row clientRow(const RowBuilder& b, Prng& prng, std::int64_t number)
     text("email", prng.percent(60) ? "client" + std::to_string(number) + "@example.com.au" : "");
     text("division", "");
     text("office", prng.percent(50) ? "Sydney" : "Brisbane");
-    set("non_client", nonClient);
+    set("non_client", flagValue(nonClient));
     text("fullname", n.fullname);
     text("docpath", "");
     set("gstexmpt", flag(prng, 10));

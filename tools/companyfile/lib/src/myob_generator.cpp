@@ -60,12 +60,35 @@ std::string identificationPrefix(const std::string& type)
     return "PER";
 }
 
+// An e-mail address as businesses and people have them: a mailbox at the company's own domain,
+// or first.last at a mail provider.
+std::string emailAddress(Prng& prng, const Card& card)
+{
+    if (!card.individual) {
+        const std::string mailbox = pick(prng, pools::kMailboxes);
+        return mailbox + "@" + slug(card.lastName) + ".com.au";
+    }
+    const std::string provider = pick(prng, pools::kMailProviders);
+    const std::string first = slug(card.firstName);
+    const std::string last = slug(card.lastName);
+    if (first.empty() || last.empty())
+        return "contact" + std::to_string(card.id) + "@" + provider;
+    return first + "." + last + "@" + provider;
+}
+
+// A company's web address, often to one of its pages.
+std::string webAddress(Prng& prng, const Card& card)
+{
+    const std::string site = "https://www." + slug(card.lastName) + ".com.au";
+    return prng.percent(40) ? site + "/contact-us" : site;
+}
+
 Address randomAddress(Prng& prng, const Card& card, std::int64_t location)
 {
     Address a;
     a.location = location;
     a.place = prng.pick(std::span<const pools::Place>(pools::kPlaces));
-    a.street = streetLine(prng);
+    a.street = prng.percent(15) ? officeStreet(prng) : streetLine(prng);
     if (prng.percent(10)) {
         const auto unit = prng.between(1, 40);
         a.street = "Unit " + std::to_string(unit) + "\r\n" + a.street;
@@ -74,10 +97,8 @@ Address randomAddress(Prng& prng, const Card& card, std::int64_t location)
     a.phone2 = prng.percent(45) ? mobile(prng) : "";
     a.phone3 = prng.percent(15) ? landline(prng) : "";
     a.fax = prng.percent(20) ? landline(prng) : "";
-    a.email = prng.percent(60) ? "contact" + std::to_string(card.id) + "@example.com.au" : "";
-    // Web addresses of a realistic length: the staged card packs the card type, identification
-    // and web address into one 50-character workspace field.
-    a.www = prng.percent(25) ? "www." + slug(card.lastName).substr(0, 12) + ".example.com.au" : "";
+    a.email = prng.percent(60) ? emailAddress(prng, card) : "";
+    a.www = !card.individual && prng.percent(40) ? webAddress(prng, card) : "";
     if (card.individual && prng.percent(60))
         a.salutation = "Dear " + card.firstName;
     else if (prng.percent(50))
@@ -116,8 +137,9 @@ GeneratedCard randomCard(Prng& prng, std::int64_t id)
             c.identifiers += letter;
     for (auto& list : c.customLists)
         list = prng.between(0, 4);
+    const bool everyCustomField = prng.percent(10);
     for (auto& field : c.customFields)
-        field = prng.percent(35) ? pick(prng, pools::kCustomFields) : "";
+        field = everyCustomField || prng.percent(35) ? pick(prng, pools::kCustomFields) : "";
     c.changeControl = hexStamp(prng);
 
     const bool hasPrimary = prng.percent(88);
@@ -164,7 +186,8 @@ Address& primary(GeneratedCard& g, Prng& prng)
 }
 
 // The first cards of every file are fixed cases that downstream tests rely on: all four card
-// types, quoting hazards, non-ASCII text, missing and out-of-order addresses, a long memo.
+// types, quoting hazards, non-ASCII text, missing and out-of-order addresses, a long memo, texts
+// as long as real company files hold them, and a name in Windows-1252 (generate.hpp).
 void applyFixedCase(GeneratedCard& g, Prng& prng)
 {
     Card& c = g.card;
@@ -234,21 +257,62 @@ void applyFixedCase(GeneratedCard& g, Prng& prng)
         makeIndividual(c, "C", "Nobody", "");
         c.inactive = false;
         break;
+    case kLongTextsCard: {
+        makeCompany(c, "C", "Harbourview Property Management & Facilities Services Pty Ltd");
+        c.inactive = false;
+        c.customFields[0] = "Preferred supplier since 1998";
+        c.customFields[1] = "Melbourne CBD, Southbank & Docklands";
+        c.customFields[2] = "Statements quarterly, by post";
+        Address a = randomAddress(prng, c, 1);
+        a.street = kLongStreet;
+        a.place = {"Melbourne", "VIC", "3000", "Australia"};
+        a.phone1 = "(03) 9650 1203 ext. 4471 (accounts receivable, mornings)";
+        a.email = "accounts.receivable@harbourview-property-management.com.au";
+        a.www = "https://www.harbourview-property-management.com.au/contact-us/melbourne-office";
+        a.contactName = "Alexandra Montgomery-Fitzgerald (Accounts Receivable)";
+        a.salutation = "Dear Ms Montgomery-Fitzgerald and the accounts team";
+        g.addresses = {a};
+        break;
+    }
+    case kMultiLineStreetCard: {
+        makeIndividual(c, "S", "Fitzwilliam-Hargreaves", "Jonathan Alexander");
+        c.inactive = false;
+        Address a = randomAddress(prng, c, 1);
+        a.street = "Unit 4B, Level 2\r\nThe Rialto South Tower\r\n525 Collins Street";
+        a.place = {"London", "Greater London", "EC2V 7HH", "United Kingdom of Great Britain and Northern Ireland"};
+        a.email = "jonathan.fitzwilliam-hargreaves@consulting-partners.example.co.uk";
+        g.addresses = {a};
+        break;
+    }
+    case kCodePageCard:
+        makeCompany(c, "C", kCodePageName);
+        c.inactive = false;
+        primary(g, prng).contactName.clear();
+        break;
     default:
         break;
     }
 }
 
-Row cardRow(const Card& c)
+// A name as the file holds it: UTF-8, or with windows1252Names the Windows-1252 bytes of a
+// name that has letters outside ASCII, all of which that code page has.
+std::string nameText(const std::string& name, const MyobOptions& options)
+{
+    if (!options.windows1252Names || !hasNonAscii(name))
+        return name;
+    return toWindows1252(name).value_or(name);
+}
+
+Row cardRow(const Card& c, const MyobOptions& options)
 {
     const std::string name = c.individual && !c.firstName.empty() ? c.lastName + ", " + c.firstName : c.lastName;
     return Row{
         c.id,
         c.identification,
         c.type,
-        name,
-        c.lastName,
-        c.firstName,
+        nameText(name, options),
+        nameText(c.lastName, options),
+        nameText(c.firstName, options),
         std::string(c.individual ? "Y" : "N"),
         std::string(c.inactive ? "Y" : "N"),
         c.currency,
@@ -265,7 +329,7 @@ Row cardRow(const Card& c)
     };
 }
 
-Row addressRow(std::int64_t addressId, std::int64_t cardId, const Address& a)
+Row addressRow(std::int64_t addressId, std::int64_t cardId, const Address& a, const MyobOptions& options)
 {
     const auto lines = crlfLines(a.street);
     auto line = [&](std::size_t i) { return i < lines.size() ? lines[i] : std::string(); };
@@ -285,7 +349,7 @@ Row addressRow(std::int64_t addressId, std::int64_t cardId, const Address& a)
         a.email,
         a.www,
         a.salutation ? Value(*a.salutation) : Value(Null{}),
-        a.contactName,
+        nameText(a.contactName, options),
         line(0),
         line(1),
         line(2),
@@ -358,9 +422,9 @@ void generateMyob(const std::filesystem::path& out, const MyobOptions& options)
             for (std::int64_t id = 1; id <= static_cast<std::int64_t>(options.cards); ++id) {
                 GeneratedCard g = randomCard(prng, id);
                 applyFixedCase(g, prng);
-                insertCard.run(cardRow(g.card));
+                insertCard.run(cardRow(g.card, options));
                 for (const Address& a : g.addresses)
-                    insertAddress.run(addressRow(++addressId, id, a));
+                    insertAddress.run(addressRow(++addressId, id, a, options));
             }
             SqliteDb::Statement insertInfo(db, insertSql(dataFileInformationTable()));
             insertInfo.run(dataFileInformationRow(options));

@@ -39,6 +39,20 @@ inline constexpr std::array<std::string_view, 20> kStreetNames{
     "O'Connell", "Macquarie", "Hunter", "Gouger", "Rundle", "Murray", "Adelaide", "Wickham",
     "St Kilda", "Brunswick", "Ann"};
 
+// Office buildings of multi-part street lines ("Level 12, Suite 1203, Harbourview Tower, ...").
+inline constexpr std::array<std::string_view, 10> kBuildings{
+    "Harbourview Tower", "The Rialto South Tower", "Riverside Centre", "Gateway Plaza",
+    "Southbank Business Park", "Waterfront Place", "Governor Phillip Tower", "Central Park Plaza",
+    "Eagle Street Pier", "Collins Square Tower Five"};
+
+// The part of an e-mail address before the @ that a business reads its mail under.
+inline constexpr std::array<std::string_view, 6> kMailboxes{
+    "accounts", "accounts.payable", "accounts.receivable", "enquiries", "reception", "admin"};
+
+// Mail providers of people without a business domain.
+inline constexpr std::array<std::string_view, 5> kMailProviders{
+    "bigpond.com", "optusnet.com.au", "iinet.net.au", "gmail.com", "tpg.com.au"};
+
 inline constexpr std::array<std::string_view, 8> kStreetTypes{
     "Street", "Road", "Avenue", "Lane", "Parade", "Crescent", "Terrace", "Place"};
 

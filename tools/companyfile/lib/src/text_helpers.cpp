@@ -39,6 +39,16 @@ std::string streetLine(Prng& prng)
     return std::to_string(number) + " " + std::string(name) + " " + std::string(type);
 }
 
+std::string officeStreet(Prng& prng)
+{
+    const auto level = prng.between(1, 40);
+    const auto suite = prng.between(1, 9);
+    const auto building = prng.pick(std::span<const std::string_view>(pools::kBuildings));
+    const std::string street = streetLine(prng);
+    return "Level " + std::to_string(level) + ", Suite " + std::to_string(level) + zeroPadded(suite, 2) + ", " +
+           std::string(building) + ", " + street;
+}
+
 std::string personName(Prng& prng)
 {
     const auto first = prng.pick(std::span<const std::string_view>(pools::kFirstNames));
@@ -97,6 +107,70 @@ std::string slug(std::string_view text)
             result += c;
     }
     return result;
+}
+
+namespace {
+
+// The next code point of `text` from `at` (advanced past it); nothing for bytes that are not
+// UTF-8.
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + static_cast<std::size_t>(length) > text.size())
+        return std::nullopt;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+        if ((next >> 6) != 0x2)
+            return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+    }
+    at += static_cast<std::size_t>(length);
+    return code;
+}
+
+// The Windows-1252 byte of a code point outside Latin-1's own range, or 0.
+unsigned char windows1252Extra(char32_t code)
+{
+    static constexpr std::pair<char32_t, unsigned char> kExtras[] = {
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+    for (const auto& [from, to] : kExtras)
+        if (from == code)
+            return to;
+    return 0;
+}
+
+} // namespace
+
+std::optional<std::string> toWindows1252(std::string_view utf8)
+{
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto code = nextCodePoint(utf8, at);
+        if (!code)
+            return std::nullopt;
+        if (*code < 0x80 || (*code >= 0xA0 && *code <= 0xFF))
+            bytes += static_cast<char>(*code);
+        else if (const unsigned char extra = windows1252Extra(*code))
+            bytes += static_cast<char>(extra);
+        else
+            return std::nullopt;
+    }
+    return bytes;
+}
+
+bool hasNonAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
 }
 
 std::string longNote(std::size_t length)

@@ -3,6 +3,7 @@
 #include "companyfile/prng.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ std::string mobile(Prng& prng);
 std::string hexStamp(Prng& prng);
 // "<number> <street name> <street type>".
 std::string streetLine(Prng& prng);
+// The street part of an office address: "Level <n>, Suite <m>, <building>, <street line>",
+// one line.
+std::string officeStreet(Prng& prng);
 // "<first name> <last name>".
 std::string personName(Prng& prng);
 // "<word> <trade> <suffix>".
@@ -30,6 +34,11 @@ std::string isoDate(Prng& prng, std::int64_t firstYear, std::int64_t lastYear);
 std::vector<std::string> crlfLines(std::string_view text);
 // Lower-case ASCII letters and digits of `text`; other characters are dropped.
 std::string slug(std::string_view text);
+// `utf8` as Windows-1252 bytes, the code page of older company files; nothing when a
+// character of it has no Windows-1252 byte.
+std::optional<std::string> toWindows1252(std::string_view utf8);
+// True when `text` holds a character outside ASCII.
+bool hasNonAscii(std::string_view text);
 // The long memo of the company file: exactly `length` ASCII characters, an apostrophe among
 // the last 40.
 std::string longNote(std::size_t length);

@@ -11,6 +11,12 @@
 // would have written; when another program has changed the standard line, its value wins.
 // Every line that is not understood (another program's properties, grouped lines, a second
 // EMAIL, a pager number ...) is kept, and written back byte for byte in its place.
+//
+// The store writes one X-TESSALINE line per property. When a file holds more (a merge by a
+// sync tool, a hand edit), the first that reads as a value of its property holds the value;
+// the later ones are stale copies: never read, and left out when the card is written, so
+// none of them can take the place of the first once that goes. A line of such a name that
+// does not read as a value (broken base64, text in a number) is not understood, and kept.
 
 #include <array>
 #include <cstddef>
@@ -39,6 +45,7 @@ enum class LineRole : unsigned char {
     Uid,       // UID
     Standard,  // the standard line of `field`
     Private,   // X-TESSALINE-<NAME> of `property`
+    Stale,     // a later X-TESSALINE-<NAME> of `property`: never read, never written
 };
 
 struct CardLine {
@@ -74,7 +81,8 @@ struct WrittenCard {
 
 // Renders `values` onto the card as last read or written (`previous`; an empty document
 // for a new card, which is written as version 3.0 with the given UID). Lines whose
-// properties did not change are written back exactly as they were.
+// properties did not change are written back exactly as they were. A card without a UID
+// (no UID line, or only empty ones) is given `uid`, so it reads back with that UID.
 WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid);
 
 // The standard form of a value and the value it reads back as; exposed for tests.

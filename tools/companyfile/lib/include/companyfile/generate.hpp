@@ -23,6 +23,10 @@ struct MyobOptions {
     std::uint64_t seed = 1;
     std::string companyName = "Harbourline Traders Pty Ltd";
     std::string country = "AU";
+    // Names (of the card, and the contact person of its address) in the company file's own
+    // code page, Windows-1252, as older company files hold them, instead of UTF-8: on every card
+    // whose names hold letters outside ASCII that Windows-1252 has (kCodePageCard among them).
+    bool windows1252Names = false;
     bool overwrite = false;
 };
 
@@ -40,6 +44,21 @@ inline constexpr std::uint32_t kMaxRows = 1'000'000;
 // existing `out` unless `overwrite` is set.
 void generateMyob(const std::filesystem::path& out, const MyobOptions& options);
 void generateAo(const std::filesystem::path& out, const AoOptions& options);
+
+// Fixed cards of every company file of at least 15 cards, whose texts are as long as real
+// company files hold them:
+// - kLongTextsCard, a customer company whose name, one-line street (kLongStreet, 59
+//   characters), e-mail and web address, contact person, first phone and joined custom fields
+//   (all three filled) each pass 50 characters;
+// - kMultiLineStreetCard, a supplier (an individual) whose street runs over three lines and
+//   whose country is long and foreign;
+// - kCodePageCard, an active customer company named kCodePageName and nothing else (no
+//   contact person), written in Windows-1252 with MyobOptions::windows1252Names.
+inline constexpr std::int64_t kLongTextsCard = 13;
+inline constexpr std::int64_t kMultiLineStreetCard = 14;
+inline constexpr std::int64_t kCodePageCard = 15;
+inline constexpr const char* kLongStreet = "Level 12, Suite 1203, Harbourview Tower, 100 Collins Street";
+inline constexpr const char* kCodePageName = "Café Müller – Bistro";
 
 // Length of the longest note of a company file generated with at least 7 cards: one card's
 // notes hold this many characters, with an apostrophe near the end.
