@@ -78,21 +78,18 @@ TEST_P(StoppedRead, LeavesExactlyTheCompletedCardsInTheWorkspaceFile) {
     const StopCase c = GetParam();
     const std::string dbc = (dir / "clients.dbc").string();
     const bool clients = c.source == Source::ClientDatabase;
-    // The source row read as number stopAt (rows are read in the order they were written).
-    const auto stopRow = [&](const std::string& table) {
-        return "(SELECT rowid FROM " + table + " ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(c.stopAt - 1) + ")";
-    };
     if (clients) {
         makeClientDatabase(c.rows, dbc);
-        // An empty status flag cannot be read as a Boolean: the client fails before it writes.
-        if (c.stop == Stop::Failure) sourceSql("UPDATE clients SET non_client = NULL WHERE rowid = " + stopRow("clients"), dbc);
     } else {
         makeCompanyFile(c.rows);
-        // An identification longer than the workspace keeps: the card's first insert is refused.
-        if (c.stop == Stop::Failure)
-            sourceSql("UPDATE Cards SET CardIdentification = printf('%.60c', 'X') WHERE rowid = " + stopRow("Cards"));
     }
     connect();
+    // The workspace refuses the contact row of the card read as number stopAt: that card's first
+    // insert fails, so the read stops before anything of it is written.
+    if (c.stop == Stop::Failure)
+        sourceSql("CREATE TRIGGER refuse_card BEFORE INSERT ON Contacts WHEN (SELECT COUNT(*) FROM Contacts) >= " +
+                      std::to_string(c.stopAt - 1) + " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END",
+                  globals::WorkspacePath);
     if (c.stop == Stop::Cancel) {
         // Confirmed while that card is prepared: it is still staged, then the read stops.
         const std::string caption = std::string(clients ? "Preparing Client " : "Preparing Contact ") +
