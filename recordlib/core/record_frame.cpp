@@ -70,32 +70,44 @@ std::vector<int> columnOrder(std::span<const int> order, size_t columnCount) {
 
 RecordState::RecordState(const TableDecl& decl) : decl_(&decl), current_(decl.columns.size()) {}
 
-const vb::Variant& RecordState::loaded(int column) const {
+size_t RecordState::checkedColumn(int column) const {
+    if (column < 0 || static_cast<size_t>(column) >= current_.size()) vb::raise(vb::err::SubscriptOutOfRange);
+    return static_cast<size_t>(column);
+}
+
+vb::Variant RecordState::loaded(int column) const {
+    const size_t at = checkedColumn(column);
+    if (at < 64 && (loadedEmptyApart_ >> at & 1)) return {};
     for (const auto& [apart, value] : loadedApart_)
         if (apart == column) return value;
-    return current_.at(column);
+    return current_.get(at);
 }
 
 void RecordState::let(int column, const vb::Variant& value) {
     const Column& c = decl_->columns[column];
     vb::trapped(c.label, [&] {
         vb::Variant stored = checkedValue(c.kind, value, c.checkSource);
+        const uint64_t emptyBit = column < 64 ? uint64_t{1} << column : 0;
         const auto apart = std::find_if(loadedApart_.begin(), loadedApart_.end(),
                                         [&](const auto& entry) { return entry.first == column; });
         if (loading) {
             // The loaded value follows: equal to the current one again.
+            loadedEmptyApart_ &= ~emptyBit;
             if (apart != loadedApart_.end()) loadedApart_.erase(apart);
-        } else if (apart == loadedApart_.end()) {
+        } else if (!(loadedEmptyApart_ & emptyBit) && apart == loadedApart_.end()) {
             // The loaded value stays what the current one was until now.
-            loadedApart_.emplace_back(column, std::move(current_[column]));
+            if (emptyBit && current_.isEmpty(static_cast<size_t>(column)))
+                loadedEmptyApart_ |= emptyBit;
+            else
+                loadedApart_.emplace_back(column, current_.get(static_cast<size_t>(column)));
         }
-        current_[column] = std::move(stored);
+        current_.set(static_cast<size_t>(column), stored);
     });
 }
 
 vb::Variant RecordState::get(int column) const {
     const Column& c = decl_->columns[column];
-    return vb::trapped(c.label, [&] { return current_[column]; });
+    return vb::trapped(c.label, [&] { return current_.get(static_cast<size_t>(column)); });
 }
 
 std::string RecordState::updateStatement() const {
@@ -115,8 +127,8 @@ std::string RecordState::updateStatement() const {
     // Drops the last ", "; with no assignment it cuts into "SET " and the database refuses it.
     sql.resize(sql.size() - 2);
     const Column& key = decl_->columns[decl_->updateKey];
-    const vb::Variant& keyValue =
-        decl_->updateKeyValue == KeyValue::Loaded ? loaded(decl_->updateKey) : current_[decl_->updateKey];
+    const vb::Variant keyValue =
+        decl_->updateKeyValue == KeyValue::Loaded ? loaded(decl_->updateKey) : current(decl_->updateKey);
     const std::string keyPiece =
         decl_->updateKeyPiece.empty() ? "AND " + std::string(key.name) + " = " : std::string(decl_->updateKeyPiece);
     sql += std::string(" ") + " WHERE 1 = 1 " + keyPiece + literal(key, keyValue) + std::string(decl_->updateEnding);

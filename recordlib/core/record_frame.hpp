@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com/object.hpp"
+#include "record_values.hpp"
 #include "table_decl.hpp"
 #include "vb/variant.hpp"
 
@@ -32,8 +33,8 @@ public:
     void let(int column, const vb::Variant& value);
     vb::Variant get(int column) const;
 
-    const vb::Variant& current(int column) const { return current_.at(column); }
-    const vb::Variant& loaded(int column) const;
+    vb::Variant current(int column) const { return current_.get(checkedColumn(column)); }
+    vb::Variant loaded(int column) const;
 
     // The UPDATE statement for the current values (raises 13 for a value that cannot be
     // written bare).
@@ -43,11 +44,16 @@ public:
     bool update() const;
 
 private:
+    // `column`, or 9 "Subscript out of range" when the record has no such column.
+    size_t checkedColumn(int column) const;
+
     const TableDecl* decl_;
-    std::vector<vb::Variant> current_;
-    // The loaded values that differ from the current ones, by column: a column absent here has
+    RecordValues current_;
+    // The loaded values that differ from the current ones, by column: a column in neither has
     // its loaded value equal to its current one. A record is loaded once and seldom changed
-    // afterwards, so most records hold one copy of their values instead of two.
+    // afterwards, so most records hold one copy of their values instead of two; a new record is
+    // set column by column from Empty, which the mask records without holding a value.
+    uint64_t loadedEmptyApart_ = 0;  // bit c: column c's loaded value is Empty
     std::vector<std::pair<int, vb::Variant>> loadedApart_;
 };
 

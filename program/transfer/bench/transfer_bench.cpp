@@ -86,6 +86,7 @@ struct Options {
     std::string filter = "15";
     std::string folders = "0";
     std::vector<int> sizes;
+    bool inProcess = false;  // --in-process: no child per size
 };
 
 void printLoop(const char* name, const std::vector<std::pair<int, Clock::time_point>>& marks, Clock::time_point end, int cards) {
@@ -181,7 +182,7 @@ bool benchOne(int cards, const Options& options) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: transfer_bench [--rule 0|1|2] [--filter MASK] [--folders 0|1] [N ...]\n");
+    std::fprintf(stderr, "usage: transfer_bench [--in-process] [--rule 0|1|2] [--filter MASK] [--folders 0|1] [N ...]\n");
     return 2;
 }
 
@@ -191,7 +192,9 @@ int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if ((arg == "--rule" || arg == "--filter" || arg == "--folders") && i + 1 < argc) {
+        if (arg == "--in-process") {
+            options.inProcess = true;
+        } else if ((arg == "--rule" || arg == "--filter" || arg == "--folders") && i + 1 < argc) {
             (arg == "--rule" ? options.rule : arg == "--filter" ? options.filter : options.folders) = argv[++i];
         } else if (const int n = std::atoi(argv[i]); n > 0) {
             options.sizes.push_back(n);
@@ -209,7 +212,11 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const int cards : options.sizes) {
         std::printf("N = %d\n", cards);
-        const auto outcome = benchprocess::runInChild([&] { return benchOne(cards, options); });
+        // In process for tools that follow one process only (heap profilers); then the peak of
+        // the whole run is the process's.
+        const auto outcome = options.inProcess
+                                 ? benchprocess::ChildOutcome{benchOne(cards, options), benchprocess::peakResidentKiB()}
+                                 : benchprocess::runInChild([&] { return benchOne(cards, options); });
         benchprocess::printPeak("of the whole run (generation and workspace included)", outcome.peakKiB, cards);
         if (!outcome.ok) std::printf("  RUN FAILED\n");
         std::printf("\n");

@@ -151,21 +151,30 @@ bool Directory::writeFile(std::string_view name, std::string_view contents, Writ
     // regular file keeps its permissions (never those of a link's target).
     mode_t permissions = 0600;
     struct stat existing {};
-    if (mode == WriteMode::Replace && ::fstatat(fd_.get(), target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(existing.st_mode)) {
-        permissions = existing.st_mode & 07777;
-    }
+    const bool replacesFile = mode == WriteMode::Replace &&
+                              ::fstatat(fd_.get(), target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISREG(existing.st_mode);
+    if (replacesFile) permissions = existing.st_mode & 07777;
     UniqueFd fd(::openat(fd_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) failIo("Could not create", pathOf(temp), errno);
     bool renamed = false;
-    bool linked = false;  // the temporary entry is still there beside the target
+    bool linked = false;  // the temporary name is still there beside the target (a link or the old file)
     try {
         if (::fchmod(fd.get(), permissions) != 0) failIo("Could not set the permissions of", pathOf(temp), errno);
         writeAll(fd.get(), contents, pathOf(temp));
         if (::close(fd.release()) != 0) failIo("Could not close", pathOf(temp), errno);
         if (mode == WriteMode::Replace) {
-            // renameat replaces the entry itself: a link there is replaced, its target untouched.
-            if (::renameat(fd_.get(), temp.c_str(), fd_.get(), target.c_str()) != 0) {
+            // Swapped rather than renamed over: the name turns to the new file just as atomically,
+            // but ext4 does not then write the new file out at once (its guard for programs that
+            // replace files without syncing them; this store syncs its files when the folder is
+            // released), which made a replacement cost twice a creation. The old file, now under
+            // the temporary name, is removed below; a kill in between leaves it hidden there.
+            // Only a regular file is swapped; anything else, and wherever the swap is not to be
+            // had (a file system without it), renameat replaces the entry itself: a link there is
+            // replaced, its target untouched.
+            if (replacesFile && ::renameat2(fd_.get(), temp.c_str(), fd_.get(), target.c_str(), RENAME_EXCHANGE) == 0) {
+                linked = true;
+            } else if (::renameat(fd_.get(), temp.c_str(), fd_.get(), target.c_str()) != 0) {
                 failIo("Could not replace", pathOf(name), errno);
             }
             renamed = true;
