@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -195,7 +196,8 @@ std::unordered_map<std::string, const std::vector<std::string>*> addressIndex(co
     return index;
 }
 
-// Part 2: the rows a transfer stages, one transaction.
+// Part 2: the rows a transfer stages, one transaction. Prints the cost per card of each tenth
+// of the cards, so that the growth the workspace's own indexes bring shows beside the program's.
 void stageRows(const Source& s, const std::string& workspace) {
     const Connection ws(workspace, SQLITE_OPEN_READWRITE);
     sqlite3_create_collation_v2(ws.get(), "JETTEXT", SQLITE_UTF8, nullptr, compareFolded, nullptr);
@@ -227,8 +229,12 @@ void stageRows(const Source& s, const std::string& workspace) {
                  email = a.column("Email"), www = a.column("WWW"), salutation = a.column("Salutation");
     const auto index = addressIndex(a);
 
+    const size_t tenth = std::max<size_t>(1, c.rows.size() / 10);
+    std::vector<Clock::time_point> marks{Clock::now()};
     ws.exec("BEGIN");
     for (const auto& row : c.rows) {
+        if (const size_t done = static_cast<size_t>(&row - c.rows.data()); done > 0 && done % tenth == 0 && marks.size() < 10)
+            marks.push_back(Clock::now());
         const auto found = index.find(row[id]);
         const std::vector<std::string>* ad = found == index.end() ? nullptr : found->second;
         const bool isIndividual = row[individual] != "N";
@@ -282,6 +288,13 @@ void stageRows(const Source& s, const std::string& workspace) {
         else if (t == "E") trades.number(1, contactId).insert();
     }
     ws.exec("COMMIT");
+    marks.push_back(Clock::now());
+    std::printf("  insert, ms per card by tenth of the cards:");
+    for (size_t i = 1; i < marks.size(); ++i) {
+        const size_t rows = i < marks.size() - 1 ? tenth : c.rows.size() - tenth * (marks.size() - 2);
+        std::printf(" %.3f", 1000 * seconds(marks[i] - marks[i - 1]) / static_cast<double>(std::max<size_t>(rows, 1)));
+    }
+    std::printf("\n");
 }
 
 // Part 3: one vCard per active card, each renamed into place; one sync of the folder.
