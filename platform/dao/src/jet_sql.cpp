@@ -5,29 +5,16 @@
 #include <cstdio>
 #include <optional>
 
+#include "ascii_text.hpp"
 #include "vb/variant.hpp"
 
 namespace dao::jet {
 namespace {
 
-// Character classes of SQL text, ASCII only whatever the process's locale: every byte of a
-// multi-byte character counts as a letter of a name.
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool isWordChar(char c) {
-    const char lower = static_cast<char>(c | 0x20);
-    return (lower >= 'a' && lower <= 'z') || isDigit(c) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
-}
-constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// `a` equals the upper-case ASCII word `upper`, letter case ignored.
-bool equalsNoCase(std::string_view a, std::string_view upper) {
-    if (a.size() != upper.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const char c = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 32) : a[i];
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
+using ascii::equalsNoCase;
+using ascii::isBlank;
+using ascii::isDigit;
+using ascii::isWordChar;
 
 // Characters the translation looks at; every other one is copied as it is.
 constexpr bool isSpecial(char c) {

@@ -3,24 +3,16 @@
 #include <optional>
 #include <vector>
 
+#include "ascii_text.hpp"
+
 namespace dao::jet {
 namespace {
 
-constexpr bool isWordChar(char c) {
-    const char lower = static_cast<char>(c | 0x20);
-    return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           (static_cast<unsigned char>(c) & 0x80);
-}
-constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+using ascii::equalsNoCase;
+using ascii::isBlank;
 
-bool isWord(std::string_view a, std::string_view upper) {
-    if (a.size() != upper.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const char c = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 32) : a[i];
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
+// SQLite takes '$' into a name as well.
+constexpr bool isWordChar(char c) { return ascii::isWordChar(c) || c == '$'; }
 
 struct Token {
     enum Kind { Word, Name, Other } kind;  // Name: quoted or bracketed
@@ -71,14 +63,14 @@ bool endsTheTable(std::string_view word) {
     for (const char* keyword : {"WHERE", "ORDER", "GROUP", "HAVING", "LIMIT", "JOIN", "INNER", "LEFT", "RIGHT", "FULL",
                                 "CROSS", "NATURAL", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "ON", "USING",
                                 "INDEXED", "NOT", "AS"}) {
-        if (isWord(word, keyword)) return true;
+        if (equalsNoCase(word, keyword)) return true;
     }
     return false;
 }
 
 bool isAggregate(std::string_view word) {
     for (const char* name : {"COUNT", "MAX", "MIN", "SUM", "AVG", "TOTAL", "GROUP_CONCAT", "STRING_AGG"}) {
-        if (isWord(word, name)) return true;
+        if (equalsNoCase(word, name)) return true;
     }
     return false;
 }
@@ -88,14 +80,16 @@ std::optional<std::string_view> plainReadTable(std::string_view sql) {
     const std::optional<std::vector<Token>> all = tokens(sql);
     if (!all || all->empty()) return std::nullopt;
     const std::vector<Token>& t = *all;
-    if (t[0].kind != Token::Word || !isWord(t[0].text, "SELECT")) return std::nullopt;
+    if (t[0].kind != Token::Word || !equalsNoCase(t[0].text, "SELECT")) return std::nullopt;
     size_t i = 1;
-    if (i < t.size() && t[i].kind == Token::Word && isWord(t[i].text, "DISTINCT")) return std::nullopt;
+    if (i < t.size() && t[i].kind == Token::Word && equalsNoCase(t[i].text, "DISTINCT")) return std::nullopt;
     // The column list, up to FROM at the statement's own level.
     for (; i < t.size(); ++i) {
         const Token& k = t[i];
-        if (k.depth == 0 && k.kind == Token::Word && isWord(k.text, "FROM")) break;
-        if (k.kind == Token::Word && (isWord(k.text, "OVER") || isWord(k.text, "FILTER"))) return std::nullopt;
+        if (k.depth == 0 && k.kind == Token::Word && equalsNoCase(k.text, "FROM")) break;
+        if (k.kind == Token::Word && (equalsNoCase(k.text, "OVER") || equalsNoCase(k.text, "FILTER"))) {
+            return std::nullopt;
+        }
         if (k.kind == Token::Word && isAggregate(k.text) && i + 1 < t.size() && t[i + 1].text == "(") return std::nullopt;
     }
     if (++i >= t.size()) return std::nullopt;
@@ -106,21 +100,21 @@ std::optional<std::string_view> plainReadTable(std::string_view sql) {
     }
     std::string_view qualifier = table.text;
     ++i;
-    if (i < t.size() && t[i].kind == Token::Word && isWord(t[i].text, "AS")) {
+    if (i < t.size() && t[i].kind == Token::Word && equalsNoCase(t[i].text, "AS")) {
         if (++i >= t.size() || t[i].kind == Token::Other) return std::nullopt;
         qualifier = t[i++].text;
     } else if (i < t.size() && t[i].kind != Token::Other && !(t[i].kind == Token::Word && endsTheTable(t[i].text))) {
         qualifier = t[i++].text;
     }
     if (i < t.size()) {
-        if (t[i].kind != Token::Word || !isWord(t[i].text, "WHERE")) return std::nullopt;
+        if (t[i].kind != Token::Word || !equalsNoCase(t[i].text, "WHERE")) return std::nullopt;
         for (++i; i < t.size(); ++i) {
             const Token& k = t[i];
             if (k.depth != 0) continue;
             if (k.kind == Token::Other && (k.text == "," || k.text == ";")) return std::nullopt;
             if (k.kind != Token::Word) continue;
             for (const char* keyword : {"ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW"}) {
-                if (isWord(k.text, keyword)) return std::nullopt;
+                if (equalsNoCase(k.text, keyword)) return std::nullopt;
             }
         }
     }

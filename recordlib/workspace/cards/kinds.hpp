@@ -115,17 +115,31 @@ class TradesKind final : public com::Object<TradesKind, _clsLyrTrades> {
     TESSADECK_KIND_OWN(Services)
 };
 
+// RefreshFilter and SortOrder, which every kind collection stores and returns only. The
+// tenant collection's interface lacks them and the other three declare them; declared here for
+// all four, they override alike in every instantiation of the collection template.
+class KindFilters {
+public:
+    virtual std::string get_RefreshFilter() = 0;
+    virtual void let_RefreshFilter(const std::string& vsRefreshFilter) = 0;
+    virtual std::string get_SortOrder() = 0;
+    virtual void let_SortOrder(const std::string& vsSortOrder) = 0;
+
+protected:
+    ~KindFilters() = default;
+};
+
 // One kind collection; Traits gives the kind's constants, labels and role steps.
 template <class Traits>
-class KindCollection final : public com::Object<KindCollection<Traits>, typename Traits::CollIface> {
+class KindCollection final : public com::Object<KindCollection<Traits>, typename Traits::CollIface>,
+                             public KindFilters {
 public:
     using KindIface = typename Traits::KindIface;
 
-    // Stored and returned only (absent from the tenant collection's interface).
-    std::string get_RefreshFilter();
-    void let_RefreshFilter(const std::string& vsRefreshFilter);
-    std::string get_SortOrder();
-    void let_SortOrder(const std::string& vsSortOrder);
+    std::string get_RefreshFilter() override;
+    void let_RefreshFilter(const std::string& vsRefreshFilter) override;
+    std::string get_SortOrder() override;
+    void let_SortOrder(const std::string& vsSortOrder) override;
 
     int32_t get_Count() override;
     com::ComPtr<KindIface> get_Item(const vb::Variant& vlIndex) override;
