@@ -32,7 +32,7 @@ com::ComPtr<_clsCPhone> newPhone() { return com::createInstance<_clsCPhone>(clsC
 com::ComPtr<_clsCPhoneColl> newPhoneColl() { return com::createInstance<_clsCPhoneColl>(clsCPhoneColl::clsid); }
 
 StagingBatch::StagingBatch(std::int64_t rows) {
-    if (rows > 0) batch_.emplace(globals::WorkspacePath);
+    if (rows > 0) batch_.emplace(globals::WorkspacePath, kStatementsPerCommit);
 }
 
 void StagingBatch::commit() {

@@ -68,6 +68,13 @@ void stageCard(const WorkspaceObjects& objects, const std::string& kind, com::Co
 // completed is in the file afterwards.
 class StagingBatch {
 public:
+    // Statements per transaction: about a thousand cards. Each commit writes every page the
+    // transaction touched to the write-ahead log, and the indexes' upper pages are touched by
+    // every card, so fewer, larger transactions write far less (a thousand statements per
+    // transaction made the staging loop about 6% slower on a quiet machine and up to a third on
+    // a busy one, where the writes wait); the log stays a few megabytes.
+    static constexpr std::int32_t kStatementsPerCommit = 20000;
+
     explicit StagingBatch(std::int64_t rows);
     void commit();
 

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     ReadPhases, StoppedRead,
     ::testing::Values(StopCase{"CompanyFileCancelledAtCard3", Source::CompanyFile, Stop::Cancel, 8, 3, 3},
                       StopCase{"CompanyFileRefusedAtCard4", Source::CompanyFile, Stop::Failure, 8, 4, 3},
-                      // Past the batch's periodic commit: what it committed and what it held.
+                      // A larger deck: every card staged before the cancel, none after.
                       StopCase{"CompanyFileCancelledAtCard230", Source::CompanyFile, Stop::Cancel, 240, 230, 230},
                       StopCase{"ClientsCancelledAtClient2", Source::ClientDatabase, Stop::Cancel, 6, 2, 2},
                       StopCase{"ClientsRefusedAtClient3", Source::ClientDatabase, Stop::Failure, 6, 3, 2}),
