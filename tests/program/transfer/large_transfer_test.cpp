@@ -83,19 +83,23 @@ TEST_F(TransferTest, ADeckOfFortyThousandCardsIsNumberedAndCounted) {
     EXPECT_EQ(items(contactsFolder()).size(), 3u);
 }
 
+// Makes the new workspace number its next contact 40001: its numbers never go back, so one row
+// added and removed moves them past 16 bits without 40,000 cards.
+void numberContactsFrom40001() {
+    auto db = dao::engine().OpenDatabase(globals::WorkspacePath, false, false,
+                                         "MS Access;pwd=" + tessaline::workspacePassword());
+    db->Execute("INSERT INTO Contacts (ContactID, LastName) VALUES (40000, 'placeholder')");
+    db->Execute("DELETE FROM Contacts WHERE ContactID = 40000");
+    db->Close();
+}
+
 // The workspace numbers its contacts past 32,767 once a company file holds that many cards:
 // every contact still gets its key, and a second transfer finds each by it.
 TEST_F(TransferTest, ContactNumbersPastSixteenBitsGiveEveryContactItsKey) {
     makeCompanyFile(6);
     sourceSql("UPDATE Cards SET IsInactive = 'N'");
     connect();
-    {
-        auto db = dao::engine().OpenDatabase(globals::WorkspacePath, false, false,
-                                             "MS Access;pwd=" + tessaline::workspacePassword());
-        db->Execute("INSERT INTO Contacts (ContactID, LastName) VALUES (40000, 'placeholder')");
-        db->Execute("DELETE FROM Contacts WHERE ContactID = 40000");
-        db->Close();
-    }
+    numberContactsFrom40001();
     runTransfer();
     ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
     EXPECT_THAT(logLines(), Not(Contains(HasSubstr("Error No:"))));
@@ -111,13 +115,7 @@ TEST_F(TransferTest, ContactNumbersPastSixteenBitsGiveEveryContactItsKey) {
     // Rule "0": every card finds its contact by that key and is rejected.
     sourceSql("UPDATE Cards SET LastName = LastName || ' renamed'");
     connect("15", "0");
-    {
-        auto db = dao::engine().OpenDatabase(globals::WorkspacePath, false, false,
-                                             "MS Access;pwd=" + tessaline::workspacePassword());
-        db->Execute("INSERT INTO Contacts (ContactID, LastName) VALUES (40000, 'placeholder')");
-        db->Execute("DELETE FROM Contacts WHERE ContactID = 40000");
-        db->Close();
-    }
+    numberContactsFrom40001();
     runTransfer();
     EXPECT_EQ(globals::CardsRejected.value(), 6);
     EXPECT_EQ(items(contactsFolder()).size(), 6u);
