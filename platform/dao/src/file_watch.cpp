@@ -6,6 +6,8 @@
 
 #include <unordered_map>
 
+#include "notify/inotify_queue.hpp"
+
 namespace dao {
 namespace {
 
@@ -14,34 +16,24 @@ constexpr uint32_t kEvents = IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
 // The process's inotify instance and, per watch descriptor (the kernel gives one per file),
 // how many FileWatch objects share it and how many events it had.
 struct Watches {
-    int fd = -1;
+    notify::InotifyQueue queue;
     struct Entry {
         int users = 0;
         uint64_t events = 0;
     };
     std::unordered_map<int, Entry> entries;
 
-    Watches() : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    ~Watches() {
-        if (fd >= 0) ::close(fd);
-    }
-
-    // Reads every pending event and counts it for the watch it names.
+    // Counts every pending event for the watch it names. The queue makes no system call when
+    // the kernel has reported nothing since the last drain, which is nearly always: the
+    // workspace is opened once per collection.
     void drain() {
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n <= 0) return;  // EAGAIN: nothing more; an error: nothing to read either
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->mask & IN_Q_OVERFLOW) {
-                    for (auto& entry : entries) ++entry.second.events;  // events were lost
-                } else if (auto it = entries.find(event->wd); it != entries.end()) {
-                    ++it->second.events;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        queue.drain([this](const inotify_event& event) {
+            if (event.mask & IN_Q_OVERFLOW) {
+                for (auto& entry : entries) ++entry.second.events;  // events were lost
+            } else if (auto it = entries.find(event.wd); it != entries.end()) {
+                ++it->second.events;
             }
-        }
+        });
     }
 };
 
@@ -54,8 +46,8 @@ Watches& watches() {
 
 FileWatch::FileWatch(const std::string& path, dev_t dev, ino_t ino) {
     Watches& w = watches();
-    if (w.fd < 0) return;
-    const int wd = inotify_add_watch(w.fd, path.c_str(), kEvents | IN_MASK_ADD);
+    if (w.queue.fd() < 0) return;
+    const int wd = inotify_add_watch(w.queue.fd(), path.c_str(), kEvents | IN_MASK_ADD);
     if (wd < 0) return;
     Watches::Entry& entry = w.entries[wd];  // a node of its own: stays put while it exists
     ++entry.users;
@@ -78,7 +70,7 @@ void FileWatch::release() noexcept {
     auto it = w.entries.find(wd);
     if (it == w.entries.end() || --it->second.users > 0) return;
     w.entries.erase(it);
-    inotify_rm_watch(w.fd, wd);
+    inotify_rm_watch(w.queue.fd(), wd);
 }
 
 std::optional<uint64_t> FileWatch::events() {

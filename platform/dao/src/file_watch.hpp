@@ -3,7 +3,9 @@
 // its path names. The kernel reports to one inotify instance of the process every unlink or
 // rename of the watched file (its link count or name changes), its deletion and changes of
 // its attributes; the watch counts them. A holder that identified the path while the count
-// was n knows that the path still names the file for as long as the count stays n.
+// was n knows that the path still names the file for as long as the count stays n. Reading
+// the count costs no system call while nothing happened (see notify::InotifyQueue for what
+// that guarantees across threads).
 //
 // Where the kernel cannot watch (no inotify instance or watch to be had), or the path named
 // another file by the time the watch began, there is no count: the holder must look the path

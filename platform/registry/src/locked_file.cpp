@@ -1,5 +1,7 @@
 #include "locked_file.hpp"
 
+#include "read_cache.hpp"
+
 #include "registry/registry.hpp"
 #include "vb/error.hpp"
 
@@ -136,6 +138,7 @@ void replaceFile(const std::filesystem::path& file, const std::string& content) 
     }
     temp.fd = -1;
     if (::rename(pattern.c_str(), file.c_str()) != 0) failWith("Cannot replace the registry file", errno);
+    noteWritten();
 
     // The rename is durable only once the folder's entry is on disk; a failure here leaves a
     // complete file in place, so it is not worth failing the change for.

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "locked_file.hpp"
+#include "notify/inotify_queue.hpp"
 #include "reg_text.hpp"
 
 namespace registry::detail {
@@ -25,13 +27,18 @@ struct Kept {
     std::shared_ptr<const Hive> hive;     // their parse
     int wd = -1;                          // the watch on the file read, -1 when there is none
     bool unchanged = false;               // the watch has reported nothing since the read
+    uint64_t writes = 0;                  // this process's registry writes before the read began
 };
 
 struct State {
     std::mutex mutex;
-    int inotify = -2;  // -2: not yet made; -1: not to be had
+    std::optional<notify::InotifyQueue> inotify;  // made at the first read; none in a new child
     Kept kept;
 };
+
+// Registry writes this process made. The watch sees them too, but a write by another thread
+// may reach the thread that polls the watch a moment after that thread has heard of it.
+std::atomic<uint64_t> writesMade{0};
 
 State& state() {
     static State s;
@@ -42,34 +49,26 @@ State& state() {
 // events. The child forgets both and makes its own when it reads.
 void forgetInChild() {
     State& s = state();
-    if (s.inotify >= 0) ::close(s.inotify);
-    s.inotify = -2;
+    s.inotify.reset();
     s.kept = Kept{};
 }
 
 int inotifyInstance(State& s) {
-    if (s.inotify == -2) {
+    if (!s.inotify) {
         static std::once_flag atFork;
         std::call_once(atFork, [] { ::pthread_atfork(nullptr, nullptr, forgetInChild); });
-        s.inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (s.inotify < 0) s.inotify = -1;
+        s.inotify.emplace();
     }
-    return s.inotify;
+    return s.inotify->fd();
 }
 
-// Reads every pending event; one on the kept file's watch, or lost events, end the kept parse.
+// Takes every pending event; one on the kept file's watch, or lost events, end the kept parse.
+// Costs no system call while the kernel has reported nothing (see InotifyQueue).
 void drain(State& s) {
-    if (s.inotify < 0) return;
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(s.inotify, buffer, sizeof buffer);
-        if (n <= 0) return;  // EAGAIN: nothing more; an error: nothing to read either
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if ((event->mask & IN_Q_OVERFLOW) || event->wd == s.kept.wd) s.kept.unchanged = false;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
+    if (!s.inotify) return;
+    s.inotify->drain([&](const inotify_event& event) {
+        if ((event.mask & IN_Q_OVERFLOW) || event.wd == s.kept.wd) s.kept.unchanged = false;
+    });
 }
 
 // A watch on the file open as `fd`; -1 when none can be had. A file reached through a
@@ -94,7 +93,7 @@ int watchOpenFile(State& s, int fd, const std::filesystem::path& file) {
 }
 
 void stopWatching(State& s, int wd) {
-    if (wd >= 0 && s.inotify >= 0) ::inotify_rm_watch(s.inotify, wd);
+    if (wd >= 0 && s.inotify && s.inotify->fd() >= 0) ::inotify_rm_watch(s.inotify->fd(), wd);
 }
 
 }  // namespace
@@ -104,7 +103,8 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     std::lock_guard guard(s.mutex);
     drain(s);
     Kept& kept = s.kept;
-    if (kept.unchanged && kept.hive && kept.file == file.native()) return kept.hive;
+    const uint64_t writes = writesMade.load(std::memory_order_acquire);
+    if (kept.unchanged && kept.hive && kept.file == file.native() && kept.writes == writes) return kept.hive;
 
     const FileLock lock(file, FileLock::Mode::Shared);
     int fd;
@@ -129,6 +129,7 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     if (kept.wd >= 0 && kept.wd != wd) stopWatching(s, kept.wd);
     kept.wd = wd;
     kept.unchanged = false;
+    kept.writes = writes;
     std::string text = readAll(fd, file);
     if (!(kept.hive && kept.file == file.native() && kept.text == text)) {
         kept.hive = std::make_shared<const Hive>(parseRegText(text, file.string()));
@@ -138,5 +139,7 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     kept.unchanged = wd >= 0;
     return kept.hive;
 }
+
+void noteWritten() { writesMade.fetch_add(1, std::memory_order_release); }
 
 }  // namespace registry::detail
