@@ -12,8 +12,8 @@
 
 namespace contactstore {
 
-// Fills `out` with `size` random bytes (at most kMaxRandomRequest); thread-safe. Raises
-// err::FileAccess when the kernel's random source fails.
+// Fills `out` with `size` random bytes; thread-safe. Requests over kMaxRandomRequest bytes go
+// to the kernel directly. Raises err::FileAccess when the kernel's random source fails.
 void randomBytes(std::uint8_t* out, std::size_t size);
 inline constexpr std::size_t kMaxRandomRequest = 64;
 
