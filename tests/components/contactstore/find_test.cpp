@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,66 @@ TEST_F(Find, TheIndexFollowsEverySave) {
     found->save();
     EXPECT_FALSE(folder->find("[User3] = \"NewKey\""));
     EXPECT_TRUE(folder->find("[User3] = \"Third\""));
+}
+
+// Files enter the index in load order, then in save order; "first" is file-name order all the
+// same, whether a file's name sorts before, between or after the names indexed before it.
+TEST_F(Find, TheFirstMatchIsInFileNameOrderWhateverOrderFilesWereIndexedIn) {
+    const auto card = [](const std::string& fullName, const std::string& user3) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + fullName + "\r\nX-TESSALINE-USER3:" + user3 + "\r\nEND:VCARD\r\n";
+    };
+    // New items' names (time-ordered UIDs, "0..." for centuries yet) sort before these two.
+    writeFile(dir.path() / "5-other.vcf", card("Five", "K"));
+    writeFile(dir.path() / "z-other.vcf", card("Zed", "K"));
+    const auto firstWith = [&](const std::string& user3) -> std::string {
+        const std::optional<ContactItem> found = folder->find("[User3] = \"" + user3 + "\"");
+        return found ? found->fileName() : std::string("(none)");
+    };
+    EXPECT_EQ(firstWith("K"), "5-other.vcf");
+
+    ContactItem early = folder->addItem();  // indexed last, sorts first
+    early.set("FullName", "Early");
+    early.set("User3", "K");
+    early.save();
+    ASSERT_LT(early.fileName(), "5-other.vcf");
+    EXPECT_EQ(firstWith("K"), early.fileName());
+
+    // A save that changes no indexed value, or only their letter case, leaves it first.
+    early.set("CompanyName", "Acme");
+    early.save();
+    EXPECT_EQ(firstWith("K"), early.fileName());
+    early.set("User3", "k");
+    early.save();
+    EXPECT_EQ(firstWith("K"), early.fileName());
+    EXPECT_EQ(folder->find("[FullName] = \"early\"")->fileName(), early.fileName());
+
+    // Moved to another key, it gives way to the next file of the old one.
+    early.set("User3", "Other");
+    early.save();
+    EXPECT_EQ(firstWith("K"), "5-other.vcf");
+    EXPECT_EQ(firstWith("Other"), early.fileName());
+
+    // A file removed behind the index's back gives way too, and a later new item sorts
+    // between the earlier one and the remaining old file.
+    std::filesystem::remove(dir.path() / "5-other.vcf");
+    EXPECT_EQ(firstWith("K"), "z-other.vcf");
+    ContactItem later = folder->addItem();
+    later.set("User3", "K");
+    later.save();
+    EXPECT_EQ(firstWith("K"), later.fileName());
+    EXPECT_EQ(folder->itemFileNames(), (std::vector<std::string>{early.fileName(), later.fileName(), "z-other.vcf"}));
+
+    // Back on the first key, the earlier item is first again; the index agrees with a fresh load.
+    early.set("User3", "K");
+    early.save();
+    EXPECT_EQ(firstWith("K"), early.fileName());
+    const std::string earlyName = early.fileName(), laterName = later.fileName();
+    early = ContactItem();  // let go of the folder
+    later = ContactItem();
+    reopen();
+    EXPECT_EQ(firstWith("K"), earlyName);
+    EXPECT_EQ(firstWith("Other"), "(none)");
+    EXPECT_EQ(folder->itemFileNames(), (std::vector<std::string>{earlyName, laterName, "z-other.vcf"}));
 }
 
 TEST_F(Find, AnswersFromTheIndexAndCopesWithFilesChangedBehindItsBack) {

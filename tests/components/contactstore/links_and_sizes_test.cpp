@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,55 @@ TEST_F(Links, AReplacedItemKeepsItsOwnModeAndNeverWritesThroughALink) {
     EXPECT_EQ(modeOf(fileOf(swapped)), 0600u);
     EXPECT_NE(readFile(fileOf(swapped)).find("FN:Swapped Again"), std::string::npos);
     expectOutsideUntouched();
+}
+
+// Sets the process's umask for one test and puts the old one back.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(old_); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+private:
+    mode_t old_;
+};
+
+// The mode an item file ends with does not depend on the umask: a new item is 0600 even when
+// the umask would have withheld some of that, and a replaced item keeps its own mode even when
+// the umask would withhold it from a file created afresh.
+TEST_F(Links, ItemModesDoNotDependOnTheUmask) {
+    struct Case {
+        mode_t umask;
+        std::optional<mode_t> before;  // the mode the stored file is given before it is replaced
+        mode_t after;
+    };
+    const std::vector<Case> cases = {
+        {022, std::nullopt, 0600}, {077, std::nullopt, 0600}, {0277, std::nullopt, 0600}, {0, std::nullopt, 0600},
+        {077, 0640, 0640},         {0277, 0600, 0600},        {022, 0444, 0444},         {022, 0604, 0604},
+        {0, 0600, 0600},
+    };
+    for (const Case& c : cases) {
+        const auto octal = [](mode_t m) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(m));
+            return std::string(text);
+        };
+        const std::string label = "umask " + octal(c.umask) + ", before " + (c.before ? octal(*c.before) : "new");
+        ContactItem item = folder->addItem();
+        item.set("FullName", "Mode");
+        if (c.before) {
+            item.save();
+            ASSERT_EQ(::chmod(fileOf(item).c_str(), *c.before), 0) << label;
+        }
+        {
+            const UmaskGuard guard(c.umask);
+            item.set("FullName", "Mode Saved");
+            item.save();
+        }
+        EXPECT_EQ(modeOf(fileOf(item)), c.after) << label;
+        EXPECT_NE(readFile(fileOf(item)).find("FN:Mode Saved"), std::string::npos) << label;
+    }
 }
 
 // Item files of sizes around the limit and entries that are no files at all.

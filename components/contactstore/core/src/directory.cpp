@@ -160,7 +160,13 @@ bool Directory::writeFile(std::string_view name, std::string_view contents, Writ
     bool renamed = false;
     bool linked = false;  // the temporary name is still there beside the target (a link or the old file)
     try {
-        if (::fchmod(fd.get(), permissions) != 0) failIo("Could not set the permissions of", pathOf(temp), errno);
+        // Created 0600 less what the umask (or a default ACL) withholds; set only when that is
+        // not already the mode wanted, as for a new item it mostly is: a chmod costs the file
+        // system a journalled inode update, looking costs nothing.
+        struct stat created {};
+        if (::fstat(fd.get(), &created) != 0 || (created.st_mode & 07777) != permissions) {
+            if (::fchmod(fd.get(), permissions) != 0) failIo("Could not set the permissions of", pathOf(temp), errno);
+        }
         writeAll(fd.get(), contents, pathOf(temp));
         if (::close(fd.release()) != 0) failIo("Could not close", pathOf(temp), errno);
         if (mode == WriteMode::Replace) {

@@ -182,28 +182,41 @@ std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
 }
 
 void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues& values) {
-    unindexFile(fileName);
-    IndexKeys keys;
     const auto& indexed = indexedProperties();
+    IndexKeys keys;
     keys.reserve(indexed.size());
-    for (std::size_t slot = 0; slot < indexed.size(); ++slot) {
-        keys.push_back(foldCase(values[indexOf(indexed[slot])]));
-        byValue_[slot][keys.back()].insert(fileName);
+    for (const Property p : indexed) keys.push_back(foldCase(values[indexOf(p)]));
+    // A name after every indexed one, as each new item's is (UIDs rise), is not indexed yet and
+    // goes at the end of every set: the hints make each insertion cost one comparison.
+    const bool afterAll = entries_.empty() || entries_.rbegin()->first < fileName;
+    if (!afterAll) {
+        const auto it = entries_.find(fileName);
+        if (it != entries_.end()) {
+            if (it->second == keys) return;  // a save that changed no indexed value
+            unindex(it);
+        }
     }
-    entries_.emplace(fileName, std::move(keys));
+    for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+        std::set<std::string>& holders = byValue_[slot][keys[slot]];
+        holders.emplace_hint(holders.end(), fileName);
+    }
+    entries_.emplace_hint(entries_.end(), fileName, std::move(keys));
 }
 
 void Folder::unindexFile(const std::string& fileName) {
     const auto it = entries_.find(fileName);
-    if (it == entries_.end()) return;
-    for (std::size_t slot = 0; slot < it->second.size(); ++slot) {
+    if (it != entries_.end()) unindex(it);
+}
+
+void Folder::unindex(std::map<std::string, IndexKeys>::iterator entry) {
+    for (std::size_t slot = 0; slot < entry->second.size(); ++slot) {
         auto& byKey = byValue_[slot];
-        const auto holders = byKey.find(it->second[slot]);
+        const auto holders = byKey.find(entry->second[slot]);
         if (holders == byKey.end()) continue;
-        holders->second.erase(fileName);
+        holders->second.erase(entry->first);
         if (holders->second.empty()) byKey.erase(holders);
     }
-    entries_.erase(it);
+    entries_.erase(entry);
 }
 
 std::optional<ContactItem> Folder::find(std::string_view filter) {

@@ -1,31 +1,13 @@
 #include "contactstore/uid.hpp"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
 
-#include "contactstore/errors.hpp"
+#include "contactstore/random_bytes.hpp"
 
 namespace contactstore {
-namespace {
-
-void fillRandom(uint8_t* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = getrandom(buffer + done, size - done, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failIo("Could not read random bytes for a new UID from", "getrandom", errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-}  // namespace
 
 std::string newUid() {
     // Monotonic within the process: a second UID in the same millisecond counts up in the
@@ -53,7 +35,7 @@ std::string newUid() {
         sequence = counter;
     }
     std::array<uint8_t, 16> b{};
-    fillRandom(b.data() + 8, 8);
+    randomBytes(b.data() + 8, 8);
     for (int i = 0; i < 6; ++i) b[i] = static_cast<uint8_t>(millis >> (40 - 8 * i));
     b[6] = static_cast<uint8_t>(0x70 | (sequence >> 8));
     b[7] = static_cast<uint8_t>(sequence & 0xFF);

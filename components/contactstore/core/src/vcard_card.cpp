@@ -164,19 +164,32 @@ std::string renderStandardValue(FieldShape shape, const std::vector<std::string>
     return join(escaped, shape == FieldShape::List ? "," : ";");
 }
 
+// The standard form of every value of a card being written, worked out once for all the
+// lines that need it.
+using StandardForms = std::array<std::string, kPropertyCount>;
+
+StandardForms standardForms(const PropertyValues& values) {
+    StandardForms forms;
+    for (const PropertyInfo& info : allProperties()) {
+        if (info.field != VCardField::None) forms[indexOf(info.id)] = standardForm(info.id, values[indexOf(info.id)]);
+    }
+    return forms;
+}
+
 struct FieldPlan {
     bool present = false;
     std::vector<std::string> parts;  // unescaped
 };
 
-// What the standard line of field `f` should hold for `values`, starting from the parts of
-// the line as it stands so that parts the store does not own (name prefix, P.O. box ...) stay.
-FieldPlan planField(VCardField f, const CardLine* existing, const PropertyValues& values) {
+// What the standard line of field `f` should hold for the values (`standard`: their standard
+// forms), starting from the parts of the line as it stands so that parts the store does not
+// own (name prefix, P.O. box ...) stay.
+FieldPlan planField(VCardField f, const CardLine* existing, const StandardForms& standard) {
     const VCardFieldInfo& fi = fieldInfo(f);
     FieldPlan plan;
     if (fi.shape == FieldShape::List) {
         for (const PropertyInfo& info : allProperties()) {
-            if (info.field == f) plan.parts = categoryEntries(standardForm(info.id, values[indexOf(info.id)]));
+            if (info.field == f) plan.parts = categoryEntries(standard[indexOf(info.id)]);
         }
         plan.present = !plan.parts.empty();
         return plan;
@@ -184,7 +197,7 @@ FieldPlan planField(VCardField f, const CardLine* existing, const PropertyValues
     plan.parts = existing ? partsOf(existing->line, fi.shape) : std::vector<std::string>{};
     if (plan.parts.size() < fi.parts) plan.parts.resize(fi.parts);
     for (const PropertyInfo& info : allProperties()) {
-        if (info.field == f) plan.parts[info.part] = standardForm(info.id, values[indexOf(info.id)]);
+        if (info.field == f) plan.parts[info.part] = standard[indexOf(info.id)];
     }
     plan.present = fi.required;
     for (const std::string& p : plan.parts) plan.present = plan.present || !p.empty();
@@ -192,22 +205,20 @@ FieldPlan planField(VCardField f, const CardLine* existing, const PropertyValues
 }
 
 // True when the line already holds the standard form of every value the store owns in it.
-bool lineMatches(const CardLine& existing, VCardField f, const PropertyValues& values) {
+bool lineMatches(const CardLine& existing, VCardField f, const StandardForms& standard) {
     const std::vector<std::string> parts = partsOf(existing.line, fieldInfo(f).shape);
     for (const PropertyInfo& info : allProperties()) {
         if (info.field != f) continue;
-        if (standardForm(info.id, standardTextOf(parts, info)) !=
-            standardForm(info.id, values[indexOf(info.id)])) {
-            return false;
-        }
+        if (standardForm(info.id, standardTextOf(parts, info)) != standard[indexOf(info.id)]) return false;
     }
     return true;
 }
 
-// Whether property `info` needs its X-TESSALINE line for `value`.
-bool needsPrivate(const PropertyInfo& info, const std::string& value) {
+// Whether property `info` needs its X-TESSALINE line for `value`, whose standard form is
+// `standard` (unused for a property without a standard line).
+bool needsPrivate(const PropertyInfo& info, const std::string& value, const std::string& standard) {
     if (info.field == VCardField::None) return info.kind == PropertyKind::Number ? value != "0" : !value.empty();
-    return fromStandardForm(info.id, standardForm(info.id, value)) != value;
+    return fromStandardForm(info.id, standard) != value;
 }
 
 bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
@@ -371,6 +382,7 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
 WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid) {
     WrittenCard out;
     CardDocument& doc = out.document;
+    const StandardForms standard = standardForms(values);
     doc.uid = std::string(uid);
     doc.lines.reserve(previous.lines.size() + 8);
 
@@ -402,12 +414,12 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
                 hasUid = true;
                 break;
             case LineRole::Standard: {
-                const FieldPlan plan = planField(cl.field, &cl, values);
+                const FieldPlan plan = planField(cl.field, &cl, standard);
                 fieldWritten[static_cast<std::size_t>(cl.field)] = true;
                 // An emptied line goes, unless another line of its kind would then be read in
                 // its place (a second EMAIL): it stays, empty, so the value reads back empty.
                 if (!plan.present && !hasUnclaimedOfField(previous, cl.field)) break;
-                if (lineMatches(cl, cl.field, values)) {
+                if (lineMatches(cl, cl.field, standard)) {
                     emit(cl.line, cl.role, cl.field);
                 } else {
                     const FieldShape shape = fieldInfo(cl.field).shape;
@@ -421,7 +433,7 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
                 const PropertyInfo& info = propertyInfo(cl.property);
                 const std::string& value = values[indexOf(cl.property)];
                 privateWritten[indexOf(cl.property)] = true;
-                if (!needsPrivate(info, value)) break;
+                if (!needsPrivate(info, value, standard[indexOf(cl.property)])) break;
                 if (decodePrivate(cl.line) == value) {
                     emit(cl.line, cl.role, VCardField::None, cl.property);
                 } else {
@@ -435,7 +447,7 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
     for (std::size_t f = 0; f < kVCardFieldCount; ++f) {
         if (fieldWritten[f]) continue;
         const VCardField field = static_cast<VCardField>(f);
-        const FieldPlan plan = planField(field, nullptr, values);
+        const FieldPlan plan = planField(field, nullptr, standard);
         if (!plan.present) continue;
         const VCardFieldInfo& fi = fieldInfo(field);
         emit(makeLine(std::string(fi.vcardName), std::string(fi.writeParams), renderStandardValue(fi.shape, plan.parts)),
@@ -443,7 +455,7 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
     }
     for (const PropertyInfo& info : allProperties()) {
         const std::string& value = values[indexOf(info.id)];
-        if (privateWritten[indexOf(info.id)] || !needsPrivate(info, value)) continue;
+        if (privateWritten[indexOf(info.id)] || !needsPrivate(info, value, standard[indexOf(info.id)])) continue;
         emit(privateLine(info, value), LineRole::Private, VCardField::None, info.id);
     }
 

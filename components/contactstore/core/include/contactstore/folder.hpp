@@ -124,6 +124,7 @@ private:
     void ensureLoaded();
     void indexFile(const std::string& fileName, const vcard::PropertyValues& values);
     void unindexFile(const std::string& fileName);
+    void unindex(std::map<std::string, IndexKeys>::iterator entry);
     std::optional<ContactItem> loadItem(const std::string& fileName);
 
     const Directory directory_;
