@@ -214,6 +214,7 @@ public:
             if (rc == SQL_NO_DATA) break;
             if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, s.stmt);
             std::vector<vb::Variant> row;
+            row.reserve(static_cast<size_t>(columns));  // grown step by step, a wide table's rows leave the heap fragmented
             for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i) {
                 row.push_back(fetchValue(link, s.stmt, i, kinds[i - 1]));
             }
