@@ -84,8 +84,24 @@ public:
     size_t columnOf(const vb::Variant& item) const {
         const ResultSet& d = open();
         if (item.isString()) {
-            const std::string wanted = vb::foldCase(item.str());
             const std::vector<std::string>& names = foldedNames(d);
+            const std::string& name = item.str();
+            if (isAscii(name)) {
+                // Folding ASCII lowers its capitals and nothing else: compared in place. Fields
+                // are mostly read one after the other, so the search starts after the last one
+                // found, unless two fields share a name (the first of them is the one named).
+                const size_t n = names.size();
+                const size_t start = uniqueNames_ && lastFound_ + 1 < n ? lastFound_ + 1 : 0;
+                for (size_t k = 0; k < n; ++k) {
+                    const size_t i = start + k < n ? start + k : start + k - n;
+                    if (equalsFolded(names[i], name)) {
+                        lastFound_ = i;
+                        return i;
+                    }
+                }
+                jet::raise(jet::kItemNotFound, jet::kFields);
+            }
+            const std::string wanted = vb::foldCase(name);
             for (size_t i = 0; i < names.size(); ++i) {
                 if (names[i] == wanted) return i;
             }
@@ -113,9 +129,34 @@ private:
     const std::vector<std::string>& foldedNames(const ResultSet& d) const {
         if (foldedNames_.size() != d.columns.size()) {
             foldedNames_.clear();
+            foldedNames_.reserve(d.columns.size());
             for (const ResultColumn& c : d.columns) foldedNames_.push_back(vb::foldCase(c.name));
+            uniqueNames_ = true;
+            for (size_t i = 0; i < foldedNames_.size() && uniqueNames_; ++i) {
+                for (size_t j = 0; j < i; ++j) {
+                    if (foldedNames_[j] == foldedNames_[i]) {
+                        uniqueNames_ = false;
+                        break;
+                    }
+                }
+            }
         }
         return foldedNames_;
+    }
+    static bool isAscii(std::string_view text) {
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        }
+        return true;
+    }
+    // `folded` equals the folded form of `ascii`, a text of ASCII characters only.
+    static bool equalsFolded(const std::string& folded, std::string_view ascii) {
+        if (folded.size() != ascii.size()) return false;
+        for (size_t i = 0; i < ascii.size(); ++i) {
+            const char c = ascii[i];
+            if (folded[i] != ((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c)) return false;
+        }
+        return true;
     }
     int32_t rowCount() const { return static_cast<int32_t>(data_->rows.size()); }
     void moveTo(int32_t pos) {
@@ -126,6 +167,8 @@ private:
 
     std::shared_ptr<const ResultSet> data_;
     mutable std::vector<std::string> foldedNames_;
+    mutable bool uniqueNames_ = true;  // no two folded names are the same
+    mutable size_t lastFound_ = 0;     // the column the last look-up by name found
     CountConvention convention_;
     int32_t pos_ = 0;
     int32_t visited_ = 0;

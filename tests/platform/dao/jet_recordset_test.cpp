@@ -72,6 +72,32 @@ TEST_F(RecordsetTest, FieldsByPositionOrNameFollowTheCurrentRow) {
     expectVbError(3265, [&] { rs->get_Collect(vb::Variant(int32_t{2})); });
 }
 
+// A field named in any order and letter case is the first field of that name, however the
+// look-ups before it went; a name outside ASCII is folded as such.
+TEST_F(RecordsetTest, FieldsByNameAreTheFirstOfTheirNameInAnyOrder) {
+    auto rs = db->OpenRecordset(
+        "SELECT ContactID, FirstName, 'second' AS firstname, 'folded' AS [\xC3\x84rger] FROM Contacts ORDER BY ContactID");
+    struct Lookup {
+        const char* name;
+        vb::Variant value;
+    };
+    const Lookup lookups[] = {
+        {"FirstName", vb::Variant("Ann")}, {"FIRSTNAME", vb::Variant("Ann")},  {"contactid", vb::Variant(int32_t{1})},
+        {"firstName", vb::Variant("Ann")}, {"\xC3\x84RGER", vb::Variant("folded")}, {"ContactID", vb::Variant(int32_t{1})},
+        {"\xC3\x84rger", vb::Variant("folded")}, {"FirstName", vb::Variant("Ann")},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Lookup& l : lookups) EXPECT_EQ(rs->get_Collect(vb::Variant(l.name)), l.value) << l.name;
+        for (auto l = std::rbegin(lookups); l != std::rend(lookups); ++l) {
+            EXPECT_EQ(rs->get_Collect(vb::Variant(l->name)), l->value) << l->name;
+        }
+    }
+    for (const char* missing : {"First", "FirstNames", "rger", "Expr1000"}) {
+        expectVbError(3265, [&] { rs->get_Collect(vb::Variant(missing)); }, "DAO.Fields", "Item not found in this collection.");
+    }
+    EXPECT_EQ(rs->get_Collect(vb::Variant("FIRSTNAME")).toString(), "Ann");
+}
+
 TEST_F(RecordsetTest, OutlivesItsDatabaseButNotItsClose) {
     auto rs = db->OpenRecordset("SELECT FirstName FROM Contacts");
     db->Close();
