@@ -1,5 +1,6 @@
 #include "jet_sql.hpp"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -67,17 +68,43 @@ struct Clause {
     bool ordering = false;    // after ORDER or GROUP
 };
 
+// The clauses open at a point of the text, the statement's own first and the innermost open
+// parenthesis's last. A statement seldom nests deeper than a few parentheses, so the first
+// levels take no allocation.
+class Clauses {
+public:
+    Clause& innermost() { return depth_ < kInline ? inline_[depth_] : spill_[depth_ - kInline]; }
+    const Clause& innermost() const { return depth_ < kInline ? inline_[depth_] : spill_[depth_ - kInline]; }
+    void open() {
+        ++depth_;
+        if (depth_ < kInline) inline_[depth_] = Clause{};
+        else if (depth_ - kInline < spill_.size()) spill_[depth_ - kInline] = Clause{};
+        else spill_.emplace_back();
+    }
+    // Closes the innermost parenthesis; the statement's own clause stays open.
+    void close() {
+        if (depth_ > 0) --depth_;
+    }
+
+private:
+    static constexpr size_t kInline = 16;
+    std::array<Clause, kInline> inline_{};
+    std::vector<Clause> spill_;  // levels from kInline on
+    size_t depth_ = 0;           // 0: the statement's own clause
+};
+
+// One translation in progress; it writes the text, shape and values into `into`.
 struct Translation {
-    Translation(bool texts, bool shapes) : texts(texts), shapes(shapes) {}
+    Translation(bool texts, bool shapes, TranslatedSql& into)
+        : texts(texts), shapes(shapes), out(into.sql), shape(into.shape), values(into.values) {}
     const bool texts;         // the full text is made
     const bool shapes;        // a statement: its shape is made (alongside)
-    std::string out;
-    std::string shape;
-    std::vector<Literal> values;
+    std::string& out;
+    std::string& shape;
+    std::vector<Literal>& values;
     bool bindable = true;
-    size_t end = 0;          // where the first statement ended (its ';' or the text's end)
     bool moreAfterEnd = false;
-    std::vector<Clause> clauses{Clause{}};  // one per open parenthesis, and the statement's
+    Clauses clauses;
 
     void text(std::string_view chunk) {
         if (texts) out.append(chunk);
@@ -86,7 +113,9 @@ struct Translation {
         if (texts) out.append(chunk);
         if (shapes) shape.append(chunk);
     }
-    bool parameterHere() const { return shapes && !clauses.back().columnList && !clauses.back().ordering; }
+    bool parameterHere() const {
+        return shapes && !clauses.innermost().columnList && !clauses.innermost().ordering;
+    }
     void parameter(Literal value) {
         shape += '?';
         values.push_back(std::move(value));
@@ -107,12 +136,19 @@ std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t 
     return value;
 }
 
-// Translates `in`, a statement (up to its ';') or an expression; `texts` and `shapes` say what
-// to make of a statement (an expression has only its text).
-Translation translate(std::string_view in, bool statement, bool texts = true, bool shapes = true) {
-    Translation t(texts || !statement, statement && shapes);
+// Translates `in`, a statement (up to its ';') or an expression, into `into`'s text, shape and
+// values, which must be empty; `texts` and `shapes` say what to make of a statement (an
+// expression has only its text). Returns whether the shape may be bound and whether something
+// follows the statement's end.
+struct Outcome {
+    bool bindable = true;
+    bool moreAfterEnd = false;
+};
+Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool texts = true, bool shapes = true) {
+    Translation t(texts || !statement, statement && shapes, into);
     if (t.texts) t.out.reserve(in.size() + 8);
     if (t.shapes) t.shape.reserve(in.size() + 8);
+    if (t.shapes) t.values.reserve(16);
     std::string_view lastWord;
     size_t i = 0;
     while (i < in.size()) {
@@ -173,11 +209,10 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
             lastWord = {};
             ++i;
         } else if (c == ';' && statement) {
-            t.end = i;
             for (size_t j = i + 1; j < in.size(); ++j) {
                 if (!isBlank(in[j])) t.moreAfterEnd = true;
             }
-            return t;
+            return {t.bindable, t.moreAfterEnd};
         } else if (isWordChar(c)) {
             size_t j = i;
             while (j < in.size() && isWordChar(in[j])) ++j;
@@ -194,18 +229,18 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
                 t.both("0");
             } else {
                 t.both(word);
-                if (equalsNoCase(word, "SELECT")) t.clauses.back().columnList = true;
-                else if (equalsNoCase(word, "FROM")) t.clauses.back().columnList = false;
-                else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) t.clauses.back().ordering = true;
+                if (equalsNoCase(word, "SELECT")) t.clauses.innermost().columnList = true;
+                else if (equalsNoCase(word, "FROM")) t.clauses.innermost().columnList = false;
+                else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) t.clauses.innermost().ordering = true;
             }
             lastWord = word;
             i = j;
         } else if (c == '(' || c == ')' || c == '?' || c == ':' || c == '@' || c == '$' || c == ';') {
             lastWord = {};
             if (c == '(') {
-                t.clauses.emplace_back();
+                t.clauses.open();
             } else if (c == ')') {
-                if (t.clauses.size() > 1) t.clauses.pop_back();
+                t.clauses.close();
             } else if (c != ';') {
                 t.bindable = false;  // parameters of its own
             }
@@ -222,13 +257,17 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
             i = j;
         }
     }
-    t.end = in.size();
-    return t;
+    return {t.bindable, t.moreAfterEnd};
 }
 
 StatementKind kindOf(std::string_view sql) {
     size_t i = 0;
-    while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(')) ++i;
+    // std::isspace for what the process's locale may call a blank beyond ASCII.
+    while (i < sql.size() && (isBlank(sql[i]) || sql[i] == '(' ||
+                              (static_cast<unsigned char>(sql[i]) >= 0x80 &&
+                               std::isspace(static_cast<unsigned char>(sql[i]))))) {
+        ++i;
+    }
     size_t j = i;
     while (j < sql.size() && isWordChar(sql[j])) ++j;
     const std::string_view word = sql.substr(i, j - i);
@@ -243,30 +282,41 @@ StatementKind kindOf(std::string_view sql) {
 }  // namespace
 
 TranslatedSql translateStatement(std::string_view jetSql) {
-    Translation t = translate(jetSql, true);
     TranslatedSql result;
-    result.sql = std::move(t.out);
+    const Outcome o = translate(jetSql, true, result);
     result.kind = kindOf(result.sql);
-    result.moreAfterEnd = t.moreAfterEnd;
-    if (t.bindable) {
-        result.shape = std::move(t.shape);
-        result.values = std::move(t.values);
+    result.moreAfterEnd = o.moreAfterEnd;
+    if (!o.bindable) {
+        result.shape.clear();
+        result.values.clear();
     }
     return result;
 }
 
 TranslatedSql translateShape(std::string_view jetSql) {
-    Translation t = translate(jetSql, true, false, true);
-    if (!t.bindable) return translateStatement(jetSql);
     TranslatedSql result;
-    result.kind = kindOf(t.shape);
-    result.moreAfterEnd = t.moreAfterEnd;
-    result.shape = std::move(t.shape);
-    result.values = std::move(t.values);
+    translateShape(jetSql, result);
     return result;
 }
 
-std::string translateExpression(std::string_view jetExpression) { return translate(jetExpression, false).out; }
+void translateShape(std::string_view jetSql, TranslatedSql& into) {
+    into.sql.clear();
+    into.shape.clear();
+    into.values.clear();
+    const Outcome o = translate(jetSql, true, into, false, true);
+    if (!o.bindable) {
+        into = translateStatement(jetSql);
+        return;
+    }
+    into.kind = kindOf(into.shape);
+    into.moreAfterEnd = o.moreAfterEnd;
+}
+
+std::string translateExpression(std::string_view jetExpression) {
+    TranslatedSql result;
+    translate(jetExpression, false, result);
+    return std::move(result.sql);
+}
 
 std::string whereExpression(std::string_view jetSql) {
     // Finds WHERE as a whole word outside quotes and brackets.
