@@ -84,24 +84,17 @@ public:
     size_t columnOf(const vb::Variant& item) const {
         const ResultSet& d = open();
         if (item.isString()) {
-            const std::vector<std::string>& names = foldedNames(d);
             const std::string& name = item.str();
-            if (isAscii(name)) {
-                // Folding ASCII lowers its capitals and nothing else: compared in place. Fields
-                // are mostly read one after the other, so the search starts after the last one
-                // found, unless two fields share a name (the first of them is the one named).
-                const size_t n = names.size();
-                const size_t start = uniqueNames_ && lastFound_ + 1 < n ? lastFound_ + 1 : 0;
-                for (size_t k = 0; k < n; ++k) {
-                    const size_t i = start + k < n ? start + k : start + k - n;
-                    if (equalsFolded(names[i], name)) {
-                        lastFound_ = i;
-                        return i;
-                    }
+            if (isAscii(name) && namesAreAscii(d)) {
+                // Folding ASCII lowers its capitals and nothing else: the names are compared in
+                // place, without folding either.
+                for (size_t i = 0; i < d.columns.size(); ++i) {
+                    if (equalsIgnoringAsciiCase(d.columns[i].name, name)) return i;
                 }
                 jet::raise(jet::kItemNotFound, jet::kFields);
             }
             const std::string wanted = vb::foldCase(name);
+            const std::vector<std::string>& names = foldedNames(d);
             for (size_t i = 0; i < names.size(); ++i) {
                 if (names[i] == wanted) return i;
             }
@@ -129,19 +122,19 @@ private:
     const std::vector<std::string>& foldedNames(const ResultSet& d) const {
         if (foldedNames_.size() != d.columns.size()) {
             foldedNames_.clear();
-            foldedNames_.reserve(d.columns.size());
             for (const ResultColumn& c : d.columns) foldedNames_.push_back(vb::foldCase(c.name));
-            uniqueNames_ = true;
-            for (size_t i = 0; i < foldedNames_.size() && uniqueNames_; ++i) {
-                for (size_t j = 0; j < i; ++j) {
-                    if (foldedNames_[j] == foldedNames_[i]) {
-                        uniqueNames_ = false;
-                        break;
-                    }
-                }
-            }
         }
         return foldedNames_;
+    }
+    // Whether every column's name is ASCII, found out on the first look-up by name.
+    bool namesAreAscii(const ResultSet& d) const {
+        if (namesAscii_ == Unknown) {
+            namesAscii_ = Yes;
+            for (const ResultColumn& c : d.columns) {
+                if (!isAscii(c.name)) namesAscii_ = No;
+            }
+        }
+        return namesAscii_ == Yes;
     }
     static bool isAscii(std::string_view text) {
         for (const char c : text) {
@@ -149,12 +142,12 @@ private:
         }
         return true;
     }
-    // `folded` equals the folded form of `ascii`, a text of ASCII characters only.
-    static bool equalsFolded(const std::string& folded, std::string_view ascii) {
-        if (folded.size() != ascii.size()) return false;
-        for (size_t i = 0; i < ascii.size(); ++i) {
-            const char c = ascii[i];
-            if (folded[i] != ((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c)) return false;
+    static bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
+            const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
+            if (x != y) return false;
         }
         return true;
     }
@@ -167,8 +160,8 @@ private:
 
     std::shared_ptr<const ResultSet> data_;
     mutable std::vector<std::string> foldedNames_;
-    mutable bool uniqueNames_ = true;  // no two folded names are the same
-    mutable size_t lastFound_ = 0;     // the column the last look-up by name found
+    enum Answer : uint8_t { Unknown, Yes, No };
+    mutable Answer namesAscii_ = Unknown;
     CountConvention convention_;
     int32_t pos_ = 0;
     int32_t visited_ = 0;

@@ -72,30 +72,40 @@ TEST_F(RecordsetTest, FieldsByPositionOrNameFollowTheCurrentRow) {
     expectVbError(3265, [&] { rs->get_Collect(vb::Variant(int32_t{2})); });
 }
 
-// A field named in any order and letter case is the first field of that name, however the
-// look-ups before it went; a name outside ASCII is folded as such.
-TEST_F(RecordsetTest, FieldsByNameAreTheFirstOfTheirNameInAnyOrder) {
-    auto rs = db->OpenRecordset(
-        "SELECT ContactID, FirstName, 'second' AS firstname, 'folded' AS [\xC3\x84rger] FROM Contacts ORDER BY ContactID");
+// A field named in any order and letter case is the first field of that name, with names all
+// ASCII as with one outside it (folded as such).
+TEST_F(RecordsetTest, FieldsByNameAreTheFirstOfTheirName) {
     struct Lookup {
         const char* name;
         vb::Variant value;
     };
-    const Lookup lookups[] = {
-        {"FirstName", vb::Variant("Ann")}, {"FIRSTNAME", vb::Variant("Ann")},  {"contactid", vb::Variant(int32_t{1})},
-        {"firstName", vb::Variant("Ann")}, {"\xC3\x84RGER", vb::Variant("folded")}, {"ContactID", vb::Variant(int32_t{1})},
-        {"\xC3\x84rger", vb::Variant("folded")}, {"FirstName", vb::Variant("Ann")},
+    const std::vector<Lookup> common = {
+        {"FirstName", vb::Variant("Ann")}, {"FIRSTNAME", vb::Variant("Ann")}, {"contactid", vb::Variant(int32_t{1})},
+        {"firstName", vb::Variant("Ann")}, {"ContactID", vb::Variant(int32_t{1})}, {"Second", vb::Variant("second")},
     };
-    for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<Lookup> outsideAscii = {{"\xC3\x84RGER", vb::Variant("folded")}, {"\xC3\x84rger", vb::Variant("folded")}};
+    const struct {
+        const char* query;
+        bool withOutsideAscii;
+    } cases[] = {
+        {"SELECT ContactID, FirstName, 'second' AS firstname, 'second' AS second FROM Contacts ORDER BY ContactID", false},
+        {"SELECT ContactID, FirstName, 'second' AS firstname, 'second' AS second, 'folded' AS [\xC3\x84rger] FROM Contacts "
+         "ORDER BY ContactID",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        auto rs = db->OpenRecordset(c.query);
+        std::vector<Lookup> lookups = common;
+        if (c.withOutsideAscii) lookups.insert(lookups.begin() + 2, outsideAscii.begin(), outsideAscii.end());
         for (const Lookup& l : lookups) EXPECT_EQ(rs->get_Collect(vb::Variant(l.name)), l.value) << l.name;
-        for (auto l = std::rbegin(lookups); l != std::rend(lookups); ++l) {
-            EXPECT_EQ(rs->get_Collect(vb::Variant(l->name)), l->value) << l->name;
+        for (auto l = lookups.rbegin(); l != lookups.rend(); ++l) EXPECT_EQ(rs->get_Collect(vb::Variant(l->name)), l->value) << l->name;
+        for (const char* missing : {"First", "FirstNames", "rger", "Expr1000", "sec\xC3\xB6nd"}) {
+            expectVbError(3265, [&] { rs->get_Collect(vb::Variant(missing)); }, "DAO.Fields",
+                          "Item not found in this collection.");
         }
+        EXPECT_EQ(rs->get_Fields()->get_Item(vb::Variant("FIRSTNAME"))->get_Name(), "FirstName");
     }
-    for (const char* missing : {"First", "FirstNames", "rger", "Expr1000"}) {
-        expectVbError(3265, [&] { rs->get_Collect(vb::Variant(missing)); }, "DAO.Fields", "Item not found in this collection.");
-    }
-    EXPECT_EQ(rs->get_Collect(vb::Variant("FIRSTNAME")).toString(), "Ann");
 }
 
 TEST_F(RecordsetTest, OutlivesItsDatabaseButNotItsClose) {
