@@ -93,32 +93,75 @@ private:
     size_t depth_ = 0;           // 0: the statement's own clause
 };
 
+// One output of a translation (the text or the shape). Most of a statement passes unchanged,
+// so a stretch of the input copied as it is is remembered as a range and appended in one piece
+// when something else is written, or at the end.
+class Output {
+public:
+    Output(std::string& text, std::string_view in) : text_(text), in_(in) {}
+    // Appends in[from, to).
+    void copy(size_t from, size_t to) {
+        if (from != to_) {
+            flush();
+            from_ = from;
+        }
+        to_ = to;
+    }
+    // Appends text of its own.
+    void put(std::string_view chunk) { flushed().append(chunk); }
+    void put(char c) { flushed() += c; }
+    // The text written so far, to append to directly.
+    std::string& flushed() {
+        flush();
+        return text_;
+    }
+
+private:
+    void flush() {
+        if (from_ != to_) text_.append(in_.substr(from_, to_ - from_));
+        from_ = to_ = 0;
+    }
+    std::string& text_;
+    std::string_view in_;
+    size_t from_ = 0;  // the pending range of the input
+    size_t to_ = 0;
+};
+
 // One translation in progress; it writes the text, shape and values into `into`.
 struct Translation {
-    Translation(bool texts, bool shapes, TranslatedSql& into)
-        : texts(texts), shapes(shapes), out(into.sql), shape(into.shape), values(into.values) {}
+    Translation(bool texts, bool shapes, TranslatedSql& into, std::string_view in)
+        : texts(texts), shapes(shapes), out(into.sql, in), shape(into.shape, in), values(into.values) {}
     const bool texts;         // the full text is made
     const bool shapes;        // a statement: its shape is made (alongside)
-    std::string& out;
-    std::string& shape;
+    Output out;
+    Output shape;
     std::vector<Literal>& values;
     bool bindable = true;
     bool moreAfterEnd = false;
     Clauses clauses;
 
-    void text(std::string_view chunk) {
-        if (texts) out.append(chunk);
+    // Copies in[from, to) into the text alone / into both.
+    void copyText(size_t from, size_t to) {
+        if (texts) out.copy(from, to);
+    }
+    void copyBoth(size_t from, size_t to) {
+        if (texts) out.copy(from, to);
+        if (shapes) shape.copy(from, to);
     }
     void both(std::string_view chunk) {
-        if (texts) out.append(chunk);
-        if (shapes) shape.append(chunk);
+        if (texts) out.put(chunk);
+        if (shapes) shape.put(chunk);
     }
     bool parameterHere() const {
         return shapes && !clauses.innermost().columnList && !clauses.innermost().ordering;
     }
     void parameter(Literal value) {
-        shape += '?';
+        shape.put('?');
         values.push_back(std::move(value));
+    }
+    void finish() {
+        if (texts) out.flushed();
+        if (shapes) shape.flushed();
     }
 };
 
@@ -145,9 +188,9 @@ struct Outcome {
     bool moreAfterEnd = false;
 };
 Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool texts = true, bool shapes = true) {
-    Translation t(texts || !statement, statement && shapes, into);
-    if (t.texts) t.out.reserve(in.size() + 8);
-    if (t.shapes) t.shape.reserve(in.size() + 8);
+    Translation t(texts || !statement, statement && shapes, into, in);
+    if (t.texts) t.out.flushed().reserve(in.size() + 8);
+    if (t.shapes) t.shape.flushed().reserve(in.size() + 8);
     if (t.shapes) t.values.reserve(16);
     std::string_view lastWord;
     size_t i = 0;
@@ -172,24 +215,24 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
                 break;
             }
             if (!closed) {  // unterminated: leave it for SQLite to refuse
-                t.both(in.substr(i));
+                t.copyBoth(i, in.size());
                 t.bindable = false;
                 i = in.size();
                 break;
             }
             if (equalsNoCase(lastWord, "LIKE")) body = likePattern(body);
-            if (t.texts) appendQuoted(t.out, body);
+            if (t.texts) appendQuoted(t.out.flushed(), body);
             if (t.parameterHere() && body.find('\0') == std::string::npos) {
                 t.parameter(Literal{true, 0, std::move(body)});
             } else if (t.shapes) {
-                appendQuoted(t.shape, body);
+                appendQuoted(t.shape.flushed(), body);
             }
             lastWord = {};
             i = j + 1;
         } else if (c == '[') {
             const size_t close = in.find(']', i);
             const size_t stop = close == std::string_view::npos ? in.size() : close + 1;
-            t.both(in.substr(i, stop - i));
+            t.copyBoth(i, stop);
             lastWord = {};
             i = stop;
         } else if (c == '#') {
@@ -197,7 +240,7 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
             std::string serial;
             if (close != std::string_view::npos) serial = dateLiteral(in.substr(i + 1, close - i - 1));
             if (serial.empty()) {
-                t.both("#");
+                t.copyBoth(i, i + 1);
                 ++i;
             } else {
                 t.both(serial);
@@ -212,6 +255,7 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
             for (size_t j = i + 1; j < in.size(); ++j) {
                 if (!isBlank(in[j])) t.moreAfterEnd = true;
             }
+            t.finish();
             return {t.bindable, t.moreAfterEnd};
         } else if (isWordChar(c)) {
             size_t j = i;
@@ -220,15 +264,15 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
             const bool number = isDigit(c);
             if (number) {
                 const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
-                t.text(word);
+                t.copyText(i, j);
                 if (integer) t.parameter(Literal{false, *integer, {}});
-                else if (t.shapes) t.shape.append(word);
+                else if (t.shapes) t.shape.copy(i, j);
             } else if (equalsNoCase(word, "TRUE")) {
                 t.both("(-1)");
             } else if (equalsNoCase(word, "FALSE")) {
                 t.both("0");
             } else {
-                t.both(word);
+                t.copyBoth(i, j);
                 if (equalsNoCase(word, "SELECT")) t.clauses.innermost().columnList = true;
                 else if (equalsNoCase(word, "FROM")) t.clauses.innermost().columnList = false;
                 else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) t.clauses.innermost().ordering = true;
@@ -244,7 +288,7 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
             } else if (c != ';') {
                 t.bindable = false;  // parameters of its own
             }
-            t.both(std::string_view(&in[i], 1));
+            t.copyBoth(i, i + 1);
             ++i;
         } else {
             // A run of blanks, operators and punctuation, copied whole.
@@ -253,10 +297,11 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
                 if (!isBlank(in[j])) lastWord = {};
                 ++j;
             }
-            t.both(in.substr(i, j - i));
+            t.copyBoth(i, j);
             i = j;
         }
     }
+    t.finish();
     return {t.bindable, t.moreAfterEnd};
 }
 
