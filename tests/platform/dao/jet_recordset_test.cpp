@@ -73,7 +73,7 @@ TEST_F(RecordsetTest, FieldsByPositionOrNameFollowTheCurrentRow) {
 }
 
 // A field named in any order and letter case is the first field of that name, with names all
-// ASCII as with one outside it (folded as such).
+// ASCII, alike or not, as with one outside it (folded as such).
 TEST_F(RecordsetTest, FieldsByNameAreTheFirstOfTheirName) {
     struct Lookup {
         const char* name;
@@ -88,6 +88,7 @@ TEST_F(RecordsetTest, FieldsByNameAreTheFirstOfTheirName) {
         const char* query;
         bool withOutsideAscii;
     } cases[] = {
+        {"SELECT ContactID, FirstName, 'second' AS second FROM Contacts ORDER BY ContactID", false},
         {"SELECT ContactID, FirstName, 'second' AS firstname, 'second' AS second FROM Contacts ORDER BY ContactID", false},
         {"SELECT ContactID, FirstName, 'second' AS firstname, 'second' AS second, 'folded' AS [\xC3\x84rger] FROM Contacts "
          "ORDER BY ContactID",
