@@ -14,6 +14,13 @@ bool insertsQuoted(const TableDecl& decl, int column) {
         if (c == column) return true;
     return false;
 }
+
+// Column `column`'s property of `record`: read through `properties` when given (its state),
+// else by name.
+vb::Variant propertyOf(com::IDispatch* record, const RecordState* properties, const TableDecl& decl, int column) {
+    if (properties) return properties->get(column);
+    return com::get(record, decl.columns[column].name);
+}
 }  // namespace
 
 CollectionState::CollectionState(const TableDecl& decl) : decl_(&decl), connection_(decl.connect()) {}
@@ -51,11 +58,13 @@ std::string CollectionState::selectStatement() const {
     return sql;
 }
 
-void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order) const {
-    for (int i : order) {
+void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order,
+                              const std::vector<vb::Variant>& names) const {
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
         try {
             const Column& c = decl_->columns[i];
-            vb::Variant value = rows.get_Collect(vb::Variant(std::string(c.name)));
+            vb::Variant value = rows.get_Collect(names[k]);
             if (c.read == ReadRule::SkipNull && value.isNull()) continue;
             if (c.read == ReadRule::TextSkipNull && value.isNull()) continue;
             if (c.read == ReadRule::JoinedToText || c.read == ReadRule::TextSkipNull) value = value.text();
@@ -106,6 +115,10 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
             return;
         }
         const std::vector<int> order = columnOrder(decl_->selectOrder, decl_->columns.size());
+        // The field names, made once for every row.
+        std::vector<vb::Variant> names;
+        names.reserve(order.size());
+        for (int i : order) names.emplace_back(decl_->columns[i].name);
         while (!rows->get_Eof()) {
             // Whoever calls this keeps the collection alive across the yield (TableCollection
             // holds a reference to itself); `rows` and the record are this frame's own.
@@ -113,7 +126,7 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
             NewRecord record = makeRecord();
             record.state->loading = true;
             try {
-                readRow(*rows, *record.state, order);
+                readRow(*rows, *record.state, order, names);
                 record.state->loading = false;
                 hold(record);
             } catch (...) {
@@ -130,48 +143,58 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
     else vb::trapped(decl_->labels.refresh, body);
 }
 
-std::string CollectionState::insertStatement(com::IDispatch* record) const {
+std::string CollectionState::insertStatement(com::IDispatch* record, const RecordState* properties) const {
     std::string sql = decl_->insertOpening.empty() ? "INSERT INTO " + std::string(decl_->table) + " ("
                                                    : std::string(decl_->insertOpening);
     std::string values;
-    for (int i : columnOrder(decl_->insertOrder, decl_->columns.size())) {
+    sql.reserve(256);
+    values.reserve(256);
+    auto write = [&](int i) {
         const Column& c = decl_->columns[i];
-        const vb::Variant value = com::get(record, c.name);
-        if (vb::isEmptyValue(value)) continue;
-        sql += std::string(c.name) + ", ";
-        values += (insertsQuoted(*decl_, i) ? quoted(value) : literal(c, value)) + ", ";
+        const vb::Variant value = propertyOf(record, properties, *decl_, i);
+        if (vb::isEmptyValue(value)) return;
+        sql.append(c.name);
+        sql += ", ";
+        values += insertsQuoted(*decl_, i) ? quoted(value) : literal(c, value);
+        values += ", ";
+    };
+    if (!decl_->insertOrder.empty()) {
+        for (int i : decl_->insertOrder) write(i);
+    } else {
+        for (size_t i = 0; i < decl_->columns.size(); ++i) write(static_cast<int>(i));
     }
     // Each list drops its last ", "; with no column the cut bites into the openings and the
     // database refuses the statement.
     sql.resize(sql.size() - 2);
     sql += ") ";
-    sql += decl_->valuesOpening.empty() ? std::string("VALUES(") : std::string(decl_->valuesOpening);
+    sql += decl_->valuesOpening.empty() ? std::string_view("VALUES(") : decl_->valuesOpening;
     sql += values;
     sql.resize(sql.size() - 2);
     sql += ")";
     return sql;
 }
 
-bool CollectionState::add(const com::ComPtr<com::IDispatch>& record) {
+bool CollectionState::add(const com::ComPtr<com::IDispatch>& record, RecordState* properties) {
     return vb::trapped(decl_->labels.add, [&] {
         if (!record) vb::raise(vb::err::ObjectNotSet);
-        const std::string sql = insertStatement(record.get());
+        const std::string sql = insertStatement(record.get(), properties);
         if (!connection_->execute(sql)) return false;
         const int readBackColumn = decl_->readBackColumn >= 0 ? decl_->readBackColumn : decl_->collectionKey;
         if (readBackColumn >= 0 && !decl_->readBackKey.empty()) {
             const Column& filled = decl_->columns[readBackColumn];
             std::string readBack(decl_->readBackKey);
-            if (decl_->readBackAppendsKey) readBack += literal(filled, com::get(record.get(), filled.name));
+            if (decl_->readBackAppendsKey) readBack += literal(filled, propertyOf(record.get(), properties, *decl_, readBackColumn));
             com::ComPtr<dao::Recordset> rows;
             if (connection_->query(readBack, rows) < 1) return false;
-            com::let(record.get(), filled.name, rows->get_Collect(vb::Variant(0)));
+            const vb::Variant key = rows->get_Collect(vb::Variant(0));
+            if (properties) properties->let(readBackColumn, key);
+            else com::let(record.get(), filled.name, key);
         }
         if (decl_->collectionKey < 0 || decl_->addUnkeyed) {
             held_.Add(vb::Variant(record.get()));
             return true;
         }
-        const Column& key = decl_->columns[decl_->collectionKey];
-        held_.Add(vb::Variant(record.get()), keyOf(com::get(record.get(), key.name)));
+        held_.Add(vb::Variant(record.get()), keyOf(propertyOf(record.get(), properties, *decl_, decl_->collectionKey)));
         return true;
     });
 }

@@ -50,16 +50,20 @@ public:
     // The query Refresh runs with the current filter and sort order.
     std::string selectStatement() const;
     void refresh(const std::function<NewRecord()>& makeRecord);
-    // `record` is read through its dispatch interface, column by column.
-    bool add(const com::ComPtr<com::IDispatch>& record);
+    // `record` is read through its dispatch interface, column by column; `properties`, when
+    // given, is the record's state, whose let(i) and get(i) its properties named after column
+    // i of this table are (propertiesAreColumns), and is used in their place.
+    bool add(const com::ComPtr<com::IDispatch>& record, RecordState* properties = nullptr);
     bool remove(const std::string& filter, const std::function<NewRecord()>& makeRecord);
     // Holds `record` last, under `key` when given (457 when that key is held); writes nothing.
     void append(const com::ComPtr<com::IDispatch>& record, const std::optional<std::string>& key);
 
 private:
-    std::string insertStatement(com::IDispatch* record) const;
+    std::string insertStatement(com::IDispatch* record, const RecordState* properties) const;
     std::string keyOf(const vb::Variant& value) const;
-    void readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order) const;
+    // Reads the current row into `record`: column order[k] from the field named names[k].
+    void readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order,
+                 const std::vector<vb::Variant>& names) const;
     void hold(const NewRecord& record);
 
     const TableDecl* decl_;
@@ -86,7 +90,16 @@ public:
     }
     com::ComPtr<com::IEnumVariant> get_NewEnum() override { return com::make<com::SnapshotEnum>(state_.items()); }
     bool Add(com::ComPtr<RecordIface>& record) override {
-        return state_.add(com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(record.get())));
+        // A record of this collection's own class is read and written through its state rather
+        // than by property name, which comes to the same (propertiesAreColumns) for less.
+        RecordState* properties = nullptr;
+        if constexpr (requires { RecordImpl::kPropertyColumns; }) {
+            if (auto* own = dynamic_cast<RecordImpl*>(record.get());
+                own && propertiesAreColumns<RecordImpl>(state_.decl())) {
+                properties = &own->state();
+            }
+        }
+        return state_.add(com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(record.get())), properties);
     }
     // Both yield to the message loop once per row (when the table says so); a handler that
     // drops the last outside reference meanwhile must not free the object under the loop.

@@ -29,7 +29,8 @@ std::string_view updateDefaultOf(const TableDecl& decl, int column) {
 
 }  // namespace
 
-vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource) {
+const vb::Variant& checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource) {
+    static const vb::Variant emptyText{std::string()};
     switch (kind) {
         case SetterKind::Date:
         case SetterKind::Unchecked:
@@ -47,11 +48,11 @@ vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_
             if (value.isNull())
                 vb::RaiseError(vb::err::InvalidUseOfNull, std::string(checkSource), "Invalid use of Null");
             return value;
-        case SetterKind::Text: return value.isNull() ? vb::Variant("") : value;
+        case SetterKind::Text: return value.isNull() ? emptyText : value;
         case SetterKind::Numeric:
         case SetterKind::Integer:
         case SetterKind::NumericOrBlank:
-            if (value.isNull()) return vb::Variant("");
+            if (value.isNull()) return emptyText;
             if (kind == SetterKind::NumericOrBlank && value.isString() && value.str().empty()) return value;
             if (!vb::isNumeric(value)) vb::RaiseError(vb::err::TypeMismatch, std::string(checkSource), "Type Mismatch");
             if (kind == SetterKind::Integer && outOfIntegerRange(value))
@@ -66,6 +67,13 @@ std::vector<int> columnOrder(std::span<const int> order, size_t columnCount) {
     std::vector<int> all(columnCount);
     for (size_t i = 0; i < columnCount; ++i) all[i] = static_cast<int>(i);
     return all;
+}
+
+bool sameColumnNames(std::span<const Column> columns, std::span<const std::string_view> names) {
+    if (columns.size() != names.size()) return false;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name != names[i]) return false;
+    return true;
 }
 
 RecordState::RecordState(const TableDecl& decl) : decl_(&decl), current_(decl.columns.size()) {}
@@ -86,7 +94,7 @@ vb::Variant RecordState::loaded(int column) const {
 void RecordState::let(int column, const vb::Variant& value) {
     const Column& c = decl_->columns[column];
     vb::trapped(c.label, [&] {
-        vb::Variant stored = checkedValue(c.kind, value, c.checkSource);
+        const vb::Variant& stored = checkedValue(c.kind, value, c.checkSource);
         const uint64_t emptyBit = column < 64 ? uint64_t{1} << column : 0;
         const auto apart = std::find_if(loadedApart_.begin(), loadedApart_.end(),
                                         [&](const auto& entry) { return entry.first == column; });

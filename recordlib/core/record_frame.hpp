@@ -10,9 +10,15 @@
 //
 //   TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsDecl())
 //
-// which derives from TableRecord and forwards each column's let and get by index.
+// which derives from TableRecord and forwards each column's let and get by index. Such a class
+// also lists its properties' names in column order (kPropertyColumns): where they are its
+// decl's column names, its property named after column i is exactly let(i) and get(i) of its
+// state, and the collection frame reads and writes the record through the state instead of by
+// name (propertiesAreColumns below).
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/object.hpp"
@@ -57,12 +63,26 @@ private:
     std::vector<std::pair<int, vb::Variant>> loadedApart_;
 };
 
-// Applies a setter kind to a value: the value to store, or the kind's error (13 / 6 with
+// Applies a setter kind to a value: the value to store (`value` itself, or the empty text
+// that stands for Null, which lives as long as the program), or the kind's error (13 / 6 with
 // `checkSource`).
-vb::Variant checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource);
+const vb::Variant& checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource);
 
 // The order a statement walks: `order` when given, else every column.
 std::vector<int> columnOrder(std::span<const int> order, size_t columnCount);
+
+// Whether `names` are the names of `columns`, in order.
+bool sameColumnNames(std::span<const Column> columns, std::span<const std::string_view> names);
+
+// Whether every property of `Record` (a class declared with TESSADECK_RECORD_CLASS) named after
+// a column of `decl` is that column's let and get of the record's state: `decl` is the
+// record's own and its column list is the class's property list, name for name. The lists are
+// compared once per class.
+template <class Record>
+bool propertiesAreColumns(const TableDecl& decl) {
+    static const bool same = sameColumnNames(Record::propertyDecl().columns, Record::kPropertyColumns);
+    return same && &decl == &Record::propertyDecl();
+}
 
 template <class Impl, class Interface>
 class TableRecord : public com::Object<Impl, Interface> {
@@ -85,9 +105,13 @@ protected:
     void let_##name(const vb::Variant& vData) override { state_.let(Cols::name, vData); }           \
     vb::Variant get_##name() override { return state_.get(Cols::name); }
 
+#define TESSADECK_PROPERTY_NAME(unused, name, ...) #name,
+
 #define TESSADECK_RECORD_CLASS(Impl, Interface, COLUMNS, Cols, decl)                                \
     class Impl final : public ::tessadeck::frame::TableRecord<Impl, Interface> {                    \
     public:                                                                                          \
         Impl() : TableRecord(decl) {}                                                                \
         COLUMNS(TESSADECK_COLUMN_OVERRIDES, Cols)                                                    \
+        static constexpr std::string_view kPropertyColumns[] = {COLUMNS(TESSADECK_PROPERTY_NAME, _)}; \
+        static const ::tessadeck::frame::TableDecl& propertyDecl() { return decl; }                 \
     };

@@ -53,6 +53,34 @@ const frame::TableDecl& tagsDecl() {
 TESSADECK_RECORD_CLASS(TagsRecord, _clsTestTags, TESTTAGS_COLUMNS, TagsCol, tagsDecl())
 TESSADECK_COLLECTION_CLASS(TagsCollection, _clsTestTagsColl, TagsRecord, _clsTestTags, const vb::Variant&, tagsDecl())
 
+// The same table declared a second time: its records are another class of the same interface.
+const frame::TableDecl& otherTagsDecl() {
+    static const frame::TableDecl decl = tagsDecl();
+    return decl;
+}
+TESSADECK_RECORD_CLASS(OtherTagsRecord, _clsTestTags, TESTTAGS_COLUMNS, TagsCol, otherTagsDecl())
+
+// A decl whose columns are listed in another order than its record class's properties: the
+// class's column indexes are not the decl's, so the frame must go by property name.
+constexpr frame::Column kReorderedColumns[] = {kTagsColumns[TagsCol::Locked], kTagsColumns[TagsCol::TagID],
+                                               kTagsColumns[TagsCol::TagText]};
+constexpr int kReorderedWritten[] = {2, 0};  // TagText, Locked
+const frame::TableDecl& reorderedDecl() {
+    static const frame::TableDecl decl = [] {
+        frame::TableDecl d = tagsDecl();
+        d.columns = kReorderedColumns;
+        d.updateKey = 1;
+        d.collectionKey = 1;
+        d.insertOrder = kReorderedWritten;
+        d.updateOrder = kReorderedWritten;
+        return d;
+    }();
+    return decl;
+}
+TESSADECK_RECORD_CLASS(ReorderedRecord, _clsTestTags, TESTTAGS_COLUMNS, TagsCol, reorderedDecl())
+TESSADECK_COLLECTION_CLASS(ReorderedCollection, _clsTestTagsColl, ReorderedRecord, _clsTestTags, const vb::Variant&,
+                           reorderedDecl())
+
 using testenv::expectVbError;
 
 class FrameDeclaration : public ::testing::Test {
@@ -96,6 +124,37 @@ TEST_F(FrameDeclaration, AddReadsTheNewKeyBackAndUpdateUsesTheCurrentKey) {
                                    "INSERT INTO Tags (TagText, Locked) VALUES('Head''s Office', 'NO')",
                                    "SELECT MAX(TagID) FROM Tags",
                                    "UPDATE Tags SET TagText = 'Head''s Office', Locked = 'NO'  WHERE 1 = 1 AND TagID = 6 "}));
+}
+
+// Adds a record of class `Record` with text values to a new `Collection`, and checks what was
+// sent, the key read back and the key the record is held under.
+template <class Collection, class Record>
+void expectAddWrites(const char* name) {
+    SCOPED_TRACE(name);
+    fakedao::reset();
+    fakedao::script().results["SELECT MAX(TagID) FROM Tags"] = {{"Expr1000"}, {{6}}};
+    auto tags = com::make<Collection>();
+    com::ComPtr<_clsTestTags> tag = com::make<Record>()->self();
+    tag->let_TagText("Head's Office");
+    tag->let_Locked("NO");
+    EXPECT_TRUE(tags->Add(tag));
+    EXPECT_EQ(tag->get_TagID(), vb::Variant(6));
+    EXPECT_EQ(tags->get_Item(vb::Variant("6")), tag);
+    EXPECT_EQ(fakedao::sent(), (std::vector<std::string>{"INSERT INTO Tags (TagText, Locked) VALUES('Head''s Office', 'NO')",
+                                                          "SELECT MAX(TagID) FROM Tags"}));
+}
+
+// Add writes a record of the collection's own class through its state, and any other record
+// of the interface by property name: the statement, the key read back and the held key are
+// the same either way.
+TEST_F(FrameDeclaration, AddWritesEveryClassOfRecordAlike) {
+    EXPECT_TRUE(frame::propertiesAreColumns<TagsRecord>(tagsDecl()));
+    EXPECT_FALSE(frame::propertiesAreColumns<TagsRecord>(otherTagsDecl()));
+    EXPECT_FALSE(frame::propertiesAreColumns<ReorderedRecord>(reorderedDecl()));
+
+    expectAddWrites<TagsCollection, TagsRecord>("own class");
+    expectAddWrites<TagsCollection, OtherTagsRecord>("another class of the interface");
+    expectAddWrites<ReorderedCollection, ReorderedRecord>("a decl listing its columns in another order");
 }
 
 }  // namespace

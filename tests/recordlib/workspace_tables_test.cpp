@@ -446,3 +446,23 @@ INSTANTIATE_TEST_SUITE_P(
     recordlibtest::caseName);
 
 }  // namespace
+
+namespace {
+
+// Every workspace record class lists its properties as its decl lists its columns, so Add
+// reads and writes its records through their state (the statements above are what that sends).
+TEST(WorkspaceTableClasses, PropertiesAreTheirDeclsColumns) {
+    using tessadeck::frame::propertiesAreColumns;
+    EXPECT_TRUE(propertiesAreColumns<ContactsRecord>(ContactsDecl()));
+    EXPECT_TRUE(propertiesAreColumns<ContactOptsRecord>(ContactOptsDecl()));
+    EXPECT_TRUE(propertiesAreColumns<AddressesRecord>(AddressesDecl()));
+    EXPECT_TRUE(propertiesAreColumns<PhonesRecord>(PhonesDecl()));
+    EXPECT_TRUE(propertiesAreColumns<EmailsRecord>(EmailsDecl()));
+    EXPECT_TRUE(propertiesAreColumns<AddressTagsRecord>(AddressTagsDecl()));
+    EXPECT_TRUE(propertiesAreColumns<PhoneTagsRecord>(PhoneTagsDecl()));
+    EXPECT_TRUE(propertiesAreColumns<CategoryTagsRecord>(CategoryTagsDecl()));
+    EXPECT_TRUE(propertiesAreColumns<EmailTagsRecord>(EmailTagsDecl()));
+    EXPECT_FALSE(propertiesAreColumns<ContactsRecord>(PhonesDecl()));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "jet_sql.hpp"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -67,29 +68,100 @@ struct Clause {
     bool ordering = false;    // after ORDER or GROUP
 };
 
+// The clauses open at a point of the text, the statement's own first and the innermost open
+// parenthesis's last. A statement seldom nests deeper than a few parentheses, so the first
+// levels take no allocation.
+class Clauses {
+public:
+    Clause& innermost() { return depth_ < kInline ? inline_[depth_] : spill_[depth_ - kInline]; }
+    const Clause& innermost() const { return depth_ < kInline ? inline_[depth_] : spill_[depth_ - kInline]; }
+    void open() {
+        ++depth_;
+        if (depth_ < kInline) inline_[depth_] = Clause{};
+        else if (depth_ - kInline < spill_.size()) spill_[depth_ - kInline] = Clause{};
+        else spill_.emplace_back();
+    }
+    // Closes the innermost parenthesis; the statement's own clause stays open.
+    void close() {
+        if (depth_ > 0) --depth_;
+    }
+
+private:
+    static constexpr size_t kInline = 16;
+    std::array<Clause, kInline> inline_{};
+    std::vector<Clause> spill_;  // levels from kInline on
+    size_t depth_ = 0;           // 0: the statement's own clause
+};
+
+// One output of a translation (the text or the shape). Most of a statement passes unchanged,
+// so a stretch of the input copied as it is is remembered as a range and appended in one piece
+// when something else is written, or at the end.
+class Output {
+public:
+    Output(std::string& text, std::string_view in) : text_(text), in_(in) {}
+    // Appends in[from, to).
+    void copy(size_t from, size_t to) {
+        if (from != to_) {
+            flush();
+            from_ = from;
+        }
+        to_ = to;
+    }
+    // Appends text of its own.
+    void put(std::string_view chunk) { flushed().append(chunk); }
+    void put(char c) { flushed() += c; }
+    // The text written so far, to append to directly.
+    std::string& flushed() {
+        flush();
+        return text_;
+    }
+
+private:
+    void flush() {
+        if (from_ != to_) text_.append(in_.substr(from_, to_ - from_));
+        from_ = to_ = 0;
+    }
+    std::string& text_;
+    std::string_view in_;
+    size_t from_ = 0;  // the pending range of the input
+    size_t to_ = 0;
+};
+
+// One translation in progress; it writes the text, shape and values into `into`.
 struct Translation {
-    Translation(bool texts, bool shapes) : texts(texts), shapes(shapes) {}
+    Translation(bool texts, bool shapes, TranslatedSql& into, std::string_view in)
+        : texts(texts), shapes(shapes), out(into.sql, in), shape(into.shape, in), values(into.values) {}
     const bool texts;         // the full text is made
     const bool shapes;        // a statement: its shape is made (alongside)
-    std::string out;
-    std::string shape;
-    std::vector<Literal> values;
+    Output out;
+    Output shape;
+    std::vector<Literal>& values;
     bool bindable = true;
-    size_t end = 0;          // where the first statement ended (its ';' or the text's end)
     bool moreAfterEnd = false;
-    std::vector<Clause> clauses{Clause{}};  // one per open parenthesis, and the statement's
+    Clauses clauses;
 
-    void text(std::string_view chunk) {
-        if (texts) out.append(chunk);
+    // Copies in[from, to) into the text alone / into both.
+    void copyText(size_t from, size_t to) {
+        if (texts) out.copy(from, to);
+    }
+    void copyBoth(size_t from, size_t to) {
+        if (texts) out.copy(from, to);
+        if (shapes) shape.copy(from, to);
     }
     void both(std::string_view chunk) {
-        if (texts) out.append(chunk);
-        if (shapes) shape.append(chunk);
+        if (texts) out.put(chunk);
+        if (shapes) shape.put(chunk);
     }
-    bool parameterHere() const { return shapes && !clauses.back().columnList && !clauses.back().ordering; }
+    bool parameterHere() const {
+        return shapes && !clauses.innermost().columnList && !clauses.innermost().ordering;
+    }
     void parameter(Literal value) {
-        shape += '?';
+        shape.put('?');
         values.push_back(std::move(value));
+    }
+    void finish() {
+        if (texts) out.flushed();
+        if (shapes) shape.flushed();
     }
 };
 
@@ -107,12 +179,19 @@ std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t 
     return value;
 }
 
-// Translates `in`, a statement (up to its ';') or an expression; `texts` and `shapes` say what
-// to make of a statement (an expression has only its text).
-Translation translate(std::string_view in, bool statement, bool texts = true, bool shapes = true) {
-    Translation t(texts || !statement, statement && shapes);
-    if (t.texts) t.out.reserve(in.size() + 8);
-    if (t.shapes) t.shape.reserve(in.size() + 8);
+// Translates `in`, a statement (up to its ';') or an expression, into `into`'s text, shape and
+// values, which must be empty; `texts` and `shapes` say what to make of a statement (an
+// expression has only its text). Returns whether the shape may be bound and whether something
+// follows the statement's end.
+struct Outcome {
+    bool bindable = true;
+    bool moreAfterEnd = false;
+};
+Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool texts = true, bool shapes = true) {
+    Translation t(texts || !statement, statement && shapes, into, in);
+    if (t.texts) t.out.flushed().reserve(in.size() + 8);
+    if (t.shapes) t.shape.flushed().reserve(in.size() + 8);
+    if (t.shapes) t.values.reserve(16);
     std::string_view lastWord;
     size_t i = 0;
     while (i < in.size()) {
@@ -136,24 +215,24 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
                 break;
             }
             if (!closed) {  // unterminated: leave it for SQLite to refuse
-                t.both(in.substr(i));
+                t.copyBoth(i, in.size());
                 t.bindable = false;
                 i = in.size();
                 break;
             }
             if (equalsNoCase(lastWord, "LIKE")) body = likePattern(body);
-            if (t.texts) appendQuoted(t.out, body);
+            if (t.texts) appendQuoted(t.out.flushed(), body);
             if (t.parameterHere() && body.find('\0') == std::string::npos) {
                 t.parameter(Literal{true, 0, std::move(body)});
             } else if (t.shapes) {
-                appendQuoted(t.shape, body);
+                appendQuoted(t.shape.flushed(), body);
             }
             lastWord = {};
             i = j + 1;
         } else if (c == '[') {
             const size_t close = in.find(']', i);
             const size_t stop = close == std::string_view::npos ? in.size() : close + 1;
-            t.both(in.substr(i, stop - i));
+            t.copyBoth(i, stop);
             lastWord = {};
             i = stop;
         } else if (c == '#') {
@@ -161,7 +240,7 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
             std::string serial;
             if (close != std::string_view::npos) serial = dateLiteral(in.substr(i + 1, close - i - 1));
             if (serial.empty()) {
-                t.both("#");
+                t.copyBoth(i, i + 1);
                 ++i;
             } else {
                 t.both(serial);
@@ -173,11 +252,11 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
             lastWord = {};
             ++i;
         } else if (c == ';' && statement) {
-            t.end = i;
             for (size_t j = i + 1; j < in.size(); ++j) {
                 if (!isBlank(in[j])) t.moreAfterEnd = true;
             }
-            return t;
+            t.finish();
+            return {t.bindable, t.moreAfterEnd};
         } else if (isWordChar(c)) {
             size_t j = i;
             while (j < in.size() && isWordChar(in[j])) ++j;
@@ -185,31 +264,31 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
             const bool number = isDigit(c);
             if (number) {
                 const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
-                t.text(word);
+                t.copyText(i, j);
                 if (integer) t.parameter(Literal{false, *integer, {}});
-                else if (t.shapes) t.shape.append(word);
+                else if (t.shapes) t.shape.copy(i, j);
             } else if (equalsNoCase(word, "TRUE")) {
                 t.both("(-1)");
             } else if (equalsNoCase(word, "FALSE")) {
                 t.both("0");
             } else {
-                t.both(word);
-                if (equalsNoCase(word, "SELECT")) t.clauses.back().columnList = true;
-                else if (equalsNoCase(word, "FROM")) t.clauses.back().columnList = false;
-                else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) t.clauses.back().ordering = true;
+                t.copyBoth(i, j);
+                if (equalsNoCase(word, "SELECT")) t.clauses.innermost().columnList = true;
+                else if (equalsNoCase(word, "FROM")) t.clauses.innermost().columnList = false;
+                else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) t.clauses.innermost().ordering = true;
             }
             lastWord = word;
             i = j;
         } else if (c == '(' || c == ')' || c == '?' || c == ':' || c == '@' || c == '$' || c == ';') {
             lastWord = {};
             if (c == '(') {
-                t.clauses.emplace_back();
+                t.clauses.open();
             } else if (c == ')') {
-                if (t.clauses.size() > 1) t.clauses.pop_back();
+                t.clauses.close();
             } else if (c != ';') {
                 t.bindable = false;  // parameters of its own
             }
-            t.both(std::string_view(&in[i], 1));
+            t.copyBoth(i, i + 1);
             ++i;
         } else {
             // A run of blanks, operators and punctuation, copied whole.
@@ -218,17 +297,22 @@ Translation translate(std::string_view in, bool statement, bool texts = true, bo
                 if (!isBlank(in[j])) lastWord = {};
                 ++j;
             }
-            t.both(in.substr(i, j - i));
+            t.copyBoth(i, j);
             i = j;
         }
     }
-    t.end = in.size();
-    return t;
+    t.finish();
+    return {t.bindable, t.moreAfterEnd};
 }
 
 StatementKind kindOf(std::string_view sql) {
     size_t i = 0;
-    while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(')) ++i;
+    // std::isspace for what the process's locale may call a blank beyond ASCII.
+    while (i < sql.size() && (isBlank(sql[i]) || sql[i] == '(' ||
+                              (static_cast<unsigned char>(sql[i]) >= 0x80 &&
+                               std::isspace(static_cast<unsigned char>(sql[i]))))) {
+        ++i;
+    }
     size_t j = i;
     while (j < sql.size() && isWordChar(sql[j])) ++j;
     const std::string_view word = sql.substr(i, j - i);
@@ -243,30 +327,41 @@ StatementKind kindOf(std::string_view sql) {
 }  // namespace
 
 TranslatedSql translateStatement(std::string_view jetSql) {
-    Translation t = translate(jetSql, true);
     TranslatedSql result;
-    result.sql = std::move(t.out);
+    const Outcome o = translate(jetSql, true, result);
     result.kind = kindOf(result.sql);
-    result.moreAfterEnd = t.moreAfterEnd;
-    if (t.bindable) {
-        result.shape = std::move(t.shape);
-        result.values = std::move(t.values);
+    result.moreAfterEnd = o.moreAfterEnd;
+    if (!o.bindable) {
+        result.shape.clear();
+        result.values.clear();
     }
     return result;
 }
 
 TranslatedSql translateShape(std::string_view jetSql) {
-    Translation t = translate(jetSql, true, false, true);
-    if (!t.bindable) return translateStatement(jetSql);
     TranslatedSql result;
-    result.kind = kindOf(t.shape);
-    result.moreAfterEnd = t.moreAfterEnd;
-    result.shape = std::move(t.shape);
-    result.values = std::move(t.values);
+    translateShape(jetSql, result);
     return result;
 }
 
-std::string translateExpression(std::string_view jetExpression) { return translate(jetExpression, false).out; }
+void translateShape(std::string_view jetSql, TranslatedSql& into) {
+    into.sql.clear();
+    into.shape.clear();
+    into.values.clear();
+    const Outcome o = translate(jetSql, true, into, false, true);
+    if (!o.bindable) {
+        into = translateStatement(jetSql);
+        return;
+    }
+    into.kind = kindOf(into.shape);
+    into.moreAfterEnd = o.moreAfterEnd;
+}
+
+std::string translateExpression(std::string_view jetExpression) {
+    TranslatedSql result;
+    translate(jetExpression, false, result);
+    return std::move(result.sql);
+}
 
 std::string whereExpression(std::string_view jetSql) {
     // Finds WHERE as a whole word outside quotes and brackets.

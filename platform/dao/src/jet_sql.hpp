@@ -48,6 +48,9 @@ TranslatedSql translateStatement(std::string_view jetSql);
 // The same, made for running: a statement that has a shape comes without its full text
 // (`sql` empty), which translateStatement gives when the shape will not do.
 TranslatedSql translateShape(std::string_view jetSql);
+// The same, made in `into` (whatever it held is replaced), whose storage it reuses: for a
+// caller that translates one statement after another.
+void translateShape(std::string_view jetSql, TranslatedSql& into);
 
 // An expression (a default value or validation rule) in SQLite's syntax.
 std::string translateExpression(std::string_view jetExpression);

@@ -84,7 +84,25 @@ public:
     size_t columnOf(const vb::Variant& item) const {
         const ResultSet& d = open();
         if (item.isString()) {
-            const std::string wanted = vb::foldCase(item.str());
+            const std::string& name = item.str();
+            if (namesAreAscii(d)) {
+                // Folding ASCII lowers its capitals and nothing else: an ASCII name is compared
+                // with the fields' in place, without folding either. A name outside ASCII
+                // matches none of them so (its bytes differ), but may fold to one of theirs.
+                // Fields are mostly read one after the other, so when no two fields share a
+                // name the search starts after the field found last; otherwise at the first
+                // field, the one a shared name stands for.
+                const size_t n = d.columns.size();
+                const size_t start = uniqueNames_ && lastFound_ + 1 < n ? lastFound_ + 1 : 0;
+                for (size_t k = 0, i = start; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
+                    if (equalsIgnoringAsciiCase(d.columns[i].name, name)) {
+                        lastFound_ = i;
+                        return i;
+                    }
+                }
+                if (isAscii(name)) jet::raise(jet::kItemNotFound, jet::kFields);
+            }
+            const std::string wanted = vb::foldCase(name);
             const std::vector<std::string>& names = foldedNames(d);
             for (size_t i = 0; i < names.size(); ++i) {
                 if (names[i] == wanted) return i;
@@ -117,6 +135,37 @@ private:
         }
         return foldedNames_;
     }
+    // Whether every column's name is ASCII, found out on the first look-up by name, and then
+    // whether no two of them are the same but for letter case.
+    bool namesAreAscii(const ResultSet& d) const {
+        if (namesAscii_ == Unknown) {
+            namesAscii_ = Yes;
+            for (const ResultColumn& c : d.columns) {
+                if (!isAscii(c.name)) namesAscii_ = No;
+            }
+            for (size_t i = 0; i < d.columns.size() && namesAscii_ == Yes && uniqueNames_; ++i) {
+                for (size_t j = 0; j < i && uniqueNames_; ++j) {
+                    if (equalsIgnoringAsciiCase(d.columns[i].name, d.columns[j].name)) uniqueNames_ = false;
+                }
+            }
+        }
+        return namesAscii_ == Yes;
+    }
+    static bool isAscii(std::string_view text) {
+        unsigned char bits = 0;
+        for (const char c : text) bits |= static_cast<unsigned char>(c);
+        return bits < 0x80;
+    }
+    static bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        if (a == b) return true;  // the usual case: the name as the field has it
+        for (size_t i = 0; i < a.size(); ++i) {
+            const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
+            const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
+            if (x != y) return false;
+        }
+        return true;
+    }
     int32_t rowCount() const { return static_cast<int32_t>(data_->rows.size()); }
     void moveTo(int32_t pos) {
         pos_ = pos;
@@ -126,6 +175,10 @@ private:
 
     std::shared_ptr<const ResultSet> data_;
     mutable std::vector<std::string> foldedNames_;
+    enum Answer : uint8_t { Unknown, Yes, No };
+    mutable Answer namesAscii_ = Unknown;
+    mutable bool uniqueNames_ = true;  // with names all ASCII: no two alike
+    mutable size_t lastFound_ = 0;     // the field an ASCII name found last
     CountConvention convention_;
     int32_t pos_ = 0;
     int32_t visited_ = 0;

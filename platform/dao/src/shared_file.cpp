@@ -133,15 +133,15 @@ void checkPassword(SharedFile& file, const std::string& key, const std::string& 
 
 ResultColumn describeColumn(sqlite3_stmt* stmt, int i) {
     ResultColumn c;
-    c.name = sqlite3_column_name(stmt, i) ? sqlite3_column_name(stmt, i) : "";
+    if (const char* name = sqlite3_column_name(stmt, i)) c.name = name;
     const char* decl = sqlite3_column_decltype(stmt, i);
-    const std::string d = decl ? decl : "";
-    if (d == "INTEGER") c = {c.name, dbLong, 4};
-    else if (d.rfind("VARCHAR(", 0) == 0) c = {c.name, dbText, std::atoi(d.c_str() + 8)};
-    else if (d == "LONGTEXT") c = {c.name, dbMemo, 0};
-    else if (d == "CURRENCY") c = {c.name, dbCurrency, 8};
-    else if (d == "DATETIME") c = {c.name, dbDate, 8};
-    else if (d == "BOOLEAN") c = {c.name, dbBoolean, 1};
+    const std::string_view d = decl ? decl : "";
+    if (d == "INTEGER") c.type = dbLong, c.size = 4;
+    else if (d.starts_with("VARCHAR(")) c.type = dbText, c.size = std::atoi(decl + 8);
+    else if (d == "LONGTEXT") c.type = dbMemo, c.size = 0;
+    else if (d == "CURRENCY") c.type = dbCurrency, c.size = 8;
+    else if (d == "DATETIME") c.type = dbDate, c.size = 8;
+    else if (d == "BOOLEAN") c.type = dbBoolean, c.size = 1;
     return c;  // type 0: an expression, typed by its values below
 }
 
@@ -436,15 +436,17 @@ std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqlite
 
 SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* source) {
     Ready r;
-    r.translated = bindingLiterals() ? jet::translateShape(jetSql) : jet::translateStatement(jetSql);
-    if (r.translated.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
-    if (r.translated.kind == jet::StatementKind::Empty || r.translated.kind == jet::StatementKind::Other) {
+    jet::TranslatedSql& t = translated_;
+    if (bindingLiterals()) jet::translateShape(jetSql, t);
+    else t = jet::translateStatement(jetSql);
+    if (t.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
+    if (t.kind == jet::StatementKind::Empty || t.kind == jet::StatementKind::Other) {
         jet::raise(jet::kInvalidSqlStatement, source);
     }
-    r.kind = r.translated.kind;
+    r.kind = t.kind;
+    r.values = &t.values;
     int rc = SQLITE_OK;
-    if (bindingLiterals() && !r.translated.shape.empty() && !unboundShapes_.count(r.translated.shape)) {
-        const jet::TranslatedSql& t = r.translated;
+    if (bindingLiterals() && !t.shape.empty() && !unboundShapes_.count(t.shape)) {
         if (const std::optional<Prepared> p = cached(t.shape, t.kind, rc);
             p && p->stmt && sqlite3_bind_parameter_count(p->stmt) == static_cast<int>(t.values.size())) {
             r.stmt = p->stmt;
@@ -455,9 +457,8 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
         if (unboundShapes_.size() >= kUnboundShapesKept) unboundShapes_.clear();
         unboundShapes_.insert(t.shape);
     }
-    if (r.translated.sql.empty()) r.translated = jet::translateStatement(jetSql);
-    r.translated.values.clear();
-    const jet::TranslatedSql& t = r.translated;
+    if (t.sql.empty()) t = jet::translateStatement(jetSql);
+    t.values.clear();
     const std::optional<Prepared> p = cached(t.sql, t.kind, rc);
     if (!p) {
         if (rc == -1) jet::raise(jet::kCharactersAfterEnd, source);
@@ -491,7 +492,7 @@ int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
     int32_t changed = 0;
     {
         ResetOnExit reset{p.stmt};
-        bindValues(p.stmt, p.translated.values);
+        bindValues(p.stmt, *p.values);
         int rc;
         while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
         }
@@ -511,9 +512,10 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
         jet::raise(jet::kInvalidOperation, source);
     }
     ResetOnExit reset{p.stmt};
-    bindValues(p.stmt, p.translated.values);
+    bindValues(p.stmt, *p.values);
     ResultSet result;
     const int n = sqlite3_column_count(p.stmt);
+    result.columns.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) result.columns.push_back(describeColumn(p.stmt, i));
     int rc;
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {

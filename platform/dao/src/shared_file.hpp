@@ -134,10 +134,11 @@ private:
         jet::StatementKind kind = jet::StatementKind::Empty;
     };
     // A user statement ready to step, its literal values bound when it runs as its shape.
+    // `values` are the handle's translation's (translated_): good until the next statement.
     struct Ready {
         sqlite3_stmt* stmt = nullptr;
         jet::StatementKind kind = jet::StatementKind::Empty;
-        jet::TranslatedSql translated;
+        const std::vector<jet::Literal>* values = nullptr;
     };
     // Translates and prepares a user statement, refusing what Jet refuses before running it.
     // Statements of one shape share one prepared statement; a shape SQLite will not prepare
@@ -189,6 +190,11 @@ private:
     static constexpr size_t kUnboundShapesKept = 256;
 
     sqlite3_stmt* passwordQuery_ = nullptr;
+
+    // The translation of the user statement running now, kept from one statement to the next
+    // so that its texts and values reuse their storage. A statement's values are bound from it
+    // until the statement is reset, before the next one is prepared.
+    jet::TranslatedSql translated_;
 };
 
 }  // namespace dao

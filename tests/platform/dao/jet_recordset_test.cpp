@@ -72,6 +72,43 @@ TEST_F(RecordsetTest, FieldsByPositionOrNameFollowTheCurrentRow) {
     expectVbError(3265, [&] { rs->get_Collect(vb::Variant(int32_t{2})); });
 }
 
+// A field named in any order and letter case is the first field of that name, with names all
+// ASCII, alike or not, as with one outside it (folded as such).
+TEST_F(RecordsetTest, FieldsByNameAreTheFirstOfTheirName) {
+    struct Lookup {
+        const char* name;
+        vb::Variant value;
+    };
+    const std::vector<Lookup> common = {
+        {"FirstName", vb::Variant("Ann")}, {"FIRSTNAME", vb::Variant("Ann")}, {"contactid", vb::Variant(int32_t{1})},
+        {"firstName", vb::Variant("Ann")}, {"ContactID", vb::Variant(int32_t{1})}, {"Second", vb::Variant("second")},
+    };
+    const std::vector<Lookup> outsideAscii = {{"\xC3\x84RGER", vb::Variant("folded")}, {"\xC3\x84rger", vb::Variant("folded")}};
+    const struct {
+        const char* query;
+        bool withOutsideAscii;
+    } cases[] = {
+        {"SELECT ContactID, FirstName, 'second' AS second FROM Contacts ORDER BY ContactID", false},
+        {"SELECT ContactID, FirstName, 'second' AS firstname, 'second' AS second FROM Contacts ORDER BY ContactID", false},
+        {"SELECT ContactID, FirstName, 'second' AS firstname, 'second' AS second, 'folded' AS [\xC3\x84rger] FROM Contacts "
+         "ORDER BY ContactID",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        auto rs = db->OpenRecordset(c.query);
+        std::vector<Lookup> lookups = common;
+        if (c.withOutsideAscii) lookups.insert(lookups.begin() + 2, outsideAscii.begin(), outsideAscii.end());
+        for (const Lookup& l : lookups) EXPECT_EQ(rs->get_Collect(vb::Variant(l.name)), l.value) << l.name;
+        for (auto l = lookups.rbegin(); l != lookups.rend(); ++l) EXPECT_EQ(rs->get_Collect(vb::Variant(l->name)), l->value) << l->name;
+        for (const char* missing : {"First", "FirstNames", "rger", "Expr1000", "sec\xC3\xB6nd"}) {
+            expectVbError(3265, [&] { rs->get_Collect(vb::Variant(missing)); }, "DAO.Fields",
+                          "Item not found in this collection.");
+        }
+        EXPECT_EQ(rs->get_Fields()->get_Item(vb::Variant("FIRSTNAME"))->get_Name(), "FirstName");
+    }
+}
+
 TEST_F(RecordsetTest, OutlivesItsDatabaseButNotItsClose) {
     auto rs = db->OpenRecordset("SELECT FirstName FROM Contacts");
     db->Close();

@@ -73,6 +73,28 @@ TEST_P(Shapes, TakeOutTheValuesAParameterStandsFor) {
     EXPECT_EQ(run.sql, t.shape.empty() ? t.sql : "");
 }
 
+// A translation made in storage that held another statement's is the fresh one: nothing of the
+// earlier text, shape, values or flags stays behind.
+TEST_P(Shapes, MadeInReusedStorageAreTheSame) {
+    const dao::jet::TranslatedSql fresh = dao::jet::translateShape(GetParam().jet);
+    for (const std::string before : {"INSERT INTO T (a, b, c, d) VALUES('a rather long text, past the short size', 1, 2, 'x');  x",
+                                     "SELECT * FROM T WHERE a = ?", "UPDATE T SET a = 'open"}) {
+        dao::jet::TranslatedSql reused = dao::jet::translateShape(before);
+        dao::jet::translateShape(GetParam().jet, reused);
+        EXPECT_EQ(reused.sql, fresh.sql) << before;
+        EXPECT_EQ(reused.shape, fresh.shape) << before;
+        EXPECT_EQ(reused.values, fresh.values) << before;
+        EXPECT_EQ(reused.kind, fresh.kind) << before;
+        EXPECT_EQ(reused.moreAfterEnd, fresh.moreAfterEnd) << before;
+    }
+}
+
+// `depth` parentheses around a subquery whose column list holds a literal.
+std::string nested(int depth) {
+    return "SELECT * FROM T WHERE a IN " + std::string(depth, '(') + "SELECT 7 FROM U WHERE b = 8" + std::string(depth, ')') +
+           " AND c = 9";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Statements, Shapes,
     ::testing::Values(
@@ -100,7 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("INSERT INTO T (a) VALUES('a\0b', ?)", 35), {T("c")}},
         ShapeCase{"OwnParameters", "SELECT * FROM T WHERE a = ? AND b = 'x'", "", {}},
         ShapeCase{"OwnNamedParameters", "SELECT * FROM T WHERE a = :a", "", {}},
-        ShapeCase{"UnterminatedText", "INSERT INTO T (a) VALUES('open", "", {}}),
+        ShapeCase{"UnterminatedText", "INSERT INTO T (a) VALUES('open", "", {}},
+        ShapeCase{"DeeplyNestedSubquery", nested(40), "SELECT * FROM T WHERE a IN " + std::string(40, '(') +
+                  "SELECT 7 FROM U WHERE b = ?" + std::string(40, ')') + " AND c = ?", {I(8), I(9)}},
+        ShapeCase{"MoreClosedThanOpened", "SELECT a FROM T WHERE (b = 1)) AND c = 2) ORDER BY 1",
+                  "SELECT a FROM T WHERE (b = ?)) AND c = ?) ORDER BY 1", {I(1), I(2)}},
+        ShapeCase{"ReopenedAfterDeepNesting", nested(20) + " AND d IN (SELECT 5 FROM V)",
+                  "SELECT * FROM T WHERE a IN " + std::string(20, '(') + "SELECT 7 FROM U WHERE b = ?" + std::string(20, ')') +
+                      " AND c = ? AND d IN (SELECT 5 FROM V)", {I(8), I(9)}},
+        ShapeCase{"DeepLevelsStartAfresh",
+                  "SELECT * FROM T WHERE a IN " + std::string(20, '(') + "SELECT b FROM U ORDER BY 1" + std::string(20, ')') +
+                      " AND c IN " + std::string(20, '(') + "SELECT d FROM V WHERE e = 3" + std::string(20, ')'),
+                  "SELECT * FROM T WHERE a IN " + std::string(20, '(') + "SELECT b FROM U ORDER BY 1" + std::string(20, ')') +
+                      " AND c IN " + std::string(20, '(') + "SELECT d FROM V WHERE e = ?" + std::string(20, ')'),
+                  {I(3)}},
+        ShapeCase{"AfterItsEnd", "DELETE FROM T WHERE a = 'x'; DROP TABLE T", "DELETE FROM T WHERE a = ?", {T("x")}}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
