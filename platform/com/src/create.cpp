@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -52,8 +53,15 @@ GUID classIdOf(std::string_view progIdOrClsid) {
 ComPtr<IUnknown> createInstance(const GUID& clsid, const GUID& iid) {
     registry::Registry reg;
     std::optional<std::string> path;
+    // "CLSID\{clsid}\InprocServer32", made in one piece.
+    static constexpr std::string_view kHead = "CLSID\\", kTail = "\\InprocServer32";
+    std::string key;
+    key.reserve(kHead.size() + GUID::kTextSize + kTail.size());
+    key += kHead;
+    clsid.appendTo(key);
+    key += kTail;
     try {
-        path = reg.readValue(registry::HKEY_CLASSES_ROOT, "CLSID\\" + clsid.toString() + "\\InprocServer32", "");
+        path = reg.readValue(registry::HKEY_CLASSES_ROOT, key, "");
     } catch (const vb::Error&) {
         cantCreate();
     }
@@ -81,11 +89,26 @@ DispId idOf(IDispatch* obj, std::string_view name) {
     if (id == DISPID_UNKNOWN) vb::raise(vb::err::NotSupported);
     return id;
 }
+
+// Runs `use` on a writable copy of `args` (a member may write back into its arguments); the
+// few arguments a late-bound call passes are copied onto the stack, not the heap.
+template <class F>
+vb::Variant withArgs(std::initializer_list<vb::Variant> args, F&& use) {
+    constexpr size_t kOnStack = 4;
+    if (args.size() <= kOnStack) {
+        vb::Variant local[kOnStack];
+        std::copy(args.begin(), args.end(), local);
+        return use(std::span<vb::Variant>(local, args.size()));
+    }
+    std::vector<vb::Variant> a(args);
+    return use(std::span<vb::Variant>(a));
+}
 }  // namespace
 
 vb::Variant get(IDispatch* obj, std::string_view name, std::initializer_list<vb::Variant> args) {
-    std::vector<vb::Variant> a(args);
-    return require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertyGet, a);
+    return withArgs(args, [&](std::span<vb::Variant> a) {
+        return require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertyGet, a);
+    });
 }
 
 void let(IDispatch* obj, std::string_view name, const vb::Variant& value) {
@@ -103,13 +126,13 @@ vb::Variant call(IDispatch* obj, std::string_view name, std::span<vb::Variant> a
 }
 
 vb::Variant call(IDispatch* obj, std::string_view name, std::initializer_list<vb::Variant> args) {
-    std::vector<vb::Variant> a(args);
-    return call(obj, name, a);
+    return withArgs(args, [&](std::span<vb::Variant> a) { return call(obj, name, a); });
 }
 
 vb::Variant getDefault(IDispatch* obj, std::initializer_list<vb::Variant> args) {
-    std::vector<vb::Variant> a(args);
-    return require(obj)->Invoke(DISPID_VALUE, InvokeKind::PropertyGet, a);
+    return withArgs(args, [&](std::span<vb::Variant> a) {
+        return require(obj)->Invoke(DISPID_VALUE, InvokeKind::PropertyGet, a);
+    });
 }
 
 std::vector<vb::Variant> enumerate(IDispatch* obj) {
@@ -119,7 +142,7 @@ std::vector<vb::Variant> enumerate(IDispatch* obj) {
     if (!it) vb::raise(vb::err::NotSupported);
     std::vector<vb::Variant> items;
     vb::Variant item;
-    while (it->Next(item)) items.push_back(item);
+    while (it->Next(item)) items.push_back(std::move(item));  // Next assigns it afresh
     return items;
 }
 

@@ -28,31 +28,51 @@ bool sameName(std::string_view a, std::string_view b) noexcept {
 
 namespace {
 
-// Names of members are short: folded into a small buffer, so a look-up allocates nothing.
-template <class F>
-decltype(auto) withFoldedName(std::string_view name, F&& use) {
-    char buffer[64];
-    if (name.size() > sizeof buffer) {
-        std::string folded(name);
-        for (char& c : folded) c = lowerAscii(c);
-        return use(std::string_view(folded));
+constexpr DispId kFirstSequentialId = 0x60030000;
+
+// FNV-1a over the name with ASCII letters lower-cased, so a name and its folded form hash alike.
+uint32_t foldedHash(std::string_view name) noexcept {
+    uint32_t h = 2166136261u;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(lowerAscii(c));
+        h *= 16777619u;
     }
-    for (size_t i = 0; i < name.size(); ++i) buffer[i] = lowerAscii(name[i]);
-    return use(std::string_view(buffer, name.size()));
+    return h;
 }
 
-uint64_t idAndKind(DispId id, InvokeKind kind) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 16) | static_cast<uint16_t>(kind);
+// The row of an id in the member table; UINT32_MAX for an id no member can have.
+uint32_t idSlot(DispId id, uint32_t idCount) noexcept {
+    if (id == DISPID_VALUE) return 0;
+    if (id == DISPID_NEWENUM) return 1;
+    const uint32_t n = static_cast<uint32_t>(id) - static_cast<uint32_t>(kFirstSequentialId);
+    return n < idCount - 2 ? n + 2 : UINT32_MAX;
+}
+
+// The column of a kind: its bit number; UINT32_MAX for a value that is not one of the four.
+uint32_t kindColumn(InvokeKind kind) noexcept {
+    switch (kind) {
+        case InvokeKind::Method: return 0;
+        case InvokeKind::PropertyGet: return 1;
+        case InvokeKind::PropertyLet: return 2;
+        case InvokeKind::PropertySet: return 3;
+    }
+    return UINT32_MAX;
 }
 
 }  // namespace
 
 DispId InterfaceInfo::idOf(std::string_view name) const {
-    if (!idsByName_.empty()) {
-        return withFoldedName(name, [&](std::string_view folded) {
-            const auto it = idsByName_.find(folded);
-            return it == idsByName_.end() ? DISPID_UNKNOWN : it->second;
-        });
+    if (!names_.empty()) {
+        const uint32_t hash = foldedHash(name);
+        const size_t mask = names_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const NameEntry& e = names_[i];
+            if (e.at == kNoName) return DISPID_UNKNOWN;
+            if (e.hash == hash && e.size == name.size() &&
+                sameName(std::string_view(foldedNames_).substr(e.at, e.size), name)) {
+                return e.id;
+            }
+        }
     }
     for (const auto& m : members) {
         if (sameName(m.name, name)) return m.dispId;
@@ -61,9 +81,12 @@ DispId InterfaceInfo::idOf(std::string_view name) const {
 }
 
 const MemberInfo* InterfaceInfo::find(DispId id, InvokeKind kind) const {
-    if (!membersById_.empty()) {
-        const auto it = membersById_.find(idAndKind(id, kind));
-        return it == membersById_.end() ? nullptr : &members[it->second];
+    if (!memberAt_.empty()) {
+        const uint32_t row = idSlot(id, idCount_);
+        const uint32_t column = kindColumn(kind);
+        if (row == UINT32_MAX || column == UINT32_MAX) return nullptr;
+        const uint32_t at = memberAt_[row * 4 + column];
+        return at == 0 ? nullptr : &members[at - 1];
     }
     for (const auto& m : members) {
         if (m.dispId == id && m.kind == kind) return &m;
@@ -72,7 +95,7 @@ const MemberInfo* InterfaceInfo::find(DispId id, InvokeKind kind) const {
 }
 
 void InterfaceInfo::assignDispIds() {
-    DispId next = 0x60030000;
+    DispId next = kFirstSequentialId;
     for (size_t i = 0; i < members.size(); ++i) {
         MemberInfo& m = members[i];
         // Accessors of one property share its id: take the id of an earlier namesake.
@@ -93,12 +116,36 @@ void InterfaceInfo::assignDispIds() {
             m.dispId = next++;
         }
     }
-    idsByName_.clear();
-    membersById_.clear();
+
+    idCount_ = static_cast<uint32_t>(next - kFirstSequentialId) + 2;
+    memberAt_.assign(static_cast<size_t>(idCount_) * 4, 0);
+    size_t capacity = 8;
+    while (capacity < members.size() * 2) capacity *= 2;
+    names_.assign(capacity, NameEntry{});
+    foldedNames_.clear();
+    const size_t mask = capacity - 1;
     for (size_t i = 0; i < members.size(); ++i) {
         const MemberInfo& m = members[i];
-        withFoldedName(m.name, [&](std::string_view folded) { idsByName_.try_emplace(std::string(folded), m.dispId); });
-        membersById_.try_emplace(idAndKind(m.dispId, m.kind), i);  // the first of a kind answers, as the walk did
+        if (const uint32_t column = kindColumn(m.kind); column != UINT32_MAX) {
+            uint32_t& at = memberAt_[idSlot(m.dispId, idCount_) * 4 + column];
+            if (at == 0) at = static_cast<uint32_t>(i + 1);  // the first of a kind answers, as the walk did
+        }
+
+        const uint32_t hash = foldedHash(m.name);
+        size_t slot = hash & mask;
+        bool known = false;
+        for (; names_[slot].at != kNoName; slot = (slot + 1) & mask) {
+            const NameEntry& e = names_[slot];
+            if (e.hash == hash && e.size == m.name.size() &&
+                sameName(std::string_view(foldedNames_).substr(e.at, e.size), m.name)) {
+                known = true;  // a namesake came first and answers for the name
+                break;
+            }
+        }
+        if (known) continue;
+        names_[slot] = NameEntry{hash, m.dispId, static_cast<uint32_t>(foldedNames_.size()),
+                                 static_cast<uint32_t>(m.name.size())};
+        for (char c : m.name) foldedNames_ += lowerAscii(c);
     }
 }
 

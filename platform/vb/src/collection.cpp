@@ -6,21 +6,29 @@
 namespace vb {
 
 void Collection::Add(const Variant& item, const std::optional<std::string>& key) {
-    std::optional<std::string> folded;
-    if (key) {
-        folded = foldCase(*key);
-        if (keys_.count(*folded)) raise(err::KeyAlreadyHeld);
+    if (!key) {
+        items_.push_back(Entry{item, false});
+        return;
     }
-    items_.push_back(Entry{item, folded});
-    if (folded) keys_.emplace(*folded, items_.size() - 1);
+    // One look-up both refuses a key already held and claims it for the new item.
+    const auto [at, added] = keys_.try_emplace(foldCase(*key), items_.size());
+    if (!added) raise(err::KeyAlreadyHeld);
+    try {
+        items_.push_back(Entry{item, true});
+    } catch (...) {
+        keys_.erase(at);  // a refused add holds nothing
+        throw;
+    }
+}
+
+size_t Collection::positionOfKey(std::string_view key) const {
+    auto it = keys_.find(foldCase(key));
+    if (it == keys_.end()) raise(err::InvalidCall);
+    return it->second;
 }
 
 size_t Collection::positionOf(const Variant& index) const {
-    if (index.isString()) {
-        auto it = keys_.find(foldCase(index.str()));
-        if (it == keys_.end()) raise(err::InvalidCall);
-        return it->second;
-    }
+    if (index.isString()) return positionOfKey(index.str());
     if (index.isNull() || index.isEmpty() || index.isMissing()) raise(err::TypeMismatch);
     const int32_t pos = index.toLong();
     if (pos < 1 || pos > Count()) raise(err::SubscriptOutOfRange);
@@ -29,16 +37,21 @@ size_t Collection::positionOf(const Variant& index) const {
 
 const Variant& Collection::Item(const Variant& index) const { return items_[positionOf(index)].item; }
 const Variant& Collection::Item(int32_t position) const { return Item(Variant(position)); }
-const Variant& Collection::Item(const std::string& key) const { return Item(Variant(key)); }
+const Variant& Collection::Item(const std::string& key) const { return items_[positionOfKey(key)].item; }
 
 bool Collection::Contains(const std::string& key) const { return keys_.count(foldCase(key)) != 0; }
 
 void Collection::Remove(const Variant& index) {
     const size_t pos = positionOf(index);
-    if (items_[pos].foldedKey) keys_.erase(*items_[pos].foldedKey);
+    const bool keyed = items_[pos].keyed;
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(pos));
-    for (auto& [key, at] : keys_) {
-        if (at > pos) --at;
+    for (auto it = keys_.begin(); it != keys_.end();) {
+        if (keyed && it->second == pos) {
+            it = keys_.erase(it);
+            continue;
+        }
+        if (it->second > pos) --it->second;
+        ++it;
     }
 }
 

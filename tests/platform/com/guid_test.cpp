@@ -14,6 +14,10 @@ TEST(Guid, ParsesAndFormatsTheRegistryForm) {
         {"{8F2906EB-87A5-4C0D-8B87-41A56D88ED9E}", true, "{8F2906EB-87A5-4C0D-8B87-41A56D88ED9E}"},
         {"{8f2906eb-87a5-4c0d-8b87-41a56d88ed9e}", true, "{8F2906EB-87A5-4C0D-8B87-41A56D88ED9E}"},
         {"8F2906EB-87A5-4C0D-8B87-41A56D88ED9E", true, "{8F2906EB-87A5-4C0D-8B87-41A56D88ED9E}"},
+        {"{01234567-89ab-cdef-0123-456789abcdef}", true, "{01234567-89AB-CDEF-0123-456789ABCDEF}"},
+        {"{FEDCBA98-7654-3210-FEDC-BA9876543210}", true, "{FEDCBA98-7654-3210-FEDC-BA9876543210}"},
+        {"{00000000-0000-0000-0000-000000000000}", true, "{00000000-0000-0000-0000-000000000000}"},
+        {"{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}", true, "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"},
         {"{8F2906EB-87A5-4C0D-8B87-41A56D88ED9}", false, ""},
         {"{8F2906EB-87A5-4C0D-8B87-41A56D88ED9G}", false, ""},
         {"{8F2906EB+87A5-4C0D-8B87-41A56D88ED9E}", false, ""},
@@ -25,6 +29,9 @@ TEST(Guid, ParsesAndFormatsTheRegistryForm) {
         EXPECT_EQ(g.has_value(), c.valid) << c.text;
         if (g) {
             EXPECT_EQ(g->toString(), c.formatted);
+            std::string key = "CLSID\\";
+            g->appendTo(key);
+            EXPECT_EQ(key, std::string("CLSID\\") + c.formatted);
         }
     }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "vb/collection.hpp"
 #include "vb/error.hpp"
 #include "vb_error_matchers.hpp"
@@ -47,6 +51,65 @@ TEST(Collection, RemoveKeepsKeysPointingAtTheirItems) {
     EXPECT_EQ(c.Item(2).toLong(), 30);
     c.Add(50, std::string("2"));  // a removed key can be used again
     EXPECT_EQ(c.Item(std::string("2")).toLong(), 50);
+}
+
+// A long run of adds (keyed and not), removals by position and by key and refused adds, checked
+// after every step against a plain list of (key, item) pairs searched from the front.
+TEST(Collection, KeysFollowTheirItemsThroughAddsAndRemovals) {
+    struct Held {
+        std::string foldedKey;  // "" for an item without a key
+        int32_t item;
+    };
+    std::vector<Held> model;
+    vb::Collection c;
+    const auto keyOf = [](int n) { return (n % 3 ? "Key" : "KEY-with-a-long-tail-") + std::to_string(n); };
+    const auto fold = [](std::string k) {
+        for (char& ch : k) ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
+        return k;
+    };
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000; };
+    for (int step = 0; step < 600; ++step) {
+        const uint32_t roll = next();
+        if (roll < 450 || model.empty()) {
+            const int n = static_cast<int>(next() % 200);
+            const bool keyed = n % 4 != 0;
+            const std::string folded = keyed ? fold(keyOf(n)) : "";
+            const bool held = keyed && std::any_of(model.begin(), model.end(), [&](const Held& h) { return h.foldedKey == folded; });
+            if (held) {
+                expectVbError(457, [&] { c.Add(step, keyOf(n)); });
+            } else if (keyed) {
+                c.Add(step, n % 2 ? keyOf(n) : fold(keyOf(n)));
+                model.push_back({folded, step});
+            } else {
+                c.Add(step);
+                model.push_back({"", step});
+            }
+        } else if (roll < 750) {
+            const size_t pos = next() % model.size();
+            c.Remove(vb::Variant(static_cast<int32_t>(pos + 1)));
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(pos));
+        } else {
+            const std::string folded = fold(keyOf(static_cast<int>(next() % 200)));
+            const auto it = std::find_if(model.begin(), model.end(), [&](const Held& h) { return h.foldedKey == folded; });
+            if (it == model.end()) {
+                expectVbError(5, [&] { c.Remove(vb::Variant(folded)); });
+                EXPECT_FALSE(c.Contains(folded));
+            } else {
+                EXPECT_EQ(c.Item(folded).toLong(), it->item);
+                c.Remove(vb::Variant(folded));
+                model.erase(it);
+            }
+        }
+        ASSERT_EQ(c.Count(), static_cast<int32_t>(model.size())) << "step " << step;
+        for (size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(c.Item(static_cast<int32_t>(i + 1)).toLong(), model[i].item) << "step " << step;
+            if (!model[i].foldedKey.empty()) {
+                ASSERT_EQ(c.Item(model[i].foldedKey).toLong(), model[i].item) << "step " << step;
+                ASSERT_TRUE(c.Contains(model[i].foldedKey));
+            }
+        }
+    }
 }
 
 TEST(Collection, EnumerationIsASnapshotInOrderOfAdding) {

@@ -76,26 +76,37 @@ T fromVariant(const vb::Variant& v) {
     }
 }
 
+// A result or written-back value as a Variant; a text or Variant handed over by value is
+// moved, not copied.
 template <class T>
-vb::Variant toVariant(const T& value) {
-    if constexpr (IsComPtr<T>::value) {
+vb::Variant toVariant(T&& value) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (IsComPtr<U>::value) {
         return vb::Variant(vb::ObjectRef(static_cast<IDispatch*>(value.get())));
+    } else if constexpr (std::is_same_v<U, vb::Variant>) {
+        return std::forward<T>(value);
     } else {
-        return vb::Variant(value);
+        return vb::Variant(std::forward<T>(value));
     }
 }
 
 // Binds one argument to one parameter of type P, and writes a by-reference result back.
+// A read-only reference to a Variant, or to a text when the argument holds one, binds to the
+// argument itself: the member reads it in place rather than a copy.
 template <class P>
 struct Arg {
     using T = std::remove_cvref_t<P>;
     static constexpr bool byRef = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
     static constexpr bool variantRef = byRef && std::is_same_v<T, vb::Variant>;
+    static constexpr bool constRef = std::is_lvalue_reference_v<P> && !byRef;
+    static constexpr bool inPlace = constRef && (std::is_same_v<T, vb::Variant> || std::is_same_v<T, std::string>);
 
     vb::Variant* slot = nullptr;  // null: the argument was not passed
     vb::Variant missing = vb::Missing;
+    const T* bound = nullptr;  // inPlace: the argument's own value, when it has the right type
     T value{};
 
+    Arg(const Arg&) = delete;  // bound in place: a member may hold a reference into it
     explicit Arg(vb::Variant* s) : slot(s) {
         if constexpr (!variantRef) {
             if (!slot) {
@@ -106,33 +117,68 @@ struct Arg {
                     vb::raise(vb::err::ArgumentNotOptional);
                 }
             }
+            if constexpr (inPlace && std::is_same_v<T, vb::Variant>) {
+                bound = slot;
+                return;
+            } else if constexpr (inPlace) {
+                if (slot->isString()) {
+                    bound = &slot->str();
+                    return;
+                }
+            }
             value = fromVariant<T>(*slot);
         }
     }
     P get() {
         if constexpr (variantRef) return slot ? *slot : missing;
-        else return value;
+        else if constexpr (inPlace) return bound ? *bound : value;
+        else if constexpr (std::is_reference_v<P>) return value;
+        else return std::move(value);  // a by-value parameter: get is called once
     }
     void writeBack() {
         if constexpr (byRef && !variantRef) {
-            if (slot) *slot = toVariant(value);
+            if (slot) *slot = toVariant(std::move(value));  // after the call, value is done with
         }
+    }
+};
+
+// The arguments bound to parameters P..., each bound in place and in parameter order, so the
+// first argument that cannot be converted is the one reported.
+template <class... P>
+struct Bound {
+    Bound(std::span<vb::Variant>, size_t) {}
+    void writeBack() {}
+};
+template <class P0, class... Rest>
+struct Bound<P0, Rest...> {
+    Arg<P0> head;
+    Bound<Rest...> tail;
+
+    Bound(std::span<vb::Variant> args, size_t i) : head(i < args.size() ? &args[i] : nullptr), tail(args, i + 1) {}
+    template <size_t I>
+    auto& at() {
+        if constexpr (I == 0) return head;
+        else return tail.template at<I - 1>();
+    }
+    void writeBack() {
+        head.writeBack();
+        tail.writeBack();
     }
 };
 
 template <auto Fn, class I, class R, class... P, size_t... Is>
 vb::Variant invokeWith(IDispatch* self, std::span<vb::Variant> args, std::index_sequence<Is...>) {
     if (args.size() > sizeof...(P)) vb::raise(450);
-    std::tuple<Arg<P>...> bound{Arg<P>(Is < args.size() ? &args[Is] : nullptr)...};
+    Bound<P...> bound(args, 0);
     I* obj = static_cast<I*>(self);
     if constexpr (std::is_void_v<R>) {
-        (obj->*Fn)(std::get<Is>(bound).get()...);
-        (std::get<Is>(bound).writeBack(), ...);
+        (obj->*Fn)(bound.template at<Is>().get()...);
+        bound.writeBack();
         return {};
     } else {
-        R result = (obj->*Fn)(std::get<Is>(bound).get()...);
-        (std::get<Is>(bound).writeBack(), ...);
-        return toVariant(result);
+        R result = (obj->*Fn)(bound.template at<Is>().get()...);
+        bound.writeBack();
+        return toVariant(std::move(result));
     }
 }
 

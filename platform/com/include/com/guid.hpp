@@ -21,6 +21,9 @@ struct GUID {
 
     // Upper-case, braced registry form.
     std::string toString() const;
+    // Appends the same form to `out`, for keys built around it.
+    void appendTo(std::string& out) const;
+    static constexpr size_t kTextSize = 38;  // the braced form's length
 
     // Accepts the braced or bare form in either letter case; nullopt when malformed.
     static constexpr std::optional<GUID> parse(std::string_view text) noexcept;

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "com/unknown.hpp"
@@ -65,14 +64,26 @@ struct InterfaceInfo {
     void assignDispIds();
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    static constexpr uint32_t kNoName = UINT32_MAX;
+    // One entry of the name index: an open-addressed table, so a look-up reads one or two
+    // adjacent entries and the folded name text, all in contiguous memory.
+    struct NameEntry {
+        uint32_t hash = 0;
+        DispId id = DISPID_UNKNOWN;
+        uint32_t at = kNoName;  // the folded name is foldedNames_[at, at + size); kNoName: free
+        uint32_t size = 0;
     };
-    // Made by assignDispIds: the id of each name (ASCII letters lower-cased), and each
-    // member's position by id and kind. Empty before, when idOf and find walk the members.
-    std::unordered_map<std::string, DispId, NameHash, std::equal_to<>> idsByName_;
-    std::unordered_map<uint64_t, size_t> membersById_;
+
+    // Made by assignDispIds; empty before, when idOf and find walk the members.
+    // The id of each name (ASCII letters lower-cased), the first member of a name answering;
+    // the table's size is a power of two and at least twice the number of members.
+    std::vector<NameEntry> names_;
+    std::string foldedNames_;
+    // The member answering each (id, kind): position + 1, 0 for none, at
+    // [idSlot(id) * 4 + kind's bit number]. Ids are dense by construction: 0, -4, and
+    // 0x60030000 + n for n below idCount_ - 2.
+    std::vector<uint32_t> memberAt_;
+    uint32_t idCount_ = 0;
 };
 
 // Compares names as the runtime does (ASCII letters without regard to case).

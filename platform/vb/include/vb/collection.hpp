@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,12 +39,15 @@ public:
 private:
     struct Entry {
         Variant item;
-        std::optional<std::string> foldedKey;
+        bool keyed = false;  // keys_ holds one key for it
     };
     size_t positionOf(const Variant& index) const;
+    size_t positionOfKey(std::string_view key) const;  // 5 when not held
 
     std::vector<Entry> items_;
-    std::unordered_map<std::string, size_t> keys_;  // folded key -> index into items_
+    // Folded key -> index into items_; the one copy of each key (Remove finds an item's key
+    // here by its index, in the walk that renumbers the later items anyway).
+    std::unordered_map<std::string, size_t> keys_;
 };
 
 }  // namespace vb
