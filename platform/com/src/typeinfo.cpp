@@ -61,18 +61,22 @@ uint32_t kindColumn(InvokeKind kind) noexcept {
 
 }  // namespace
 
+size_t InterfaceInfo::nameSlot(std::string_view name, uint32_t hash) const {
+    const size_t mask = names_.size() - 1;
+    size_t i = hash & mask;
+    for (; names_[i].at != kNoName; i = (i + 1) & mask) {
+        const NameEntry& e = names_[i];
+        if (e.hash == hash && e.size == name.size() && sameName(std::string_view(foldedNames_).substr(e.at, e.size), name)) {
+            break;
+        }
+    }
+    return i;
+}
+
 DispId InterfaceInfo::idOf(std::string_view name) const {
     if (!names_.empty()) {
-        const uint32_t hash = foldedHash(name);
-        const size_t mask = names_.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const NameEntry& e = names_[i];
-            if (e.at == kNoName) return DISPID_UNKNOWN;
-            if (e.hash == hash && e.size == name.size() &&
-                sameName(std::string_view(foldedNames_).substr(e.at, e.size), name)) {
-                return e.id;
-            }
-        }
+        const NameEntry& e = names_[nameSlot(name, foldedHash(name))];
+        return e.at == kNoName ? DISPID_UNKNOWN : e.id;
     }
     for (const auto& m : members) {
         if (sameName(m.name, name)) return m.dispId;
@@ -95,19 +99,19 @@ const MemberInfo* InterfaceInfo::find(DispId id, InvokeKind kind) const {
 }
 
 void InterfaceInfo::assignDispIds() {
+    size_t capacity = 8;
+    while (capacity < members.size() * 2) capacity *= 2;
+    names_.assign(capacity, NameEntry{});
+    foldedNames_.clear();
     DispId next = kFirstSequentialId;
-    for (size_t i = 0; i < members.size(); ++i) {
-        MemberInfo& m = members[i];
-        // Accessors of one property share its id: take the id of an earlier namesake.
-        bool shared = false;
-        for (size_t j = 0; j < i; ++j) {
-            if (sameName(members[j].name, m.name)) {
-                m.dispId = members[j].dispId;
-                shared = true;
-                break;
-            }
+    for (MemberInfo& m : members) {
+        const uint32_t hash = foldedHash(m.name);
+        NameEntry& entry = names_[nameSlot(m.name, hash)];
+        // Accessors of one property share its id: the first namesake's, which answers for the name.
+        if (entry.at != kNoName) {
+            m.dispId = entry.id;
+            continue;
         }
-        if (shared) continue;
         if ((m.flags & kMemberNewEnum) == kMemberNewEnum) {
             m.dispId = DISPID_NEWENUM;
         } else if (m.flags & kMemberDefault) {
@@ -115,37 +119,18 @@ void InterfaceInfo::assignDispIds() {
         } else {
             m.dispId = next++;
         }
+        entry = NameEntry{hash, m.dispId, static_cast<uint32_t>(foldedNames_.size()), static_cast<uint32_t>(m.name.size())};
+        for (char c : m.name) foldedNames_ += lowerAscii(c);
     }
 
     idCount_ = static_cast<uint32_t>(next - kFirstSequentialId) + 2;
     memberAt_.assign(static_cast<size_t>(idCount_) * 4, 0);
-    size_t capacity = 8;
-    while (capacity < members.size() * 2) capacity *= 2;
-    names_.assign(capacity, NameEntry{});
-    foldedNames_.clear();
-    const size_t mask = capacity - 1;
     for (size_t i = 0; i < members.size(); ++i) {
         const MemberInfo& m = members[i];
         if (const uint32_t column = kindColumn(m.kind); column != UINT32_MAX) {
             uint32_t& at = memberAt_[idSlot(m.dispId, idCount_) * 4 + column];
             if (at == 0) at = static_cast<uint32_t>(i + 1);  // the first of a kind answers, as the walk did
         }
-
-        const uint32_t hash = foldedHash(m.name);
-        size_t slot = hash & mask;
-        bool known = false;
-        for (; names_[slot].at != kNoName; slot = (slot + 1) & mask) {
-            const NameEntry& e = names_[slot];
-            if (e.hash == hash && e.size == m.name.size() &&
-                sameName(std::string_view(foldedNames_).substr(e.at, e.size), m.name)) {
-                known = true;  // a namesake came first and answers for the name
-                break;
-            }
-        }
-        if (known) continue;
-        names_[slot] = NameEntry{hash, m.dispId, static_cast<uint32_t>(foldedNames_.size()),
-                                 static_cast<uint32_t>(m.name.size())};
-        for (char c : m.name) foldedNames_ += lowerAscii(c);
     }
 }
 

@@ -74,6 +74,10 @@ private:
         uint32_t size = 0;
     };
 
+    // The slot of `name` (whose folded hash is `hash`) in names_, or the free slot where it
+    // would go. names_ must not be empty.
+    size_t nameSlot(std::string_view name, uint32_t hash) const;
+
     // Made by assignDispIds; empty before, when idOf and find walk the members.
     // The id of each name (ASCII letters lower-cased), the first member of a name answering;
     // the table's size is a power of two and at least twice the number of members.
