@@ -26,7 +26,8 @@ KnownPassword& knownPassword() {
 
 std::string workspacePassword() {
     KnownPassword& kept = knownPassword();
-    const std::string registryFile = registry::Registry::defaultFile().string();
+    const registry::Registry settings;
+    const std::string& registryFile = settings.file().native();
     if (!kept.known || kept.registryFile != registryFile) {
         std::string password = tessaline::workspacePassword();
         kept = {true, registryFile, std::move(password)};

@@ -50,23 +50,61 @@ GUID classIdOf(std::string_view progIdOrClsid) {
     return *g;
 }
 
-ComPtr<IUnknown> createInstance(const GUID& clsid, const GUID& iid) {
-    registry::Registry reg;
-    std::optional<std::string> path;
-    // "CLSID\{clsid}\InprocServer32", made in one piece.
+namespace {
+
+// The server of `clsid` as the registry names it: "CLSID\{clsid}\InprocServer32", made in one
+// piece, loaded.
+GetClassObjectFn resolveServer(const registry::Registry& reg, const GUID& clsid) {
     static constexpr std::string_view kHead = "CLSID\\", kTail = "\\InprocServer32";
     std::string key;
     key.reserve(kHead.size() + GUID::kTextSize + kTail.size());
     key += kHead;
     clsid.appendTo(key);
     key += kTail;
+    std::optional<std::string> path;
     try {
         path = reg.readValue(registry::HKEY_CLASSES_ROOT, key, "");
     } catch (const vb::Error&) {
         cantCreate();
     }
     if (!path || path->empty()) cantCreate();
-    GetClassObjectFn getClassObject = loadServer(*path);
+    return loadServer(*path);
+}
+
+// A class resolved from the registry, kept while the registry file and its content are the
+// ones it was resolved from: a program creates objects of a few classes many times, and the
+// answer cannot differ until the file does. Per thread, so it needs no lock.
+struct ResolvedClass {
+    GUID clsid;
+    std::string registryFile;
+    std::shared_ptr<const void> contents;
+    GetClassObjectFn getClassObject;
+};
+
+GetClassObjectFn serverOf(const GUID& clsid) {
+    thread_local std::vector<ResolvedClass> resolved;
+    const registry::Registry reg;
+    std::shared_ptr<const void> contents;
+    try {
+        contents = reg.contents();
+    } catch (const vb::Error&) {
+        cantCreate();
+    }
+    const auto kept = std::find_if(resolved.begin(), resolved.end(), [&](const ResolvedClass& c) { return c.clsid == clsid; });
+    if (kept != resolved.end() && kept->contents == contents && kept->registryFile == reg.file().native()) {
+        return kept->getClassObject;
+    }
+    const GetClassObjectFn fn = resolveServer(reg, clsid);
+    ResolvedClass fresh{clsid, reg.file().native(), std::move(contents), fn};
+    if (kept != resolved.end()) *kept = std::move(fresh);
+    else resolved.push_back(std::move(fresh));
+    return fn;
+}
+
+}  // namespace
+
+ComPtr<IUnknown> createInstance(const GUID& clsid, const GUID& iid) {
+    GetClassObjectFn getClassObject = serverOf(clsid);
     void* factoryOut = nullptr;
     if (getClassObject(clsid, IClassFactory::iid, &factoryOut) != S_OK || !factoryOut) cantCreate();
     auto factory = ComPtr<IClassFactory>::adopt(static_cast<IClassFactory*>(factoryOut));

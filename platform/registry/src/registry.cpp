@@ -107,25 +107,51 @@ std::string_view rootName(Root root) noexcept {
     return "";
 }
 
-Registry::Registry() : file_(defaultFile()) {}
+Registry::Registry() : file_(sharedDefaultFile()) {}
 
-Registry::Registry(std::filesystem::path file) : file_(std::move(file)) {}
+Registry::Registry(std::filesystem::path file) : file_(std::make_shared<const std::filesystem::path>(std::move(file))) {}
 
-std::filesystem::path Registry::defaultFile() {
-    if (const char* named = std::getenv("TESSALINE_REGISTRY"); named && *named) return named;
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
-    std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-        config = xdg;
-    } else {
-        config = homeFolder() / ".config";
+std::filesystem::path Registry::defaultFile() { return *sharedDefaultFile(); }
+
+// Handles are made for every object a program creates, so the resolved path is kept per thread
+// with the variables it came from, and resolved again when any of them differs (an unset
+// variable and an empty one name the same file). Without HOME the account's home folder
+// decides, so the user id is part of what is compared.
+std::shared_ptr<const std::filesystem::path> Registry::sharedDefaultFile() {
+    struct Resolved {
+        std::string named, xdg, home;
+        uid_t user = 0;
+        std::shared_ptr<const std::filesystem::path> file;
+    };
+    thread_local Resolved resolved;
+    auto text = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return std::string_view(value ? value : "");
+    };
+    const std::string_view named = text("TESSALINE_REGISTRY"), xdg = text("XDG_CONFIG_HOME"), home = text("HOME");
+    const uid_t user = home.empty() ? ::getuid() : 0;
+    if (resolved.file && resolved.named == named && resolved.xdg == xdg && resolved.home == home &&
+        resolved.user == user) {
+        return resolved.file;
     }
-    return config / "tessaline" / "registry.reg";
+    std::filesystem::path file;
+    if (!named.empty()) {
+        file = named;
+    } else {
+        // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
+        const std::filesystem::path config = xdg.starts_with('/') ? std::filesystem::path(xdg) : homeFolder() / ".config";
+        file = config / "tessaline" / "registry.reg";
+    }
+    resolved = {std::string(named), std::string(xdg), std::string(home), user,
+                std::make_shared<const std::filesystem::path>(std::move(file))};
+    return resolved.file;
 }
+
+std::shared_ptr<const void> Registry::contents() const { return detail::readHive(*file_); }
 
 std::optional<std::string> Registry::readValue(Root root, std::string_view key, std::string_view name) const {
     const KeyPath path = keyPath(root, key);
-    return underSharedLock(file_, [&](const Hive& hive) -> std::optional<std::string> {
+    return underSharedLock(*file_, [&](const Hive& hive) -> std::optional<std::string> {
         const detail::Key* found = hive.find(path);
         const detail::Value* value = found ? found->findValue(name) : nullptr;
         if (!value) return std::nullopt;
@@ -164,7 +190,7 @@ void Registry::apply(const Changes& changes) { applyChanges(changes); }
 
 bool Registry::applyChanges(const Changes& changes) {
     if (changes.empty()) return false;
-    return underExclusiveLock(file_, [&](Hive& hive) {
+    return underExclusiveLock(*file_, [&](Hive& hive) {
         bool changed = false;
         for (const auto& step : changes.steps_) changed = step(hive) || changed;
         return changed;
@@ -192,12 +218,12 @@ bool Registry::deleteKey(Root root, std::string_view key) {
 
 std::vector<std::string> Registry::subkeys(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return underSharedLock(file_, [&](const Hive& hive) { return hive.subkeyNames(path); });
+    return underSharedLock(*file_, [&](const Hive& hive) { return hive.subkeyNames(path); });
 }
 
 std::vector<std::string> Registry::valueNames(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return underSharedLock(file_, [&](const Hive& hive) {
+    return underSharedLock(*file_, [&](const Hive& hive) {
         std::vector<std::string> names;
         if (const detail::Key* found = hive.find(path))
             for (const detail::Value& value : found->values) names.push_back(value.name);
@@ -207,7 +233,7 @@ std::vector<std::string> Registry::valueNames(Root root, std::string_view key) c
 
 bool Registry::keyExists(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return underSharedLock(file_, [&](const Hive& hive) { return hive.exists(path); });
+    return underSharedLock(*file_, [&](const Hive& hive) { return hive.exists(path); });
 }
 
 }  // namespace registry

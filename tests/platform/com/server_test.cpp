@@ -117,6 +117,27 @@ TEST_F(EchoServer, MissingServerFileRaises429) {
     expectVbError(vb::err::CantCreateObject, [] { com::createInstance<_clsEcho>(clsEcho::clsid); });
 }
 
+// Creation keeps what it resolved from the registry between calls; every change of the file
+// in between must still decide the next creation.
+TEST_F(EchoServer, CreationFollowsEachChangeOfTheRegistration) {
+    const std::string serverKey = "CLSID\\" + clsEcho::clsid.toString() + "\\InprocServer32";
+    EXPECT_TRUE(com::createInstance<_clsEcho>(clsEcho::clsid));
+    registry::Registry().writeValue(registry::HKEY_CLASSES_ROOT, serverKey, "", (dir / "gone.so").string());
+    expectVbError(vb::err::CantCreateObject, [] { com::createInstance<_clsEcho>(clsEcho::clsid); });
+    registry::Registry().writeValue(registry::HKEY_CLASSES_ROOT, serverKey, "", server);
+    EXPECT_TRUE(com::createInstance<_clsEcho>(clsEcho::clsid));
+    ASSERT_EQ(regsvr({"-u", server}).exitCode, 0);
+    expectVbError(vb::err::CantCreateObject, [] { com::createInstance<_clsEcho>(clsEcho::clsid); });
+    {
+        // Another registry file named by the environment is another registration.
+        testenv::TempDir other;
+        testenv::ScopedEnv otherFile{"TESSALINE_REGISTRY", (other / "registry.reg").string()};
+        ASSERT_EQ(regsvr({server}).exitCode, 0);
+        EXPECT_TRUE(com::createInstance<_clsEcho>(clsEcho::clsid));
+    }
+    expectVbError(vb::err::CantCreateObject, [] { com::createInstance<_clsEcho>(clsEcho::clsid); });
+}
+
 TEST_F(EchoServer, ListingShowsMembersInVtableOrder) {
     auto r = regsvr({"--list", server});
     ASSERT_EQ(r.exitCode, 0) << r.output;

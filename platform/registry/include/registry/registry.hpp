@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,10 +91,18 @@ public:
     Registry();
     explicit Registry(std::filesystem::path file);
 
-    // The file the environment names: TESSALINE_REGISTRY, else the XDG default.
+    // The file the environment names: TESSALINE_REGISTRY, else the XDG default. Resolved anew
+    // whenever one of the variables it depends on changed since this thread last asked.
     static std::filesystem::path defaultFile();
 
-    const std::filesystem::path& file() const noexcept { return file_; }
+    const std::filesystem::path& file() const noexcept { return *file_; }
+
+    // The content a read of the file would see now, as one object: while the file's content
+    // stays the same, every call returns the very same object; after a change, another one. The
+    // caller keeps the object alive, so an object it holds is never reused for other content.
+    // Lets a caller keep what it worked out from the file until the file changes. Raises as a
+    // read does.
+    std::shared_ptr<const void> contents() const;
 
     // The text of string value `name` of `key`; nullopt when the key or the value does not
     // exist. A value of another type raises 13.
@@ -128,7 +137,10 @@ public:
 private:
     bool applyChanges(const Changes& changes);
 
-    std::filesystem::path file_;
+    // The default file is shared by every handle made in a thread while the environment stays.
+    static std::shared_ptr<const std::filesystem::path> sharedDefaultFile();
+
+    std::shared_ptr<const std::filesystem::path> file_;
 };
 
 }  // namespace registry
