@@ -115,8 +115,9 @@ std::filesystem::path Registry::defaultFile() { return *sharedDefaultFile(); }
 
 // Handles are made for every object a program creates, so the resolved path is kept per thread
 // with the variables it came from, and resolved again when any of them differs (an unset
-// variable and an empty one name the same file). Without HOME the account's home folder
-// decides, so the user id is part of what is compared.
+// variable and an empty one name the same file). Only the variables that decide are read:
+// TESSALINE_REGISTRY when set, else XDG_CONFIG_HOME when absolute, else HOME, and without HOME
+// the account's home folder, so then the user id is what is compared.
 std::shared_ptr<const std::filesystem::path> Registry::sharedDefaultFile() {
     struct Resolved {
         std::string named, xdg, home;
@@ -128,8 +129,18 @@ std::shared_ptr<const std::filesystem::path> Registry::sharedDefaultFile() {
         const char* value = std::getenv(variable);
         return std::string_view(value ? value : "");
     };
-    const std::string_view named = text("TESSALINE_REGISTRY"), xdg = text("XDG_CONFIG_HOME"), home = text("HOME");
-    const uid_t user = home.empty() ? ::getuid() : 0;
+    const std::string_view named = text("TESSALINE_REGISTRY");
+    std::string_view xdg, home;
+    uid_t user = 0;
+    if (named.empty()) {
+        // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
+        xdg = text("XDG_CONFIG_HOME");
+        if (!xdg.starts_with('/')) {
+            xdg = {};
+            home = text("HOME");
+            if (home.empty()) user = ::getuid();
+        }
+    }
     if (resolved.file && resolved.named == named && resolved.xdg == xdg && resolved.home == home &&
         resolved.user == user) {
         return resolved.file;
@@ -138,8 +149,7 @@ std::shared_ptr<const std::filesystem::path> Registry::sharedDefaultFile() {
     if (!named.empty()) {
         file = named;
     } else {
-        // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
-        const std::filesystem::path config = xdg.starts_with('/') ? std::filesystem::path(xdg) : homeFolder() / ".config";
+        const std::filesystem::path config = !xdg.empty() ? std::filesystem::path(xdg) : homeFolder() / ".config";
         file = config / "tessaline" / "registry.reg";
     }
     resolved = {std::string(named), std::string(xdg), std::string(home), user,

@@ -30,25 +30,36 @@ private:
     std::optional<std::string> old_;
 };
 
+// The path is kept between handles while the environment stays, so each step changes one
+// variable from the step before and must still be answered afresh.
 TEST_F(TempRegistryTest, FileComesFromTheEnvironment) {
     const std::string named = (folder_ / "named.reg").string();
     const std::string config = (folder_ / "config").string();
     const std::string home = (folder_ / "home").string();
-    {
-        ScopedEnv registryVar("TESSALINE_REGISTRY", named.c_str());
-        ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
-        EXPECT_EQ(Registry().file(), named);
-    }
-    {
-        ScopedEnv registryVar("TESSALINE_REGISTRY", "");
-        ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
-        EXPECT_EQ(Registry::defaultFile(), folder_ / "config/tessaline/registry.reg");
-    }
-    {
-        ScopedEnv registryVar("TESSALINE_REGISTRY", nullptr);
-        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
-        ScopedEnv homeVar("HOME", home.c_str());
-        EXPECT_EQ(Registry::defaultFile(), folder_ / "home/.config/tessaline/registry.reg");
+    const std::string otherHome = (folder_ / "other").string();
+    struct Step {
+        const char* registry;
+        const char* xdg;
+        const char* homeVar;
+        std::filesystem::path expected;
+    };
+    const Step steps[] = {
+        {named.c_str(), config.c_str(), home.c_str(), named},
+        {"", config.c_str(), home.c_str(), folder_ / "config/tessaline/registry.reg"},
+        {nullptr, config.c_str(), home.c_str(), folder_ / "config/tessaline/registry.reg"},
+        {nullptr, nullptr, home.c_str(), folder_ / "home/.config/tessaline/registry.reg"},
+        {nullptr, "relative/config", home.c_str(), folder_ / "home/.config/tessaline/registry.reg"},
+        {nullptr, "relative/config", otherHome.c_str(), folder_ / "other/.config/tessaline/registry.reg"},
+        {nullptr, config.c_str(), otherHome.c_str(), folder_ / "config/tessaline/registry.reg"},
+        {named.c_str(), config.c_str(), otherHome.c_str(), named},
+    };
+    for (const Step& step : steps) {
+        ScopedEnv registryVar("TESSALINE_REGISTRY", step.registry);
+        ScopedEnv xdg("XDG_CONFIG_HOME", step.xdg);
+        ScopedEnv homeVar("HOME", step.homeVar);
+        SCOPED_TRACE(step.expected.string());
+        EXPECT_EQ(Registry::defaultFile(), step.expected);
+        EXPECT_EQ(Registry().file(), step.expected);
     }
 }
 
