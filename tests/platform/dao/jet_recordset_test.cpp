@@ -109,6 +109,36 @@ TEST_F(RecordsetTest, FieldsByNameAreTheFirstOfTheirName) {
     }
 }
 
+// Results of one statement run with other values are results of their own: an expression
+// column takes its type from each result's own values, a result kept open keeps its fields,
+// and a field is found by name in each.
+TEST_F(RecordsetTest, ResultsOfOneStatementKeepTheirOwnFields) {
+    const struct {
+        const char* query;
+        int16_t type;     // of the expression column
+        int32_t size;
+        vb::Variant value;
+    } cases[] = {
+        {"SELECT MAX(FirstName) AS Top, ContactID FROM Contacts WHERE ContactID = 2", dao::dbMemo, 0, vb::Variant("Bob")},
+        {"SELECT MAX(FirstName) AS Top, ContactID FROM Contacts WHERE ContactID = 99", dao::dbLong, 4, vb::Null},
+        {"SELECT MAX(FirstName) AS Top, ContactID FROM Contacts WHERE ContactID = 4", dao::dbMemo, 0, vb::Variant("Dan")},
+        {"SELECT MAX(ContactID) AS Top, ContactID FROM Contacts WHERE ContactID = 3", dao::dbLong, 4, vb::Variant(int32_t{3})},
+    };
+    std::vector<com::ComPtr<dao::Recordset>> kept;
+    for (const auto& c : cases) kept.push_back(db->OpenRecordset(c.query));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(cases[i].query);
+        auto fields = kept[i]->get_Fields();
+        ASSERT_EQ(fields->get_Count(), 2);
+        auto top = fields->get_Item(vb::Variant("top"));
+        EXPECT_EQ(top->get_Name(), "Top");
+        EXPECT_EQ(top->get_Type(), cases[i].type);
+        EXPECT_EQ(top->get_Size(), cases[i].size);
+        EXPECT_EQ(kept[i]->get_Collect(vb::Variant("TOP")), cases[i].value);
+        EXPECT_EQ(fields->get_Item(vb::Variant("contactid"))->get_Type(), dao::dbLong);
+    }
+}
+
 TEST_F(RecordsetTest, OutlivesItsDatabaseButNotItsClose) {
     auto rs = db->OpenRecordset("SELECT FirstName FROM Contacts");
     db->Close();
