@@ -31,6 +31,8 @@ std::optional<ContentLine> parseContentLine(std::string_view logical, std::strin
 
 // Escapes a text value: backslash, comma, semicolon and line feed.
 std::string escapeText(std::string_view text);
+// The same, appended to `out`.
+void appendEscapedText(std::string& out, std::string_view text);
 // Undoes the escapes of a text value ("\n" and "\N" give a line feed); an unknown escape
 // is kept as written.
 std::string unescapeText(std::string_view raw);
