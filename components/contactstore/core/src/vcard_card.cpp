@@ -193,8 +193,23 @@ std::optional<VCardField> classify(const ContentLine& line) {
     if (n == "URL") return VCardField::URL;
     if (n == "CATEGORIES") return VCardField::CATEGORIES;
     if (n == "NOTE") return VCardField::NOTE;
-    const std::vector<std::string> types = line.types();
-    const auto has = [&](std::string_view t) { return std::find(types.begin(), types.end(), t) != types.end(); };
+    if (n != "TEL" && n != "ADR") return std::nullopt;
+    // The types that decide, as bits: one walk over the parameters, nothing built.
+    static constexpr std::string_view kDeciding[] = {"PAGER", "CAR", "ISDN",  "MODEM",   "BBS",  "VIDEO",
+                                                     "MSG",   "PCS", "TEXT",  "TEXTPHONE", "FAX", "HOME",
+                                                     "OTHER", "X-OTHER", "CELL", "WORK"};
+    uint32_t types = 0;
+    line.forEachType([&](std::string_view t) {
+        for (std::size_t i = 0; i < std::size(kDeciding); ++i) {
+            if (t == kDeciding[i]) types |= 1u << i;
+        }
+    });
+    const auto has = [&](std::string_view t) {
+        for (std::size_t i = 0; i < std::size(kDeciding); ++i) {
+            if (kDeciding[i] == t) return (types >> i & 1u) != 0;
+        }
+        return false;
+    };
     const bool other = has("OTHER") || has("X-OTHER");
     if (n == "TEL") {
         for (const char* t : {"PAGER", "CAR", "ISDN", "MODEM", "BBS", "VIDEO", "MSG", "PCS", "TEXT",
