@@ -249,6 +249,16 @@ std::string standardTextOf(const std::vector<std::string>& parts, const Property
     return info.part < parts.size() ? parts[info.part] : std::string();
 }
 
+// The same as a view into `parts`, or into `storage`, which then holds it.
+std::string_view standardPartOf(const std::vector<std::string>& parts, const PropertyInfo& info,
+                                std::string& storage) {
+    if (fieldInfo(info.field).shape == FieldShape::List) {
+        storage = standardTextOf(parts, info);
+        return storage;
+    }
+    return info.part < parts.size() ? std::string_view(parts[info.part]) : std::string_view();
+}
+
 // The escaped parts joined by the field's separator: the value of a standard line.
 std::string renderStandardValue(FieldShape shape, const std::vector<std::string_view>& parts) {
     std::size_t size = parts.size();
@@ -361,9 +371,13 @@ bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
     return false;
 }
 
+// A line as read: its physical lines joined by CR LF, and, when it was folded, the logical
+// line they unfold to (an unfolded line is its own logical line, held once).
 struct LogicalLine {
-    std::string text;
     std::string physical;
+    std::string unfolded;
+    bool folded = false;
+    std::string_view text() const { return folded ? std::string_view(unfolded) : std::string_view(physical); }
 };
 
 std::vector<LogicalLine> unfold(std::string_view text, std::string& reason) {
@@ -385,12 +399,15 @@ std::vector<LogicalLine> unfold(std::string_view text, std::string& reason) {
                 reason = "line " + std::to_string(number) + " continues no line";
                 return {};
             }
-            lines.back().text.append(physical.substr(1));
-            lines.back().physical.append("\r\n").append(physical);
+            LogicalLine& last = lines.back();
+            if (!last.folded) last.unfolded = last.physical;
+            last.folded = true;
+            last.unfolded.append(physical.substr(1));
+            last.physical.append("\r\n").append(physical);
             continue;
         }
         if (physical.empty()) continue;
-        lines.push_back({std::string(physical), std::string(physical)});
+        lines.push_back({std::string(physical), std::string(), false});
     }
     return lines;
 }
@@ -438,11 +455,11 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
     std::vector<LogicalLine> logical = unfold(text, reason);
     if (!reason.empty()) return InvalidCard{reason};
     if (logical.empty()) return InvalidCard{"empty file"};
-    if (!isMarker(logical.front().text, "BEGIN:VCARD")) return InvalidCard{"does not begin with BEGIN:VCARD"};
+    if (!isMarker(logical.front().text(), "BEGIN:VCARD")) return InvalidCard{"does not begin with BEGIN:VCARD"};
     std::size_t endAt = 0;
     for (std::size_t i = 1; i < logical.size() && endAt == 0; ++i) {
-        if (isMarker(logical[i].text, "BEGIN:VCARD")) return InvalidCard{"holds a vCard inside a vCard"};
-        if (isMarker(logical[i].text, "END:VCARD")) endAt = i;
+        if (isMarker(logical[i].text(), "BEGIN:VCARD")) return InvalidCard{"holds a vCard inside a vCard"};
+        if (isMarker(logical[i].text(), "END:VCARD")) endAt = i;
     }
     if (endAt == 0) return InvalidCard{"has no END:VCARD"};
     if (endAt + 1 != logical.size()) return InvalidCard{"holds more than one vCard or text after END:VCARD"};
@@ -456,8 +473,14 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
     std::array<std::optional<std::string>, kPropertyCount> privateValue;
     doc.lines.reserve(endAt - 1);
     for (std::size_t i = 1; i < endAt; ++i) {
-        std::optional<ContentLine> parsed = parseContentLine(logical[i].text, std::move(logical[i].physical));
-        if (!parsed) return InvalidCard{"line \"" + logical[i].text.substr(0, 40) + "\" is not a vCard content line"};
+        // Parsed from the logical text, which may be the physical text itself: that is moved
+        // into the line only afterwards.
+        std::optional<ContentLine> parsed = parseContentLine(logical[i].text(), std::string());
+        if (!parsed) {
+            return InvalidCard{"line \"" + std::string(logical[i].text().substr(0, 40)) +
+                               "\" is not a vCard content line"};
+        }
+        parsed->physical = std::move(logical[i].physical);
         doc.lines.push_back({std::move(*parsed)});
     }
     for (CardLine& cl : doc.lines) {
@@ -500,9 +523,19 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
             if (exact) value = *exact;
             continue;
         }
-        const std::string standard =
-            standardForm(info.id, standardTextOf(standardParts[static_cast<std::size_t>(info.field)], info));
-        value = exact && standardForm(info.id, *exact) == standard ? *exact : fromStandardForm(info.id, standard);
+        std::string textStorage;
+        std::string formStorage;
+        const std::string_view text =
+            standardPartOf(standardParts[static_cast<std::size_t>(info.field)], info, textStorage);
+        const std::string_view standard = standardFormOf(info, text, formStorage);
+        if (exact) {
+            std::string exactStorage;
+            if (standardFormOf(info, *exact, exactStorage) == standard) {
+                value = *exact;
+                continue;
+            }
+        }
+        value = fromStandardForm(info.id, standard);
     }
     return card;
 }
