@@ -122,18 +122,26 @@ std::string escapeText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The escape letter of each byte that a text value escapes, 0 for the others.
+constexpr std::array<char, 256> kEscapeLetter = [] {
+    std::array<char, 256> letters{};
+    letters[static_cast<unsigned char>('\\')] = '\\';
+    letters[static_cast<unsigned char>(',')] = ',';
+    letters[static_cast<unsigned char>(';')] = ';';
+    letters[static_cast<unsigned char>('\n')] = 'n';
+    return letters;
+}();
+
+}  // namespace
+
 void appendEscapedText(std::string& out, std::string_view text) {
     // Runs without a character to escape are copied whole.
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char escaped;
-        switch (text[i]) {
-            case '\\': escaped = '\\'; break;
-            case ',': escaped = ','; break;
-            case ';': escaped = ';'; break;
-            case '\n': escaped = 'n'; break;
-            default: continue;
-        }
+        const char escaped = kEscapeLetter[static_cast<unsigned char>(text[i])];
+        if (escaped == 0) continue;
         out.append(text.data() + from, i - from);
         out += '\\';
         out += escaped;

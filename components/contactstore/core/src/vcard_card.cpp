@@ -41,15 +41,25 @@ std::string plainText(std::string_view v) {
     return out;
 }
 
+// True for the bytes a content line cannot carry: control characters other than tab and line
+// feed (carriage return among them).
+constexpr std::array<bool, 256> kControl = [] {
+    std::array<bool, 256> control{};
+    for (int c = 0; c < 0x20; ++c) control[static_cast<std::size_t>(c)] = c != '\t' && c != '\n';
+    control[0x7F] = true;
+    return control;
+}();
+
+bool hasControl(std::string_view v) {
+    for (const char ch : v) {
+        if (kControl[static_cast<unsigned char>(ch)]) return true;
+    }
+    return false;
+}
+
 // True when plainText would give `v` back unchanged: no carriage return, no control character
 // other than tab and line feed.
-bool isPlainText(std::string_view v) {
-    for (char ch : v) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return false;
-    }
-    return true;
-}
+bool isPlainText(std::string_view v) { return !hasControl(v); }
 
 // The entries of a category text between commas, blanks and line feeds trimmed, empty ones
 // left out; each is a view into `text`.
@@ -143,13 +153,7 @@ std::optional<std::string> canonicalNumber(std::string_view text) {
 }
 
 // Private values travel as escaped text unless they hold characters a content line cannot.
-bool needsBase64(std::string_view v) {
-    for (char ch : v) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return true;
-    }
-    return false;
-}
+bool needsBase64(std::string_view v) { return hasControl(v); }
 
 std::optional<std::string> decodePrivate(const ContentLine& line) {
     bool base64 = false;
