@@ -28,6 +28,23 @@ constexpr bool isSpecial(char c) {
     }
 }
 
+// What a character is to the translation, looked up in one table read: a character of a word
+// (isWordChar), one the translation looks at (isSpecial), a blank (isBlank).
+constexpr uint8_t kWordClass = 1;
+constexpr uint8_t kSpecialClass = 2;
+constexpr uint8_t kBlankClass = 4;
+constexpr std::array<uint8_t, 256> kClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int i = 0; i < 256; ++i) {
+        const char c = static_cast<char>(i);
+        classes[static_cast<size_t>(i)] = static_cast<uint8_t>((isWordChar(c) ? kWordClass : 0) |
+                                                               (isSpecial(c) ? kSpecialClass : 0) |
+                                                               (isBlank(c) ? kBlankClass : 0));
+    }
+    return classes;
+}();
+inline uint8_t classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
 // Appends `text` as a SQLite string literal: 'text' with inner apostrophes doubled.
 void appendQuoted(std::string& out, std::string_view text) {
     out += '\'';
@@ -196,7 +213,61 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
     size_t i = 0;
     while (i < in.size()) {
         const char c = in[i];
-        if (c == '\'' || c == '"') {
+        const uint8_t k = classOf(c);
+        if (k & kWordClass) {
+            size_t j = i + 1;
+            while (j < in.size() && (classOf(in[j]) & kWordClass)) ++j;
+            const std::string_view word = in.substr(i, j - i);
+            const bool number = isDigit(c);
+            if (number) {
+                const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
+                t.copyText(i, j);
+                if (integer) t.parameter(Literal{false, *integer, {}});
+                else if (t.shapes) t.shape.copy(i, j);
+            } else {
+                // The words the translation acts on, told apart by their length first.
+                enum class Keyword { None, True, False, Select, From, Ordering };
+                Keyword keyword = Keyword::None;
+                switch (word.size()) {
+                    case 4:
+                        if (equalsNoCase(word, "TRUE")) keyword = Keyword::True;
+                        else if (equalsNoCase(word, "FROM")) keyword = Keyword::From;
+                        break;
+                    case 5:
+                        if (equalsNoCase(word, "FALSE")) keyword = Keyword::False;
+                        else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) keyword = Keyword::Ordering;
+                        break;
+                    case 6:
+                        if (equalsNoCase(word, "SELECT")) keyword = Keyword::Select;
+                        break;
+                    default: break;
+                }
+                if (keyword == Keyword::True) {
+                    t.both("(-1)");
+                } else if (keyword == Keyword::False) {
+                    t.both("0");
+                } else {
+                    t.copyBoth(i, j);
+                    if (keyword == Keyword::Select) t.clauses.innermost().columnList = true;
+                    else if (keyword == Keyword::From) t.clauses.innermost().columnList = false;
+                    else if (keyword == Keyword::Ordering) t.clauses.innermost().ordering = true;
+                }
+            }
+            lastWord = word;
+            i = j;
+        } else if (!(k & kSpecialClass)) {
+            // A run of blanks, operators and punctuation, copied whole.
+            size_t j = i;
+            bool blanksOnly = true;
+            for (; j < in.size(); ++j) {
+                const uint8_t next = classOf(in[j]);
+                if (next & kSpecialClass) break;
+                if (!(next & kBlankClass)) blanksOnly = false;
+            }
+            if (!blanksOnly) lastWord = {};
+            t.copyBoth(i, j);
+            i = j;
+        } else if (c == '\'' || c == '"') {
             // A quoted literal; the quote doubled inside stands for itself.
             std::string body;
             size_t j = i + 1;
@@ -253,32 +324,13 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
             ++i;
         } else if (c == ';' && statement) {
             for (size_t j = i + 1; j < in.size(); ++j) {
-                if (!isBlank(in[j])) t.moreAfterEnd = true;
+                if (!(classOf(in[j]) & kBlankClass)) {
+                    t.moreAfterEnd = true;
+                    break;
+                }
             }
             t.finish();
             return {t.bindable, t.moreAfterEnd};
-        } else if (isWordChar(c)) {
-            size_t j = i;
-            while (j < in.size() && isWordChar(in[j])) ++j;
-            const std::string_view word = in.substr(i, j - i);
-            const bool number = isDigit(c);
-            if (number) {
-                const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
-                t.copyText(i, j);
-                if (integer) t.parameter(Literal{false, *integer, {}});
-                else if (t.shapes) t.shape.copy(i, j);
-            } else if (equalsNoCase(word, "TRUE")) {
-                t.both("(-1)");
-            } else if (equalsNoCase(word, "FALSE")) {
-                t.both("0");
-            } else {
-                t.copyBoth(i, j);
-                if (equalsNoCase(word, "SELECT")) t.clauses.innermost().columnList = true;
-                else if (equalsNoCase(word, "FROM")) t.clauses.innermost().columnList = false;
-                else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) t.clauses.innermost().ordering = true;
-            }
-            lastWord = word;
-            i = j;
         } else if (c == '(' || c == ')' || c == '?' || c == ':' || c == '@' || c == '$' || c == ';') {
             lastWord = {};
             if (c == '(') {
@@ -290,15 +342,6 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
             }
             t.copyBoth(i, i + 1);
             ++i;
-        } else {
-            // A run of blanks, operators and punctuation, copied whole.
-            size_t j = i;
-            while (j < in.size() && !isSpecial(in[j])) {
-                if (!isBlank(in[j])) lastWord = {};
-                ++j;
-            }
-            t.copyBoth(i, j);
-            i = j;
         }
     }
     t.finish();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
 
 #include "jet_database.hpp"
 #include "jet_errors.hpp"
@@ -12,14 +13,33 @@ namespace {
 constexpr int kMaxTransactionLevels = 5;  // Jet nests at most five
 }
 
+namespace {
+
+// Whether a connect string's key, blanks around it aside, is "pwd" without regard to case.
+// Every open passes its connect string through here: an ASCII key is compared in place.
+bool isPasswordKey(std::string_view key) {
+    const size_t first = key.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    key = key.substr(first, key.find_last_not_of(' ') + 1 - first);
+    bool ascii = true;
+    for (const char c : key) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) return vb::foldCase(key) == "pwd";
+    if (key.size() != 3) return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    return lower(key[0]) == 'p' && lower(key[1]) == 'w' && lower(key[2]) == 'd';
+}
+
+}  // namespace
+
 std::string passwordFromConnect(const std::string& connect) {
+    const std::string_view text(connect);
     size_t start = 0;
-    while (start <= connect.size()) {
-        size_t end = connect.find(';', start);
-        if (end == std::string::npos) end = connect.size();
-        const std::string part = connect.substr(start, end - start);
+    while (start <= text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view part = text.substr(start, end - start);
         const size_t eq = part.find('=');
-        if (eq != std::string::npos && vb::foldCase(vb::Trim(part.substr(0, eq))) == "pwd") return part.substr(eq + 1);
+        if (eq != std::string_view::npos && isPasswordKey(part.substr(0, eq))) return std::string(part.substr(eq + 1));
         start = end + 1;
     }
     return "";

@@ -197,6 +197,8 @@ public:
         SQLSMALLINT columns = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(s.stmt, &columns))) link.fail(SQL_HANDLE_STMT, s.stmt);
         ResultSet result;
+        std::vector<ResultColumn> described;
+        described.reserve(static_cast<size_t>(std::max<SQLSMALLINT>(columns, 0)));
         std::vector<Kind> kinds;
         for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i) {
             SQLCHAR name[256] = {0};
@@ -206,9 +208,10 @@ public:
                 link.fail(SQL_HANDLE_STMT, s.stmt);
             }
             kinds.push_back(kindOf(type));
-            result.columns.push_back({reinterpret_cast<char*>(name), daoType(kinds.back()),
-                                      static_cast<int32_t>(std::min<SQLULEN>(size, INT32_MAX))});
+            described.push_back({reinterpret_cast<char*>(name), daoType(kinds.back()),
+                                 static_cast<int32_t>(std::min<SQLULEN>(size, INT32_MAX))});
         }
+        result.columns = std::make_shared<const ResultColumns>(std::move(described));
         for (;;) {
             const SQLRETURN rc = SQLFetch(s.stmt);
             if (rc == SQL_NO_DATA) break;

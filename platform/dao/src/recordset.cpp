@@ -39,16 +39,15 @@ private:
 
 class RecordsetImpl final : public com::Object<RecordsetImpl, Recordset> {
 public:
-    RecordsetImpl(ResultSet data, CountConvention convention)
-        : data_(std::make_shared<const ResultSet>(std::move(data))), convention_(convention) {
-        if (!data_->rows.empty()) visited_ = 1;
+    RecordsetImpl(ResultSet data, CountConvention convention) : data_(std::move(data)), convention_(convention) {
+        if (!data_.rows.empty()) visited_ = 1;
     }
 
     bool get_BOF() override { return open().rows.empty() || pos_ < 0; }
     bool get_Eof() override { return open().rows.empty() || pos_ >= rowCount(); }
     int32_t get_RecordCount() override {
         open();
-        if (convention_ == CountConvention::UnknownUntilEnd && !reachedEnd_ && !data_->rows.empty()) return -1;
+        if (convention_ == CountConvention::UnknownUntilEnd && !reachedEnd_ && !data_.rows.empty()) return -1;
         return convention_ == CountConvention::RowsVisited && !reachedEnd_ ? visited_ : rowCount();
     }
     com::ComPtr<Fields> get_Fields() override {
@@ -74,36 +73,38 @@ public:
     }
     void Close() override {
         open();
-        data_.reset();
+        closed_ = true;
+        data_ = ResultSet{};
     }
 
     const ResultSet& open() const {
-        if (!data_) jet::raise(jet::kObjectInvalid, jet::kRecordset);
-        return *data_;
+        if (closed_) jet::raise(jet::kObjectInvalid, jet::kRecordset);
+        return data_;
     }
     size_t columnOf(const vb::Variant& item) const {
         const ResultSet& d = open();
         if (item.isString()) {
             const std::string& name = item.str();
-            if (namesAreAscii(d)) {
+            const ResultColumns& columns = *d.columns;
+            if (columns.namesAscii()) {
                 // Folding ASCII lowers its capitals and nothing else: an ASCII name is compared
                 // with the fields' in place, without folding either. A name outside ASCII
                 // matches none of them so (its bytes differ), but may fold to one of theirs.
                 // Fields are mostly read one after the other, so when no two fields share a
                 // name the search starts after the field found last; otherwise at the first
                 // field, the one a shared name stands for.
-                const size_t n = d.columns.size();
-                const size_t start = uniqueNames_ && lastFound_ + 1 < n ? lastFound_ + 1 : 0;
+                const size_t n = columns.size();
+                const size_t start = columns.uniqueNames() && lastFound_ + 1 < n ? lastFound_ + 1 : 0;
                 for (size_t k = 0, i = start; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
-                    if (equalsIgnoringAsciiCase(d.columns[i].name, name)) {
+                    if (ResultColumns::equalsIgnoringAsciiCase(columns[i].name, name)) {
                         lastFound_ = i;
                         return i;
                     }
                 }
-                if (isAscii(name)) jet::raise(jet::kItemNotFound, jet::kFields);
+                if (ResultColumns::isAscii(name)) jet::raise(jet::kItemNotFound, jet::kFields);
             }
             const std::string wanted = vb::foldCase(name);
-            const std::vector<std::string>& names = foldedNames(d);
+            const std::vector<std::string>& names = columns.foldedNames();
             for (size_t i = 0; i < names.size(); ++i) {
                 if (names[i] == wanted) return i;
             }
@@ -115,10 +116,10 @@ public:
         } catch (...) {
             jet::raise(jet::kItemNotFound, jet::kFields);
         }
-        if (index < 0 || static_cast<size_t>(index) >= d.columns.size()) jet::raise(jet::kItemNotFound, jet::kFields);
+        if (index < 0 || static_cast<size_t>(index) >= d.columns->size()) jet::raise(jet::kItemNotFound, jet::kFields);
         return static_cast<size_t>(index);
     }
-    const ResultColumn& column(size_t i) const { return open().columns.at(i); }
+    const ResultColumn& column(size_t i) const { return open().columns->at(i); }
     vb::Variant value(size_t column) const {
         const ResultSet& d = open();
         if (d.rows.empty() || pos_ < 0 || pos_ >= rowCount()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
@@ -126,59 +127,16 @@ public:
     }
 
 private:
-    // The column names case-folded, made on the first lookup by name: a row is read column by
-    // column by name, and folding every name for every lookup cost more than the rest of it.
-    const std::vector<std::string>& foldedNames(const ResultSet& d) const {
-        if (foldedNames_.size() != d.columns.size()) {
-            foldedNames_.clear();
-            for (const ResultColumn& c : d.columns) foldedNames_.push_back(vb::foldCase(c.name));
-        }
-        return foldedNames_;
-    }
-    // Whether every column's name is ASCII, found out on the first look-up by name, and then
-    // whether no two of them are the same but for letter case.
-    bool namesAreAscii(const ResultSet& d) const {
-        if (namesAscii_ == Unknown) {
-            namesAscii_ = Yes;
-            for (const ResultColumn& c : d.columns) {
-                if (!isAscii(c.name)) namesAscii_ = No;
-            }
-            for (size_t i = 0; i < d.columns.size() && namesAscii_ == Yes && uniqueNames_; ++i) {
-                for (size_t j = 0; j < i && uniqueNames_; ++j) {
-                    if (equalsIgnoringAsciiCase(d.columns[i].name, d.columns[j].name)) uniqueNames_ = false;
-                }
-            }
-        }
-        return namesAscii_ == Yes;
-    }
-    static bool isAscii(std::string_view text) {
-        unsigned char bits = 0;
-        for (const char c : text) bits |= static_cast<unsigned char>(c);
-        return bits < 0x80;
-    }
-    static bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        if (a == b) return true;  // the usual case: the name as the field has it
-        for (size_t i = 0; i < a.size(); ++i) {
-            const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
-            const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
-            if (x != y) return false;
-        }
-        return true;
-    }
-    int32_t rowCount() const { return static_cast<int32_t>(data_->rows.size()); }
+    int32_t rowCount() const { return static_cast<int32_t>(data_.rows.size()); }
     void moveTo(int32_t pos) {
         pos_ = pos;
         if (pos_ >= 0 && pos_ < rowCount()) visited_ = std::max(visited_, pos_ + 1);
         if (pos_ >= rowCount() - 1) reachedEnd_ = true;
     }
 
-    std::shared_ptr<const ResultSet> data_;
-    mutable std::vector<std::string> foldedNames_;
-    enum Answer : uint8_t { Unknown, Yes, No };
-    mutable Answer namesAscii_ = Unknown;
-    mutable bool uniqueNames_ = true;  // with names all ASCII: no two alike
-    mutable size_t lastFound_ = 0;     // the field an ASCII name found last
+    ResultSet data_;
+    bool closed_ = false;
+    mutable size_t lastFound_ = 0;  // the field an ASCII name found last
     CountConvention convention_;
     int32_t pos_ = 0;
     int32_t visited_ = 0;
@@ -190,12 +148,32 @@ vb::Variant FieldImpl::get_Value() { return owner_->value(column_); }
 int16_t FieldImpl::get_Type() { return owner_->column(column_).type; }
 int32_t FieldImpl::get_Size() { return owner_->column(column_).size; }
 
-int16_t FieldsImpl::get_Count() { return static_cast<int16_t>(owner_->open().columns.size()); }
+int16_t FieldsImpl::get_Count() { return static_cast<int16_t>(owner_->open().columns->size()); }
 com::ComPtr<Field> FieldsImpl::get_Item(const vb::Variant& index) {
     return com::make<FieldImpl>(owner_, owner_->columnOf(index));
 }
 
 }  // namespace
+
+ResultColumns::ResultColumns(std::vector<ResultColumn> columns) : columns_(std::move(columns)) {
+    for (const ResultColumn& c : columns_) {
+        if (!isAscii(c.name)) namesAscii_ = false;
+    }
+    for (size_t i = 0; i < columns_.size() && namesAscii_ && uniqueNames_; ++i) {
+        for (size_t j = 0; j < i && uniqueNames_; ++j) {
+            if (equalsIgnoringAsciiCase(columns_[i].name, columns_[j].name)) uniqueNames_ = false;
+        }
+    }
+}
+
+const std::vector<std::string>& ResultColumns::foldedNames() const {
+    if (!folded_) {
+        foldedNames_.reserve(columns_.size());
+        for (const ResultColumn& c : columns_) foldedNames_.push_back(vb::foldCase(c.name));
+        folded_ = true;
+    }
+    return foldedNames_;
+}
 
 com::ComPtr<Recordset> makeRecordset(ResultSet data, CountConvention convention) {
     return com::make<RecordsetImpl>(std::move(data), convention);

@@ -4,7 +4,9 @@
 // recordset needs nothing of the database or connection that made it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dao/recordset.hpp"
@@ -18,8 +20,51 @@ struct ResultColumn {
     int32_t size = 0;
 };
 
+// A result's columns with what finding one by name needs, worked out once when they are made:
+// one set serves every result of a prepared statement. Immutable but for the folded names,
+// made on the first look-up by a name outside ASCII (the layer is single-threaded).
+class ResultColumns {
+public:
+    explicit ResultColumns(std::vector<ResultColumn> columns);
+
+    size_t size() const { return columns_.size(); }
+    const ResultColumn& operator[](size_t i) const { return columns_[i]; }
+    const ResultColumn& at(size_t i) const { return columns_.at(i); }
+    const std::vector<ResultColumn>& list() const { return columns_; }
+
+    // Whether every column's name is ASCII, and then whether no two of them are the same but
+    // for ASCII letter case.
+    bool namesAscii() const { return namesAscii_; }
+    bool uniqueNames() const { return uniqueNames_; }
+    // The column names case-folded (vb::foldCase), made on first use.
+    const std::vector<std::string>& foldedNames() const;
+
+    static bool isAscii(std::string_view text) {
+        unsigned char bits = 0;
+        for (const char c : text) bits |= static_cast<unsigned char>(c);
+        return bits < 0x80;
+    }
+    static bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        if (a == b) return true;  // the usual case: the name as the field has it
+        for (size_t i = 0; i < a.size(); ++i) {
+            const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
+            const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
+            if (x != y) return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<ResultColumn> columns_;
+    bool namesAscii_ = true;
+    bool uniqueNames_ = true;
+    mutable bool folded_ = false;
+    mutable std::vector<std::string> foldedNames_;
+};
+
 struct ResultSet {
-    std::vector<ResultColumn> columns;
+    std::shared_ptr<const ResultColumns> columns;  // never null in a result handed out
     std::vector<std::vector<vb::Variant>> rows;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -407,10 +408,10 @@ std::optional<SharedFile::Prepared> SharedFile::compile(const std::string& sqlit
     return p;
 }
 
-std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqliteText, jet::StatementKind kind, int& rc) {
+SharedFile::Prepared* SharedFile::cached(const std::string& sqliteText, jet::StatementKind kind, int& rc) {
     if (auto it = cache_.find(sqliteText); it != cache_.end()) {
         lru_.splice(lru_.end(), lru_, it->second);
-        return it->second->second;
+        return &it->second->second;
     }
     std::optional<Prepared> p;
     if (kind == jet::StatementKind::Select) {
@@ -421,17 +422,20 @@ std::optional<SharedFile::Prepared> SharedFile::cached(const std::string& sqlite
         }
     }
     if (!p) p = compile(sqliteText, kind, rc);
-    if (!p) return std::nullopt;
+    if (!p) return nullptr;
     rc = SQLITE_OK;
-    if (!p->stmt) return p;  // nothing but blanks: not cached, refused by the caller
+    if (!p->stmt) {  // nothing but blanks: not cached, refused by the caller
+        blank_ = *p;
+        return &blank_;
+    }
     if (cache_.size() >= kCacheSize) {
         sqlite3_finalize(lru_.front().second.stmt);
         cache_.erase(lru_.front().first);
         lru_.pop_front();
     }
-    lru_.emplace_back(sqliteText, *p);
+    lru_.emplace_back(sqliteText, std::move(*p));
     cache_[sqliteText] = std::prev(lru_.end());
-    return p;
+    return &lru_.back().second;
 }
 
 SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* source) {
@@ -446,10 +450,11 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
     r.kind = t.kind;
     r.values = &t.values;
     int rc = SQLITE_OK;
-    if (bindingLiterals() && !t.shape.empty() && !unboundShapes_.count(t.shape)) {
-        if (const std::optional<Prepared> p = cached(t.shape, t.kind, rc);
+    if (bindingLiterals() && !t.shape.empty() && (unboundShapes_.empty() || !unboundShapes_.count(t.shape))) {
+        if (Prepared* p = cached(t.shape, t.kind, rc);
             p && p->stmt && sqlite3_bind_parameter_count(p->stmt) == static_cast<int>(t.values.size())) {
             r.stmt = p->stmt;
+            r.prepared = p;
             return r;
         }
         // Not the same statement as a shape (a literal where SQLite takes a name, a '?' in a
@@ -459,7 +464,7 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
     }
     if (t.sql.empty()) t = jet::translateStatement(jetSql);
     t.values.clear();
-    const std::optional<Prepared> p = cached(t.sql, t.kind, rc);
+    Prepared* const p = cached(t.sql, t.kind, rc);
     if (!p) {
         if (rc == -1) jet::raise(jet::kCharactersAfterEnd, source);
         if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
@@ -467,6 +472,7 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
     }
     if (!p->stmt) jet::raise(jet::kInvalidSqlStatement, source);
     r.stmt = p->stmt;
+    r.prepared = p;
     return r;
 }
 
@@ -513,17 +519,27 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
     }
     ResetOnExit reset{p.stmt};
     bindValues(p.stmt, *p.values);
-    ResultSet result;
     const int n = sqlite3_column_count(p.stmt);
-    result.columns.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) result.columns.push_back(describeColumn(p.stmt, i));
+    Prepared& entry = *p.prepared;
+    if (!entry.columns || entry.columns->size() != static_cast<size_t>(n)) {
+        std::vector<ResultColumn> described;
+        described.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) described.push_back(describeColumn(p.stmt, i));
+        entry.untyped = std::any_of(described.begin(), described.end(), [](const ResultColumn& c) { return c.type == 0; });
+        entry.columns = std::make_shared<const ResultColumns>(std::move(described));
+    }
+    ResultSet result;
+    // Expression columns take their type from this result's first value that is not Null.
+    std::vector<ResultColumn> typed;
+    if (entry.untyped) typed = entry.columns->list();
+    const ResultColumn* columns = entry.untyped ? typed.data() : entry.columns->list().data();
     int rc;
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
         std::vector<vb::Variant> row;
         row.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            ResultColumn& c = result.columns[static_cast<size_t>(i)];
-            if (c.type == 0) {
+            if (entry.untyped && typed[static_cast<size_t>(i)].type == 0) {
+                ResultColumn& c = typed[static_cast<size_t>(i)];
                 switch (sqlite3_column_type(p.stmt, i)) {
                     case SQLITE_INTEGER: c.type = dbLong, c.size = 4; break;
                     case SQLITE_FLOAT: c.type = kDoubleType, c.size = 8; break;
@@ -531,13 +547,18 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
                     default: break;
                 }
             }
-            row.push_back(readValue(p.stmt, i, c.type));
+            row.push_back(readValue(p.stmt, i, columns[i].type));
         }
         result.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
-    for (ResultColumn& c : result.columns) {
-        if (c.type == 0) c.type = dbLong, c.size = 4;  // only Nulls seen (MAX over no rows)
+    if (entry.untyped) {
+        for (ResultColumn& c : typed) {
+            if (c.type == 0) c.type = dbLong, c.size = 4;  // only Nulls seen (MAX over no rows)
+        }
+        result.columns = std::make_shared<const ResultColumns>(std::move(typed));
+    } else {
+        result.columns = entry.columns;
     }
     return result;
 }

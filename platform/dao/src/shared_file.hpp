@@ -132,21 +132,30 @@ private:
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
         jet::StatementKind kind = jet::StatementKind::Empty;
+        // The statement's columns as SQLite describes them, made by its first query and
+        // shared by every result it gives; `untyped`: some are expressions (type 0), typed
+        // by each result's values.
+        std::shared_ptr<const ResultColumns> columns;
+        bool untyped = false;
     };
     // A user statement ready to step, its literal values bound when it runs as its shape.
-    // `values` are the handle's translation's (translated_): good until the next statement.
+    // `values` are the handle's translation's (translated_): good until the next statement;
+    // `prepared` is its cache entry, good until the next statement is prepared.
     struct Ready {
         sqlite3_stmt* stmt = nullptr;
         jet::StatementKind kind = jet::StatementKind::Empty;
         const std::vector<jet::Literal>* values = nullptr;
+        Prepared* prepared = nullptr;
     };
     // Translates and prepares a user statement, refusing what Jet refuses before running it.
     // Statements of one shape share one prepared statement; a shape SQLite will not prepare
     // as such runs as its full text, which then succeeds or fails as it always did.
     Ready prepare(const std::string& jetSql, const char* source);
-    // The cached statement for `sqliteText`, prepared now when it is not cached; raises
-    // nothing: nullopt with the SQLite result code in `rc` when SQLite refuses it.
-    std::optional<Prepared> cached(const std::string& sqliteText, jet::StatementKind kind, int& rc);
+    // The cached statement for `sqliteText`, prepared now when it is not cached (a text of
+    // nothing but blanks gives an entry without a statement, not cached); raises nothing:
+    // nullptr with the SQLite result code in `rc` when SQLite refuses it. The entry is good
+    // until the next call.
+    Prepared* cached(const std::string& sqliteText, jet::StatementKind kind, int& rc);
     // Prepares `sqliteText` as it is, not cached; nullopt with the result code as cached().
     std::optional<Prepared> compile(const std::string& sqliteText, jet::StatementKind kind, int& rc);
 
@@ -186,6 +195,7 @@ private:
     static constexpr size_t kCacheSize = 64;
     // Shapes that did not prepare as such (a literal where SQLite takes a name), run as text.
     std::unordered_set<std::string> unboundShapes_;
+    Prepared blank_;  // what cached() gives for a text of nothing but blanks
     int64_t statementsPrepared_ = 0;
     static constexpr size_t kUnboundShapesKept = 256;
 

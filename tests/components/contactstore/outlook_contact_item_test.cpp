@@ -56,6 +56,40 @@ TEST_F(OutlookContactItems, NamesIgnoreLetterCaseAndUnknownNamesRaise438) {
     expectVbError(vb::err::NotSupported, [&] { com::call(item.get(), "Display"); });
 }
 
+// Ids by name are the type description's: for every member in several spellings, and for
+// names that are near misses of members (one letter more, fewer or different).
+TEST_F(OutlookContactItems, IdsOfNamesAreThoseOfTheTypeDescription) {
+    Obj item = addItem(contacts, {}, false);
+    const com::InterfaceInfo* info = item->GetTypeInfo();
+    ASSERT_NE(info, nullptr);
+    const auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return s;
+    };
+    const auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        return s;
+    };
+    std::vector<std::string> names = {"", "x", "User5", "User", "Users1", "Email2Address", "Nickname", "Display"};
+    for (const com::MemberInfo& m : info->members) {
+        for (const std::string& spelling : {m.name, lower(m.name), upper(m.name)}) {
+            names.push_back(spelling);
+            names.push_back(spelling + "s");
+            names.push_back(spelling.substr(0, spelling.size() - 1));
+            std::string changed = spelling;
+            changed[changed.size() / 2] = '_';
+            names.push_back(changed);
+        }
+    }
+    std::size_t known = 0;
+    for (const std::string& name : names) {
+        const com::DispId expected = info->idOf(name);
+        EXPECT_EQ(item->GetIDsOfNames(name), expected) << "\"" << name << "\"";
+        if (expected != com::DISPID_UNKNOWN) ++known;
+    }
+    EXPECT_EQ(known, info->members.size() * 3) << "each member is known in each spelling, and no near miss is";
+}
+
 TEST_F(OutlookContactItems, ValuesAreConvertedAsAssignmentsConvertThem) {
     Obj item = addItem(contacts, {}, false);
     com::let(item.get(), "SelectedMailingAddress", "3");

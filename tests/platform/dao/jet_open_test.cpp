@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "jet_workspace.hpp"
 #include "vb_error_matchers.hpp"
 #include "workspace_fixture.hpp"
 
@@ -24,6 +25,29 @@ struct GateCase {
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
 class PasswordGate : public WorkspaceTest, public ::testing::WithParamInterface<GateCase> {};
+
+// The password a connect string gives: the value of its first part whose key, blanks around
+// it aside, is "pwd" in any letter case; "" when no part has that key.
+TEST(ConnectString, GivesThePasswordOfTheFirstPwdPart) {
+    const struct {
+        const char* connect;
+        const char* password;
+    } cases[] = {
+        {"MS Access;pwd=Secret#Pass12", "Secret#Pass12"},
+        {";PWD=a=b; c", "a=b"},
+        {"  Pwd  = spaced ;x=1", " spaced "},
+        {"pWd=first;pwd=second", "first"},
+        {"pwd=;pwd=second", ""},
+        {"pwdx=1;xpwd=2;p wd=3;\tpwd=4", ""},
+        {"pw=1;pwdd=2;PWD=3", "3"},
+        {"pwd", ""},
+        {"", ""},
+        {"MS Access", ""},
+        {"p\xC3\xA9" "d=1;\xEF\xBD\x90wd=2;\xFFpwd=3;pwd\xFF=4", ""},
+        {"\xC3\xA9=1;pwd=\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dao::passwordFromConnect(c.connect), c.password) << c.connect;
+}
 
 TEST_P(PasswordGate, OpensOnlyWithTheRightPassword) {
     const GateCase c = GetParam();

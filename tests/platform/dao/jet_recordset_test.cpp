@@ -1,6 +1,12 @@
 // Recordset conventions: position, EOF/BOF, RecordCount, fields by position or name.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vb/strings.hpp"
+
 #include "vb_error_matchers.hpp"
 #include "workspace_fixture.hpp"
 
@@ -106,6 +112,75 @@ TEST_F(RecordsetTest, FieldsByNameAreTheFirstOfTheirName) {
                           "Item not found in this collection.");
         }
         EXPECT_EQ(rs->get_Fields()->get_Item(vb::Variant("FIRSTNAME"))->get_Name(), "FirstName");
+    }
+}
+
+// Results of one statement run with other values are results of their own: an expression
+// column takes its type from each result's own values, a result kept open keeps its fields,
+// and a field is found by name in each.
+TEST_F(RecordsetTest, ResultsOfOneStatementKeepTheirOwnFields) {
+    const struct {
+        const char* query;
+        int16_t type;     // of the expression column
+        int32_t size;
+        vb::Variant value;
+    } cases[] = {
+        {"SELECT MAX(FirstName) AS Top, ContactID FROM Contacts WHERE ContactID = 2", dao::dbMemo, 0, vb::Variant("Bob")},
+        {"SELECT MAX(FirstName) AS Top, ContactID FROM Contacts WHERE ContactID = 99", dao::dbLong, 4, vb::Null},
+        {"SELECT MAX(FirstName) AS Top, ContactID FROM Contacts WHERE ContactID = 4", dao::dbMemo, 0, vb::Variant("Dan")},
+        {"SELECT MAX(ContactID) AS Top, ContactID FROM Contacts WHERE ContactID = 3", dao::dbLong, 4, vb::Variant(int32_t{3})},
+    };
+    std::vector<com::ComPtr<dao::Recordset>> kept;
+    for (const auto& c : cases) kept.push_back(db->OpenRecordset(c.query));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(cases[i].query);
+        auto fields = kept[i]->get_Fields();
+        ASSERT_EQ(fields->get_Count(), 2);
+        auto top = fields->get_Item(vb::Variant("top"));
+        EXPECT_EQ(top->get_Name(), "Top");
+        EXPECT_EQ(top->get_Type(), cases[i].type);
+        EXPECT_EQ(top->get_Size(), cases[i].size);
+        EXPECT_EQ(kept[i]->get_Collect(vb::Variant("TOP")), cases[i].value);
+        EXPECT_EQ(fields->get_Item(vb::Variant("contactid"))->get_Type(), dao::dbLong);
+    }
+}
+
+// Each row, and each result of the same statement, may be read by names in an order of its
+// own, in any letter case, with names that are no field among them: every look-up finds the
+// field of its name whatever the reads before it found.
+TEST_F(RecordsetTest, FieldsByNameWhateverTheOrderOfEarlierReads) {
+    const std::vector<std::vector<const char*>> orders = {
+        {"ContactID", "FirstName", "LastName"},
+        {"LastName", "contactid", "FIRSTNAME"},
+        {"FirstName", "Nope", "ContactID", "LastName"},
+        {"FirstName", "FirstName", "lastname"},
+        {"ContactID", "LastName", "FirstName"},
+    };
+    const auto expected = [](const char* name, int32_t id, const std::string& first) -> std::optional<vb::Variant> {
+        const std::string folded = vb::foldCase(name);
+        if (folded == "contactid") return vb::Variant(id);
+        if (folded == "firstname") return vb::Variant(first);
+        if (folded == "lastname") return vb::Null;
+        return std::nullopt;
+    };
+    const char* firstNames[] = {"Ann", "Bob", "Cat", "Dan", "Eve"};
+    for (int32_t id : {2, 4, 1}) {
+        SCOPED_TRACE(id);
+        auto rs = db->OpenRecordset("SELECT ContactID, FirstName, LastName FROM Contacts WHERE ContactID >= " +
+                                    std::to_string(id) + " ORDER BY ContactID");
+        for (int32_t row = id; row <= 5; ++row) {
+            const auto& order = orders[static_cast<size_t>(row + id) % orders.size()];
+            for (const char* name : order) {
+                const std::optional<vb::Variant> want = expected(name, row, firstNames[row - 1]);
+                if (want) {
+                    EXPECT_EQ(rs->get_Collect(vb::Variant(name)), *want) << name << " in row " << row;
+                } else {
+                    expectVbError(3265, [&] { rs->get_Collect(vb::Variant(name)); });
+                }
+            }
+            rs->MoveNext();
+        }
+        EXPECT_TRUE(rs->get_Eof());
     }
 }
 

@@ -118,16 +118,36 @@ std::optional<ContentLine> parseContentLine(std::string_view logical, std::strin
 std::string escapeText(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case ',': out += "\\,"; break;
-            case ';': out += "\\;"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
-        }
-    }
+    appendEscapedText(out, text);
     return out;
+}
+
+namespace {
+
+// The escape letter of each byte that a text value escapes, 0 for the others.
+constexpr std::array<char, 256> kEscapeLetter = [] {
+    std::array<char, 256> letters{};
+    letters[static_cast<unsigned char>('\\')] = '\\';
+    letters[static_cast<unsigned char>(',')] = ',';
+    letters[static_cast<unsigned char>(';')] = ';';
+    letters[static_cast<unsigned char>('\n')] = 'n';
+    return letters;
+}();
+
+}  // namespace
+
+void appendEscapedText(std::string& out, std::string_view text) {
+    // Runs without a character to escape are copied whole.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char escaped = kEscapeLetter[static_cast<unsigned char>(text[i])];
+        if (escaped == 0) continue;
+        out.append(text.data() + from, i - from);
+        out += '\\';
+        out += escaped;
+        from = i + 1;
+    }
+    out.append(text.data() + from, text.size() - from);
 }
 
 std::string unescapeText(std::string_view raw) {

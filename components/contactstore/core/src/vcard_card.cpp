@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kNewCardVersion = "3.0";
 constexpr std::string_view kProductId = "-//Tessaline//Contact Store//EN";
+// A logical line no longer than this is its own physical line (see foldLine).
+constexpr std::size_t kMaxFoldedLineOctets = 75;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -39,19 +41,98 @@ std::string plainText(std::string_view v) {
     return out;
 }
 
-std::vector<std::string> categoryEntries(std::string_view standard) {
-    std::vector<std::string> entries;
+// True for the bytes a content line cannot carry: control characters other than tab and line
+// feed (carriage return among them).
+constexpr std::array<bool, 256> kControl = [] {
+    std::array<bool, 256> control{};
+    for (int c = 0; c < 0x20; ++c) control[static_cast<std::size_t>(c)] = c != '\t' && c != '\n';
+    control[0x7F] = true;
+    return control;
+}();
+
+bool hasControl(std::string_view v) {
+    for (const char ch : v) {
+        if (kControl[static_cast<unsigned char>(ch)]) return true;
+    }
+    return false;
+}
+
+// True when plainText would give `v` back unchanged: no carriage return, no control character
+// other than tab and line feed.
+bool isPlainText(std::string_view v) { return !hasControl(v); }
+
+// The entries of a category text between commas, blanks and line feeds trimmed, empty ones
+// left out; each is a view into `text`.
+template <class F>
+void forEachCategoryEntry(std::string_view text, F&& use) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= standard.size(); ++i) {
-        if (i == standard.size() || standard[i] == ',') {
-            std::string_view e = standard.substr(start, i - start);
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ',') {
+            std::string_view e = text.substr(start, i - start);
             while (!e.empty() && (isBlank(e.front()) || e.front() == '\n')) e.remove_prefix(1);
             while (!e.empty() && (isBlank(e.back()) || e.back() == '\n')) e.remove_suffix(1);
-            if (!e.empty()) entries.emplace_back(e);
+            if (!e.empty()) use(e);
             start = i + 1;
         }
     }
+}
+
+std::vector<std::string> categoryEntries(std::string_view standard) {
+    std::vector<std::string> entries;
+    forEachCategoryEntry(standard, [&](std::string_view e) { entries.emplace_back(e); });
     return entries;
+}
+
+// join(categoryEntries(text), separator) without the intermediate strings.
+std::string joinedCategories(std::string_view text, std::string_view separator) {
+    std::string out;
+    out.reserve(text.size());
+    forEachCategoryEntry(text, [&](std::string_view e) {
+        if (!out.empty()) out += separator;
+        out += e;
+    });
+    return out;
+}
+
+// The standard form of `value` for property `info`: a view into `value` when the form is a
+// part of it, as it is for nearly every value, else into `storage`, which then holds it.
+std::string_view standardFormOf(const PropertyInfo& info, std::string_view value, std::string& storage) {
+    std::string_view text = value;
+    if (!isPlainText(value)) {
+        storage = plainText(value);
+        text = storage;
+    }
+    switch (info.kind) {
+        case PropertyKind::Phone: return trimBlanks(text);
+        case PropertyKind::Categories: {
+            std::string joined = joinedCategories(text, ",");
+            storage = std::move(joined);
+            return storage;
+        }
+        default: return text;
+    }
+}
+
+// fromStandardForm(p, standard) == value, without building the left side where it can be
+// walked instead.
+bool readsBackAs(const PropertyInfo& info, std::string_view standard, std::string_view value) {
+    switch (info.kind) {
+        case PropertyKind::Lines: {
+            // Each line feed not already after a carriage return reads back as CR LF.
+            std::size_t k = 0;
+            for (std::size_t i = 0; i < standard.size(); ++i) {
+                if (standard[i] == '\n' && (i == 0 || standard[i - 1] != '\r')) {
+                    if (k == value.size() || value[k] != '\r') return false;
+                    ++k;
+                }
+                if (k == value.size() || value[k] != standard[i]) return false;
+                ++k;
+            }
+            return k == value.size();
+        }
+        case PropertyKind::Categories: return joinedCategories(standard, ", ") == value;
+        default: return standard == value;
+    }
 }
 
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
@@ -72,13 +153,7 @@ std::optional<std::string> canonicalNumber(std::string_view text) {
 }
 
 // Private values travel as escaped text unless they hold characters a content line cannot.
-bool needsBase64(std::string_view v) {
-    for (char ch : v) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return true;
-    }
-    return false;
-}
+bool needsBase64(std::string_view v) { return hasControl(v); }
 
 std::optional<std::string> decodePrivate(const ContentLine& line) {
     bool base64 = false;
@@ -91,18 +166,24 @@ std::optional<std::string> decodePrivate(const ContentLine& line) {
     return value;
 }
 
-ContentLine makeLine(std::string name, std::string params, std::string value) {
+ContentLine makeLine(std::string_view name, std::string_view params, std::string value) {
     ContentLine line;
-    line.name = std::move(name);
-    line.params = std::move(params);
+    line.name = name;
+    line.params = params;
     line.value = std::move(value);
-    line.physical = foldLine(line.name + line.params + ":" + line.value);
+    std::string& logical = line.physical;
+    logical.reserve(line.name.size() + line.params.size() + 1 + line.value.size());
+    logical.append(line.name).append(line.params).append(1, ':').append(line.value);
+    if (logical.size() > kMaxFoldedLineOctets) logical = foldLine(logical);
     return line;
 }
 
 ContentLine privateLine(const PropertyInfo& info, std::string_view value) {
-    if (needsBase64(value)) return makeLine(std::string(info.privateName), ";ENCODING=b", encodeBase64(value));
-    return makeLine(std::string(info.privateName), "", escapeText(value));
+    if (needsBase64(value)) return makeLine(info.privateName, ";ENCODING=b", encodeBase64(value));
+    std::string escaped;
+    escaped.reserve(value.size() + 8);
+    appendEscapedText(escaped, value);
+    return makeLine(info.privateName, "", std::move(escaped));
 }
 
 // Which standard line a content line is, if any; grouped lines are never claimed.
@@ -116,8 +197,23 @@ std::optional<VCardField> classify(const ContentLine& line) {
     if (n == "URL") return VCardField::URL;
     if (n == "CATEGORIES") return VCardField::CATEGORIES;
     if (n == "NOTE") return VCardField::NOTE;
-    const std::vector<std::string> types = line.types();
-    const auto has = [&](std::string_view t) { return std::find(types.begin(), types.end(), t) != types.end(); };
+    if (n != "TEL" && n != "ADR") return std::nullopt;
+    // The types that decide, as bits: one walk over the parameters, nothing built.
+    static constexpr std::string_view kDeciding[] = {"PAGER", "CAR", "ISDN",  "MODEM",   "BBS",  "VIDEO",
+                                                     "MSG",   "PCS", "TEXT",  "TEXTPHONE", "FAX", "HOME",
+                                                     "OTHER", "X-OTHER", "CELL", "WORK"};
+    uint32_t types = 0;
+    line.forEachType([&](std::string_view t) {
+        for (std::size_t i = 0; i < std::size(kDeciding); ++i) {
+            if (t == kDeciding[i]) types |= 1u << i;
+        }
+    });
+    const auto has = [&](std::string_view t) {
+        for (std::size_t i = 0; i < std::size(kDeciding); ++i) {
+            if (kDeciding[i] == t) return (types >> i & 1u) != 0;
+        }
+        return false;
+    };
     const bool other = has("OTHER") || has("X-OTHER");
     if (n == "TEL") {
         for (const char* t : {"PAGER", "CAR", "ISDN", "MODEM", "BBS", "VIDEO", "MSG", "PCS", "TEXT",
@@ -157,68 +253,119 @@ std::string standardTextOf(const std::vector<std::string>& parts, const Property
     return info.part < parts.size() ? parts[info.part] : std::string();
 }
 
-std::string renderStandardValue(FieldShape shape, const std::vector<std::string>& parts) {
-    std::vector<std::string> escaped;
-    escaped.reserve(parts.size());
-    for (const std::string& p : parts) escaped.push_back(escapeText(p));
-    return join(escaped, shape == FieldShape::List ? "," : ";");
+// The same as a view into `parts`, or into `storage`, which then holds it.
+std::string_view standardPartOf(const std::vector<std::string>& parts, const PropertyInfo& info,
+                                std::string& storage) {
+    if (fieldInfo(info.field).shape == FieldShape::List) {
+        storage = standardTextOf(parts, info);
+        return storage;
+    }
+    return info.part < parts.size() ? std::string_view(parts[info.part]) : std::string_view();
+}
+
+// The escaped parts joined by the field's separator: the value of a standard line.
+std::string renderStandardValue(FieldShape shape, const std::vector<std::string_view>& parts) {
+    std::size_t size = parts.size();
+    for (const std::string_view p : parts) size += p.size();
+    std::string out;
+    out.reserve(size + 8);
+    const char separator = shape == FieldShape::List ? ',' : ';';
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += separator;
+        appendEscapedText(out, parts[i]);
+    }
+    return out;
 }
 
 // The standard form of every value of a card being written, worked out once for all the
-// lines that need it.
-using StandardForms = std::array<std::string, kPropertyCount>;
+// lines that need it. The forms are views into the values or into `storage`, so the object
+// stays where it was filled.
+struct StandardForms {
+    std::array<std::string_view, kPropertyCount> form{};  // "" for a property without a standard line
+    std::array<std::string, kPropertyCount> storage;       // forms that are not a part of their value
 
-StandardForms standardForms(const PropertyValues& values) {
-    StandardForms forms;
-    for (const PropertyInfo& info : allProperties()) {
-        if (info.field != VCardField::None) forms[indexOf(info.id)] = standardForm(info.id, values[indexOf(info.id)]);
+    explicit StandardForms(const PropertyValues& values) {
+        for (const PropertyInfo& info : allProperties()) {
+            const std::size_t i = indexOf(info.id);
+            if (info.field != VCardField::None) form[i] = standardFormOf(info, values[i], storage[i]);
+        }
     }
-    return forms;
-}
+    StandardForms(const StandardForms&) = delete;
+    StandardForms& operator=(const StandardForms&) = delete;
 
-struct FieldPlan {
-    bool present = false;
-    std::vector<std::string> parts;  // unescaped
+    std::string_view operator[](std::size_t i) const { return form[i]; }
 };
 
-// What the standard line of field `f` should hold for the values (`standard`: their standard
-// forms), starting from the parts of the line as it stands so that parts the store does not
-// own (name prefix, P.O. box ...) stay.
-FieldPlan planField(VCardField f, const CardLine* existing, const StandardForms& standard) {
-    const VCardFieldInfo& fi = fieldInfo(f);
-    FieldPlan plan;
-    if (fi.shape == FieldShape::List) {
+// Which property the store keeps in each part of each standard line (-1 for none), and the
+// property of each list line, from the property table.
+struct FieldOwners {
+    static constexpr std::size_t kMaxParts = 8;
+    std::array<std::array<int, kMaxParts>, kVCardFieldCount> part;
+    std::array<int, kVCardFieldCount> list;
+};
+
+const FieldOwners& fieldOwners() {
+    static const FieldOwners owners = [] {
+        FieldOwners o;
+        for (auto& row : o.part) row.fill(-1);
+        o.list.fill(-1);
         for (const PropertyInfo& info : allProperties()) {
-            if (info.field == f) plan.parts = categoryEntries(standard[indexOf(info.id)]);
+            if (info.field == VCardField::None) continue;
+            const std::size_t f = static_cast<std::size_t>(info.field);
+            if (fieldInfo(info.field).shape == FieldShape::List) o.list[f] = static_cast<int>(indexOf(info.id));
+            else o.part[f][info.part] = static_cast<int>(indexOf(info.id));
         }
-        plan.present = !plan.parts.empty();
-        return plan;
-    }
-    plan.parts = existing ? partsOf(existing->line, fi.shape) : std::vector<std::string>{};
-    if (plan.parts.size() < fi.parts) plan.parts.resize(fi.parts);
-    for (const PropertyInfo& info : allProperties()) {
-        if (info.field == f) plan.parts[info.part] = standard[indexOf(info.id)];
-    }
-    plan.present = fi.required;
-    for (const std::string& p : plan.parts) plan.present = plan.present || !p.empty();
-    return plan;
+        return o;
+    }();
+    return owners;
 }
 
-// True when the line already holds the standard form of every value the store owns in it.
-bool lineMatches(const CardLine& existing, VCardField f, const StandardForms& standard) {
-    const std::vector<std::string> parts = partsOf(existing.line, fieldInfo(f).shape);
+// What the standard line of field `f` should hold for the values (`standard`: their standard
+// forms), starting from the parts of the line as it stands (`existing`, unescaped; null for a
+// new line) so that parts the store does not own (name prefix, P.O. box ...) stay. `parts`
+// receives the parts, as views into `existing` and `standard`; the result says whether the
+// line is to be written at all.
+bool planField(VCardField f, const std::vector<std::string>* existing, const StandardForms& standard,
+               std::vector<std::string_view>& parts) {
+    const VCardFieldInfo& fi = fieldInfo(f);
+    const FieldOwners& owners = fieldOwners();
+    const std::size_t fIndex = static_cast<std::size_t>(f);
+    parts.clear();
+    if (fi.shape == FieldShape::List) {
+        if (owners.list[fIndex] >= 0) {
+            forEachCategoryEntry(standard[static_cast<std::size_t>(owners.list[fIndex])],
+                                 [&](std::string_view e) { parts.push_back(e); });
+        }
+        return !parts.empty();
+    }
+    const std::size_t held = existing ? existing->size() : 0;
+    const std::size_t count = std::max(fi.parts, held);
+    for (std::size_t i = 0; i < count; ++i) parts.push_back(i < held ? std::string_view((*existing)[i]) : std::string_view());
+    for (std::size_t i = 0; i < fi.parts && i < FieldOwners::kMaxParts; ++i) {
+        if (owners.part[fIndex][i] >= 0) parts[i] = standard[static_cast<std::size_t>(owners.part[fIndex][i])];
+    }
+    bool present = fi.required;
+    for (const std::string_view p : parts) present = present || !p.empty();
+    return present;
+}
+
+// True when a line with these parts (unescaped) already holds the standard form of every
+// value the store owns in field `f`.
+bool lineMatches(const std::vector<std::string>& parts, VCardField f, const StandardForms& standard) {
     for (const PropertyInfo& info : allProperties()) {
         if (info.field != f) continue;
-        if (standardForm(info.id, standardTextOf(parts, info)) != standard[indexOf(info.id)]) return false;
+        std::string storage;
+        const std::string text = standardTextOf(parts, info);
+        if (standardFormOf(info, text, storage) != standard[indexOf(info.id)]) return false;
     }
     return true;
 }
 
 // Whether property `info` needs its X-TESSALINE line for `value`, whose standard form is
 // `standard` (unused for a property without a standard line).
-bool needsPrivate(const PropertyInfo& info, const std::string& value, const std::string& standard) {
+bool needsPrivate(const PropertyInfo& info, const std::string& value, std::string_view standard) {
     if (info.field == VCardField::None) return info.kind == PropertyKind::Number ? value != "0" : !value.empty();
-    return fromStandardForm(info.id, standard) != value;
+    return !readsBackAs(info, standard, value);
 }
 
 bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
@@ -228,9 +375,13 @@ bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
     return false;
 }
 
+// A line as read: its physical lines joined by CR LF, and, when it was folded, the logical
+// line they unfold to (an unfolded line is its own logical line, held once).
 struct LogicalLine {
-    std::string text;
     std::string physical;
+    std::string unfolded;
+    bool folded = false;
+    std::string_view text() const { return folded ? std::string_view(unfolded) : std::string_view(physical); }
 };
 
 std::vector<LogicalLine> unfold(std::string_view text, std::string& reason) {
@@ -252,12 +403,15 @@ std::vector<LogicalLine> unfold(std::string_view text, std::string& reason) {
                 reason = "line " + std::to_string(number) + " continues no line";
                 return {};
             }
-            lines.back().text.append(physical.substr(1));
-            lines.back().physical.append("\r\n").append(physical);
+            LogicalLine& last = lines.back();
+            if (!last.folded) last.unfolded = last.physical;
+            last.folded = true;
+            last.unfolded.append(physical.substr(1));
+            last.physical.append("\r\n").append(physical);
             continue;
         }
         if (physical.empty()) continue;
-        lines.push_back({std::string(physical), std::string(physical)});
+        lines.push_back({std::string(physical), std::string(), false});
     }
     return lines;
 }
@@ -277,13 +431,8 @@ PropertyValues defaultValues() {
 }
 
 std::string standardForm(Property p, std::string_view value) {
-    const PropertyInfo& info = propertyInfo(p);
-    std::string text = plainText(value);
-    switch (info.kind) {
-        case PropertyKind::Phone: return std::string(trimBlanks(text));
-        case PropertyKind::Categories: return join(categoryEntries(text), ",");
-        default: return text;
-    }
+    std::string storage;
+    return std::string(standardFormOf(propertyInfo(p), value, storage));
 }
 
 std::string fromStandardForm(Property p, std::string_view standard) {
@@ -310,11 +459,11 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
     std::vector<LogicalLine> logical = unfold(text, reason);
     if (!reason.empty()) return InvalidCard{reason};
     if (logical.empty()) return InvalidCard{"empty file"};
-    if (!isMarker(logical.front().text, "BEGIN:VCARD")) return InvalidCard{"does not begin with BEGIN:VCARD"};
+    if (!isMarker(logical.front().text(), "BEGIN:VCARD")) return InvalidCard{"does not begin with BEGIN:VCARD"};
     std::size_t endAt = 0;
     for (std::size_t i = 1; i < logical.size() && endAt == 0; ++i) {
-        if (isMarker(logical[i].text, "BEGIN:VCARD")) return InvalidCard{"holds a vCard inside a vCard"};
-        if (isMarker(logical[i].text, "END:VCARD")) endAt = i;
+        if (isMarker(logical[i].text(), "BEGIN:VCARD")) return InvalidCard{"holds a vCard inside a vCard"};
+        if (isMarker(logical[i].text(), "END:VCARD")) endAt = i;
     }
     if (endAt == 0) return InvalidCard{"has no END:VCARD"};
     if (endAt + 1 != logical.size()) return InvalidCard{"holds more than one vCard or text after END:VCARD"};
@@ -328,8 +477,14 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
     std::array<std::optional<std::string>, kPropertyCount> privateValue;
     doc.lines.reserve(endAt - 1);
     for (std::size_t i = 1; i < endAt; ++i) {
-        std::optional<ContentLine> parsed = parseContentLine(logical[i].text, std::move(logical[i].physical));
-        if (!parsed) return InvalidCard{"line \"" + logical[i].text.substr(0, 40) + "\" is not a vCard content line"};
+        // Parsed from the logical text, which may be the physical text itself: that is moved
+        // into the line only afterwards.
+        std::optional<ContentLine> parsed = parseContentLine(logical[i].text(), std::string());
+        if (!parsed) {
+            return InvalidCard{"line \"" + std::string(logical[i].text().substr(0, 40)) +
+                               "\" is not a vCard content line"};
+        }
+        parsed->physical = std::move(logical[i].physical);
         doc.lines.push_back({std::move(*parsed)});
     }
     for (CardLine& cl : doc.lines) {
@@ -372,9 +527,19 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
             if (exact) value = *exact;
             continue;
         }
-        const std::string standard =
-            standardForm(info.id, standardTextOf(standardParts[static_cast<std::size_t>(info.field)], info));
-        value = exact && standardForm(info.id, *exact) == standard ? *exact : fromStandardForm(info.id, standard);
+        std::string textStorage;
+        std::string formStorage;
+        const std::string_view text =
+            standardPartOf(standardParts[static_cast<std::size_t>(info.field)], info, textStorage);
+        const std::string_view standard = standardFormOf(info, text, formStorage);
+        if (exact) {
+            std::string exactStorage;
+            if (standardFormOf(info, *exact, exactStorage) == standard) {
+                value = *exact;
+                continue;
+            }
+        }
+        value = fromStandardForm(info.id, standard);
     }
     return card;
 }
@@ -382,7 +547,9 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
 WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid) {
     WrittenCard out;
     CardDocument& doc = out.document;
-    const StandardForms standard = standardForms(values);
+    const StandardForms standard(values);
+    std::vector<std::string_view> parts;  // of the standard line in hand
+    parts.reserve(16);
     doc.uid = std::string(uid);
     doc.lines.reserve(previous.lines.size() + 8);
 
@@ -414,17 +581,17 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
                 hasUid = true;
                 break;
             case LineRole::Standard: {
-                const FieldPlan plan = planField(cl.field, &cl, standard);
+                const FieldShape shape = fieldInfo(cl.field).shape;
+                const std::vector<std::string> existing = partsOf(cl.line, shape);
+                const bool present = planField(cl.field, &existing, standard, parts);
                 fieldWritten[static_cast<std::size_t>(cl.field)] = true;
                 // An emptied line goes, unless another line of its kind would then be read in
                 // its place (a second EMAIL): it stays, empty, so the value reads back empty.
-                if (!plan.present && !hasUnclaimedOfField(previous, cl.field)) break;
-                if (lineMatches(cl, cl.field, standard)) {
+                if (!present && !hasUnclaimedOfField(previous, cl.field)) break;
+                if (lineMatches(existing, cl.field, standard)) {
                     emit(cl.line, cl.role, cl.field);
                 } else {
-                    const FieldShape shape = fieldInfo(cl.field).shape;
-                    emit(makeLine(cl.line.name, cl.line.params, renderStandardValue(shape, plan.parts)), cl.role,
-                         cl.field);
+                    emit(makeLine(cl.line.name, cl.line.params, renderStandardValue(shape, parts)), cl.role, cl.field);
                 }
                 break;
             }
@@ -447,11 +614,9 @@ WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values
     for (std::size_t f = 0; f < kVCardFieldCount; ++f) {
         if (fieldWritten[f]) continue;
         const VCardField field = static_cast<VCardField>(f);
-        const FieldPlan plan = planField(field, nullptr, standard);
-        if (!plan.present) continue;
+        if (!planField(field, nullptr, standard, parts)) continue;
         const VCardFieldInfo& fi = fieldInfo(field);
-        emit(makeLine(std::string(fi.vcardName), std::string(fi.writeParams), renderStandardValue(fi.shape, plan.parts)),
-             LineRole::Standard, field);
+        emit(makeLine(fi.vcardName, fi.writeParams, renderStandardValue(fi.shape, parts)), LineRole::Standard, field);
     }
     for (const PropertyInfo& info : allProperties()) {
         const std::string& value = values[indexOf(info.id)];
