@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "com/typeinfo.hpp"
 #include "sql_text.hpp"
 #include "vb/error.hpp"
 
@@ -74,6 +75,12 @@ bool sameColumnNames(std::span<const Column> columns, std::span<const std::strin
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name != names[i]) return false;
     return true;
+}
+
+int columnNamed(const TableDecl& decl, std::string_view name) {
+    for (size_t i = 0; i < decl.columns.size(); ++i)
+        if (com::sameName(decl.columns[i].name, name)) return static_cast<int>(i);
+    return -1;
 }
 
 RecordState::RecordState(const TableDecl& decl) : decl_(&decl), current_(decl.columns.size()) {}
