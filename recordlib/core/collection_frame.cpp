@@ -157,7 +157,8 @@ std::string CollectionState::insertStatement(com::IDispatch* record, const Recor
         if (vb::isEmptyValue(value)) return;
         sql.append(c.name);
         sql += ", ";
-        values += insertsQuoted(*decl_, i) ? quoted(value) : literal(c, value);
+        if (insertsQuoted(*decl_, i)) appendQuoted(values, value);
+        else appendLiteral(values, c, value);
         values += ", ";
     };
     if (!decl_->insertOrder.empty()) {

@@ -136,7 +136,10 @@ std::string RecordState::updateStatement() const {
                 value = std::string(updateDefaultOf(*decl_, i));
             }
             const Column& c = decl_->columns[i];
-            sql += std::string(updateNameOf(*decl_, i)) + " = " + literal(c, value) + ", ";
+            sql += updateNameOf(*decl_, i);
+            sql += " = ";
+            appendLiteral(sql, c, value);
+            sql += ", ";
         }
     }
     // Drops the last ", "; with no assignment it cuts into "SET " and the database refuses it.
