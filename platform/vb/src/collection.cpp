@@ -78,16 +78,17 @@ size_t Collection::slotOf(std::string_view folded, uint32_t hash) const noexcept
 }
 
 void Collection::reindex(size_t slotCount) {
-    std::vector<uint32_t> slots(slotCount, 0);
+    // The same size is refilled in place, so a removal cannot fail here.
+    if (slotCount != slots_.size()) slots_ = std::vector<uint32_t>(slotCount, 0);
+    else std::fill(slots_.begin(), slots_.end(), 0u);
     const size_t mask = slotCount - 1;
     for (size_t pos = 0; pos < items_.size(); ++pos) {
         const Entry& e = items_[pos];
         if (e.keyAt == kUnkeyed) continue;
         size_t i = e.hash & mask;
-        while (slots[i] != 0) i = (i + 1) & mask;  // keys held are distinct
-        slots[i] = static_cast<uint32_t>(pos + 1);
+        while (slots_[i] != 0) i = (i + 1) & mask;  // keys held are distinct
+        slots_[i] = static_cast<uint32_t>(pos + 1);
     }
-    slots_ = std::move(slots);
 }
 
 size_t Collection::positionOfKey(std::string_view key) const {
@@ -137,8 +138,10 @@ void Collection::Remove(const Variant& index) {
         kept.push_back(std::move(e));
     }
     const bool keyed = items_[pos].keyAt != kUnkeyed;
-    items_ = std::move(kept);
-    keyText_ = std::move(packed);
+    // The old items (the removed one among them) are let go only once the collection is whole
+    // again, in case letting go of an object reaches back into it.
+    items_.swap(kept);
+    keyText_.swap(packed);
     if (keyed) --keyed_;
     reindex(slots_.size());
 }
