@@ -67,7 +67,9 @@ void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const s
             vb::Variant value = rows.get_Collect(names[k]);
             if (c.read == ReadRule::SkipNull && value.isNull()) continue;
             if (c.read == ReadRule::TextSkipNull && value.isNull()) continue;
-            if (c.read == ReadRule::JoinedToText || c.read == ReadRule::TextSkipNull) value = value.text();
+            // A text is its own text: only other values are converted.
+            if ((c.read == ReadRule::JoinedToText || c.read == ReadRule::TextSkipNull) && !value.isString())
+                value = value.text();
             record.let(i, value);
         } catch (const vb::Error&) {
             switch (decl_->rowFailure) {
@@ -88,7 +90,7 @@ void CollectionState::hold(const NewRecord& record) {
     const std::string key = keyOf(record.state->current(decl_->collectionKey));
     if (decl_->rowFailure == RowFailure::SkipColumnKeepFirstKey) {
         try {
-            held_.Add(vb::Variant(record.object.get()), key);
+            held_.AddKeyed(vb::Variant(record.object.get()), key);
         } catch (const vb::Error& e) {
             if (e.number() != vb::err::KeyAlreadyHeld) throw;
         }
@@ -96,13 +98,13 @@ void CollectionState::hold(const NewRecord& record) {
     }
     if (decl_->rowFailure == RowFailure::SkipStep) {
         try {
-            held_.Add(vb::Variant(record.object.get()), key);
+            held_.AddKeyed(vb::Variant(record.object.get()), key);
         } catch (const vb::Error&) {
             // The row is not held; the next one is read.
         }
         return;
     }
-    held_.Add(vb::Variant(record.object.get()), key);
+    held_.AddKeyed(vb::Variant(record.object.get()), key);
 }
 
 void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
@@ -155,7 +157,8 @@ std::string CollectionState::insertStatement(com::IDispatch* record, const Recor
         if (vb::isEmptyValue(value)) return;
         sql.append(c.name);
         sql += ", ";
-        values += insertsQuoted(*decl_, i) ? quoted(value) : literal(c, value);
+        if (insertsQuoted(*decl_, i)) appendQuoted(values, value);
+        else appendLiteral(values, c, value);
         values += ", ";
     };
     if (!decl_->insertOrder.empty()) {
@@ -194,7 +197,7 @@ bool CollectionState::add(const com::ComPtr<com::IDispatch>& record, RecordState
             held_.Add(vb::Variant(record.get()));
             return true;
         }
-        held_.Add(vb::Variant(record.get()), keyOf(propertyOf(record.get(), properties, *decl_, decl_->collectionKey)));
+        held_.AddKeyed(vb::Variant(record.get()), keyOf(propertyOf(record.get(), properties, *decl_, decl_->collectionKey)));
         return true;
     });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "com/typeinfo.hpp"
 #include "sql_text.hpp"
 #include "vb/error.hpp"
 
@@ -76,6 +77,12 @@ bool sameColumnNames(std::span<const Column> columns, std::span<const std::strin
     return true;
 }
 
+int columnNamed(const TableDecl& decl, std::string_view name) {
+    for (size_t i = 0; i < decl.columns.size(); ++i)
+        if (com::sameName(decl.columns[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
 RecordState::RecordState(const TableDecl& decl) : decl_(&decl), current_(decl.columns.size()) {}
 
 size_t RecordState::checkedColumn(int column) const {
@@ -129,7 +136,10 @@ std::string RecordState::updateStatement() const {
                 value = std::string(updateDefaultOf(*decl_, i));
             }
             const Column& c = decl_->columns[i];
-            sql += std::string(updateNameOf(*decl_, i)) + " = " + literal(c, value) + ", ";
+            sql += updateNameOf(*decl_, i);
+            sql += " = ";
+            appendLiteral(sql, c, value);
+            sql += ", ";
         }
     }
     // Drops the last ", "; with no assignment it cuts into "SET " and the database refuses it.

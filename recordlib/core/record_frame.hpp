@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "com/create.hpp"
 #include "com/object.hpp"
 #include "record_values.hpp"
 #include "table_decl.hpp"
@@ -82,6 +83,31 @@ template <class Record>
 bool propertiesAreColumns(const TableDecl& decl) {
     static const bool same = sameColumnNames(Record::propertyDecl().columns, Record::kPropertyColumns);
     return same && &decl == &Record::propertyDecl();
+}
+
+// The column of `decl` whose name is `name`, letter case ignored as in a property look-up; -1
+// when there is none.
+int columnNamed(const TableDecl& decl, std::string_view name);
+
+// The state of `object` when it is a `Record` whose properties are its columns
+// (propertiesAreColumns): its property named after column i is let(i) and get(i) of that state.
+// Null otherwise (another class, or Nothing).
+template <class Record>
+RecordState* columnStateOf(com::IDispatch* object) {
+    auto* own = dynamic_cast<Record*>(object);
+    return own && propertiesAreColumns<Record>(Record::propertyDecl()) ? &own->state() : nullptr;
+}
+
+// Property `name` of `object`, which is column `column` of `state` when both are given
+// (columnStateOf, columnNamed): read through the state, else by name. The same value or error.
+inline vb::Variant propertyGet(com::IDispatch* object, RecordState* state, int column, std::string_view name) {
+    if (state && column >= 0) return state->get(column);
+    return com::get(object, name);
+}
+inline void propertyLet(com::IDispatch* object, RecordState* state, int column, std::string_view name,
+                        const vb::Variant& value) {
+    if (state && column >= 0) state->let(column, value);
+    else com::let(object, name, value);
 }
 
 template <class Impl, class Interface>

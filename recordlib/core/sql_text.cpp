@@ -15,6 +15,29 @@ namespace {
 
 std::string quoted(const vb::Variant& value) { return "'" + ReplaceAll(value.text(), "'", "''") + "'"; }
 
+void appendQuoted(std::string& out, const vb::Variant& value) {
+    std::string converted;  // the text of a value that is not text (raises before `out` changes)
+    if (!value.isString()) converted = value.text();
+    const std::string& text = value.isString() ? value.str() : converted;
+    out += '\'';
+    for (size_t from = 0;;) {
+        const size_t apostrophe = text.find('\'', from);
+        if (apostrophe == std::string::npos) {
+            out.append(text, from, std::string::npos);
+            break;
+        }
+        out.append(text, from, apostrophe + 1 - from);
+        out += '\'';  // doubled
+        from = apostrophe + 1;
+    }
+    out += '\'';
+}
+
+void appendLiteral(std::string& out, const Column& column, const vb::Variant& value) {
+    if (column.form == SqlForm::Quoted) appendQuoted(out, value);
+    else out += literal(column, value);
+}
+
 std::string bareNumber(const vb::Variant& value) {
     if (value.isEmpty()) return "";
     if (value.isString()) return exactNumberText(value.str());

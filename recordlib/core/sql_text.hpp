@@ -23,4 +23,9 @@ std::string dateLiteral(const vb::Variant& value);
 // The value as `column` writes it; a date column refuses any text (13).
 std::string literal(const Column& column, const vb::Variant& value);
 
+// quoted(value) and literal(column, value) appended to `out`, without a text of their own;
+// `out` is unchanged when they raise.
+void appendQuoted(std::string& out, const vb::Variant& value);
+void appendLiteral(std::string& out, const Column& column, const vb::Variant& value);
+
 }  // namespace tessadeck::frame

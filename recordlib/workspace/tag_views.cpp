@@ -1,5 +1,8 @@
 #include "tag_views.hpp"
 
+#include <array>
+#include <iterator>
+
 #include "com/create.hpp"
 #include "vb/error.hpp"
 
@@ -29,9 +32,14 @@ vb::Variant tagIdFor(Tags& tags, const vb::Variant& id, const vb::Variant& text,
     return id;
 }
 
-// The same value through the property of the same name on another object.
-void copyValue(com::IDispatch* from, com::IDispatch* to, std::string_view name) {
-    com::let(to, name, com::get(from, name));
+// The columns of `decl` named `names`, in order (-1 for a name no column has).
+template <size_t N>
+using ColumnsOf = std::array<int, N>;
+template <size_t N>
+ColumnsOf<N> columnsNamed(const TableDecl& decl, const std::string_view (&names)[N]) {
+    ColumnsOf<N> columns{};
+    for (size_t i = 0; i < N; ++i) columns[i] = frame::columnNamed(decl, names[i]);
+    return columns;
 }
 
 }  // namespace
@@ -120,7 +128,7 @@ bool TagViewCollection<Traits>::Add(com::ComPtr<ItemIface>& item) {
     return vb::trapped(Traits::kLabels.add, [&] {
         if (!item) vb::raise(vb::err::ObjectNotSet);
         const std::string key = com::get(item.get(), Traits::kTagId).text();
-        held_.Add(vb::Variant(static_cast<com::IDispatch*>(item.get())), key);
+        held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(item.get())), key);
         return true;
     });
 }
@@ -148,27 +156,42 @@ void TagViewCollection<Traits>::Refresh() {
     } catch (const vb::Error&) {
     }
     const std::vector<vb::Variant> rows = table ? table->items() : std::vector<vb::Variant>{};
+    // Properties are read and written through the records' states where they are their
+    // columns (frame::columnStateOf), by name otherwise: the same values for less.
+    using RowRecord = typename Traits::RowRecord;
+    using Item = typename Traits::Item;
+    static const ColumnsOf<std::size(Traits::kCopied)> rowCopied = columnsNamed(RowRecord::propertyDecl(), Traits::kCopied);
+    static const ColumnsOf<std::size(Traits::kCopied)> itemCopied = columnsNamed(Item::propertyDecl(), Traits::kCopied);
+    static const int rowTagId = frame::columnNamed(RowRecord::propertyDecl(), Traits::kTagId);
+    static const int tagText = frame::columnNamed(Traits::TagRecord::propertyDecl(), Traits::kTagText);
+    static const int itemTag = frame::columnNamed(Item::propertyDecl(), Traits::kItemTag);
     // Filled without yielding, then put in place whole.
     vb::Collection fresh;
     for (const vb::Variant& row : rows) {
-        auto item = com::make<typename Traits::Item>();
+        auto item = com::make<Item>();
         com::IDispatch* target = static_cast<typename Traits::ItemIface*>(item.get());
-        for (std::string_view name : Traits::kCopied) {
+        frame::RecordState* const targetState = frame::columnStateOf<Item>(target);
+        frame::RecordState* const rowState = row.isObject() ? frame::columnStateOf<RowRecord>(row.object()) : nullptr;
+        for (size_t i = 0; i < std::size(Traits::kCopied); ++i) {
             try {
-                copyValue(row.object(), target, name);
+                const std::string_view name = Traits::kCopied[i];
+                frame::propertyLet(target, targetState, itemCopied[i], name,
+                                   frame::propertyGet(row.object(), rowState, rowCopied[i], name));
             } catch (const vb::Error&) {
             }
         }
         try {
             if (!tags) vb::raise(vb::err::ObjectNotSet);
-            const std::string tagKey = com::get(row.object(), Traits::kTagId).text();
+            const std::string tagKey = frame::propertyGet(row.object(), rowState, rowTagId, Traits::kTagId).text();
             auto tag = tags->get_Item(vb::Variant(tagKey));
-            com::let(target, Traits::kItemTag, com::get(tag.get(), Traits::kTagText));
+            frame::RecordState* const tagState = frame::columnStateOf<typename Traits::TagRecord>(tag.get());
+            frame::propertyLet(target, targetState, itemTag, Traits::kItemTag,
+                               frame::propertyGet(tag.get(), tagState, tagText, Traits::kTagText));
         } catch (const vb::Error&) {
             // No such tag: the tag text stays empty.
         }
         try {
-            fresh.Add(vb::Variant(target), com::get(target, Traits::kItemTag).text());
+            fresh.AddKeyed(vb::Variant(target), frame::propertyGet(target, targetState, itemTag, Traits::kItemTag).text());
         } catch (const vb::Error&) {
             // A tag text already held: the first row of each tag text wins.
         }

@@ -34,6 +34,10 @@ const frame::TableDecl& CPhoneDecl();
         Impl() : state_(decl) {}                                         \
         COLUMNS(TESSADECK_COLUMN_OVERRIDES, Cols)                        \
         bool Update() override;                                          \
+        static constexpr std::string_view kPropertyColumns[] = {         \
+            COLUMNS(TESSADECK_PROPERTY_NAME, _)};                        \
+        static const frame::TableDecl& propertyDecl() { return decl; }   \
+        frame::RecordState& state() { return state_; }                   \
                                                                          \
     private:                                                             \
         frame::RecordState state_;                                       \
@@ -52,7 +56,9 @@ struct AddressViewTraits {
     using ItemIface = _clsCAddress;
     using Item = CAddressItem;
     using Tags = AddressTagsCollection;
+    using TagRecord = AddressTagsRecord;
     using Rows = AddressesCollection;
+    using RowRecord = AddressesRecord;
     // The row's values an item takes, in the order it takes them.
     static constexpr std::string_view kCopied[] = {"AddressID", "Street",  "City",      "Country",
                                                    "Zip",       "Mailing", "ContactID", "AddressTagID"};
@@ -69,7 +75,9 @@ struct PhoneViewTraits {
     using ItemIface = _clsCPhone;
     using Item = CPhoneItem;
     using Tags = PhoneTagsCollection;
+    using TagRecord = PhoneTagsRecord;
     using Rows = PhonesCollection;
+    using RowRecord = PhonesRecord;
     static constexpr std::string_view kCopied[] = {"PhoneID", "PhoneNum", "ContactID", "PhoneTagID"};
     static constexpr std::string_view kTagId = "PhoneTagID";
     static constexpr std::string_view kTagText = "PhoneTagString";

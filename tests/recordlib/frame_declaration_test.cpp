@@ -157,4 +157,66 @@ TEST_F(FrameDeclaration, AddWritesEveryClassOfRecordAlike) {
     expectAddWrites<ReorderedCollection, ReorderedRecord>("a decl listing its columns in another order");
 }
 
+// What a step did: its value, or its error's number, source and description.
+struct Outcome {
+    vb::Variant value;
+    int32_t number = 0;
+    std::string source, description;
+    bool operator==(const Outcome&) const = default;
+};
+template <class F>
+Outcome outcomeOf(F&& step) {
+    try {
+        return Outcome{step()};
+    } catch (const vb::Error& e) {
+        return Outcome{{}, e.number(), e.source(), e.description()};
+    }
+}
+
+// Lets and gets every name (any letter case, and a name no property has) with every kind of
+// value on two records of class `Record`: one through frame::propertyLet / propertyGet with its
+// state where columnStateOf gives one, the other by name. Both must end alike, step by step.
+template <class Record>
+void expectStateAccessAsByName(const char* name, bool throughState) {
+    SCOPED_TRACE(name);
+    const std::string_view names[] = {"TagID", "tagtext", "LOCKED", "NoSuchProperty"};
+    const vb::Variant values[] = {vb::Variant(int32_t{7}), vb::Variant("Home"), vb::Variant(vb::Null), vb::Variant(""),
+                                  vb::Variant("12x")};
+    com::ComPtr<_clsTestTags> viaState = com::make<Record>()->self();
+    com::ComPtr<_clsTestTags> byName = com::make<Record>()->self();
+    frame::RecordState* const state = frame::columnStateOf<Record>(viaState.get());
+    EXPECT_EQ(state != nullptr, throughState);
+    for (const std::string_view property : names) {
+        const int column = frame::columnNamed(Record::propertyDecl(), property);
+        for (const vb::Variant& value : values) {
+            const Outcome let = outcomeOf([&] {
+                frame::propertyLet(viaState.get(), state, column, property, value);
+                return vb::Variant();
+            });
+            const Outcome letByName = outcomeOf([&] {
+                com::let(byName.get(), property, value);
+                return vb::Variant();
+            });
+            EXPECT_EQ(let, letByName) << property << " <- " << value.text();
+            EXPECT_EQ(outcomeOf([&] { return frame::propertyGet(viaState.get(), state, column, property); }),
+                      outcomeOf([&] { return com::get(byName.get(), property); }))
+                << property << " after " << value.text();
+        }
+    }
+}
+
+// A record whose properties are its decl's columns is read and written through its state, any
+// other by name; either way every let and get ends as the late-bound one does.
+TEST_F(FrameDeclaration, PropertiesThroughTheStateAreThePropertiesByName) {
+    EXPECT_EQ(frame::columnNamed(tagsDecl(), "tagTEXT"), TagsCol::TagText);
+    EXPECT_EQ(frame::columnNamed(tagsDecl(), "TagTex"), -1);
+    EXPECT_EQ(frame::columnStateOf<TagsRecord>(nullptr), nullptr);
+    com::ComPtr<_clsTestTags> other = com::make<OtherTagsRecord>()->self();
+    EXPECT_EQ(frame::columnStateOf<TagsRecord>(other.get()), nullptr) << "another class of the interface";
+
+    expectStateAccessAsByName<TagsRecord>("own class", true);
+    expectStateAccessAsByName<OtherTagsRecord>("the own class of a copied decl", true);
+    expectStateAccessAsByName<ReorderedRecord>("a decl listing its columns in another order", false);
+}
+
 }  // namespace

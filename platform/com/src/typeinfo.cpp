@@ -1,6 +1,8 @@
 #include "com/typeinfo.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace com {
 
@@ -30,14 +32,69 @@ namespace {
 
 constexpr DispId kFirstSequentialId = 0x60030000;
 
-// FNV-1a over the name with ASCII letters lower-cased, so a name and its folded form hash alike.
-uint32_t foldedHash(std::string_view name) noexcept {
-    uint32_t h = 2166136261u;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(lowerAscii(c));
-        h *= 16777619u;
+// Names are folded and compared eight bytes at a time: a dispatch look-up happens on every
+// late-bound call, and member names run to a dozen characters or more.
+
+uint64_t load8(const char* p) noexcept {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// A name of `n` bytes, 0 < n < 8, as one word, each byte in a lane of its own (some twice), so
+// two such names of one size are equal exactly when their words are, and folding the word
+// folds the name. Fixed-size loads only: a call of memcpy would cost more than the name.
+uint64_t shortWord(const char* p, size_t n) noexcept {
+    if (n >= 4) {
+        uint32_t head, tail;  // overlapping when n < 8
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        return head | uint64_t{tail} << 32;
     }
-    return h;
+    const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+    return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+}
+
+// Calls `f` with the words of the name of `n` bytes at `p`: whole words from the start, the
+// last one overlapping its neighbour when `n` is no multiple of 8 (a short name: one word).
+template <class F>
+[[gnu::always_inline]] inline void forEachWord(const char* p, size_t n, F&& f) {
+    if (n < 8) {
+        if (n != 0) f(shortWord(p, n), size_t{0});
+        return;
+    }
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) f(load8(p + i), i);
+    if (i < n) f(load8(p + n - 8), n - 8);
+}
+
+// The word with each byte 'A'..'Z' lower-cased, as lowerAscii does byte by byte; every other
+// byte (non-ASCII ones included) unchanged.
+uint64_t foldWord(uint64_t w) noexcept {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    const uint64_t low7 = w & ~kHigh;  // each byte below 0x80, so the sums below carry into no neighbour
+    const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');
+    const uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
+    const uint64_t upper = atLeastA & ~pastZ & ~w & kHigh;  // an ASCII byte in 'A'..'Z'
+    return w | (upper >> 2);                                // 0x80 >> 2 is the case bit 0x20
+}
+
+// A hash of the name with ASCII letters lower-cased, so a name and its folded form hash alike.
+uint32_t foldedHash(std::string_view name) noexcept {
+    uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
+    forEachWord(name.data(), name.size(), [&](uint64_t w, size_t) {
+        h = (h ^ foldWord(w)) * 0xFF51AFD7ED558CCDu;
+        h ^= h >> 29;
+    });
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+// Whether `name` folded is `folded` (already folded, of the same size).
+bool foldedEquals(std::string_view folded, std::string_view name) noexcept {
+    if (name.size() < 8) return name.empty() || foldWord(shortWord(name.data(), name.size())) == shortWord(folded.data(), name.size());
+    bool equal = true;
+    forEachWord(name.data(), name.size(), [&](uint64_t w, size_t at) { equal = equal && foldWord(w) == load8(folded.data() + at); });
+    return equal;
 }
 
 // The row of an id in the member table; UINT32_MAX for an id no member can have.
@@ -66,7 +123,8 @@ size_t InterfaceInfo::nameSlot(std::string_view name, uint32_t hash) const {
     size_t i = hash & mask;
     for (; names_[i].at != kNoName; i = (i + 1) & mask) {
         const NameEntry& e = names_[i];
-        if (e.hash == hash && e.size == name.size() && sameName(std::string_view(foldedNames_).substr(e.at, e.size), name)) {
+        if (e.hash == hash && e.size == name.size() &&
+            foldedEquals(std::string_view(foldedNames_).substr(e.at, e.size), name)) {
             break;
         }
     }

@@ -81,21 +81,6 @@ void Date::toParts(int& year, int& month, int& day, int& hour, int& minute, int&
     second = static_cast<int>(seconds % 60);
 }
 
-VarType Variant::type() const noexcept {
-    switch (v_.index()) {
-        case 0: return VarType::Empty;
-        case 1: return VarType::Null;
-        case 2: return VarType::Integer;
-        case 3: return VarType::Long;
-        case 4: return VarType::Double;
-        case 5: return VarType::Date;
-        case 6: return VarType::String;
-        case 7: return VarType::Object;
-        case 8: return VarType::Missing;
-        default: return VarType::Boolean;
-    }
-}
-
 bool Variant::isNumber() const noexcept {
     const VarType t = type();
     return t == VarType::Integer || t == VarType::Long || t == VarType::Double;

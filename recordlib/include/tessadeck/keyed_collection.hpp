@@ -26,7 +26,7 @@ class KeyedCollection final : public com::Object<KeyedCollection, _Collection> {
 public:
     void Add(const vb::Variant& item, const vb::Variant& key) override {
         if (key.isMissing() || key.isEmpty()) items_.Add(item);
-        else items_.Add(item, key.toString());
+        else items_.AddKeyed(item, key.toString());
     }
     int32_t get_Count() override { return items_.Count(); }
     vb::Variant Item(const vb::Variant& index) override { return items_.Item(index); }

@@ -108,7 +108,7 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
         cards::insertAddressRows(*card, contactID, *tags.address);
         cards::insertPhoneRows(*card, contactID, *tags.phone);
         card->Refresh();
-        held_.Add(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());
+        held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());
         return true;
     });
 }
@@ -153,7 +153,7 @@ void CardDeckImpl::Refresh() {
             }
             card->let_PrefAddress(tagTextOf(*tags.address, optionsRow->get_AddressTagID(), "AddressTagString"));
             card->Refresh();
-            held_.Add(vb::Variant(static_cast<com::IDispatch*>(static_cast<_clsLyrCard*>(card.get()))), key);
+            held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<_clsLyrCard*>(card.get()))), key);
             vb::DoEvents();
         }
     });

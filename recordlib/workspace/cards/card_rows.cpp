@@ -16,12 +16,17 @@ Tags Tags::refreshed() {
 
 namespace {
 
-template <class TagsColl>
+// Tags are read through their records' states where their properties are their columns
+// (frame::columnStateOf), by name otherwise: the same values for less.
+template <class TagRecord, class TagsColl>
 vb::Variant firstMatch(TagsColl& tags, const vb::Variant& text, std::string_view idName, std::string_view textName) {
     const std::string wanted = text.toString();
+    const int idColumn = frame::columnNamed(TagRecord::propertyDecl(), idName);
+    const int textColumn = frame::columnNamed(TagRecord::propertyDecl(), textName);
     for (const vb::Variant& tag : tags.items()) {
-        const vb::Variant tagText = com::get(tag.object(), textName);
-        if (tagText.isString() && tagText.str() == wanted) return com::get(tag.object(), idName);
+        frame::RecordState* const state = frame::columnStateOf<TagRecord>(tag.object());
+        const vb::Variant tagText = frame::propertyGet(tag.object(), state, textColumn, textName);
+        if (tagText.isString() && tagText.str() == wanted) return frame::propertyGet(tag.object(), state, idColumn, idName);
     }
     return {};
 }
@@ -36,10 +41,10 @@ vb::Variant withFallback(TagsColl& tags, vb::Variant id, std::string_view idName
 }  // namespace
 
 vb::Variant addressTagId(AddressTagsCollection& tags, const vb::Variant& text) {
-    return firstMatch(tags, text, "AddressTagID", "AddressTagString");
+    return firstMatch<AddressTagsRecord>(tags, text, "AddressTagID", "AddressTagString");
 }
 vb::Variant phoneTagId(PhoneTagsCollection& tags, const vb::Variant& text) {
-    return firstMatch(tags, text, "PhoneTagID", "PhoneTagString");
+    return firstMatch<PhoneTagsRecord>(tags, text, "PhoneTagID", "PhoneTagString");
 }
 vb::Variant addressOptionId(AddressTagsCollection& tags, const vb::Variant& text) {
     return withFallback(tags, addressTagId(tags, text), "AddressTagID");

@@ -263,7 +263,7 @@ bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_cls
         if (card->get_ContactID().isEmpty()) return false;
         roKind->let_ClientID(card->get_ContactID());
         Traits::addRole(rows.get(), *roKind);
-        held_.Add(vb::Variant(static_cast<com::IDispatch*>(roKind.get())), roKind->get_ClientID().text());
+        held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(roKind.get())), roKind->get_ClientID().text());
         return true;
     });
 }
@@ -309,7 +309,7 @@ void KindCollection<Traits>::Refresh() {
             if (rows && kind) Traits::copyRole(*rows, *kind, key, attempt);
             attempt([&] {
                 if (!kind) vb::raise(vb::err::ObjectNotSet);
-                held_.Add(vb::Variant(static_cast<com::IDispatch*>(static_cast<KindIface*>(kind.get()))), key);
+                held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<KindIface*>(kind.get()))), key);
             });
         }
     });

@@ -141,6 +141,35 @@ TEST(InterfaceLookUps, AnExtendedCopyIndexedAgainFindsOldAndNewMembers) {
     EXPECT_EQ(info.find(0x60030008 + 149, InvokeKind::PropertyLet), &info.members.back());
 }
 
+// Names are folded several bytes at once: every byte value, at every place of names that end
+// before, on and after a multiple of eight bytes, folds exactly as the one-byte-at-a-time
+// comparison does, so only 'A'..'Z' meet their lower-case letters.
+TEST(InterfaceLookUps, EveryByteFoldsAsTheByteByByteComparison) {
+    for (const size_t length : {1u, 7u, 8u, 9u, 16u, 17u}) {
+        InterfaceInfo info;
+        info.name = "_clsBytes";
+        std::vector<std::string> names;
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string name(length, 'm');
+            name[(static_cast<size_t>(byte) * 5) % length] = static_cast<char>(byte);
+            names.push_back(name);
+            info.members.push_back(member(name, InvokeKind::Method));
+        }
+        info.assignDispIds();
+        for (const std::string& declared : names) {
+            std::string asked = declared;
+            for (char& c : asked) {
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+                else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            }
+            for (const std::string& name : {declared, asked}) {
+                EXPECT_EQ(info.idOf(name), walkIdOf(info, name)) << "length " << length << ": '" << name << "'";
+            }
+        }
+        expectLookUpsMatchTheWalk(info, "bytes");
+    }
+}
+
 TEST(InterfaceLookUps, AnEmptyInterfaceFindsNothing) {
     InterfaceInfo info;
     info.assignDispIds();

@@ -112,6 +112,44 @@ TEST(Collection, KeysFollowTheirItemsThroughAddsAndRemovals) {
     }
 }
 
+// AddKeyed is Add with a key: the same keys clash (letter case ignored, ASCII or not, the empty
+// key too), across the two, and after Clear every key is free again.
+TEST(Collection, AddKeyedClashesExactlyAsAddWithAKey) {
+    struct Case {
+        const char* held;
+        const char* added;
+        bool clashes;
+    };
+    const Case cases[] = {
+        {"Key1", "KEY1", true},   {"key1", "Key10", false}, {"", "", true},          {"ÄBC", "äbc", true},
+        {"Äbc", "Abc", false},    {"a-b", "A-B", true},  {"12345", "12345 ", false},
+    };
+    for (const Case& k : cases) {
+        for (const bool keyedFirst : {false, true}) {
+            vb::Collection c;
+            c.Add("unkeyed");
+            if (keyedFirst) c.AddKeyed("held", k.held);
+            else c.Add("held", std::string(k.held));
+            for (int round = 0; round < 2; ++round) {
+                if (k.clashes) {
+                    expectVbError(457, [&] { c.AddKeyed("added", k.added); });
+                    expectVbError(457, [&] { c.Add("added", std::string(k.added)); });
+                    EXPECT_EQ(c.Count(), 2) << k.held << " / " << k.added;
+                } else {
+                    c.AddKeyed("added", k.added);
+                    EXPECT_EQ(c.Item(std::string(k.added)).toString(), "added") << k.held << " / " << k.added;
+                    EXPECT_EQ(c.Item(std::string(k.held)).toString(), "held") << k.held << " / " << k.added;
+                    EXPECT_EQ(c.Count(), 3);
+                }
+                c.Clear();
+                EXPECT_FALSE(c.Contains(k.held));
+                c.Add("unkeyed");
+                c.AddKeyed("held", k.held);
+            }
+        }
+    }
+}
+
 TEST(Collection, EnumerationIsASnapshotInOrderOfAdding) {
     vb::Collection c;
     for (int i = 1; i <= 3; ++i) c.Add(i);

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "vb/variant.hpp"
@@ -22,7 +21,9 @@ public:
     int32_t Count() const noexcept { return static_cast<int32_t>(items_.size()); }
 
     // Appends `item`, under `key` when given.
-    void Add(const Variant& item, const std::optional<std::string>& key = std::nullopt);
+    void Add(Variant item, const std::optional<std::string>& key = std::nullopt);
+    // Appends `item` under `key` (as Add with a key, without making the key a string first).
+    void AddKeyed(Variant item, std::string_view key);
 
     // A number selects by position, a text by key (Variant index as the runtime takes it).
     const Variant& Item(const Variant& index) const;
@@ -37,17 +38,29 @@ public:
     std::vector<Variant> Items() const;
 
 private:
+    static constexpr uint32_t kUnkeyed = UINT32_MAX;
     struct Entry {
         Variant item;
-        bool keyed = false;  // keys_ holds one key for it
+        uint32_t keyAt = kUnkeyed;  // its folded key is keyText_[keyAt, keyAt + keySize); kUnkeyed: none
+        uint32_t keySize = 0;
+        uint32_t hash = 0;  // of the folded key
     };
     size_t positionOf(const Variant& index) const;
     size_t positionOfKey(std::string_view key) const;  // 5 when not held
+    std::string_view keyOf(const Entry& e) const noexcept { return {keyText_.data() + e.keyAt, e.keySize}; }
+    // The slot holding the item of folded key `folded`, or the free slot where it would go.
+    // slots_ must not be empty.
+    size_t slotOf(std::string_view folded, uint32_t hash) const noexcept;
+    // Makes slots_ `slotCount` long (a power of two) and fills it from items_.
+    void reindex(size_t slotCount);
 
     std::vector<Entry> items_;
-    // Folded key -> index into items_; the one copy of each key (Remove finds an item's key
-    // here by its index, in the walk that renumbers the later items anyway).
-    std::unordered_map<std::string, size_t> keys_;
+    // The folded keys of the keyed items, one after another; a removal packs them again.
+    std::string keyText_;
+    // Open-addressed index of the keyed items by folded key: position in items_ + 1, 0 for a
+    // free slot. Empty, or a power of two at least twice the number of keyed items.
+    std::vector<uint32_t> slots_;
+    size_t keyed_ = 0;
 };
 
 }  // namespace vb

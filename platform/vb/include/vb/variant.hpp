@@ -7,7 +7,9 @@
 // round halves to even and raise 6 "Overflow" out of range, text that is not a number raises
 // 13 "Type mismatch", Null raises 94 "Invalid use of Null" where a value is needed.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -92,7 +94,15 @@ public:
     Variant(com::IDispatch* object) : v_(ObjectRef(object)) {}
     Variant(ObjectRef object) : v_(std::move(object)) {}
 
-    VarType type() const noexcept;
+    // Inline: every value test and conversion asks it, many times per record.
+    VarType type() const noexcept {
+        // In the order of v_'s alternatives; a value left without one (valueless) reads as the last.
+        constexpr VarType kTypes[] = {VarType::Empty,  VarType::Null,   VarType::Integer, VarType::Long,
+                                      VarType::Double, VarType::Date,   VarType::String,  VarType::Object,
+                                      VarType::Missing};
+        const size_t at = v_.index();
+        return at < std::size(kTypes) ? kTypes[at] : VarType::Boolean;
+    }
     bool isEmpty() const noexcept { return type() == VarType::Empty; }
     bool isNull() const noexcept { return type() == VarType::Null; }
     bool isMissing() const noexcept { return type() == VarType::Missing; }
