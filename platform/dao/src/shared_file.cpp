@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -32,6 +33,15 @@ int compareFolded(void*, int n1, const void* p1, int n2, const void* p2) {
     const auto* b = static_cast<const unsigned char*>(p2);
     const int n = n1 < n2 ? n1 : n2;
     int i = 0;
+    // Keys share long beginnings in an index: eight bytes at a time while they are the same
+    // ASCII in both, which folds the same.
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y || ((x | y) & 0x8080808080808080ULL) != 0) break;
+    }
     for (; i < n; ++i) {
         if (a[i] >= 0x80 || b[i] >= 0x80) break;
         const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
