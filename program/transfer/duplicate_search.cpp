@@ -1,6 +1,7 @@
 #include "transfer/duplicate_search.hpp"
 
-#include "tessadeck/replace_all.hpp"
+#include <string_view>
+
 #include "transfer/outlook_access.hpp"
 
 namespace transfer {
@@ -8,8 +9,16 @@ namespace transfer {
 namespace {
 
 // A filter of the Find method: the key, then the value quoted with its double quotes doubled.
-std::string findFilter(const char* key, const std::string& value) {
-    return std::string(key) + "\"" + tessadeck::ReplaceAll(value, "\"", "\"\"") + "\"";
+std::string findFilter(std::string_view key, const std::string& value) {
+    std::string filter;
+    filter.reserve(key.size() + value.size() + 8);
+    filter.append(key).append(1, '"');
+    for (const char c : value) {
+        filter += c;
+        if (c == '"') filter += '"';
+    }
+    filter += '"';
+    return filter;
 }
 
 }  // namespace

@@ -157,9 +157,12 @@ bool needsBase64(std::string_view v) { return hasControl(v); }
 
 std::optional<std::string> decodePrivate(const ContentLine& line) {
     bool base64 = false;
-    for (const std::string& e : line.paramValues("ENCODING")) {
-        const std::string u = upperAscii(e);
-        if (u == "B" || u == "BASE64") base64 = true;
+    // A line without parameters (as the store writes text) has no ENCODING to look for.
+    if (!line.params.empty()) {
+        for (const std::string& e : line.paramValues("ENCODING")) {
+            const std::string u = upperAscii(e);
+            if (u == "B" || u == "BASE64") base64 = true;
+        }
     }
     std::optional<std::string> value = base64 ? decodeBase64(line.value) : unescapeText(line.value);
     if (value && !isValidUtf8(*value)) return std::nullopt;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com/object.hpp"
+#include "contactstore/folder.hpp"
 #include "contactstore/properties.hpp"
 
 namespace contactstore::server {
@@ -85,6 +86,8 @@ private:
 class ContactItemObject final : public com::Object<ContactItemObject, outlook::_ContactItem> {
 public:
     explicit ContactItemObject(ContactItem item) : item_(std::move(item)) {}
+    // A new item of `folder`, made in place rather than moved in: an item is large.
+    explicit ContactItemObject(Folder& folder) : item_(folder.addItem()) {}
 
     void Save() override { item_.save(); }
 
@@ -188,6 +191,10 @@ const com::InterfaceInfo& contactItemTypeInfo() {
 
 com::ComPtr<outlook::_ContactItem> makeContactItemObject(ContactItem item) {
     return com::make<ContactItemObject>(std::move(item))->self();
+}
+
+com::ComPtr<outlook::_ContactItem> makeNewContactItemObject(Folder& folder) {
+    return com::make<ContactItemObject>(folder)->self();
 }
 
 }  // namespace contactstore::server

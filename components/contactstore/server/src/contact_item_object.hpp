@@ -9,6 +9,8 @@ namespace contactstore::server {
 
 // Wraps `item` (which keeps its folder alive) as a ContactItem object.
 com::ComPtr<outlook::_ContactItem> makeContactItemObject(ContactItem item);
+// The same for a new, unsaved item of `folder` (Folder::addItem).
+com::ComPtr<outlook::_ContactItem> makeNewContactItemObject(Folder& folder);
 
 // The ContactItem's type description: Save, then a get and a let accessor for every property
 // of the store's property table, in table order.

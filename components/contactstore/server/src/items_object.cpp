@@ -22,7 +22,7 @@ public:
 
     com::ComPtr<outlook::_ContactItem> Add(vb::Variant type) override {
         requireTypeArgument(type, outlook::olContactItem, "contact items");
-        return makeContactItemObject(folder_->addItem());
+        return makeNewContactItemObject(*folder_);
     }
 
     // Nothing (a null object) when no stored item matches.
