@@ -1,8 +1,5 @@
 #include "windows1252.hpp"
 
-#include <cstdint>
-#include <cstring>
-
 #include "vb/utf8.hpp"
 
 namespace dao {
@@ -30,17 +27,7 @@ std::string windows1252ToUtf8(std::string_view text) {
 }
 
 std::string utf8OrWindows1252(std::string text) {
-    // Most values are ASCII, which is UTF-8 character by character: the check passes over an
-    // ASCII beginning eight bytes at a time and decodes from the first byte that is not.
-    const std::string_view view(text);
-    size_t ascii = 0;
-    for (; ascii + 8 <= view.size(); ascii += 8) {
-        uint64_t bytes;
-        std::memcpy(&bytes, view.data() + ascii, 8);
-        if ((bytes & 0x8080808080808080ULL) != 0) break;
-    }
-    while (ascii < view.size() && static_cast<unsigned char>(view[ascii]) < 0x80) ++ascii;
-    if (ascii == view.size() || vb::utf8::isValid(view.substr(ascii))) return text;
+    if (vb::utf8::isValid(text)) return text;
     return windows1252ToUtf8(text);
 }
 

@@ -1,5 +1,8 @@
 #include "vb/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vb::utf8 {
 
 std::optional<char32_t> decode(std::string_view s, std::size_t& i) noexcept {
@@ -52,9 +55,21 @@ void append(std::string& out, char32_t cp) {
 
 bool isValid(std::string_view s) noexcept {
     for (std::size_t i = 0; i < s.size();) {
-        if (!decode(s, i)) return false;
+        i += asciiRun(s, i);
+        if (i < s.size() && !decode(s, i)) return false;
     }
     return true;
+}
+
+std::size_t asciiRun(std::string_view s, std::size_t i) noexcept {
+    const std::size_t from = i;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i - from;
 }
 
 }  // namespace vb::utf8

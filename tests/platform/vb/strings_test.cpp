@@ -86,6 +86,23 @@ TEST(Utf8, DecodesOnlyWellFormedSequences) {
     EXPECT_EQ(out, "\xF0\x9F\x99\x82\xC3\xAB");
 }
 
+// ASCII is passed over eight bytes at a time: a sequence must be judged the same wherever it
+// falls against those steps.
+TEST(Strings, Utf8IsJudgedTheSameAtEveryPlaceInAsciiText) {
+    for (std::size_t at = 0; at < 20; ++at) {
+        std::string text(20, 'a');
+        EXPECT_EQ(vb::utf8::asciiRun(text, at), 20 - at);
+        text.replace(at, 1, "\x80");  // a lone continuation byte
+        EXPECT_FALSE(vb::utf8::isValid(text)) << at;
+        EXPECT_EQ(vb::utf8::asciiRun(text, 0), at);
+        EXPECT_EQ(vb::utf8::asciiRun(text, at), 0u);
+        text.replace(at, 1, "\xC3\xAB");  // a whole two-byte sequence
+        EXPECT_TRUE(vb::utf8::isValid(text)) << at;
+        text.insert(at, "\xE2\x82");  // a three-byte sequence cut short
+        EXPECT_FALSE(vb::utf8::isValid(text)) << at;
+    }
+}
+
 TEST(Strings, CaseMappingPassesMalformedBytesThrough) {
     EXPECT_EQ(vb::UCase("a\xFF" "b"), "A\xFF" "B");
 }

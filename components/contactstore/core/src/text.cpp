@@ -1,7 +1,7 @@
 #include "contactstore/text.hpp"
 
-#include <cstdint>
-#include <cstring>
+#include "vb/utf8.hpp"
+
 
 namespace contactstore {
 namespace {
@@ -69,25 +69,12 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The length of the run of ASCII bytes at s[i], taken eight bytes at a time where it can be:
-// values are mostly ASCII.
-std::size_t asciiRun(std::string_view s, std::size_t i) {
-    const std::size_t from = i;
-    while (i + 8 <= s.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        if (word & 0x8080808080808080ull) break;
-        i += 8;
-    }
-    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
-    return i - from;
-}
 
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        i += asciiRun(s, i);
+        i += vb::utf8::asciiRun(s, i);
         if (i == s.size()) break;
         char32_t cp;
         const std::size_t len = sequenceLength(s, i, cp);
@@ -102,7 +89,7 @@ std::string foldCase(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         // ASCII folds byte by byte.
-        for (const std::size_t end = i + asciiRun(s, i); i < end; ++i) {
+        for (const std::size_t end = i + vb::utf8::asciiRun(s, i); i < end; ++i) {
             const char c = s[i];
             out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         }

@@ -18,4 +18,8 @@ void append(std::string& out, char32_t cp);
 
 bool isValid(std::string_view s) noexcept;
 
+// The length of the run of ASCII bytes (below 0x80) that starts at s[i]; 0 when s[i] is not
+// ASCII or i is at the end. Text is mostly ASCII, so the run is taken eight bytes at a time.
+std::size_t asciiRun(std::string_view s, std::size_t i) noexcept;
+
 }  // namespace vb::utf8
