@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "sql_number.hpp"
-#include "tessadeck/replace_all.hpp"
 #include "vb/error.hpp"
 
 namespace tessadeck::frame {
@@ -12,8 +11,6 @@ namespace tessadeck::frame {
 namespace {
 [[noreturn]] void typeMismatch() { vb::RaiseError(vb::err::TypeMismatch, vb::kRuntimeSource, "Type Mismatch"); }
 }  // namespace
-
-std::string quoted(const vb::Variant& value) { return "'" + ReplaceAll(value.text(), "'", "''") + "'"; }
 
 void appendQuoted(std::string& out, const vb::Variant& value) {
     std::string converted;  // the text of a value that is not text (raises before `out` changes)
@@ -31,6 +28,12 @@ void appendQuoted(std::string& out, const vb::Variant& value) {
         from = apostrophe + 1;
     }
     out += '\'';
+}
+
+std::string quoted(const vb::Variant& value) {
+    std::string out;
+    appendQuoted(out, value);
+    return out;
 }
 
 void appendLiteral(std::string& out, const Column& column, const vb::Variant& value) {

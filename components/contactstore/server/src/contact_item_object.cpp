@@ -10,10 +10,7 @@
 
 #include "contact_item_object.hpp"
 
-#include <cstring>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "com/object.hpp"
 #include "contactstore/folder.hpp"
@@ -21,67 +18,6 @@
 
 namespace contactstore::server {
 namespace {
-
-// The dispatch ids of the item's names, as the type description gives them, in a table that a
-// caller's usual spelling finds with a few characters hashed and one exact comparison: every
-// property set or read by name goes through it. Other spellings (letter case) are compared
-// as the type description compares them.
-class NameIds {
-public:
-    explicit NameIds(const com::InterfaceInfo& info) {
-        std::size_t capacity = 16;
-        while (capacity < info.members.size() * 4) capacity *= 2;
-        slots_.resize(capacity);
-        for (const com::MemberInfo& m : info.members) {
-            const uint32_t hash = hashOf(m.name);
-            std::size_t i = hash & (capacity - 1);
-            bool known = false;
-            for (; slots_[i].used; i = (i + 1) & (capacity - 1)) {
-                if (slots_[i].hash == hash && com::sameName(slots_[i].name, m.name)) {
-                    known = true;
-                    break;
-                }
-            }
-            if (!known) slots_[i] = Slot{true, hash, info.idOf(m.name), m.name};
-        }
-    }
-
-    com::DispId idOf(std::string_view name) const {
-        const uint32_t hash = hashOf(name);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask; slots_[i].used; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
-            if (s.hash != hash || s.name.size() != name.size()) continue;
-            if (std::memcmp(s.name.data(), name.data(), name.size()) == 0 || com::sameName(s.name, name)) return s.id;
-        }
-        return com::DISPID_UNKNOWN;
-    }
-
-private:
-    struct Slot {
-        bool used = false;
-        uint32_t hash = 0;
-        com::DispId id = com::DISPID_UNKNOWN;
-        std::string name;
-    };
-
-    static uint32_t lower(char c) {
-        return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    // The length and a few letters, case folded: enough to tell the item's names apart.
-    static uint32_t hashOf(std::string_view name) {
-        const std::size_t n = name.size();
-        if (n == 0) return 0;
-        uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
-        h ^= lower(name[0]) * 0x85EBCA77u;
-        h ^= lower(name[n / 2]) * 0xC2B2AE3Du;
-        h ^= lower(name[n - 1]) * 0x27D4EB2Fu;
-        h ^= lower(name[(n * 3) / 4]) * 0x165667B1u;
-        return h ^ (h >> 15);
-    }
-
-    std::vector<Slot> slots_;
-};
 
 class ContactItemObject final : public com::Object<ContactItemObject, outlook::_ContactItem> {
 public:
@@ -92,10 +28,7 @@ public:
     void Save() override { item_.save(); }
 
     const com::InterfaceInfo* GetTypeInfo() override { return &contactItemTypeInfo(); }
-    com::DispId GetIDsOfNames(std::string_view name) override {
-        static const NameIds ids(contactItemTypeInfo());
-        return ids.idOf(name);
-    }
+    com::DispId GetIDsOfNames(std::string_view name) override { return contactItemTypeInfo().idOf(name); }
     vb::Variant Invoke(com::DispId id, com::InvokeKind kind, std::span<vb::Variant> args) override {
         const com::InterfaceInfo& info = contactItemTypeInfo();
         const com::MemberInfo* m = info.find(id, kind);
