@@ -17,10 +17,14 @@ constexpr std::string_view kStringHexType = "hex(1)";
 constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
                                       "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+std::string_view trimEnd(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return trimEnd(s);
 }
 
 // Reads the file line by line and raises the damaged-file error with the current line number.
@@ -138,12 +142,17 @@ private:
         for (char c : value.type)
             if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '(' || c == ')'))
                 fail("unknown value type \"" + std::string(rest.substr(0, colon)) + "\"");
+        // A line whose text ends in a backslash continues on the next. Blanks before that
+        // backslash, or left at the end by an empty last line, are layout, not data: the data
+        // keeps neither, so a value written back as one line reads back the same.
         std::string raw(trim(rest.substr(colon + 1)));
         std::string_view more;
         while (!raw.empty() && raw.back() == '\\') {
             raw.pop_back();
             if (!nextLine(more)) fail("the value continues past the end of the file");
+            raw.resize(trimEnd(raw).size());
             raw += more;
+            raw.resize(trimEnd(raw).size());
         }
         value.data = std::move(raw);
         if (value.type == kStringHexType) {

@@ -140,6 +140,35 @@ TEST_F(TempRegistryTest, OtherValueTypesSurviveRewritesAndAreNotStrings) {
     }
 }
 
+// A value continued over several lines is written back on one line, without the blanks that
+// laid it out; a second rewrite then leaves that line exactly as it is (before, blanks ahead
+// of a backslash followed by an empty line stayed at the end of the value, and the next read
+// trimmed them off).
+TEST_F(TempRegistryTest, ContinuedValuesAreRewrittenOnOneStableLine) {
+    const struct {
+        const char* label;
+        std::string lines;
+        std::string written;
+    } cases[] = {
+        {"indented continuation", "\"e\"=hex(2):25,00,\\\n  00,00\n", "\"e\"=hex(2):25,00,00,00\n"},
+        {"blanks before the backslash", "\"e\"=hex(2):25,00, \t\\\n  00,00\n", "\"e\"=hex(2):25,00,00,00\n"},
+        {"empty last line after blanks", "\"e\"=hex(2):25,00, \\\n\n", "\"e\"=hex(2):25,00,\n"},
+        {"empty last line, CRLF", "\"e\"=hex(2):25,00, \\\r\n\r\n", "\"e\"=hex(2):25,00,\n"},
+        {"backslash bared by an empty line continues", "\"e\"=dword:1\\ \\\n\n 2\n", "\"e\"=dword:12\n"},
+    };
+    for (const auto& c : cases) {
+        writeFile(file("[HKEY_CURRENT_USER\\A]\n" + c.lines));
+        Registry(file_).writeValue(Root::CurrentUser, "B", "v", "1");
+        const std::string once = fileText();
+        EXPECT_EQ(once, file("[HKEY_CURRENT_USER\\A]\n" + c.written + "\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"1\"\n\n"))
+            << c.label;
+        Registry(file_).writeValue(Root::CurrentUser, "B", "v", "2");
+        EXPECT_EQ(fileText().substr(0, once.find("[HKEY_CURRENT_USER\\B]")),
+                  once.substr(0, once.find("[HKEY_CURRENT_USER\\B]")))
+            << c.label;
+    }
+}
+
 // Values the file holds in forms this registry does not write itself read back the same after
 // an unrelated write has rewritten the file.
 TEST_F(TempRegistryTest, ValuesSurviveAnUnrelatedRewrite) {
