@@ -151,8 +151,7 @@ private:
             raw.pop_back();
             if (!nextLine(more)) fail("the value continues past the end of the file");
             raw.resize(trimEnd(raw).size());
-            raw += more;
-            raw.resize(trimEnd(raw).size());
+            raw += more;  // trimmed by nextLine, so the joined text ends without a blank too
         }
         value.data = std::move(raw);
         if (value.type == kStringHexType) {
