@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 #include "vb/strings.hpp"
 #include "vb/utf8.hpp"
@@ -108,3 +109,23 @@ TEST(Strings, CaseMappingPassesMalformedBytesThrough) {
 }
 
 }  // namespace
+
+// ASCII letter case folds letters only: the bytes one bit away from a letter ('@' and '`',
+// '[' and '{') and the bytes of a non-ASCII character stay as they are.
+TEST(AsciiCase, OnlyAsciiLettersFold) {
+    struct Case {
+        std::string_view a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"SELECT", "select", true}, {"Name_1", "nAME_1", true},  {"", "", true},
+        {"@", "`", false},          {"[", "{", false},           {"\xC3\x89", "\xC3\xA9", false},  // É, é
+        {"abc", "abcd", false},     {"Z", "z", true},            {std::string_view("A\0B", 3), std::string_view("a\0b", 3), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vb::ascii::equalsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    }
+    EXPECT_TRUE(vb::ascii::startsWithIgnoringCase("Content-Type", "content-"));
+    EXPECT_FALSE(vb::ascii::startsWithIgnoringCase("Con", "content-"));
+    EXPECT_EQ(vb::ascii::toUpper("x-Tessaline-\xC3\xA9"), "X-TESSALINE-\xC3\xA9");
+}
