@@ -184,14 +184,15 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     ASSERT_EQ(made.exitCode, 0) << made.output;
 
     // Step 4: the program, driven as a user would by the preloaded driver.
-    std::vector<std::string> programEnvironment{"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + (run / "driver.so").string(),
-                                                "TESSALINE_DRIVE_COMPANYFILE=" + companyFile.string(),
-                                                "TESSALINE_DRIVE_REPORT=" + report.string()};
+    std::vector<std::string> programEnvironment{
+        "QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + (run / "driver.so").string(),
+        "TESSALINE_DRIVE_COMPANYFILE=" + companyFile.string(), "TESSALINE_DRIVE_REPORT=" + report.string()};
     // A sanitised build checks that its runtime comes first; the preloaded driver comes first.
     const char* asan = std::getenv("ASAN_OPTIONS");
     programEnvironment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
                                  "verify_asan_link_order=0");
-    if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) programEnvironment.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+    if (const char* ubsan = std::getenv("UBSAN_OPTIONS"))
+        programEnvironment.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
     const testenv::CommandResult program = asUser({(bin() / "Tessaline").string()}, programEnvironment);
     if (!root) fs::permissions(bin(), fs::perms(0755));
     ASSERT_EQ(program.exitCode, 0) << program.output;

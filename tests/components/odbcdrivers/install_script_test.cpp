@@ -130,8 +130,8 @@ TEST_F(UserSettings, FollowsTheProgramsFoldersAndAGivenSchemaFolder)
 
     const fs::path config = dir / "config";
     ASSERT_EQ(runAsUser({"--user-only"}, {"XDG_CONFIG_HOME=" + config.string()}).exitCode, 0);
-    EXPECT_NE(readFile(config / "tessaline/windows/openrda.ini").find("SchemaPath=" + (config / "tessaline/schema").string()),
-              std::string::npos);
+    const std::string settings = readFile(config / "tessaline/windows/openrda.ini");
+    EXPECT_NE(settings.find("SchemaPath=" + (config / "tessaline/schema").string()), std::string::npos) << settings;
 }
 
 TEST_F(UserSettings, AnOpenRdaOfTheUsersOwnIsKeptOrNamedAsTheFault)

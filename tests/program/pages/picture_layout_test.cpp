@@ -95,7 +95,8 @@ void expectNoPictureCoversText(const QWidget& page) {
         const QWidget* parent = picture->parentWidget();
         const auto* panel = qobject_cast<const QFrame*>(parent);
         const QRect inside = panel ? panel->contentsRect() : parent->rect();
-        EXPECT_TRUE(inside.contains(picture->geometry())) << "cut at the edge of " << parent->objectName().toStdString();
+        EXPECT_TRUE(inside.contains(picture->geometry()))
+            << "cut at the edge of " << parent->objectName().toStdString();
     }
 }
 

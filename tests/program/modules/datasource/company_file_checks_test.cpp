@@ -254,6 +254,9 @@ TEST_F(ScriptedChecks, ARegistryHelperThatCannotBeCreatedIsLoggedAndCountsAsNotI
 
 // ---- Data source not created --------------------------------------------------------------------
 
+const std::string kRefusedWithoutAWord =
+    "ODBC data source \"MYOB\" refused by the driver \"MYOB ODBC\": no reason given";
+
 class DataSourceRefused : public ScriptedChecks {
 protected:
     std::string companyFile;
@@ -307,7 +310,10 @@ TEST_F(DataSourceRefused, TheLogNamesTheDriverSetUpThatIsMissing) {
          "",
          "ODBC driver \"%\" not set up: Setup library not found: " + (dir / "lib" / "libtlodbcsetup.so").string() +
              " (named in " + list + ")"},
-        {"refused without a word", {list, library}, "", "ODBC data source \"MYOB\" refused by the driver \"%\": no reason given"},
+        {"refused without a word",
+         {list, library},
+         "",
+         "ODBC data source \"MYOB\" refused by the driver \"%\": no reason given"},
     };
     setRegistry(kDriversKey, "MYOB ODBC", "INSTALLED");
     for (const bool ao : {false, true}) {
@@ -354,7 +360,7 @@ TEST_F(DataSourceRefused, AcceptingWithNoInstallerFoundExplainsWhereToLook) {
     EXPECT_EQ(prompts(), (std::vector<std::string>{kInstallQuestion, kInstallerNotFound}));
     EXPECT_EQ(boxes[1].style, kCriticalOk);
     EXPECT_EQ(logLines(),
-              (std::vector<std::string>{"ODBC data source \"MYOB\" refused by the driver \"MYOB ODBC\": no reason given",
+              (std::vector<std::string>{kRefusedWithoutAWord,
                                         "Found MYOB ODBC Path  with ", "Driver Not Installed: Installer found at "}));
     EXPECT_EQ(programEnds, 0);
 }
@@ -368,7 +374,7 @@ TEST_F(DataSourceRefused, AcceptingStartsTheInstallerAndEndsTheProgram) {
     EXPECT_EQ(programEnds, 1);
     EXPECT_EQ(prompts(), std::vector<std::string>{kInstallQuestion}) << "nothing is shown after the installer starts";
     EXPECT_EQ(logLines(),
-              (std::vector<std::string>{"ODBC data source \"MYOB\" refused by the driver \"MYOB ODBC\": no reason given",
+              (std::vector<std::string>{kRefusedWithoutAWord,
                                         "Found MYOB ODBC Path " + (dir / "MYOB" / "MYOBP.exe").string() + " with " +
                                             (dir / "MYOB" / "ODBCDirect3").string(),
                                         "Driver Not Installed: Installer found at " + installer}));

@@ -145,7 +145,8 @@ TEST_F(EndToEnd, TheInstallerSaysWhereItLooksForADriversSetUp) {
     const std::string list = (odbc::OdbcTestEnv::instance().folder() / "odbcinst.ini").string();
     const datasource::DriverSetup myob = installer.driverSetup("MYOB ODBC");
     EXPECT_EQ(myob.driverList, list);
-    EXPECT_EQ(std::filesystem::canonical(myob.setupLibrary), std::filesystem::canonical(testenv::binary("libtlodbcsetup.so")));
+    EXPECT_EQ(std::filesystem::canonical(myob.setupLibrary),
+              std::filesystem::canonical(testenv::binary("libtlodbcsetup.so")));
     const datasource::DriverSetup unknown = installer.driverSetup("No Such Driver");
     EXPECT_EQ(unknown.driverList, list);
     EXPECT_EQ(unknown.setupLibrary, "");
