@@ -130,6 +130,7 @@ bool Export2Outlook(TransferSession& session) {
         const std::int32_t total = toLong(session.objects.CardDeck->get_Count());
         globals::CardsTotal = total;
 
+        SavedContacts saved;
         // globals::CurrentCard is the loop variable: it holds each card in turn, the card in
         // progress after a stop, and nothing once the walk has ended.
         for (const vb::Variant& entry : com::enumerate(asDispatch(session.objects.CardDeck))) {
@@ -145,26 +146,31 @@ bool Export2Outlook(TransferSession& session) {
                 if (!item) vb::raise(vb::err::ObjectNotSet);
                 objMapOutlookContact(session.objects, *card, *item);
 
-                const Dispatch duplicate = FindDuplicate(*target, *item, globals::IsAOWorkspace, lastSearch);
+                const Dispatch duplicate = FindDuplicate(*target, *item, globals::IsAOWorkspace, saved, lastSearch);
+                // Every contact saved is this card's own from now on (duplicate_search.hpp).
+                const auto save = [&](const Dispatch& contact) {
+                    com::call(contact.get(), "Save");
+                    saved.add(*target, *contact);
+                };
 
                 const bool active = card->get_IsActive();
                 if (!duplicate) {
                     if (!card->get_IsIndividual()) setText(*item, "FileAs", getText(*item, "CompanyName"));
                     if (active) {
-                        com::call(item.get(), "Save");
+                        save(item);
                         ++globals::CardsTransferred;
                     }
                 } else if (replace) {
                     objMapOutlookContact(session.objects, *card, *duplicate);
                     ++globals::ContactsUpdated;
                     if (active) {
-                        com::call(duplicate.get(), "Save");
+                        save(duplicate);
                         ++globals::CardsTransferred;
                     } else {
                         ++globals::CardsRejected;
                     }
                 } else if (!reject && active) {
-                    com::call(item.get(), "Save");
+                    save(item);
                     ++globals::CardsTransferred;
                 } else {
                     ++globals::CardsRejected;

@@ -3,8 +3,9 @@
 // opens the default contacts folder and, with the folders option on, the per-type sub-folders
 // (creating the missing ones of the selected types), then walks the card deck: each card whose
 // type passes the filter becomes a new contact item, is mapped (contact_mapping.hpp), searched
-// for a duplicate in its target folder (duplicate_search.hpp: an empty key matches nothing) and
-// saved, replaced or rejected under the duplicate rule.
+// for a duplicate in its target folder (duplicate_search.hpp: an empty key matches nothing, and
+// a contact this export has saved for one card is no other card's duplicate) and saved,
+// replaced or rejected under the duplicate rule.
 //
 // Reads globals::CardTypeFilter, DuplicateRule, UseOutlookFolders and IsAOWorkspace; writes the
 // four counters (32-bit, raising 6 rather than wrap); walks the deck with globals::CurrentCard

@@ -4,7 +4,11 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 #include "state/globals.hpp"
+#include "transfer/staging.hpp"
 #include "transfer/transfer_run.hpp"
 #include "transfer_fixture.hpp"
 #include "vb/hooks.hpp"
@@ -190,6 +194,63 @@ TEST_F(WholeTransfer, MapsACardPropertyByProperty) {
     runTransfer();
     EXPECT_EQ(prop(itemWhere(contactsFolder(), "User1", "CUS000001"), "Body"),
               "Met at the fair\r\n-!MYOB NOTES!-\r\nPays on time");
+}
+
+// A company file of more than a thousand cards with the bench's naming (every name its own):
+// User3 repeats every thousand contact numbers, and cards 1001 to 1050 are made to share the
+// three letters and the initial of cards 1 to 50, so fifty pairs share their User3; companies
+// share contact persons, so FullName repeats too. Into an empty book every active card gets
+// a contact of its own; a second transfer into the same book creates none and updates each
+// card's own contact (each card's mobile number is changed between the two).
+TEST_F(WholeTransfer, EveryActiveCardKeepsAContactOfItsOwnTwiceOverOneBook) {
+    makeCompanyFile(1050);
+    sourceSql("UPDATE Cards SET IsIndividual = 'Y', IsInactive = 'N',"
+              " FirstName = CASE WHEN FirstName = '' THEN 'Kim' ELSE FirstName END WHERE CardRecordID <= 50;"
+              "UPDATE Cards SET IsIndividual = 'Y', IsInactive = 'N',"
+              " LastName = (SELECT substr(t.LastName, 1, 3) FROM Cards t WHERE t.CardRecordID = Cards.CardRecordID - 1000)"
+              "   || 'twin ' || CardRecordID,"
+              " FirstName = (SELECT t.FirstName FROM Cards t WHERE t.CardRecordID = Cards.CardRecordID - 1000)"
+              " WHERE CardRecordID > 1000;"
+              "UPDATE Address SET Phone2 = 'first ' || CardRecordID WHERE Location = 1");
+    // Each active card by its name (LastName for a person, CompanyName for a company) and the
+    // mobile number its contact must carry.
+    const auto expected = [&] {
+        std::map<std::string, std::string> cards;
+        for (const auto& row : sourceRows(
+                 "SELECT c.LastName, c.IsIndividual, COALESCE((SELECT a.Phone2 FROM Address a"
+                 " WHERE a.CardRecordID = c.CardRecordID AND a.Location = 1), '') FROM Cards c WHERE c.IsInactive <> 'Y'"))
+            cards[(row[1] == "N" ? "company " : "person ") + transfer::quotesToApostrophes(row[0])] = row[2];
+        return cards;
+    };
+    const auto stored = [&] {
+        std::map<std::string, std::string> contacts;
+        std::set<std::string> keys;
+        for (const Dispatch& item : items(contactsFolder())) {
+            const std::string company = prop(item, "CompanyName");
+            const std::string name = company.empty() ? "person " + prop(item, "LastName") : "company " + company;
+            EXPECT_TRUE(contacts.emplace(name, prop(item, "MobileTelephoneNumber")).second) << "two contacts of " << name;
+            keys.insert(prop(item, "User3"));
+        }
+        EXPECT_LE(keys.size() + 50, contacts.size()) << "cards whose User3 is another card's";
+        return contacts;
+    };
+
+    connect("15", "2");
+    runTransfer();
+    const int a = active();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    EXPECT_EQ(counters(), (Counts{1050, a, 0, 0}));
+    EXPECT_EQ(stored(), expected());
+
+    sourceSql("UPDATE Address SET Phone2 = 'second ' || CardRecordID WHERE Location = 1");
+    connect("15", "2");
+    runTransfer();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    const Counts second = counters();
+    EXPECT_EQ(second.transferred, a);
+    // Inactive cards may find a contact by FullName; they are counted updated and rejected.
+    EXPECT_EQ(second.updated - second.rejected, a);
+    EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(WholeTransfer, AccountantsOfficeClientsGoToTheirFolderAndRepeatByClientCode) {
