@@ -276,6 +276,36 @@ TEST_F(WholeTransfer, AccountantsOfficeClientsGoToTheirFolderAndRepeatByClientCo
     EXPECT_EQ(items(subFolder("AO Clients")).size(), 12u);
 }
 
+// Client codes that are empty or differ only in letter case: every client reaches the transfer
+// and keeps a contact of its own, also on a second transfer into the same book, which updates
+// each client's own contact (each client's mobile number changes between the two).
+TEST_F(WholeTransfer, EveryClientKeepsAContactOfItsOwnWhateverItsCode) {
+    const std::string dbc = (dir / "clients.dbc").string();
+    makeClientDatabase(6, dbc);
+    const std::vector<std::string> codes = {"ab", "AB", "", "", "Ab", "B000006"};
+    std::multiset<std::pair<std::string, std::string>> expected;
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        expected.clear();
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const std::string mobile = std::string(run) + " " + std::to_string(i + 1);
+            sourceSql("UPDATE clients SET clientcode = '" + codes[i] + "', tel_mob = '" + mobile +
+                          "' WHERE rowid = " + std::to_string(i + 1),
+                      dbc);
+            expected.emplace("MYOB" + codes[i], mobile);
+        }
+        connect("15", "2");
+        runTransfer(dbc);
+        ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+        const bool again = std::string(run) == "second";
+        EXPECT_EQ(counters(), (Counts{6, 6, again ? 6 : 0, 0}));
+        std::multiset<std::pair<std::string, std::string>> stored;
+        for (const Dispatch& item : items(contactsFolder()))
+            stored.emplace(prop(item, "User2"), prop(item, "MobileTelephoneNumber"));
+        EXPECT_EQ(stored, expected);
+    }
+}
+
 TEST_F(WholeTransfer, AnEmptyCompanyFileCompletesWithNothingWritten) {
     makeCompanyFile(0);
     connect();
