@@ -8,6 +8,7 @@
 #include "log/error_handler.hpp"
 #include "support/bas_string.hpp"
 #include "transfer/outlook_access.hpp"
+#include "transfer/packed_fields.hpp"
 #include "transfer/transfer_session.hpp"
 #include "vb/strings.hpp"
 
@@ -46,7 +47,7 @@ constexpr PhoneTarget kPhoneTargets[] = {
     {5, "OtherTelephoneNumber"},  {3, "BusinessFaxNumber"},
 };
 
-std::string field(const std::string& text, std::int16_t number) { return basstring::GetDelimitedField(text, ",", number); }
+std::string field(const std::string& text, std::size_t number) { return packed::field(text, number); }
 
 // "SmiA234": three letters of the last name, one of the first name, the contact number's last
 // three digits. The number is taken as a 32-bit integer, as the workspace numbers contacts, so

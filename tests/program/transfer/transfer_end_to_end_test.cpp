@@ -8,6 +8,7 @@
 #include <set>
 
 #include "state/globals.hpp"
+#include "tessadeck/replace_all.hpp"
 #include "transfer/staging.hpp"
 #include "transfer/transfer_run.hpp"
 #include "transfer_fixture.hpp"
@@ -253,6 +254,60 @@ TEST_F(WholeTransfer, EveryActiveCardKeepsAContactOfItsOwnTwiceOverOneBook) {
     EXPECT_EQ(stored(), expected());
 }
 
+struct PackedCase {
+    const char* name;
+    const char* identification;
+    const char* www;
+    const char* state;
+    const char* country;
+    const char* changeControl;
+    const char* letters;
+    const char* stateOut;
+    const char* countryOut;
+    const char* categories;
+};
+void PrintTo(const PackedCase& c, std::ostream* os) { *os << c.name; }
+
+class PackedValues : public WholeTransfer, public ::testing::WithParamInterface<PackedCase> {};
+
+// Values holding the packed fields' separator or escape character reach the contact exactly, as
+// values without them always did (the blank before a foreign country is the country's).
+TEST_P(PackedValues, ReachTheContactExactly) {
+    const PackedCase& c = GetParam();
+    makeCompanyFile(2);
+    const auto quoted = [](const char* text) { return "'" + tessadeck::ReplaceAll(text, "'", "''") + "'"; };
+    sourceSql("UPDATE Cards SET CardTypeID = 'C', IsIndividual = 'Y', IsInactive = 'N', CustomField1 = '',"
+              " CustomField2 = '', CustomField3 = '', CardIdentification = " + quoted(c.identification) +
+              ", ChangeControl = " + quoted(c.changeControl) + ", IdentifierID = " + quoted(c.letters) +
+              " WHERE CardRecordID = 1;"
+              "DELETE FROM Address WHERE CardRecordID = 1;"
+              "INSERT INTO Address (AddressID, CardRecordID, Location, Street, City, State, Postcode, Country, WWW)"
+              " VALUES (9001, 1, 1, '1 Quay St', 'Auckland', " + quoted(c.state) + ", '1010', " + quoted(c.country) +
+              ", " + quoted(c.www) + ")");
+    connect();
+    runTransfer();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    const Dispatch item = itemWhere(contactsFolder(), "User1", c.identification);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(prop(item, "User2"), "MYOBC");
+    EXPECT_EQ(prop(item, "WebPage"), c.www);
+    EXPECT_EQ(prop(item, "HomeAddressState"), c.stateOut);
+    EXPECT_EQ(prop(item, "HomeAddressCountry"), c.countryOut);
+    EXPECT_EQ(prop(item, "Categories"), c.categories);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackedValues,
+    ::testing::Values(PackedCase{"Plain", "CUS000001", "www.example.com", "Auckland", "New Zealand", "ab", "xy",
+                                 "Auckland", " New Zealand", "X, Y"},
+                      PackedCase{"Commas", "CUS,001", "https://example.com/?a=1,2", "Region, North", "New Zealand", "ab,cd",
+                                 "xy", "Region, North", " New Zealand", "X, Y"},
+                      PackedCase{"CommaInAnAustralianState", "C,", ",", "Region, North", "Australia", ",", ",",
+                                 "Region, North", "", ","},
+                      PackedCase{"Backslashes", "CUS\\001\\", "\\\\server\\share", "A\\, B", "Fiji\\", "\\",
+                                 "x\\", "A\\, B", " Fiji\\", "X, \\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WholeTransfer, AccountantsOfficeClientsGoToTheirFolderAndRepeatByClientCode) {
     const std::string dbc = (dir / "clients.dbc").string();
     makeClientDatabase(12, dbc);
@@ -276,13 +331,13 @@ TEST_F(WholeTransfer, AccountantsOfficeClientsGoToTheirFolderAndRepeatByClientCo
     EXPECT_EQ(items(subFolder("AO Clients")).size(), 12u);
 }
 
-// Client codes that are empty or differ only in letter case: every client reaches the transfer
-// and keeps a contact of its own, also on a second transfer into the same book, which updates
+// Client codes that are empty, differ only in letter case or hold a comma: every client reaches
+// the transfer, its whole code in User2, and keeps a contact of its own, also on a second transfer into the same book, which updates
 // each client's own contact (each client's mobile number changes between the two).
 TEST_F(WholeTransfer, EveryClientKeepsAContactOfItsOwnWhateverItsCode) {
     const std::string dbc = (dir / "clients.dbc").string();
-    makeClientDatabase(6, dbc);
-    const std::vector<std::string> codes = {"ab", "AB", "", "", "Ab", "B000006"};
+    makeClientDatabase(8, dbc);
+    const std::vector<std::string> codes = {"ab", "AB", "", "", "Ab", "ab,1", "ab,2", "B000008"};
     std::multiset<std::pair<std::string, std::string>> expected;
     for (const char* run : {"first", "second"}) {
         SCOPED_TRACE(run);
@@ -298,7 +353,7 @@ TEST_F(WholeTransfer, EveryClientKeepsAContactOfItsOwnWhateverItsCode) {
         runTransfer(dbc);
         ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
         const bool again = std::string(run) == "second";
-        EXPECT_EQ(counters(), (Counts{6, 6, again ? 6 : 0, 0}));
+        EXPECT_EQ(counters(), (Counts{8, 8, again ? 8 : 0, 0}));
         std::multiset<std::pair<std::string, std::string>> stored;
         for (const Dispatch& item : items(contactsFolder()))
             stored.emplace(prop(item, "User2"), prop(item, "MobileTelephoneNumber"));
