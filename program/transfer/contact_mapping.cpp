@@ -120,12 +120,16 @@ void mapPhones(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& 
     }
 }
 
+// Removing the section keeps the line break before the marker (the user's text stays as it
+// was around it), so the marker goes behind a body that already ends in one without another:
+// notes that go and come back over any number of transfers leave the Body one transfer leaves.
 void mapNotes(_clsLyrCard& card, com::IDispatch& item) {
     const std::string notes = card.get_ClientNotes().text();
     const std::string body = getText(item, "Body");
     const std::int64_t at = vb::InStr(body, kNotesMarker);
     if (!notes.empty()) {
         if (at > 0) setText(item, "Body", vb::Left(body, at - 1) + kNotesMarker + kCrLf + notes);
+        else if (body.ends_with(kCrLf)) setText(item, "Body", body + kNotesMarker + kCrLf + notes);
         else setText(item, "Body", body + kCrLf + kNotesMarker + kCrLf + notes);
     } else if (at > 0) {
         setText(item, "Body", vb::Left(body, at - 1));
