@@ -65,8 +65,8 @@ std::string kindOf(const std::string& cardType) {
     return "Other";
 }
 
-// One Cards row as a staged card, built in globals::CurrentCard, with its address row `a`
-// (null when the card has none).
+}  // namespace
+
 void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a,
                    ReadProgress& progress) {
     progress.step = "filling the staged card";
@@ -147,6 +147,8 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
 
     stageCard(objects, kindOf(cardType), card, addresses, phones, progress);
 }
+
+namespace {
 
 // The read up to its exit: the result, False after a cancel or a failure (reported here).
 bool readAndStage(TransferSession& session) {
