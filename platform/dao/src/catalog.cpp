@@ -2,7 +2,7 @@
 
 #include "jet_errors.hpp"
 #include "sqlite_util.hpp"
-#include "vb/strings.hpp"
+#include "vb/ascii.hpp"
 
 namespace dao::catalog {
 namespace {
@@ -35,7 +35,9 @@ void putSetting(sqlite3* db, const std::string& key, const std::string& value) {
 }  // namespace
 
 bool isCatalogName(const std::string& tableName) {
-    return vb::foldCase(tableName).rfind("msystessaline", 0) == 0 || vb::foldCase(tableName).rfind("sqlite_", 0) == 0;
+    // SQLite matches names by ASCII letter case alone, so a name is the catalog's or the
+    // engine's exactly when SQLite would take it for one of theirs.
+    return vb::ascii::startsWithIgnoringCase(tableName, "MSysTessaline") || vb::ascii::startsWithIgnoringCase(tableName, "sqlite_");
 }
 
 void create(sqlite3* db, const std::string& locale) {

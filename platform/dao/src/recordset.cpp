@@ -6,11 +6,15 @@
 #include "com/object.hpp"
 #include "jet_errors.hpp"
 #include "result_set.hpp"
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 #include "vb/strings.hpp"
+#include "vb/utf8.hpp"
 
 namespace dao {
 namespace {
+
+bool isAscii(std::string_view text) { return vb::utf8::asciiRun(text, 0) == text.size(); }
 
 class RecordsetImpl;
 
@@ -96,12 +100,12 @@ public:
                 const size_t n = columns.size();
                 const size_t start = columns.uniqueNames() && lastFound_ + 1 < n ? lastFound_ + 1 : 0;
                 for (size_t k = 0, i = start; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
-                    if (ResultColumns::equalsIgnoringAsciiCase(columns[i].name, name)) {
+                    if (vb::ascii::equalsIgnoringCase(columns[i].name, name)) {
                         lastFound_ = i;
                         return i;
                     }
                 }
-                if (ResultColumns::isAscii(name)) jet::raise(jet::kItemNotFound, jet::kFields);
+                if (isAscii(name)) jet::raise(jet::kItemNotFound, jet::kFields);
             }
             const std::string wanted = vb::foldCase(name);
             const std::vector<std::string>& names = columns.foldedNames();
@@ -161,7 +165,7 @@ ResultColumns::ResultColumns(std::vector<ResultColumn> columns) : columns_(std::
     }
     for (size_t i = 0; i < columns_.size() && namesAscii_ && uniqueNames_; ++i) {
         for (size_t j = 0; j < i && uniqueNames_; ++j) {
-            if (equalsIgnoringAsciiCase(columns_[i].name, columns_[j].name)) uniqueNames_ = false;
+            if (vb::ascii::equalsIgnoringCase(columns_[i].name, columns_[j].name)) uniqueNames_ = false;
         }
     }
 }

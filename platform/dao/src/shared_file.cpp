@@ -21,6 +21,7 @@
 #include "schema.hpp"
 #include "sqlite_util.hpp"
 #include "statement_observer.hpp"
+#include "vb/ascii.hpp"
 #include "vb/strings.hpp"
 
 namespace dao {
@@ -44,8 +45,8 @@ int compareFolded(void*, int n1, const void* p1, int n2, const void* p2) {
     }
     for (; i < n; ++i) {
         if (a[i] >= 0x80 || b[i] >= 0x80) break;
-        const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
-        const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
+        const int ca = static_cast<unsigned char>(vb::ascii::toLower(static_cast<char>(a[i])));
+        const int cb = static_cast<unsigned char>(vb::ascii::toLower(static_cast<char>(b[i])));
         if (ca != cb) return ca - cb;
     }
     if (i == n && (i == n1 || a[i] < 0x80) && (i == n2 || b[i] < 0x80)) return n1 - n2;
