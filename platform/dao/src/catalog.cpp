@@ -57,18 +57,12 @@ void create(sqlite3* db, const std::string& locale) {
 }
 
 bool hasFormatMark(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM MSysTessalineDb WHERE key = 'format'", -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return false;
-    }
-    bool ok = false;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        const unsigned char* v = sqlite3_column_text(stmt, 0);
-        ok = v && std::string(reinterpret_cast<const char*>(v)) == kFormatMark;
-    }
-    sqlite3_finalize(stmt);
-    return ok;
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "SELECT value FROM MSysTessalineDb WHERE key = 'format'", -1, &raw, nullptr);
+    const sqlite::StatementHandle stmt(raw);
+    if (rc != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) return false;
+    const unsigned char* v = sqlite3_column_text(stmt.get(), 0);
+    return v && std::string(reinterpret_cast<const char*>(v)) == kFormatMark;
 }
 
 std::optional<std::string> passwordHash(sqlite3* db) {

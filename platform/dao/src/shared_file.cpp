@@ -87,6 +87,15 @@ void prepareHandle(sqlite3* db) {
 // so it goes without SQLite's own per-connection mutex.
 constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 
+// A connection to the existing file at `path`, read and write (3051 when it cannot be had).
+sqlite::Connection connect(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
+    sqlite::Connection db(raw);
+    if (rc != SQLITE_OK) jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+    return db;
+}
+
 struct OpenFile {
     std::weak_ptr<SharedFile> file;
     SharedFile::FileId id;
@@ -206,9 +215,9 @@ struct ResetOnExit {
 
 // ---- opening ------------------------------------------------------------------------------
 
-SharedFile::SharedFile(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {
-    prepareHandle(db_);
-    sqlite3_set_authorizer(db_, &SharedFile::authorize, this);
+SharedFile::SharedFile(std::string path, sqlite::Connection db) : path_(std::move(path)), db_(std::move(db)) {
+    prepareHandle(db_.get());
+    sqlite3_set_authorizer(db_.get(), &SharedFile::authorize, this);
 }
 
 SharedFile::~SharedFile() {
@@ -222,9 +231,6 @@ SharedFile::~SharedFile() {
         // Closing the handle rolls back whatever could not be committed.
     }
     password::forget(verifiedPassword_);
-    clearStatementCache();
-    sqlite3_finalize(passwordQuery_);
-    sqlite3_close_v2(db_);
 }
 
 std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const std::string& locale) {
@@ -256,16 +262,10 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
         jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
     }
     ::close(fd);
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
-    }
-    std::shared_ptr<SharedFile> file(new SharedFile(path, db));
+    std::shared_ptr<SharedFile> file(new SharedFile(path, connect(path)));
     file->internal([&] {
         file->exec(replacedFileStillOpen ? "PRAGMA journal_mode=TRUNCATE" : "PRAGMA journal_mode=WAL");
-        file->atomically([&] { catalog::create(db, locale); });
+        file->atomically([&] { catalog::create(file->db(), locale); });
     });
     FileId id;
     identify(path, id);
@@ -311,14 +311,8 @@ std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::str
         if (auto it = files.find(key); it != files.end() && it->second.id == id) file = it->second.file.lock();
     }
     if (!file) {
-        sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close_v2(db);
-            jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
-        }
-        file.reset(new SharedFile(path, db));
-        if (!file->internal([&] { return catalog::hasFormatMark(db); })) {
+        file.reset(new SharedFile(path, connect(path)));
+        if (!file->internal([&] { return catalog::hasFormatMark(file->db()); })) {
             jet::raise(jet::kUnrecognizedFormat, jet::kWorkspace, path);
         }
         file->watch(id);
@@ -402,16 +396,14 @@ std::optional<SharedFile::Prepared> SharedFile::compile(const std::string& sqlit
     Prepared p;
     p.kind = kind;
     const char* tail = nullptr;
+    sqlite3_stmt* raw = nullptr;
     ++statementsPrepared_;
-    rc = sqlite3_prepare_v3(db_, sqliteText.c_str(), static_cast<int>(sqliteText.size()), SQLITE_PREPARE_PERSISTENT,
-                            &p.stmt, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(p.stmt);
-        return std::nullopt;
-    }
-    for (const char* c = tail; p.stmt && c && *c; ++c) {
+    rc = sqlite3_prepare_v3(db_.get(), sqliteText.c_str(), static_cast<int>(sqliteText.size()),
+                            SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+    p.stmt.reset(raw);
+    if (rc != SQLITE_OK || !p.stmt) return std::nullopt;  // refused, or no statement at all
+    for (const char* c = tail; c && *c; ++c) {
         if (!std::isspace(static_cast<unsigned char>(*c))) {
-            sqlite3_finalize(p.stmt);
             rc = -1;  // characters after the end
             return std::nullopt;
         }
@@ -434,13 +426,7 @@ SharedFile::Prepared* SharedFile::cached(const std::string& sqliteText, jet::Sta
     }
     if (!p) p = compile(sqliteText, kind, rc);
     if (!p) return nullptr;
-    rc = SQLITE_OK;
-    if (!p->stmt) {  // nothing but blanks: not cached, refused by the caller
-        blank_ = *p;
-        return &blank_;
-    }
     if (cache_.size() >= kCacheSize) {
-        sqlite3_finalize(lru_.front().second.stmt);
         cache_.erase(lru_.front().first);
         lru_.pop_front();
     }
@@ -463,8 +449,8 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
     int rc = SQLITE_OK;
     if (bindingLiterals() && !t.shape.empty() && (unboundShapes_.empty() || !unboundShapes_.count(t.shape))) {
         if (Prepared* p = cached(t.shape, t.kind, rc);
-            p && p->stmt && sqlite3_bind_parameter_count(p->stmt) == static_cast<int>(t.values.size())) {
-            r.stmt = p->stmt;
+            p && sqlite3_bind_parameter_count(p->stmt.get()) == static_cast<int>(t.values.size())) {
+            r.stmt = p->stmt.get();
             r.prepared = p;
             return r;
         }
@@ -477,12 +463,12 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
     t.values.clear();
     Prepared* const p = cached(t.sql, t.kind, rc);
     if (!p) {
+        if (rc == SQLITE_OK) jet::raise(jet::kInvalidSqlStatement, source);  // no statement in the text
         if (rc == -1) jet::raise(jet::kCharactersAfterEnd, source);
         if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
-        sqlite::raiseFromSqlite(db_, rc, source, jetSql, t.kind);
+        sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, t.kind);
     }
-    if (!p->stmt) jet::raise(jet::kInvalidSqlStatement, source);
-    r.stmt = p->stmt;
+    r.stmt = p->stmt.get();
     r.prepared = p;
     return r;
 }
@@ -515,8 +501,8 @@ int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
         }
         // A refused statement is undone by the engine on its own (each statement runs in a
         // statement transaction of its own), inside a batch as outside one.
-        if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
-        changed = sqlite3_changes(db_);
+        if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, p.kind); });
+        changed = sqlite3_changes(db_.get());
     }
     afterWrite();
     return changed;
@@ -562,7 +548,7 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
         }
         result.rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
+    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, p.kind); });
     if (entry.untyped) {
         for (ResultColumn& c : typed) {
             if (c.type == 0) c.type = dbLong, c.size = 4;  // only Nulls seen (MAX over no rows)
@@ -577,28 +563,26 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
 void SharedFile::setBindingLiterals(bool on) { bindingLiterals() = on; }
 
 void SharedFile::exec(const std::string& sql) {
-    internal([&] { sqlite::exec(db_, sql, jet::kDatabase); });
+    internal([&] { sqlite::exec(db_.get(), sql, jet::kDatabase); });
 }
 
 std::optional<std::string> SharedFile::storedPasswordHash() {
     return internal([&] {
         if (!passwordQuery_) {
-            const int rc = sqlite3_prepare_v3(db_, catalog::kPasswordHashQuery, -1, SQLITE_PREPARE_PERSISTENT,
-                                              &passwordQuery_, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(passwordQuery_);
-                passwordQuery_ = nullptr;
-                sqlite::raiseFromSqlite(db_, rc, jet::kDatabase);
-            }
+            sqlite3_stmt* raw = nullptr;
+            const int rc = sqlite3_prepare_v3(db_.get(), catalog::kPasswordHashQuery, -1, SQLITE_PREPARE_PERSISTENT,
+                                              &raw, nullptr);
+            sqlite::StatementHandle query(raw);
+            if (rc != SQLITE_OK) sqlite::raiseFromSqlite(db_.get(), rc, jet::kDatabase);
+            passwordQuery_ = std::move(query);
         }
-        return catalog::passwordHash(db_, passwordQuery_);
+        return catalog::passwordHash(db_.get(), passwordQuery_.get());
     });
 }
 
 void SharedFile::clearStatementCache() {
-    for (auto& entry : lru_) sqlite3_finalize(entry.second.stmt);
-    lru_.clear();
     cache_.clear();
+    lru_.clear();
 }
 
 // ---- transactions -------------------------------------------------------------------------
@@ -647,7 +631,7 @@ void SharedFile::settleBatch() {
 
 void SharedFile::commitBatchTransaction() {
     if (!batch_.began) return;
-    if (sqlite3_get_autocommit(db_)) {  // the engine abandoned it after a failure of the file
+    if (sqlite3_get_autocommit(db_.get())) {  // the engine abandoned it after a failure of the file
         batch_.began = false;
         return;
     }
@@ -659,7 +643,7 @@ void SharedFile::commitBatchTransaction() {
 
 void SharedFile::beforeWrite() {
     settleBatch();
-    if (batch_.scopes == 0 || !sqlite3_get_autocommit(db_)) return;
+    if (batch_.scopes == 0 || !sqlite3_get_autocommit(db_.get())) return;
     exec("BEGIN");
     batch_.began = true;
     batch_.sinceCommit = 0;

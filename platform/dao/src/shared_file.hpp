@@ -29,6 +29,7 @@
 #include "file_watch.hpp"
 #include "jet_sql.hpp"
 #include "result_set.hpp"
+#include "sqlite_util.hpp"
 
 namespace dao {
 
@@ -57,7 +58,7 @@ public:
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
 
-    sqlite3* db() const { return db_; }
+    sqlite3* db() const { return db_.get(); }
     const std::string& path() const { return path_; }
 
     // Runs one user statement (INSERT, UPDATE or DELETE); returns the rows it changed.
@@ -84,7 +85,7 @@ public:
             body();
         } catch (...) {
             internal([&] {
-                sqlite3_exec(db_, "ROLLBACK TO jet_atomic; RELEASE jet_atomic", nullptr, nullptr, nullptr);
+                sqlite3_exec(db_.get(), "ROLLBACK TO jet_atomic; RELEASE jet_atomic", nullptr, nullptr, nullptr);
             });
             throw;
         }
@@ -126,11 +127,11 @@ public:
     std::optional<std::string> storedPasswordHash();
 
 private:
-    SharedFile(std::string path, sqlite3* db);
+    SharedFile(std::string path, sqlite::Connection db);
     static int authorize(void* self, int action, const char* a, const char* b, const char* dbName, const char* trigger);
 
     struct Prepared {
-        sqlite3_stmt* stmt = nullptr;
+        sqlite::StatementHandle stmt;
         jet::StatementKind kind = jet::StatementKind::Empty;
         // The statement's columns as SQLite describes them, made by its first query and
         // shared by every result it gives; `untyped`: some are expressions (type 0), typed
@@ -140,7 +141,7 @@ private:
     };
     // A user statement ready to step, its literal values bound when it runs as its shape.
     // `values` are the handle's translation's (translated_): good until the next statement;
-    // `prepared` is its cache entry, good until the next statement is prepared.
+    // `prepared` is its cache entry, which owns `stmt`: good until the next statement is prepared.
     struct Ready {
         sqlite3_stmt* stmt = nullptr;
         jet::StatementKind kind = jet::StatementKind::Empty;
@@ -151,10 +152,10 @@ private:
     // Statements of one shape share one prepared statement; a shape SQLite will not prepare
     // as such runs as its full text, which then succeeds or fails as it always did.
     Ready prepare(const std::string& jetSql, const char* source);
-    // The cached statement for `sqliteText`, prepared now when it is not cached (a text of
-    // nothing but blanks gives an entry without a statement, not cached); raises nothing:
-    // nullptr with the SQLite result code in `rc` when SQLite refuses it. The entry is good
-    // until the next call.
+    // The cached statement for `sqliteText`, prepared now when it is not cached; raises nothing:
+    // nullptr with the SQLite result code in `rc` when SQLite refuses it (SQLITE_OK for a text
+    // of nothing but blanks and comments, which is no statement). The entry is good until the
+    // next call.
     Prepared* cached(const std::string& sqliteText, jet::StatementKind kind, int& rc);
     // Prepares `sqliteText` as it is, not cached; nullopt with the result code as cached().
     std::optional<Prepared> compile(const std::string& sqliteText, jet::StatementKind kind, int& rc);
@@ -172,7 +173,7 @@ private:
     void commitBatchTransaction();
 
     std::string path_;
-    sqlite3* db_;
+    sqlite::Connection db_;  // declared before every statement of it, so closed after them
     FileId id_;
     std::unique_ptr<FileWatch> watch_;
     std::string verifiedPassword_;  // the last password verified on this handle
@@ -195,11 +196,10 @@ private:
     static constexpr size_t kCacheSize = 64;
     // Shapes that did not prepare as such (a literal where SQLite takes a name), run as text.
     std::unordered_set<std::string> unboundShapes_;
-    Prepared blank_;  // what cached() gives for a text of nothing but blanks
     int64_t statementsPrepared_ = 0;
     static constexpr size_t kUnboundShapesKept = 256;
 
-    sqlite3_stmt* passwordQuery_ = nullptr;
+    sqlite::StatementHandle passwordQuery_;
 
     // The translation of the user statement running now, kept from one statement to the next
     // so that its texts and values reuse their storage. A statement's values are bound from it
