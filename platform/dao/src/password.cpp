@@ -2,9 +2,9 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -84,26 +84,53 @@ bool matches(const std::string& password, const std::string& stored) {
     return CRYPTO_memcmp(h.data(), expected.data(), kHashBytes) == 0;
 }
 
-std::string processDigest(const std::string& password) {
-    static const std::vector<unsigned char> key = [] {
-        std::vector<unsigned char> k(32);
-        if (RAND_bytes(k.data(), static_cast<int>(k.size())) != 1) throw std::runtime_error("no random key");
-        return k;
-    }();
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(password.data()),
-         password.size(), out, &len);
-    return std::string(reinterpret_cast<const char*>(out), len);
+namespace {
+
+// The process's salt, taken into a digest context once: a whole block of it, so that a
+// verifier costs one block of hashing beyond a copy of this context.
+class SaltedContext {
+public:
+    SaltedContext() : salted_(EVP_MD_CTX_new()), scratch_(EVP_MD_CTX_new()) {
+        std::array<unsigned char, 64> salt{};
+        if (!salted_ || !scratch_ || RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1 ||
+            EVP_DigestInit_ex(salted_, EVP_sha256(), nullptr) != 1 ||
+            EVP_DigestUpdate(salted_, salt.data(), salt.size()) != 1) {
+            throw std::runtime_error("password verifier unavailable");
+        }
+        OPENSSL_cleanse(salt.data(), salt.size());
+    }
+    ~SaltedContext() {
+        EVP_MD_CTX_free(scratch_);
+        EVP_MD_CTX_free(salted_);
+    }
+    SaltedContext(const SaltedContext&) = delete;
+    SaltedContext& operator=(const SaltedContext&) = delete;
+
+    // The data layer runs on one thread, so one scratch context serves every digest.
+    std::array<unsigned char, 32> digest(std::string_view text) {
+        std::array<unsigned char, 32> out{};
+        unsigned int length = 0;
+        if (EVP_MD_CTX_copy_ex(scratch_, salted_) != 1 || EVP_DigestUpdate(scratch_, text.data(), text.size()) != 1 ||
+            EVP_DigestFinal_ex(scratch_, out.data(), &length) != 1 || length != out.size()) {
+            throw std::runtime_error("password verifier unavailable");
+        }
+        return out;
+    }
+
+private:
+    EVP_MD_CTX* salted_;
+    EVP_MD_CTX* scratch_;
+};
+
+}  // namespace
+
+Verifier Verifier::of(std::string_view password) {
+    static SaltedContext context;
+    return Verifier{context.digest(password)};
 }
 
-bool same(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-void forget(std::string& password) {
-    if (!password.empty()) OPENSSL_cleanse(password.data(), password.size());
-    password.clear();
+bool Verifier::operator==(const Verifier& other) const {
+    return CRYPTO_memcmp(digest.data(), other.digest.data(), digest.size()) == 0;
 }
 
 }  // namespace dao::password

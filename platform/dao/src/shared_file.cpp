@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <unordered_map>
-#include <mutex>
 
 #include "catalog.hpp"
 #include "dao/dao.hpp"
@@ -96,58 +95,17 @@ sqlite::Connection connect(const std::string& path) {
     return db;
 }
 
-struct OpenFile {
-    std::weak_ptr<SharedFile> file;
-    SharedFile::FileId id;
-};
-
-std::map<std::string, OpenFile>& openFiles() {
-    static std::map<std::string, OpenFile> files;
+// The handles open in this process, by the file's device and inode.
+using FileKey = std::pair<dev_t, ino_t>;
+std::map<FileKey, std::weak_ptr<SharedFile>>& openFiles() {
+    static std::map<FileKey, std::weak_ptr<SharedFile>> files;
     return files;
 }
 
-// Passwords already checked in this process, by file: the stored hash they were checked
-// against and a keyed digest of the password (never the password itself).
-struct Verified {
-    std::string storedHash;
-    std::string digest;
-};
-std::map<std::string, Verified>& verifiedPasswords() {
-    static std::map<std::string, Verified> verified;
-    return verified;
-}
-
-// Files verified in this process by the exact path text an open gave, with the count of
-// their watch's events when the path was last seen to name them.
-struct KnownPath {
-    std::weak_ptr<SharedFile> file;
-    uint64_t events = 0;
-};
-std::unordered_map<std::string, KnownPath>& knownPaths() {
-    static std::unordered_map<std::string, KnownPath> known;
-    return known;
-}
-
-int64_t& fullCheckCount() {
-    static int64_t count = 0;
-    return count;
-}
-
-std::string canonicalKey(const std::string& path) {
+std::string canonicalPath(const std::string& path) {
     std::error_code ec;
     const auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
     return ec ? path : p.string();
-}
-
-void checkPassword(SharedFile& file, const std::string& key, const std::string& password) {
-    const std::optional<std::string> stored = file.storedPasswordHash();
-    if (!stored) return;  // no password set: Jet opens with any
-    auto& verified = verifiedPasswords();
-    const auto it = verified.find(key);
-    const std::string digest = password::processDigest(password);
-    if (it != verified.end() && it->second.storedHash == *stored && it->second.digest == digest) return;
-    if (!password::matches(password, *stored)) jet::raise(jet::kNotValidPassword, jet::kWorkspace);
-    verified[key] = {*stored, digest};
 }
 
 // ---- reading result values ----------------------------------------------------------------
@@ -230,7 +188,6 @@ SharedFile::~SharedFile() {
     } catch (...) {
         // Closing the handle rolls back whatever could not be committed.
     }
-    password::forget(verifiedPassword_);
 }
 
 std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const std::string& locale) {
@@ -246,9 +203,12 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     // was deleted from this path is still open in this process, its log and shared memory
     // are live: the new file then keeps a rollback journal, which ignores them. Otherwise any
     // such files are leftovers of a gone file and would be replayed into the new one.
-    const std::string key = canonicalKey(path);
-    const auto previous = openFiles().find(key);
-    const bool replacedFileStillOpen = previous != openFiles().end() && !previous->second.file.expired();
+    const std::string canonical = canonicalPath(path);
+    bool replacedFileStillOpen = false;
+    for (const auto& entry : openFiles()) {
+        const std::shared_ptr<SharedFile> live = entry.second.lock();
+        if (live && canonicalPath(live->path()) == canonical) replacedFileStillOpen = true;
+    }
     if (!replacedFileStillOpen) {
         for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
     }
@@ -267,106 +227,59 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
         file->exec(replacedFileStillOpen ? "PRAGMA journal_mode=TRUNCATE" : "PRAGMA journal_mode=WAL");
         file->atomically([&] { catalog::create(file->db(), locale); });
     });
-    FileId id;
-    identify(path, id);
-    file->watch(id);
-    openFiles()[key] = {file, id};
+    if (const std::optional<FileStamp> stamp = FileStamp::of(path)) openFiles()[{stamp->dev, stamp->ino}] = file;
     return file;
 }
 
-bool SharedFile::identify(const std::string& path, FileId& id) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
+namespace {
+
+FileStamp stampOrRefuse(const std::string& path) {
+    const std::optional<FileStamp> stamp = path.empty() ? std::nullopt : FileStamp::of(path);
+    if (!stamp) jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
+    return *stamp;
 }
 
-void SharedFile::watch(const FileId& id) {
-    id_ = id;
-    watch_ = std::make_unique<FileWatch>(path_, id.dev, id.ino);
-}
+}  // namespace
 
-std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::string& key) {
-    FileId id;
-    std::error_code ec;
-    if (path.empty() || !identify(path, id) || std::filesystem::is_directory(path, ec)) {
-        jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
-    }
+std::shared_ptr<SharedFile> SharedFile::handleFor(const std::string& path, const FileStamp& stamp) {
     auto& files = openFiles();
-    std::shared_ptr<SharedFile> file;
-    // A handle already open under this very path text on this very file is the one the
-    // canonical path finds: the live handle keeps its file (and so the identity) from being
-    // reused. Every table collection opens the file anew, so this spares a path resolution
-    // per collection.
-    for (const auto& [openKey, open] : files) {
-        if (!(open.id == id)) continue;
-        if (auto live = open.file.lock(); live && live->path() == path) {
-            key = openKey;
-            file = std::move(live);
-            break;
-        }
+    const FileKey key{stamp.dev, stamp.ino};
+    if (const auto it = files.find(key); it != files.end()) {
+        if (std::shared_ptr<SharedFile> live = it->second.lock()) return live;
     }
-    if (!file) {
-        key = canonicalKey(path);
-        if (auto it = files.find(key); it != files.end() && it->second.id == id) file = it->second.file.lock();
+    std::shared_ptr<SharedFile> file(new SharedFile(path, connect(path)));
+    if (!file->internal([&] { return catalog::hasFormatMark(file->db()); })) {
+        jet::raise(jet::kUnrecognizedFormat, jet::kWorkspace, path);
     }
-    if (!file) {
-        file.reset(new SharedFile(path, connect(path)));
-        if (!file->internal([&] { return catalog::hasFormatMark(file->db()); })) {
-            jet::raise(jet::kUnrecognizedFormat, jet::kWorkspace, path);
-        }
-        file->watch(id);
-        files[key] = {file, id};
-    }
+    std::erase_if(files, [](const auto& entry) { return entry.second.expired(); });
+    files[key] = file;
     return file;
 }
 
 std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
-    auto& known = knownPaths();
-    if (const auto it = known.find(path); it != known.end()) {
-        if (auto file = it->second.file.lock(); file && file->passwordVerified_ &&
-                                                password::same(file->verifiedPassword_, password) &&
-                                                file->watch_->events() == it->second.events) {
-            return file;
-        }
-    }
-    ++fullCheckCount();
-    std::string key;
-    std::shared_ptr<SharedFile> file = locate(path, key);
-    file->internal([&] { checkPassword(*file, key, password); });
-    rememberVerified(file, path, password);
+    const FileStamp stamp = stampOrRefuse(path);
+    std::shared_ptr<SharedFile> file = handleFor(path, stamp);
+    file->checkPassword(password, stamp);
     return file;
 }
 
-void SharedFile::rememberVerified(const std::shared_ptr<SharedFile>& file, const std::string& path,
-                                  const std::string& password) {
-    auto& known = knownPaths();
-    std::erase_if(known, [](const auto& entry) { return entry.second.file.expired(); });
-    password::forget(file->verifiedPassword_);
-    file->verifiedPassword_ = password;
-    file->passwordVerified_ = true;
-    // The count is taken first: an event after it, however soon, is one the next open sees.
-    // The path is then looked at once more, since it may have moved on since locate() saw it.
-    const std::optional<uint64_t> events = file->watch_ ? file->watch_->events() : std::nullopt;
-    FileId now;
-    if (!events || !identify(path, now) || !(now == file->id_)) {
-        known.erase(path);
-        return;
-    }
-    known[path] = {file, *events};
+std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) { return handleFor(path, stampOrRefuse(path)); }
+
+void SharedFile::checkPassword(const std::string& password, const FileStamp& stamp) {
+    const password::Verifier verifier = password::Verifier::of(password);
+    if (verified_ && verified_->stamp == stamp && verified_->verifier == verifier) return;
+    internal([&] {
+        const std::optional<std::string> stored = storedPasswordHash();
+        const bool verifiedBefore = verified_ && verified_->storedHash == stored && verified_->verifier == verifier;
+        // A file without a password opens with any, as Jet's do.
+        if (stored && !verifiedBefore && !password::matches(password, *stored)) {
+            jet::raise(jet::kNotValidPassword, jet::kWorkspace);
+        }
+        verified_ = Verification{verifier, stored, stamp};
+    });
 }
 
-int64_t SharedFile::fullChecks() { return fullCheckCount(); }
-
-void SharedFile::forgetVerifiedPassword() {
-    password::forget(verifiedPassword_);
-    passwordVerified_ = false;
-}
-
-std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) {
-    std::string key;
-    return locate(path, key);
-}
+void SharedFile::forgetVerifiedPassword() { verified_.reset(); }
 
 // ---- user statements ----------------------------------------------------------------------
 

@@ -3,17 +3,26 @@
 // same file in this process shares, with its functions and collation registered, its
 // prepared-statement cache and its part in the default workspace's transactions.
 //
-// Handles are found by path and file identity: a file deleted and made anew at the same path
-// gets a handle of its own. A handle closes when the last Database (or transaction) that
-// uses it lets go of it.
+// Handles are found by file identity, the device and inode the path names as it is opened: a
+// file deleted and made anew at the same path gets a handle of its own, and two paths naming
+// one file share one. A handle closes when the last Database, transaction or statement batch
+// that uses it lets go of it.
 //
-// Opening a file already open and verified in this process, by the same path text and with the
-// same password, looks nothing up: no stat of the path, no password digest, no read of the
-// stored hash. The handle remembers the password last verified on it (in memory only, wiped
-// when replaced or closed), and a watch on the file (file_watch.hpp) tells that the path still
-// names it. Anything that happens to the file's name or attributes, a new password set through
-// this layer, or another password given sends the open through the full check again; a wrong
-// password fails with 3031 every time.
+// Every open looks its path up once (one stat) and checks the password it gives. A handle
+// remembers the password verified on it last as a verifier (password::Verifier; never its
+// text), with the file's stamp (file_stamp.hpp) as the verification's validator. An open with
+// the same stamp and the same verifier is let in without reading the file. Otherwise the hash
+// stored in the file is read: the same hash as verified and the same verifier let the open in
+// and renew the stamp; anything else checks the password against the hash in full, and a
+// wrong password fails with 3031 every time. A new password set through this layer forgets
+// the verification at once. A change another process makes to the file is seen as the file's
+// stamp changes: since the engine writes to its write-ahead log first, at the latest once the
+// change is checkpointed into the file.
+//
+// Threads: the program runs the data layer on its one thread, the user-interface thread, and
+// uses none of it from another. The process-wide table of open files and everything a handle
+// holds are therefore unsynchronised, and SQLite connections are opened without their own
+// mutex (SQLITE_OPEN_NOMUTEX).
 
 #include <sqlite3.h>
 #include <sys/types.h>
@@ -26,8 +35,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "file_watch.hpp"
+#include "file_stamp.hpp"
 #include "jet_sql.hpp"
+#include "password.hpp"
 #include "result_set.hpp"
 #include "sqlite_util.hpp"
 
@@ -35,14 +45,6 @@ namespace dao {
 
 class SharedFile {
 public:
-    struct FileId {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        bool operator==(const FileId&) const = default;
-    };
-    // Identifies a file by path (one stat); false when there is none.
-    static bool identify(const std::string& path, FileId& id);
-
     // Creates a new workspace file (3204 when one exists, 3044 for a missing folder).
     static std::shared_ptr<SharedFile> create(const std::string& path, const std::string& locale);
     // Opens an existing one and checks the password (3024, 3343, 3031, 3051).
@@ -50,10 +52,6 @@ public:
     // The handle of the existing file at `path`, opened when no Database has it open, without a
     // password check: for holders that read and write nothing through it (3024, 3343, 3051).
     static std::shared_ptr<SharedFile> attach(const std::string& path);
-    // How many opens in this process went through the full check (path look-up, digest, stored
-    // hash): the cost that opening a verified file again does without.
-    static int64_t fullChecks();
-
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
@@ -123,7 +121,7 @@ public:
     void forgetVerifiedPassword();
 
     // The password hash stored in the file's catalog (catalog::passwordHash), read through a
-    // statement prepared once per handle: every full check of an open reads it.
+    // statement prepared once per handle.
     std::optional<std::string> storedPasswordHash();
 
 private:
@@ -160,11 +158,11 @@ private:
     // Prepares `sqliteText` as it is, not cached; nullopt with the result code as cached().
     std::optional<Prepared> compile(const std::string& sqliteText, jet::StatementKind kind, int& rc);
 
-    static std::shared_ptr<SharedFile> locate(const std::string& path, std::string& key);
-    // Lets later opens by `path` with the password just verified skip the full check.
-    static void rememberVerified(const std::shared_ptr<SharedFile>& file, const std::string& path,
-                                 const std::string& password);
-    void watch(const FileId& id);
+    // The handle of the file `stamp` was taken of at `path`: the one open in this process, or a
+    // new one (3343 when the file is no workspace, 3051 when it cannot be opened).
+    static std::shared_ptr<SharedFile> handleFor(const std::string& path, const FileStamp& stamp);
+    // Lets `password` in or raises 3031; `stamp` is the file's as this open found it.
+    void checkPassword(const std::string& password, const FileStamp& stamp);
     // The batch's part in running one statement that changes data.
     void beforeWrite();
     void afterWrite();
@@ -174,10 +172,14 @@ private:
 
     std::string path_;
     sqlite::Connection db_;  // declared before every statement of it, so closed after them
-    FileId id_;
-    std::unique_ptr<FileWatch> watch_;
-    std::string verifiedPassword_;  // the last password verified on this handle
-    bool passwordVerified_ = false;
+    // The password verified on this handle last: against which stored hash (none: the file has
+    // no password), and the file's stamp when it was.
+    struct Verification {
+        password::Verifier verifier;
+        std::optional<std::string> storedHash;
+        FileStamp stamp;
+    };
+    std::optional<Verification> verified_;
     bool internal_ = false;
     int level_ = 0;
 
