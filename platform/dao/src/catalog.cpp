@@ -57,12 +57,22 @@ void create(sqlite3* db, const std::string& locale) {
 }
 
 bool hasFormatMark(sqlite3* db) {
+    // What the engine says of a file that is no workspace: not its format at all, damaged, or
+    // without the catalog (no such table).
+    const auto notAWorkspace = [](int rc) {
+        const int primary = rc & 0xff;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
+    };
     sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(db, "SELECT value FROM MSysTessalineDb WHERE key = 'format'", -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT value FROM MSysTessalineDb WHERE key = 'format'", -1, &raw, nullptr);
     const sqlite::StatementHandle stmt(raw);
-    if (rc != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) return false;
-    const unsigned char* v = sqlite3_column_text(stmt.get(), 0);
-    return v && std::string(reinterpret_cast<const char*>(v)) == kFormatMark;
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        const unsigned char* v = sqlite3_column_text(stmt.get(), 0);
+        return v && std::string(reinterpret_cast<const char*>(v)) == kFormatMark;
+    }
+    if (rc == SQLITE_DONE || notAWorkspace(rc)) return false;
+    sqlite::raiseFromSqlite(db, rc, jet::kWorkspace);  // the file could not be read
 }
 
 std::optional<std::string> passwordHash(sqlite3* db) {

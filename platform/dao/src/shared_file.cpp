@@ -86,12 +86,17 @@ void prepareHandle(sqlite3* db) {
 // so it goes without SQLite's own per-connection mutex.
 constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 
-// A connection to the existing file at `path`, read and write (3051 when it cannot be had).
+// A connection to the existing file at `path`, read and write (3051 with the system's reason
+// when it cannot be had).
 sqlite::Connection connect(const std::string& path) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
     sqlite::Connection db(raw);
-    if (rc != SQLITE_OK) jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+    if (rc != SQLITE_OK) {
+        const int error = raw ? sqlite3_system_errno(raw) : 0;
+        if (error != 0) jet::raiseFileError(error, jet::kWorkspace, path, jet::kCannotOpenFile);
+        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+    }
     return db;
 }
 
@@ -219,7 +224,7 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         if (errno == EEXIST) jet::raise(jet::kDatabaseExists, jet::kWorkspace);
-        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+        jet::raiseFileError(errno, jet::kWorkspace, path, jet::kCannotOpenFile);
     }
     ::close(fd);
     std::shared_ptr<SharedFile> file(new SharedFile(path, connect(path)));

@@ -45,12 +45,14 @@ namespace dao {
 
 class SharedFile {
 public:
-    // Creates a new workspace file (3204 when one exists, 3044 for a missing folder).
+    // Creates a new workspace file (3204 when one exists, 3044 for a missing folder, 3026 or
+    // 3043 when the disk is full or fails, 3051 with the system's reason otherwise).
     static std::shared_ptr<SharedFile> create(const std::string& path, const std::string& locale);
-    // Opens an existing one and checks the password (3024, 3343, 3031, 3051).
+    // Opens an existing one and checks the password (3024 missing, 3343 no workspace, 3031,
+    // 3043 when it cannot be read, 3051 with the system's reason when it cannot be opened).
     static std::shared_ptr<SharedFile> open(const std::string& path, const std::string& password);
     // The handle of the existing file at `path`, opened when no Database has it open, without a
-    // password check: for holders that read and write nothing through it (3024, 3343, 3051).
+    // password check: for holders that read and write nothing through it (as open()).
     static std::shared_ptr<SharedFile> attach(const std::string& path);
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;

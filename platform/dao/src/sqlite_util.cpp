@@ -52,6 +52,11 @@ std::string subjectOf(const std::string& name) {
 
 }  // namespace
 
+std::string fileOf(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? name : "";
+}
+
 Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
@@ -121,7 +126,16 @@ void raiseFromSqlite(sqlite3* db, int rc, const char* source, const std::string&
     }
     if (primary == SQLITE_READONLY) jet::raise(jet::kReadOnly, source);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) jet::raise(jet::kCouldNotUpdateLocked, source);
-    if (primary == SQLITE_FULL) jet::raise(jet::kDiskFull, source);
+    // The file failing under the engine: the description says so and names the file.
+    if (primary == SQLITE_FULL) jet::raise(jet::kDiskFull, source, jet::diskFullCause(fileOf(db)));
+    if (primary == SQLITE_CANTOPEN) {
+        const int error = db ? sqlite3_system_errno(db) : 0;
+        if (error != 0) jet::raiseFileError(error, source, fileOf(db), jet::kCannotOpenFile);
+        jet::raise(jet::kCannotOpenFile, source, fileOf(db));
+    }
+    if (primary == SQLITE_IOERR) {
+        jet::raise(jet::kDiskOrNetworkError, source, jet::ioErrorCause(fileOf(db), db ? sqlite3_system_errno(db) : 0));
+    }
     if (primary == SQLITE_NOMEM) vb::raise(vb::err::OutOfMemory, source);
     jet::raise(jet::kReservedError, source, message);
 }

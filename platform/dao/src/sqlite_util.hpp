@@ -42,12 +42,16 @@ private:
     StatementHandle stmt_;
 };
 
+// The path of the file a connection works on ("" for none), for naming it in errors.
+std::string fileOf(sqlite3* db);
+
 // Runs SQL that the layer itself wrote (schema, catalog, transactions). Failures raise
 // through raiseFromSqlite with the given source.
 void exec(sqlite3* db, const std::string& sql, const char* source);
 
 // Raises the Jet error that matches SQLite's failure `rc` on `db`, for the statement
-// `jetSql` of the given kind (the text the caller sent, for the syntax messages).
+// `jetSql` of the given kind (the text the caller sent, for the syntax messages). A full disk
+// (3026) and an I/O error (3043) name the file and, for the latter, the system's error.
 [[noreturn]] void raiseFromSqlite(sqlite3* db, int rc, const char* source, const std::string& jetSql = "",
                                   jet::StatementKind kind = jet::StatementKind::Other);
 
