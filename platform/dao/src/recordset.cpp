@@ -16,6 +16,12 @@ namespace {
 
 bool isAscii(std::string_view text) { return vb::utf8::asciiRun(text, 0) == text.size(); }
 
+// A field's name asked for as the field has it (by far the usual case), or but for ASCII
+// letter case.
+bool sameAsciiName(std::string_view field, std::string_view asked) {
+    return field == asked || vb::ascii::equalsIgnoringCase(field, asked);
+}
+
 class RecordsetImpl;
 
 class FieldImpl final : public com::Object<FieldImpl, Field> {
@@ -100,7 +106,7 @@ public:
                 const size_t n = columns.size();
                 const size_t start = columns.uniqueNames() && lastFound_ + 1 < n ? lastFound_ + 1 : 0;
                 for (size_t k = 0, i = start; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
-                    if (vb::ascii::equalsIgnoringCase(columns[i].name, name)) {
+                    if (sameAsciiName(columns[i].name, name)) {
                         lastFound_ = i;
                         return i;
                     }

@@ -12,6 +12,7 @@
 //   Blanks  a run of ASCII blanks
 //   Mark    any other single character: an operator, punctuation, a parenthesis, '#' ...
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -50,13 +51,10 @@ public:
             return t;
         }
         const char c = text_[pos_];
-        if (isWordChar(c)) {
-            t.kind = Token::Word;
-            while (++pos_ < text_.size() && isWordChar(text_[pos_])) {
-            }
-        } else if (isBlank(c)) {
-            t.kind = Token::Blanks;
-            while (++pos_ < text_.size() && isBlank(text_[pos_])) {
+        const uint8_t kind = classOf(c);
+        if (kind != 0) {  // a word or blanks: the run of characters of the same class
+            t.kind = kind == kWord ? Token::Word : Token::Blanks;
+            while (++pos_ < text_.size() && classOf(text_[pos_]) == kind) {
             }
         } else if (c == '\'' || c == '"' || c == '[') {
             t.kind = Token::Quoted;
@@ -76,6 +74,19 @@ public:
     char firstOf(const Token& t) const { return text_[t.begin]; }
 
 private:
+    // Statements are mostly words and blanks: each character's class is one table read.
+    static constexpr uint8_t kWord = 1;
+    static constexpr uint8_t kBlank = 2;
+    static constexpr std::array<uint8_t, 256> kClasses = [] {
+        std::array<uint8_t, 256> classes{};
+        for (int i = 0; i < 256; ++i) {
+            const char c = static_cast<char>(i);
+            classes[static_cast<size_t>(i)] = isWordChar(c) ? kWord : isBlank(c) ? kBlank : 0;
+        }
+        return classes;
+    }();
+    static uint8_t classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
     // Where a quoted token opened at pos_ by `open` ends (one past its closing character).
     size_t quotedEnd(char open, bool& closed) const {
         const char close = open == '[' ? ']' : open;
