@@ -1,7 +1,9 @@
 #include "password.hpp"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
 #include <array>
@@ -86,47 +88,50 @@ bool matches(const std::string& password, const std::string& stored) {
 
 namespace {
 
-// The process's salt, taken into a digest context once: a whole block of it, so that a
-// verifier costs one block of hashing beyond a copy of this context.
-class SaltedContext {
-public:
-    SaltedContext() : salted_(EVP_MD_CTX_new()), scratch_(EVP_MD_CTX_new()) {
-        std::array<unsigned char, 64> salt{};
-        if (!salted_ || !scratch_ || RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1 ||
-            EVP_DigestInit_ex(salted_, EVP_sha256(), nullptr) != 1 ||
-            EVP_DigestUpdate(salted_, salt.data(), salt.size()) != 1) {
-            throw std::runtime_error("password verifier unavailable");
-        }
-        OPENSSL_cleanse(salt.data(), salt.size());
-    }
-    ~SaltedContext() {
-        EVP_MD_CTX_free(scratch_);
-        EVP_MD_CTX_free(salted_);
-    }
-    SaltedContext(const SaltedContext&) = delete;
-    SaltedContext& operator=(const SaltedContext&) = delete;
+// A keyed hash (SipHash-2-4, 128 bits) under a key drawn at random once per process: the salt
+// of every verifier the process makes. Its one context is set up once and used again for each
+// verifier (the data layer runs on one thread).
+class KeyedHash {
+    static constexpr size_t kSize = 16;
 
-    // The data layer runs on one thread, so one scratch context serves every digest.
-    std::array<unsigned char, 32> digest(std::string_view text) {
-        std::array<unsigned char, 32> out{};
-        unsigned int length = 0;
-        if (EVP_MD_CTX_copy_ex(scratch_, salted_) != 1 || EVP_DigestUpdate(scratch_, text.data(), text.size()) != 1 ||
-            EVP_DigestFinal_ex(scratch_, out.data(), &length) != 1 || length != out.size()) {
+public:
+    KeyedHash() : mac_(EVP_MAC_fetch(nullptr, "SIPHASH", nullptr)), context_(mac_ ? EVP_MAC_CTX_new(mac_) : nullptr) {
+        std::array<unsigned char, 16> key{};
+        size_t size = kSize;
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_MAC_PARAM_SIZE, &size), OSSL_PARAM_construct_end()};
+        const bool ready = context_ && RAND_bytes(key.data(), static_cast<int>(key.size())) == 1 &&
+                           EVP_MAC_init(context_, key.data(), key.size(), params) == 1;
+        OPENSSL_cleanse(key.data(), key.size());
+        if (!ready) throw std::runtime_error("password verifier unavailable");
+    }
+    ~KeyedHash() {
+        EVP_MAC_CTX_free(context_);
+        EVP_MAC_free(mac_);
+    }
+    KeyedHash(const KeyedHash&) = delete;
+    KeyedHash& operator=(const KeyedHash&) = delete;
+
+    std::array<unsigned char, kSize> of(std::string_view text) {
+        std::array<unsigned char, kSize> out{};
+        size_t length = 0;
+        if (EVP_MAC_init(context_, nullptr, 0, nullptr) != 1 ||
+            EVP_MAC_update(context_, reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1 ||
+            EVP_MAC_final(context_, out.data(), &length, out.size()) != 1 || length != out.size()) {
             throw std::runtime_error("password verifier unavailable");
         }
         return out;
     }
 
 private:
-    EVP_MD_CTX* salted_;
-    EVP_MD_CTX* scratch_;
+    EVP_MAC* mac_;
+    EVP_MAC_CTX* context_;
 };
 
 }  // namespace
 
 Verifier Verifier::of(std::string_view password) {
-    static SaltedContext context;
-    return Verifier{context.digest(password)};
+    static KeyedHash hash;
+    return Verifier{hash.of(password)};
 }
 
 bool Verifier::operator==(const Verifier& other) const {

@@ -15,11 +15,11 @@ std::string hash(const std::string& password);
 // Whether `password` matches `stored` (a form made by hash()). A malformed form matches nothing.
 bool matches(const std::string& password, const std::string& stored);
 
-// A verifier of a password, for remembering in memory that it was checked: a salted SHA-256
-// of it, the salt random per process, so that it means nothing outside the process and the
-// password's text need not be kept. Equal verifiers mean equal passwords.
+// A verifier of a password, for remembering in memory that it was checked without keeping its
+// text: a keyed hash of it (SipHash-2-4, 128 bits) under a key drawn at random per process, so
+// that it means nothing outside the process. Equal verifiers mean equal passwords.
 struct Verifier {
-    std::array<unsigned char, 32> digest{};
+    std::array<unsigned char, 16> digest{};
     static Verifier of(std::string_view password);
     // Compared in time that does not depend on where they differ.
     bool operator==(const Verifier& other) const;
