@@ -107,6 +107,13 @@ std::map<FileKey, std::weak_ptr<SharedFile>>& openFiles() {
     return files;
 }
 
+// The path texts that statement batches were opened by, each naming its batch's file while
+// the batch is open.
+std::map<std::string, std::weak_ptr<SharedFile>>& batchPaths() {
+    static std::map<std::string, std::weak_ptr<SharedFile>> paths;
+    return paths;
+}
+
 std::string canonicalPath(const std::string& path) {
     std::error_code ec;
     const auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
@@ -209,6 +216,8 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     // are live: the new file then keeps a rollback journal, which ignores them. Otherwise any
     // such files are leftovers of a gone file and would be replayed into the new one.
     const std::string canonical = canonicalPath(path);
+    // The path names the new file from now on, also for a batch opened by it.
+    std::erase_if(batchPaths(), [&](const auto& entry) { return canonicalPath(entry.first) == canonical; });
     bool replacedFileStillOpen = false;
     for (const auto& entry : openFiles()) {
         const std::shared_ptr<SharedFile> live = entry.second.lock();
@@ -261,18 +270,31 @@ std::shared_ptr<SharedFile> SharedFile::handleFor(const std::string& path, const
     return file;
 }
 
+std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::optional<FileStamp>& stamp) {
+    if (const auto it = batchPaths().find(path); it != batchPaths().end()) {
+        std::shared_ptr<SharedFile> file = it->second.lock();
+        if (file && file->batch_.scopes > 0) return file;
+    }
+    stamp = stampOrRefuse(path);
+    return handleFor(path, *stamp);
+}
+
 std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
-    const FileStamp stamp = stampOrRefuse(path);
-    std::shared_ptr<SharedFile> file = handleFor(path, stamp);
+    std::optional<FileStamp> stamp;
+    std::shared_ptr<SharedFile> file = locate(path, stamp);
     file->checkPassword(password, stamp);
     return file;
 }
 
-std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) { return handleFor(path, stampOrRefuse(path)); }
+std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) {
+    std::optional<FileStamp> stamp;
+    return locate(path, stamp);
+}
 
-void SharedFile::checkPassword(const std::string& password, const FileStamp& stamp) {
+void SharedFile::checkPassword(const std::string& password, const std::optional<FileStamp>& stamp) {
     const password::Verifier verifier = password::Verifier::of(password);
-    if (verified_ && verified_->stamp == stamp && verified_->verifier == verifier) return;
+    // An open that did not look at the file trusts the stamp the batch began with.
+    if (verified_ && verified_->verifier == verifier && (!stamp || verified_->stamp == stamp)) return;
     internal([&] {
         const std::optional<std::string> stored = storedPasswordHash();
         const bool verifiedBefore = verified_ && verified_->storedHash == stored && verified_->verifier == verifier;
@@ -527,8 +549,10 @@ void SharedFile::rollbackLevel() {
 
 // ---- statement batches --------------------------------------------------------------------
 
-void SharedFile::joinBatch(int32_t commitEvery) {
+void SharedFile::joinBatch(const std::string& path, int32_t commitEvery) {
     if (batch_.scopes++ == 0) batch_.commitEvery = commitEvery > 0 ? commitEvery : 0;
+    batch_.paths.push_back(path);
+    batchPaths()[path] = weak_from_this();
 }
 
 void SharedFile::commitBatch() { commitBatchTransaction(); }
@@ -536,6 +560,11 @@ void SharedFile::commitBatch() { commitBatchTransaction(); }
 void SharedFile::leaveBatch() noexcept {
     if (batch_.scopes > 0) --batch_.scopes;
     if (batch_.scopes > 0) return;
+    for (const std::string& path : batch_.paths) {
+        const auto it = batchPaths().find(path);
+        if (it != batchPaths().end() && it->second.lock().get() == this) batchPaths().erase(it);
+    }
+    batch_.paths.clear();
     try {
         commitBatchTransaction();
     } catch (...) {

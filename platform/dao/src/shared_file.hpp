@@ -8,7 +8,12 @@
 // one file share one. A handle closes when the last Database, transaction or statement batch
 // that uses it lets go of it.
 //
-// Every open looks its path up once (one stat) and checks the password it gives. A handle
+// Every open looks its path up once (one stat), but while a statement batch (dao/batch.hpp) is
+// open on a file, opens by the path text the batch was opened with are taken to name the
+// batch's file without looking again: the path is looked up once per batch. A workspace this
+// process makes anew at that path ends this at once (opens then find the new file); another
+// process's replacing the file is seen once the batch ends. Every open checks the password it
+// gives. A handle
 // remembers the password verified on it last as a verifier (password::Verifier; never its
 // text), with the file's stamp (file_stamp.hpp) as the verification's validator. An open with
 // the same stamp and the same verifier is let in without reading the file. Otherwise the hash
@@ -25,7 +30,6 @@
 // mutex (SQLITE_OPEN_NOMUTEX).
 
 #include <sqlite3.h>
-#include <sys/types.h>
 
 #include <cstdint>
 #include <list>
@@ -34,6 +38,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "file_stamp.hpp"
 #include "jet_sql.hpp"
@@ -43,7 +48,7 @@
 
 namespace dao {
 
-class SharedFile {
+class SharedFile : public std::enable_shared_from_this<SharedFile> {
 public:
     // Creates a new workspace file (3204 when one exists, 3044 for a missing folder, 3026 or
     // 3043 when the disk is full or fails, 3051 with the system's reason otherwise).
@@ -54,6 +59,7 @@ public:
     // The handle of the existing file at `path`, opened when no Database has it open, without a
     // password check: for holders that read and write nothing through it (as open()).
     static std::shared_ptr<SharedFile> attach(const std::string& path);
+
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
@@ -99,11 +105,12 @@ public:
     void commitLevel();
     void rollbackLevel();
 
-    // Statement batches (dao/batch.hpp): scopes open on this file. The batch's transaction
-    // begins with the first statement that changes data and is committed every
-    // `commitEvery` statements and when the last scope ends, but never while a workspace
-    // transaction level is open: then the commit waits for the last level to end.
-    void joinBatch(int32_t commitEvery);
+    // Statement batches (dao/batch.hpp): scopes open on this file, each opened by a path text
+    // that then names this file until the last scope ends. The batch's transaction begins with
+    // the first statement that changes data and is committed every `commitEvery` statements
+    // and when the last scope ends, but never while a workspace transaction level is open:
+    // then the commit waits for the last level to end.
+    void joinBatch(const std::string& path, int32_t commitEvery);
     // Commits what the batch holds now, unless a workspace level is open (raises on failure).
     void commitBatch();
     // Ends one scope; the last one commits. Never raises: a commit that fails is tried again
@@ -160,11 +167,16 @@ private:
     // Prepares `sqliteText` as it is, not cached; nullopt with the result code as cached().
     std::optional<Prepared> compile(const std::string& sqliteText, jet::StatementKind kind, int& rc);
 
+    // The handle of the file `path` names: the file of a statement batch opened by this very
+    // path text, or else the file the path names now (its stamp set in `stamp`), the handle
+    // open in this process or a new one (3024, 3343, 3043, 3051 as for open()).
+    static std::shared_ptr<SharedFile> locate(const std::string& path, std::optional<FileStamp>& stamp);
     // The handle of the file `stamp` was taken of at `path`: the one open in this process, or a
-    // new one (3343 when the file is no workspace, 3051 when it cannot be opened).
+    // new one (3343 when the file is no workspace, 3043 or 3051 when it cannot be read or opened).
     static std::shared_ptr<SharedFile> handleFor(const std::string& path, const FileStamp& stamp);
-    // Lets `password` in or raises 3031; `stamp` is the file's as this open found it.
-    void checkPassword(const std::string& password, const FileStamp& stamp);
+    // Lets `password` in or raises 3031; `stamp` is the file's as this open found it, nullopt
+    // when the open did not look (the file of a batch).
+    void checkPassword(const std::string& password, const std::optional<FileStamp>& stamp);
     // The batch's part in running one statement that changes data.
     void beforeWrite();
     void afterWrite();
@@ -175,11 +187,11 @@ private:
     std::string path_;
     sqlite::Connection db_;  // declared before every statement of it, so closed after them
     // The password verified on this handle last: against which stored hash (none: the file has
-    // no password), and the file's stamp when it was.
+    // no password), and the file's stamp when it was (none: not looked at then).
     struct Verification {
         password::Verifier verifier;
         std::optional<std::string> storedHash;
-        FileStamp stamp;
+        std::optional<FileStamp> stamp;
     };
     std::optional<Verification> verified_;
     bool internal_ = false;
@@ -187,6 +199,7 @@ private:
 
     struct Batch {
         int scopes = 0;
+        std::vector<std::string> paths;  // the path texts its scopes were opened by
         int32_t commitEvery = 0;   // 0: one transaction for the whole batch
         int32_t sinceCommit = 0;   // statements in the open batch transaction
         bool began = false;        // the open transaction is the batch's own
