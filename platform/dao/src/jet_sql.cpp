@@ -145,7 +145,7 @@ private:
 // ---- outputs: the full text and the shape -------------------------------------------------
 
 // One output text. Most of a statement passes unchanged, so a stretch of the input copied as
-// it is is remembered as a range and appended in one piece when something else is written, or
+// it is is remembered as a range and appended at once when something else is written, or
 // at the end.
 class Output {
 public:

@@ -82,8 +82,8 @@ void prepareHandle(sqlite3* db) {
 
 // ---- files open in this process -----------------------------------------------------------
 
-// A handle is only ever used by one thread at a time (the data-access layer is single-threaded),
-// so it goes without SQLite's own per-connection mutex.
+// The data layer runs on one thread (shared_file.hpp), so a connection goes without SQLite's
+// own mutex.
 constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 
 // A connection to the existing file at `path`, read and write (3051 with the system's reason
@@ -248,7 +248,7 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
 namespace {
 
 FileStamp stampOrRefuse(const std::string& path) {
-    const std::optional<FileStamp> stamp = path.empty() ? std::nullopt : FileStamp::of(path);
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
     if (!stamp) jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
     return *stamp;
 }
@@ -293,7 +293,7 @@ std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) {
 
 void SharedFile::checkPassword(const std::string& password, const std::optional<FileStamp>& stamp) {
     const password::Verifier verifier = password::Verifier::of(password);
-    // An open that did not look at the file trusts the stamp the batch began with.
+    // An open that did not look at the file (a batch's) needs only the verifier to be the same.
     if (verified_ && verified_->verifier == verifier && (!stamp || verified_->stamp == stamp)) return;
     internal([&] {
         const std::optional<std::string> stored = storedPasswordHash();
