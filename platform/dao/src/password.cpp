@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -92,39 +93,40 @@ namespace {
 // of every verifier the process makes. Its one context is set up once and used again for each
 // verifier (the data layer runs on one thread).
 class KeyedHash {
+    static constexpr size_t kKeySize = 16;
     static constexpr size_t kSize = 16;
 
 public:
-    KeyedHash() : mac_(EVP_MAC_fetch(nullptr, "SIPHASH", nullptr)), context_(mac_ ? EVP_MAC_CTX_new(mac_) : nullptr) {
-        std::array<unsigned char, 16> key{};
+    KeyedHash() : mac_(EVP_MAC_fetch(nullptr, "SIPHASH", nullptr)), context_(mac_ ? EVP_MAC_CTX_new(mac_.get()) : nullptr) {
+        std::array<unsigned char, kKeySize> key{};
         size_t size = kSize;
         const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_MAC_PARAM_SIZE, &size), OSSL_PARAM_construct_end()};
         const bool ready = context_ && RAND_bytes(key.data(), static_cast<int>(key.size())) == 1 &&
-                           EVP_MAC_init(context_, key.data(), key.size(), params) == 1;
+                           EVP_MAC_init(context_.get(), key.data(), key.size(), params) == 1;
         OPENSSL_cleanse(key.data(), key.size());
         if (!ready) throw std::runtime_error("password verifier unavailable");
     }
-    ~KeyedHash() {
-        EVP_MAC_CTX_free(context_);
-        EVP_MAC_free(mac_);
-    }
-    KeyedHash(const KeyedHash&) = delete;
-    KeyedHash& operator=(const KeyedHash&) = delete;
 
     std::array<unsigned char, kSize> of(std::string_view text) {
         std::array<unsigned char, kSize> out{};
         size_t length = 0;
-        if (EVP_MAC_init(context_, nullptr, 0, nullptr) != 1 ||
-            EVP_MAC_update(context_, reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1 ||
-            EVP_MAC_final(context_, out.data(), &length, out.size()) != 1 || length != out.size()) {
+        if (EVP_MAC_init(context_.get(), nullptr, 0, nullptr) != 1 ||
+            EVP_MAC_update(context_.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1 ||
+            EVP_MAC_final(context_.get(), out.data(), &length, out.size()) != 1 || length != out.size()) {
             throw std::runtime_error("password verifier unavailable");
         }
         return out;
     }
 
 private:
-    EVP_MAC* mac_;
-    EVP_MAC_CTX* context_;
+    struct FreeMac {
+        void operator()(EVP_MAC* mac) const noexcept { EVP_MAC_free(mac); }
+    };
+    struct FreeContext {
+        void operator()(EVP_MAC_CTX* context) const noexcept { EVP_MAC_CTX_free(context); }
+    };
+    std::unique_ptr<EVP_MAC, FreeMac> mac_;
+    std::unique_ptr<EVP_MAC_CTX, FreeContext> context_;  // declared after mac_: freed before it
 };
 
 }  // namespace
