@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "jet_literals.hpp"
 #include "jet_sql.hpp"
 #include "key_order.hpp"
 
 namespace {
 
 using dao::jet::Literal;
-Literal T(std::string text) { return Literal{true, 0, std::move(text)}; }
-Literal I(int64_t value) { return Literal{false, value, {}}; }
+using daotest::I;
+using daotest::T;
 
 struct LibraryStatement {
     std::string jet;
