@@ -1,8 +1,8 @@
-# The options every target of this project is compiled and linked with, as two interface
-# targets that every target links (link_libraries below, so a target added later cannot miss
-# them): tessaline_warnings (warnings, errors in the GCC build) and tessaline_sanitizers
+# The options every target of this project is compiled and linked with, as interface targets
+# that every target links (link_libraries below, so a target added later cannot miss them):
+# tessaline_warnings (warnings, errors in the GCC build), tessaline_sanitizers
 # (AddressSanitizer and UBSan with TESSALINE_SANITIZE; with the fuzzer's coverage in the fuzz
-# build). Outside libraries come installed and are never built with them.
+# build) and tessaline_linker. Outside libraries come installed and are never built with them.
 
 add_library(tessaline_warnings INTERFACE)
 target_compile_options(tessaline_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
@@ -30,4 +30,10 @@ if(TESSALINE_FUZZ)
   target_compile_options(tessaline_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-link_libraries(tessaline_warnings tessaline_sanitizers)
+# Every binary is linked by lld (cmake/Dependencies.cmake requires it): the sanitizer build's
+# test programs carry tens of megabytes of debug information each, which lld links in about a
+# third of the processor time GNU ld takes.
+add_library(tessaline_linker INTERFACE)
+target_link_options(tessaline_linker INTERFACE -fuse-ld=lld)
+
+link_libraries(tessaline_warnings tessaline_sanitizers tessaline_linker)

@@ -49,6 +49,9 @@ function(tessaline_require_program variable program)
   endif()
 endfunction()
 
+# The linker of every binary (cmake/BuildFlags.cmake).
+tessaline_require_program(TESSALINE_LLD ld.lld DEBIAN lld)
+
 tessaline_require_package(Threads DEBIAN libc6-dev)
 tessaline_require_package(SQLite3 DEBIAN libsqlite3-dev)
 tessaline_require_package(ODBC DEBIAN unixodbc-dev)
