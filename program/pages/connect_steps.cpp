@@ -11,7 +11,6 @@
 
 #include "log/error_handler.hpp"
 #include "pages/frm_connect.hpp"
-#include "seam/message_box.hpp"
 #include "state/globals.hpp"
 #include "vb/error.hpp"
 
@@ -55,13 +54,14 @@ public:
 #else
     bool MYOBExists(const std::string&) override {
         merrorhandler::HandleError(kStepMissing, kChecksMissing, "FrmConnect.MYOBExists",
-                                   "Failed to Create MYOB DSN Bad companyfile or ODBC installation.", seam::vbCritical,
-                                   true);
+                                   "Failed to Create MYOB DSN Bad companyfile or ODBC installation.",
+                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
         return false;
     }
     bool AOExists(const std::string&) override {
         merrorhandler::HandleError(kStepMissing, kChecksMissing, "FrmConnect.AOExists",
-                                   "Failed to Create AO DSN Bad DBC or Fox ODBC installation.", seam::vbCritical, true);
+                                   "Failed to Create AO DSN Bad DBC or Fox ODBC installation.",
+                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
         return false;
     }
 #endif
@@ -72,7 +72,8 @@ public:
 #else
     bool CreateWorkSpace() override {
         merrorhandler::HandleError(kStepMissing, kWorkspaceMissing, "FrmConnect.CreateWorkSpace",
-                                   "Failed to Create Transfer Workspace.", seam::vbCritical, true);
+                                   "Failed to Create Transfer Workspace.", merrorhandler::kErrorBoxStyle,
+                                   merrorhandler::kLogOnly);
         return false;
     }
     void LoadWorkspaceObjects() override { vb::RaiseError(kStepMissing, "Tessaline", kWorkspaceMissing); }
