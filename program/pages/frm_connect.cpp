@@ -257,7 +257,8 @@ bool FrmConnect::Load() {
                 continue;
             }
             merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.Form_Load",
-                                       "Failed to Initialise Tessaline Settings.", seam::vbCritical, true);
+                                       "Failed to Initialise Tessaline Settings.", merrorhandler::kErrorBoxStyle,
+                                       merrorhandler::kLogOnly);
             break;
         }
     }
@@ -355,7 +356,7 @@ void FrmConnect::BrowseCompanyFile() {
         const vb::Error e = vb::currentError();
         if (e.number() == kDialogCancelled) return;
         merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.BrowseCompanyFile",
-                                   "FrmConnect has failed.", seam::vbCritical, true);
+                                   "FrmConnect has failed.", merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
     }
 }
 
@@ -372,7 +373,8 @@ void FrmConnect::oldOpenMYOB() {
     } catch (...) {
         const vb::Error e = vb::currentError();
         merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.OpenMYOB",
-                                   "Failed to Complete MYOB CompanyFile Browse Dialog.", seam::vbCritical, true);
+                                   "Failed to Complete MYOB CompanyFile Browse Dialog.", merrorhandler::kErrorBoxStyle,
+                                   merrorhandler::kLogOnly);
     }
 }
 
@@ -432,7 +434,8 @@ void FrmConnect::wcmdOK_Click() {
     } catch (...) {
         const vb::Error e = vb::currentError();
         merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.wcmdOK_Click",
-                                   "Unable to Connect, error with MYOB and/or Workspace.", seam::vbCritical, true);
+                                   "Unable to Connect, error with MYOB and/or Workspace.",
+                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
     }
     endConnect();
 }

@@ -111,10 +111,7 @@ void FrmTransfer::Show() {
 void FrmTransfer::Form_Activate() {
     if (running_) return;
     running_ = true;
-    transfer::WorkspaceObjects objects{globals::CardDeck,    globals::TenantCards,     globals::OwnerCards,
-                                       globals::TradesCards, globals::OtherCards,      globals::AddressTagsColl,
-                                       globals::PhoneTagsColl};
-    transfer::TransferSession session{objects, transferCancelled_, *display_};
+    transfer::TransferSession session{transferCancelled_, *display_};
     std::string companyFile;
     ignoringErrorsOf([&] {
         if (pages_.connect) companyFile = pages_.connect->txtMYOBCompanyfile->text().toStdString();

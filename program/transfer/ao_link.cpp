@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "log/error_handler.hpp"
 #include "state/globals.hpp"
-#include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/packed_fields.hpp"
 #include "transfer/staging.hpp"
-#include "vb/hooks.hpp"
 #include "vb/strings.hpp"
 
 namespace transfer {
@@ -44,9 +41,9 @@ std::string accountName(_clsAOClients& k, ReadProgress& progress) {
     return vb::Left(name, vb::Len(name) - 2);
 }
 
-void fillAddress(const WorkspaceObjects& objects, _clsCAddress& address, int tag, const vb::Variant& street,
+void fillAddress(_clsCAddress& address, int tag, const vb::Variant& street,
                  const vb::Variant& city, const std::string& region, const vb::Variant& zip, const char* mailing) {
-    tagAddress(objects, address, tag);
+    tagAddress(address, tag);
     address.let_Street(vb::Variant(trimmed(street)));
     address.let_City(vb::Variant(trimmed(city)));
     address.let_Country(vb::Variant(region));
@@ -54,15 +51,15 @@ void fillAddress(const WorkspaceObjects& objects, _clsCAddress& address, int tag
     address.let_Mailing(vb::Variant(mailing));
 }
 
-void addPhone(const WorkspaceObjects& objects, _clsCPhoneColl& phones, int tag, const std::string& number) {
+void addPhone(_clsCPhoneColl& phones, int tag, const std::string& number) {
     auto phone = newPhone();
-    tagPhone(objects, *phone, tag);
+    tagPhone(*phone, tag);
     phone->let_PhoneNum(vb::Variant(number));
     phones.Add(phone);
 }
 
 // One client as a staged card, built in globals::CurrentCard.
-void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress& progress) {
+void stageClient(_clsAOClients& k, ReadProgress& progress) {
     progress.step = "filling the staged card";
     globals::CurrentCard = newCard();
     com::ComPtr<_clsLyrCard>& card = globals::CurrentCard;
@@ -83,107 +80,70 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress
     auto phones = newPhoneColl();
 
     auto postal = newAddress();
-    tagAddress(objects, *postal, kWorkTag);
+    tagAddress(*postal, kWorkTag);
     card->let_MailAddress(postal->get_AddressTag());
     card->let_PrefAddress(postal->get_AddressTag());
-    fillAddress(objects, *postal, kWorkTag, k.get_Addr_1(), k.get_Addr_2(),
+    fillAddress(*postal, kWorkTag, k.get_Addr_1(), k.get_Addr_2(),
                 packedRegion(k.get_Addr_3(), k.get_State(), k.get_Country()), k.get_Postcode(), "YES");
     addresses->Add(postal);
 
     auto residential = newAddress();
-    fillAddress(objects, *residential, individual ? kHomeTag : kOtherTag, k.get_R_addr_1(), k.get_R_addr_2(),
+    fillAddress(*residential, individual ? kHomeTag : kOtherTag, k.get_R_addr_1(), k.get_R_addr_2(),
                 packedRegion(k.get_R_addr_3(), k.get_R_state(), k.get_R_country()), k.get_R_postcode(), "NO");
     addresses->Add(residential);
 
     const std::string home = trimmed(k.get_Tel_home());
-    addPhone(objects, *phones, kHomeTag, home.empty() ? std::string("(none)") : home);
+    addPhone(*phones, kHomeTag, home.empty() ? std::string("(none)") : home);
     const std::string work = trimmed(k.get_Tel_bus());
-    addPhone(objects, *phones, kWorkTag, work.empty() ? std::string("(none)") : work);
-    addPhone(objects, *phones, kHeadOfficeOrMobileTag, trimmed(k.get_Tel_mob()));
-    if (const std::string fax = trimmed(k.get_Tel_fax()); !fax.empty()) addPhone(objects, *phones, kPostBoxOrFaxTag, fax);
+    addPhone(*phones, kWorkTag, work.empty() ? std::string("(none)") : work);
+    addPhone(*phones, kHeadOfficeOrMobileTag, trimmed(k.get_Tel_mob()));
+    if (const std::string fax = trimmed(k.get_Tel_fax()); !fax.empty()) addPhone(*phones, kPostBoxOrFaxTag, fax);
 
-    const vb::Variant preferred = phoneTagText(objects, individual ? kHomeTag : kWorkTag);
+    const vb::Variant preferred = phoneTagText(individual ? kHomeTag : kWorkTag);
     card->let_PrefPhone(preferred);
     card->let_DispPhone(preferred);
 
-    stageCard(objects, "Tenant", card, addresses, phones, progress);
+    stageCard(CardKind::Tenant, card, addresses, phones, progress);
 }
 
-// The read up to its exit: the result, False after a cancel or a failure (reported here).
-bool readAndStage(TransferSession& session) {
-    TransferDisplay& display = session.display;
-    std::int32_t number = 0;
-    bool result = false;
-    ReadProgress progress;
-    com::ComPtr<_clsAOClientsColl>& clients = globals::AOClientsColl;
-
-    display.SetCaption("Opening Accountants Office Client file");
-    display.SetProgress(0);
-    display.Repaint();
-    session.cancelled = false;
-    try {
-        progress.step = "opening the data source \"MYOB\"";
-        clients = com::createInstance<_clsAOClientsColl>(clsAOClientsColl::clsid);
-        number = 1;
-
-        progress.step = "reading the table clients";
-        clients->Refresh();
-        vb::DoEvents();
-        display.Repaint();
-        if (session.cancelled) return false;
-
-        display.SetCaption("Reading Clients");
-        vb::DoEvents();
-        display.Repaint();
-        progress.step = "counting the clients";
-        const std::int32_t count = toLong(clients->get_Count());
-        if (session.cancelled) return false;
-
-        StagingBatch batch(count);
-        for (const vb::Variant& entry : com::enumerate(asDispatch(clients))) {
-            globals::CurrentAOClient = objectAs<_clsAOClients>(entry);
-            _clsAOClients& k = *globals::CurrentAOClient;
-            progress.step = "starting client " + std::to_string(number);
-            display.SetCaption("Preparing Client " + std::to_string(number) + " of " + std::to_string(count) + ".");
-            display.SetProgress(progressPercent(number, count));
-            progress.row = "client " + std::to_string(number) + " (" + trimmed(k.get_Clientcode()) + ")";
-
-            stageClient(session.objects, k, progress);
-            progress.step = "going on to the next client";
-
-            number = addLong(number, 1);
-            globals::CurrentCard = nullptr;
-            vb::DoEvents();
-            if (session.cancelled) {
-                batch.commit();
-                return false;
-            }
-        }
-        batch.commit();
-
-        display.SetProgress(100);
-        number = addLong(number, -1);
-        display.SetCaption("Transfer Complete " + std::to_string(number) + " of " + std::to_string(clients->get_Count()) +
-                           " Cards Added.");
-        result = true;
-    } catch (...) {
-        const vb::Error e = vb::currentError();
-        result = false;
-        display.SetCaption("Read Failed at Card " + std::to_string(number) +
-                           ".  User Cancel or Check ODBC setup and AO DBC version.");
-        merrorhandler::HandleError(e.number(), e.description(), kAoReadMethod, progress.report(kAoReadFailure), 16, true);
+class AoRead final : public ReadPhase {
+public:
+    const Texts& texts() const override {
+        static constexpr Texts kTexts{"Opening Accountants Office Client file",
+                                      "Preparing Client ",
+                                      "client",
+                                      ".  User Cancel or Check ODBC setup and AO DBC version.",
+                                      kAoReadMethod,
+                                      kAoReadFailure,
+                                      false};
+        return kTexts;
     }
-    return result;
-}
+    void open() override { globals::AOClientsColl = com::createInstance<_clsAOClientsColl>(clsAOClientsColl::clsid); }
+    // The caption "Opening ..." stays up while the table is read (the collection yields once
+    // per row); "Reading Clients" is shown once the rows are held.
+    std::vector<TableRead> reads() override {
+        return {{nullptr, "reading the table clients", [] { globals::AOClientsColl->Refresh(); }},
+                {"Reading Clients", nullptr, {}}};
+    }
+    std::int64_t count() override { return globals::AOClientsColl->get_Count(); }
+    com::IDispatch* rows() override { return asDispatch(globals::AOClientsColl); }
+    void stage(const vb::Variant& row, std::int32_t number, ReadProgress& progress) override {
+        globals::CurrentAOClient = objectAs<_clsAOClients>(row);
+        _clsAOClients& k = *globals::CurrentAOClient;
+        progress.row = "client " + std::to_string(number) + " (" + trimmed(k.get_Clientcode()) + ")";
+        stageClient(k, progress);
+    }
+    void release() noexcept override {
+        globals::CurrentAOClient = nullptr;
+        globals::AOClientsColl = nullptr;
+    }
+};
 
 }  // namespace
 
 bool AOLink(TransferSession& session) {
-    const bool result = readAndStage(session);
-    // The exit: the source objects go, which closes the source connection.
-    globals::CurrentAOClient = nullptr;
-    globals::AOClientsColl = nullptr;
-    return result;
+    AoRead phase;
+    return StageEveryRow(phase, session);
 }
 
 }  // namespace transfer

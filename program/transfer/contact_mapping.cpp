@@ -6,10 +6,10 @@
 
 #include "com/create.hpp"
 #include "log/error_handler.hpp"
+#include "state/globals.hpp"
 #include "support/bas_string.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/packed_fields.hpp"
-#include "transfer/transfer_session.hpp"
 #include "vb/strings.hpp"
 
 namespace transfer {
@@ -87,12 +87,13 @@ std::string keptCategories(std::string_view categories) {
     return kept;
 }
 
-void mapAddresses(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& item) {
+void mapAddresses(_clsLyrCard& card, com::IDispatch& item) {
     const auto addresses = card.get_AddressColl();
     for (const vb::Variant& entry : com::enumerate(asDispatch(addresses))) {
         const auto address = objectAs<_clsCAddress>(entry);
         for (const AddressTarget& target : kAddressTargets) {
-            const vb::Variant tagId = tags.AddressTagsColl->get_Item(vb::Variant(std::int32_t{target.tagPosition}))->get_AddressTagID();
+            const vb::Variant tagId =
+                globals::AddressTagsColl->get_Item(vb::Variant(std::int32_t{target.tagPosition}))->get_AddressTagID();
             if (!sameValue(address->get_AddressTagID(), tagId)) continue;
             const std::string prefix = target.prefix;
             const std::string country = address->get_Country().text();
@@ -107,12 +108,13 @@ void mapAddresses(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatc
     }
 }
 
-void mapPhones(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& item) {
+void mapPhones(_clsLyrCard& card, com::IDispatch& item) {
     const auto phones = card.get_PhonesColl();
     for (const vb::Variant& entry : com::enumerate(asDispatch(phones))) {
         const auto phone = objectAs<_clsCPhone>(entry);
         for (const PhoneTarget& target : kPhoneTargets) {
-            const vb::Variant tagId = tags.PhoneTagsColl->get_Item(vb::Variant(std::int32_t{target.tagPosition}))->get_PhoneTagID();
+            const vb::Variant tagId =
+                globals::PhoneTagsColl->get_Item(vb::Variant(std::int32_t{target.tagPosition}))->get_PhoneTagID();
             if (!sameValue(phone->get_PhoneTagID(), tagId)) continue;
             setText(item, target.property, phone->get_PhoneNum().text());
             break;
@@ -138,7 +140,7 @@ void mapNotes(_clsLyrCard& card, com::IDispatch& item) {
 
 }  // namespace
 
-void objMapOutlookContact(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& item) noexcept {
+void objMapOutlookContact(_clsLyrCard& card, com::IDispatch& item) noexcept {
     std::string fullName;
     try {
         const std::string identification = card.get_Identification().text();
@@ -170,8 +172,8 @@ void objMapOutlookContact(const WorkspaceObjects& tags, _clsLyrCard& card, com::
         fullName = getText(item, "FullName");
 
         com::let(&item, "SelectedMailingAddress", vb::Variant(olNone));
-        mapAddresses(tags, card, item);
-        mapPhones(tags, card, item);
+        mapAddresses(card, item);
+        mapPhones(card, item);
         mapNotes(card, item);
 
         const std::string letters = identifierLetters(field(card.get_AccountBSB().text(), 2));
@@ -187,8 +189,8 @@ void objMapOutlookContact(const WorkspaceObjects& tags, _clsLyrCard& card, com::
                     card.get_FirstName().text() + ").";
         } catch (...) {
         }
-        merrorhandler::HandleError(e.number(), e.description(), kMappingMethod, kMappingFailure + fullName + which, 16,
-                                   true);
+        merrorhandler::HandleError(e.number(), e.description(), kMappingMethod, kMappingFailure + fullName + which,
+                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
     }
 }
 

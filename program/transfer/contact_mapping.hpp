@@ -19,15 +19,13 @@ inline constexpr const char* kNotesMarker = "-!MYOB NOTES!-";
 inline constexpr const char* kMappingMethod = "FrmTransfer.objMapOutlookContact";
 inline constexpr const char* kMappingFailure = "Error Mapping MYOB Client/Card to Outlook Contact with FullName=";
 
-struct WorkspaceObjects;
-
 // objMapOutlookContact: sets the item's properties from `card`, in a fixed order, each written
 // whenever its step applies (also with an empty value, so a re-mapped item is overwritten).
 // Traps every error: it is logged silently through HandleError (kMappingMethod, kMappingFailure
 // followed by the item's FullName as read back, empty before it was read, and then the card's
 // contact number and names) and the mapping stops there, leaving the properties set so far;
-// the function then returns normally.
-// `tags` supplies the address and phone tag collections.
-void objMapOutlookContact(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& item) noexcept;
+// the function then returns normally. Addresses and phones are told apart by the tags at fixed
+// positions of globals::AddressTagsColl and PhoneTagsColl.
+void objMapOutlookContact(_clsLyrCard& card, com::IDispatch& item) noexcept;
 
 }  // namespace transfer

@@ -1,16 +1,14 @@
 #include "transfer/myob_link.hpp"
 
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <string>
 
-#include "log/error_handler.hpp"
 #include "state/globals.hpp"
-#include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
 #include "transfer/packed_fields.hpp"
 #include "transfer/staging.hpp"
-#include "vb/hooks.hpp"
 #include "vb/strings.hpp"
 
 namespace transfer {
@@ -58,17 +56,9 @@ std::string stateAndCountry(const std::string& state, const std::string& country
     return packed::pack({state, " " + country});
 }
 
-std::string kindOf(const std::string& cardType) {
-    if (cardType == "C") return "Tenant";
-    if (cardType == "S") return "Owner";
-    if (cardType == "E") return "Trades";
-    return "Other";
-}
-
 }  // namespace
 
-void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a,
-                   ReadProgress& progress) {
+void stageMyobCard(_clsCards& c, const com::ComPtr<_clsAddress>& a, ReadProgress& progress) {
     progress.step = "filling the staged card";
     globals::CurrentCard = newCard();
     com::ComPtr<_clsLyrCard>& card = globals::CurrentCard;
@@ -96,8 +86,8 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
     auto phone = newPhone();
     auto phones = newPhoneColl();
     const int tag = card->get_IsIndividual() ? kHomeTag : kWorkTag;
-    tagAddress(objects, *address, tag);
-    tagPhone(objects, *phone, tag);
+    tagAddress(*address, tag);
+    tagPhone(*phone, tag);
 
     if (a) {
         const std::string contactName = a->get_ContactName().text();
@@ -112,7 +102,7 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
         for (const auto& [number, position] : extraPhones) {
             if (number.text().empty()) continue;
             auto extra = newPhone();
-            tagPhone(objects, *extra, position);
+            tagPhone(*extra, position);
             extra->let_PhoneNum(vb::Variant(number.text()));
             phones->Add(extra);
         }
@@ -145,105 +135,65 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
         phones->Add(phone);
     }
 
-    stageCard(objects, kindOf(cardType), card, addresses, phones, progress);
+    stageCard(kindOfCardType(cardType), card, addresses, phones, progress);
 }
 
 namespace {
 
-// The read up to its exit: the result, False after a cancel or a failure (reported here).
-bool readAndStage(TransferSession& session) {
-    TransferDisplay& display = session.display;
-    std::int32_t number = 0;  // N: the Cards row being prepared
-    std::string logName;
-    bool result = false;
-    ReadProgress progress;
-    com::ComPtr<_clsCardsColl>& cards = globals::MYOBCardsColl;
-    com::ComPtr<_clsAddressColl>& addressRows = globals::MYOBAddressColl;
-
-    display.SetCaption("Opening MYOB Company file");
-    display.SetProgress(0);
-    display.Repaint();
-    session.cancelled = false;
-    try {
-        progress.step = "opening the data source \"MYOB\"";
-        cards = com::createInstance<_clsCardsColl>(clsCardsColl::clsid);
-        addressRows = com::createInstance<_clsAddressColl>(clsAddressColl::clsid);
-        number = 1;
-
-        display.SetCaption("Reading Addresses from ");
-        progress.step = "reading the table Address";
-        addressRows->Refresh();
-        vb::DoEvents();
-        display.Repaint();
-        if (session.cancelled) return false;
-
-        display.SetCaption("Reading Cards from ");
-        progress.step = "reading the table Cards";
-        cards->Refresh();
-        vb::DoEvents();
-        display.Repaint();
-        progress.step = "counting the cards";
-        const std::int32_t count = toLong(cards->get_Count());
-        if (session.cancelled) return false;
-
-        progress.step = "finding each card's address";
-        const AddressLookup lookup(*addressRows);
-        StagingBatch batch(count);
-        for (const vb::Variant& entry : com::enumerate(asDispatch(cards))) {
-            globals::CurrentMYOBCard = objectAs<_clsCards>(entry);
-            _clsCards& c = *globals::CurrentMYOBCard;
-            progress.step = "starting card " + std::to_string(number);
-            display.SetCaption("Preparing Contact " + std::to_string(number) + " of " + std::to_string(count) + ".");
-            display.SetProgress(progressPercent(number, count));
-            logName = c.get_LastName().text() + "," + c.get_FirstName().text();
-            progress.row = "card " + std::to_string(number) + " (" + logName + ")";
-
-            globals::CurrentMYOBAddress = lookup.find(c.get_CardRecordID());
-            stageMyobCard(session.objects, c, globals::CurrentMYOBAddress, progress);
-            progress.step = "going on to the next card";
-
-            number = addLong(number, 1);
-            globals::CurrentCard = nullptr;
-            vb::DoEvents();
-            if (session.cancelled) {
-                batch.commit();
-                return false;
-            }
-        }
-        batch.commit();
-
-        display.SetProgress(100);
-        number = addLong(number, -1);
-        const std::string done =
-            "Transfer Complete " + std::to_string(number) + " of " + std::to_string(cards->get_Count()) + " Cards Added.";
-        display.SetCaption(done);
-        merrorhandler::WriteLog(done);
-        result = true;
-    } catch (...) {
-        const vb::Error e = vb::currentError();
-        result = false;
-        const std::string tail = ".  User Cancel or Check ODBC setup and MYOB Companyfile version.";
-        display.SetCaption("Read Failed at Card " + std::to_string(number) + tail);
-        merrorhandler::WriteLog("Read Failed at Card (" + std::to_string(number) + ") " + logName + tail);
-        merrorhandler::HandleError(e.number(), e.description(), kMyobReadMethod, progress.report(kMyobReadFailure), 16,
-                                   true);
+class MyobRead final : public ReadPhase {
+public:
+    const Texts& texts() const override {
+        static constexpr Texts kTexts{"Opening MYOB Company file",
+                                      "Preparing Contact ",
+                                      "card",
+                                      ".  User Cancel or Check ODBC setup and MYOB Companyfile version.",
+                                      kMyobReadMethod,
+                                      kMyobReadFailure,
+                                      true};
+        return kTexts;
     }
-    return result;
-}
+    void open() override {
+        globals::MYOBCardsColl = com::createInstance<_clsCardsColl>(clsCardsColl::clsid);
+        globals::MYOBAddressColl = com::createInstance<_clsAddressColl>(clsAddressColl::clsid);
+    }
+    std::vector<TableRead> reads() override {
+        return {{"Reading Addresses from ", "reading the table Address", [] { globals::MYOBAddressColl->Refresh(); }},
+                {"Reading Cards from ", "reading the table Cards", [] { globals::MYOBCardsColl->Refresh(); }}};
+    }
+    std::int64_t count() override { return globals::MYOBCardsColl->get_Count(); }
+    void rowsReady(ReadProgress& progress) override {
+        progress.step = "finding each card's address";
+        lookup_.emplace(*globals::MYOBAddressColl);
+    }
+    com::IDispatch* rows() override { return asDispatch(globals::MYOBCardsColl); }
+    void stage(const vb::Variant& row, std::int32_t number, ReadProgress& progress) override {
+        globals::CurrentMYOBCard = objectAs<_clsCards>(row);
+        _clsCards& c = *globals::CurrentMYOBCard;
+        progress.name = c.get_LastName().text() + "," + c.get_FirstName().text();
+        progress.row = "card " + std::to_string(number) + " (" + progress.name + ")";
+        globals::CurrentMYOBAddress = lookup_->find(c.get_CardRecordID());
+        stageMyobCard(c, globals::CurrentMYOBAddress, progress);
+    }
+    void release() noexcept override {
+        // The company information variables, never given an object, are cleared with the rest.
+        lookup_.reset();
+        globals::CurrentMYOBCard = nullptr;
+        globals::MYOBCardsColl = nullptr;
+        globals::CurrentMYOBAddress = nullptr;
+        globals::MYOBAddressColl = nullptr;
+        globals::DataFileInfoRec = nullptr;
+        globals::DataFileInfoColl = nullptr;
+    }
+
+private:
+    std::optional<AddressLookup> lookup_;
+};
 
 }  // namespace
 
 bool MYOBLink(TransferSession& session) {
-    const bool result = readAndStage(session);
-    // The exit: the source objects go, which closes the two source connections. The company
-    // information variables, never given an object, are cleared with them.
-    globals::CurrentMYOBCard = nullptr;
-    globals::MYOBCardsColl = nullptr;
-    globals::CurrentMYOBAddress = nullptr;
-    globals::MYOBAddressColl = nullptr;
-    globals::DataFileInfoRec = nullptr;
-    globals::DataFileInfoColl = nullptr;
-    return result;
+    MyobRead phase;
+    return StageEveryRow(phase, session);
 }
 
 }  // namespace transfer

@@ -2,11 +2,9 @@
 // MYOBLink: the read phase of a transfer from a MYOB company file. Reads the whole tables
 // Cards and Address through the data source "MYOB" (the record library, created by class id)
 // and stages every card as a workspace card with one address entry and one to four phone
-// entries, through the kind collection of its card type (C tenant, S owner, E trades, any
-// other other), into the workspace and the session's deck.
-//
-// Clears the session's cancel flag at the start; yields after each table read and after each
-// card, testing the flag after each yield. Cards staged before a stop stay staged.
+// entries, through the collection of its card type's kind (card_kind.hpp), into the workspace
+// and the deck. The frame (captions, yields and cancel, counting, failure report) is the
+// staging loop's (staging_loop.hpp); this phase logs its end and its failure.
 //
 // Works in the program-wide variables (state/globals.hpp): the two tables in MYOBCardsColl and
 // MYOBAddressColl, the row being staged in CurrentMYOBCard and its address row (or nothing) in
@@ -14,7 +12,9 @@
 // kind object in CurrentTenant, CurrentOwner, CurrentTrades or CurrentOther (nothing again after
 // its Add). At the exit, whatever the result, the four source variables are nothing again.
 
-#include "transfer/staging.hpp"
+#include "com/unknown.hpp"
+#include "tessadeck/tessadeck.hpp"
+#include "transfer/staging_loop.hpp"
 #include "transfer/transfer_session.hpp"
 
 namespace transfer {
@@ -22,16 +22,13 @@ namespace transfer {
 inline constexpr const char* kMyobReadMethod = "FrmTransfer.MYOBLink";
 inline constexpr const char* kMyobReadFailure = "Unable to Complete Read from MYOB Companyfile, Data Mapping Error.";
 
-// True when every Cards row was staged; False after a cancel or an error (logged silently, the
-// caption and a log line naming the card number; the error report's custom message goes on to
-// say which card and which step stopped the read). Row numbers and the row count are 32-bit.
+// True when every Cards row was staged; False after a cancel or an error.
 bool MYOBLink(TransferSession& session);
 
 // One Cards row `c` as a staged card, built in globals::CurrentCard, with its address row `a`
-// (null when the card has none), handed to the kind collection of its card type: what the read
-// phase does for each row. Raises what the record library and the workspace raise; `progress`
-// says how far it came.
-void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a,
-                   ReadProgress& progress);
+// (null when the card has none), handed to the collection of its card type's kind: what the
+// read phase does for each row. Raises what the record library and the workspace raise;
+// `progress` says how far it came.
+void stageMyobCard(_clsCards& c, const com::ComPtr<_clsAddress>& a, ReadProgress& progress);
 
 }  // namespace transfer

@@ -31,7 +31,8 @@ std::string today() {
 
 void logSettingsError(const char* what) {
     const vb::Error e = vb::currentError();
-    merrorhandler::HandleError(e.number(), e.description(), kRunMethod, what, 16, true);
+    merrorhandler::HandleError(e.number(), e.description(), kRunMethod, what, merrorhandler::kErrorBoxStyle,
+                               merrorhandler::kLogOnly);
 }
 
 }  // namespace
@@ -87,7 +88,8 @@ void RunTransfer(TransferSession& session, const std::string& companyFilePath) n
         seam::Sleep(1000);
     } catch (...) {
         const vb::Error e = vb::currentError();
-        merrorhandler::HandleError(e.number(), e.description(), kRunMethod, kRunFailure, 16, true);
+        merrorhandler::HandleError(e.number(), e.description(), kRunMethod, kRunFailure, merrorhandler::kErrorBoxStyle,
+                                   merrorhandler::kLogOnly);
     }
 }
 

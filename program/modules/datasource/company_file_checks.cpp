@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kTitle = merrorhandler::kProgramTitle;
 constexpr int kCriticalOk = seam::vbCritical | seam::vbOKOnly;
-constexpr int kHandleErrorStyle = 16;
 
 constexpr const char* kMissingCompanyFile =
     "Could not locate MYOB Companyfile!\r\nCheck Companyfile path/filename and try again.";
@@ -70,7 +69,8 @@ R reportingErrors(const char* method, const char* message, R failure, F&& body) 
         return body();
     } catch (...) {
         const vb::Error e = vb::currentError(kTitle);
-        merrorhandler::HandleError(e.number(), e.description(), method, message, kHandleErrorStyle, true);
+        merrorhandler::HandleError(e.number(), e.description(), method, message, merrorhandler::kErrorBoxStyle,
+                                   merrorhandler::kLogOnly);
         return failure;
     }
 }

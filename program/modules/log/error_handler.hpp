@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "seam/message_box.hpp"
+
 namespace merrorhandler {
 
 inline constexpr const char* kLogFileName = "Tessaline.LOG";
@@ -33,6 +35,12 @@ bool WriteLog(std::string_view text);
 // empty pieces stay empty, the separators are always there.
 std::string ErrorLine(std::int32_t number, std::string_view description, std::string_view method,
                       std::string_view customMessage);
+
+// The two arguments every report in the program passes to HandleError: the style of the box the
+// report would show (the critical-stop icon with an OK button), and `silent` true, so that a
+// trapped error ends as one log line and nothing is shown.
+inline constexpr std::int32_t kErrorBoxStyle = seam::vbCritical + seam::vbOKOnly;
+inline constexpr bool kLogOnly = true;
 
 // Logs the error line; unless `silent`, also shows it in a modal box with `style` (a seam
 // message-box style) and the title "Tessaline", followed by a blank line and a request to

@@ -59,7 +59,7 @@ bool CreateWorkSpace() noexcept {
         try {
             const vb::Error e = vb::currentError(kProgramTitle);
             merrorhandler::HandleError(e.number(), e.description(), kCreateMethod, kCreateFailedLog,
-                                       seam::vbCritical, true);
+                                       merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
         } catch (...) {
             // Out of memory while reporting: the step still fails quietly.
         }

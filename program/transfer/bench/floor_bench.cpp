@@ -33,6 +33,7 @@
 
 #include "bench_process.hpp"
 #include "state/globals.hpp"
+#include "transfer/card_kind.hpp"
 #include "transfer_world.hpp"
 
 namespace {
@@ -244,7 +245,7 @@ void stageRows(const Source& s, const std::string& workspace) {
             if (!row[f].empty()) accountName += row[f] + ", ";
         if (!accountName.empty()) accountName.resize(accountName.size() - 2);
         const std::string& t = row[type];
-        const char* kind = t == "C" ? "Tenant" : t == "S" ? "Owner" : t == "E" ? "Trades" : "Other";
+        const std::string_view kind = transfer::traitsOf(transfer::kindOfCardType(t)).clientType;
         const int category = t == "C" ? 7 : t == "S" ? 11 : t == "E" ? 8 : 10;
         const std::string identification = t + "," + row[ident] + (ad ? "," + (*ad)[www] : std::string());
         const std::string bsb = row[change] + "," + row[letters];

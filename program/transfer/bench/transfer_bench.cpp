@@ -157,13 +157,13 @@ bool benchOne(int cards, const Options& options) {
     auto t0 = Clock::now();
     world.makeCompanyFile(cards);
     const auto generated = Clock::now();
-    transfer::WorkspaceObjects objects = world.connect(options.filter, options.rule, options.folders);
+    world.connect(options.filter, options.rule, options.folders);
     const auto connected = Clock::now();
 
     const bool peakReset = benchprocess::resetPeakResident();
     TimingDisplay display(cards);
     bool cancelled = false;
-    transfer::TransferSession session{objects, cancelled, display};
+    transfer::TransferSession session{cancelled, display};
     const double cpuStart = benchprocess::processorSeconds();
     const auto runStart = Clock::now();
     transfer::RunTransfer(session, world.companyFile);
@@ -202,9 +202,9 @@ bool benchOne(int cards, const Options& options) {
     if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", display.lastCaption.c_str());
     if (options.again) {
         std::printf("  again, into the same book:\n");
-        objects = world.connect(options.filter, options.rule, options.folders);
+        world.connect(options.filter, options.rule, options.folders);
         TimingDisplay againDisplay(cards);
-        transfer::TransferSession againSession{objects, cancelled, againDisplay};
+        transfer::TransferSession againSession{cancelled, againDisplay};
         const auto againStart = Clock::now();
         transfer::RunTransfer(againSession, world.companyFile);
         line("whole transfer", Clock::now() - againStart, cards);

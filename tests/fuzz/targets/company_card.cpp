@@ -282,14 +282,12 @@ void fuzz::run(std::string_view input) {
         cards.push_back(std::move(card));
     }
 
-    transfer::WorkspaceObjects objects;
-    objects.CardDeck = com::createInstance<_clsLyrCardColl>(clsLyrCardColl::clsid);
-    objects.TenantCards = com::createInstance<_clsLyrTenantColl>(clsLyrTenantColl::clsid);
-    objects.OwnerCards = com::createInstance<_clsLyrOwnerColl>(clsLyrOwnerColl::clsid);
-    objects.TradesCards = com::createInstance<_clsLyrTradesColl>(clsLyrTradesColl::clsid);
-    objects.OtherCards = com::createInstance<_clsLyrOtherColl>(clsLyrOtherColl::clsid);
-    objects.AddressTagsColl = globals::AddressTagsColl;
-    objects.PhoneTagsColl = globals::PhoneTagsColl;
+    // A deck and kind collections of this input's own, so that the export sees its cards alone.
+    globals::CardDeck = com::createInstance<_clsLyrCardColl>(clsLyrCardColl::clsid);
+    globals::TenantCards = com::createInstance<_clsLyrTenantColl>(clsLyrTenantColl::clsid);
+    globals::OwnerCards = com::createInstance<_clsLyrOwnerColl>(clsLyrOwnerColl::clsid);
+    globals::TradesCards = com::createInstance<_clsLyrTradesColl>(clsLyrTradesColl::clsid);
+    globals::OtherCards = com::createInstance<_clsLyrOtherColl>(clsLyrOtherColl::clsid);
 
     std::vector<Values> expected;
     std::int32_t previousId = 0;
@@ -319,7 +317,7 @@ void fuzz::run(std::string_view input) {
         }
         transfer::ReadProgress progress;
         try {
-            transfer::stageMyobCard(objects, *row, address, progress);
+            transfer::stageMyobCard(*row, address, progress);
         } catch (const vb::Error& e) {
             std::fprintf(stderr, "fuzz: staging card %zu failed while %s: %d %s\n", i + 1, progress.step.c_str(),
                          e.number(), e.description().c_str());
@@ -335,7 +333,7 @@ void fuzz::run(std::string_view input) {
     globals::DuplicateRule = "2";
     NoDisplay display;
     bool cancelled = false;
-    transfer::TransferSession session{objects, cancelled, display};
+    transfer::TransferSession session{cancelled, display};
     const auto active = static_cast<std::int32_t>(expected.size());
 
     fuzz::require(transfer::Export2Outlook(session), "the first export fails");

@@ -64,7 +64,7 @@ protected:
         auto addresses = transfer::newAddressColl();
         for (const auto& [tag, mailing] : values.addresses) {
             auto address = transfer::newAddress();
-            transfer::tagAddress(objects, *address, tag);
+            transfer::tagAddress(*address, tag);
             address->let_Street(vb::Variant("Street " + std::to_string(tag)));
             address->let_City(vb::Variant("City " + std::to_string(tag)));
             address->let_Country(vb::Variant("State " + std::to_string(tag) + ",Country"));
@@ -76,7 +76,7 @@ protected:
         auto phones = transfer::newPhoneColl();
         for (const auto& [tag, number] : values.phones) {
             auto phone = transfer::newPhone();
-            transfer::tagPhone(objects, *phone, tag);
+            transfer::tagPhone(*phone, tag);
             phone->let_PhoneNum(vb::Variant(number));
             phones->Add(phone);
         }
@@ -98,7 +98,7 @@ TEST_P(ContactMapping, SetsTheItemsProperties) {
     const MappingCase& c = GetParam();
     const auto card = cardOf(c.card);
     const Dispatch item = newItem(c.before);
-    transfer::objMapOutlookContact(objects, *card, *item);
+    transfer::objMapOutlookContact(*card, *item);
     for (const auto& [name, value] : c.expected) EXPECT_EQ(prop(item, name), value) << name;
     if (c.selectedMailingAddress >= 0) {
         EXPECT_EQ(com::get(item.get(), "SelectedMailingAddress").toLong(), c.selectedMailingAddress);
@@ -262,7 +262,7 @@ TEST_P(NotesOverRuns, LeaveTheBodyTheLastRunsGive) {
     const NotesRunsCase& c = GetParam();
     const Dispatch item = newItem({{"Body", c.body}});
     for (int round = 1; round <= 2; ++round) {
-        for (const std::string& notes : c.notes) transfer::objMapOutlookContact(objects, *cardOf(withNotes(notes)), *item);
+        for (const std::string& notes : c.notes) transfer::objMapOutlookContact(*cardOf(withNotes(notes)), *item);
         EXPECT_EQ(prop(item, "Body"), c.expected) << "after the runs " << round << " time(s)";
     }
 }

@@ -132,7 +132,7 @@ struct HandCard {
 };
 
 // A staged card as the read phase makes it, with only a mobile number among its phones.
-com::ComPtr<_clsLyrCard> makeCard(const transfer::WorkspaceObjects& objects, const HandCard& c, const std::string& mobile) {
+com::ComPtr<_clsLyrCard> makeCard(const HandCard& c, const std::string& mobile) {
     auto card = transfer::newCard();
     card->let_ClientType(vb::Variant("Tenant"));
     card->let_Identification(vb::Variant(std::string("C,") + c.identification + ","));
@@ -142,7 +142,7 @@ com::ComPtr<_clsLyrCard> makeCard(const transfer::WorkspaceObjects& objects, con
     card->let_IsActive(true);
     card->let_ContactID(vb::Variant(c.contactId));
     auto phone = transfer::newPhone();
-    transfer::tagPhone(objects, *phone, transfer::kHeadOfficeOrMobileTag);
+    transfer::tagPhone(*phone, transfer::kHeadOfficeOrMobileTag);
     phone->let_PhoneNum(vb::Variant(mobile));
     auto phones = transfer::newPhoneColl();
     phones->Add(phone);
@@ -175,8 +175,8 @@ TEST_P(TwoCardsOneKey, EveryCardKeepsAContactOfItsOwn) {
         SCOPED_TRACE(run);
         connect("15", "2");
         std::vector<com::ComPtr<_clsLyrCard>> deck;
-        for (const HandCard& c : cards) deck.push_back(makeCard(objects, c, std::string(run) + " " + c.last));
-        objects.CardDeck = com::make<ListDeck>(deck)->self();
+        for (const HandCard& c : cards) deck.push_back(makeCard(c, std::string(run) + " " + c.last));
+        globals::CardDeck = com::make<ListDeck>(deck)->self();
         ASSERT_TRUE(transfer::Export2Outlook(session)) << ::testing::PrintToString(logLines());
 
         const bool again = std::string(run) == "second";
@@ -225,7 +225,7 @@ TEST_F(TransferTest, ACardWithEmptyKeysReplacesNoContactWhoseKeysAreEmpty) {
     card->let_FirstName(vb::Variant("Anna"));
     card->let_IsIndividual(true);
     card->let_ContactID(vb::Variant("not a number"));
-    objects.CardDeck = com::make<ListDeck>(std::vector<com::ComPtr<_clsLyrCard>>{card})->self();
+    globals::CardDeck = com::make<ListDeck>(std::vector<com::ComPtr<_clsLyrCard>>{card})->self();
     runTransfer();
 
     EXPECT_TRUE(globals::TransferCompleted);

@@ -71,7 +71,7 @@ TEST_F(TransferTest, ADeckOfFortyThousandCardsIsNumberedAndCounted) {
     makeCompanyFile(3);
     sourceSql("UPDATE Cards SET IsInactive = 'N'");
     connect();
-    objects.CardDeck = com::make<LargeDeck>(globals::CardDeck, 40000)->self();
+    globals::CardDeck = com::make<LargeDeck>(globals::CardDeck, 40000)->self();
     runTransfer();
 
     EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());

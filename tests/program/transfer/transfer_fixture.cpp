@@ -34,7 +34,6 @@ void TransferTest::SetUp() {
 // The world releases the program-wide objects and resets the program's state after this.
 void TransferTest::TearDown() {
     app_.reset();
-    objects = {};
     vb::setDoEventsHook({});
     seam::setSleepHandler({});
     seam::setNowHandler({});
@@ -42,8 +41,7 @@ void TransferTest::TearDown() {
 }
 
 void TransferTest::connect(const std::string& filter, const std::string& rule, const std::string& folders) {
-    objects = {};
-    objects = world.connect(filter, rule, folders);
+    world.connect(filter, rule, folders);
     display = RecordingDisplay();
     boxes.clear();
     sleeps.clear();

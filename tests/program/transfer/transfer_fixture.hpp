@@ -49,9 +49,8 @@ protected:
     std::vector<seam::MessageBoxRequest> boxes;
     std::vector<std::uint32_t> sleeps;
     RecordingDisplay display;
-    transfer::WorkspaceObjects objects;
     bool cancelled = false;
-    transfer::TransferSession session{objects, cancelled, display};
+    transfer::TransferSession session{cancelled, display};
 
     void SetUp() override;
     void TearDown() override;
@@ -66,8 +65,8 @@ protected:
         return world.sourceRows(sql, file);
     }
 
-    // What Connect does before the transfer page runs: a new workspace, loaded, its objects
-    // handed to the session; the choices set.
+    // What Connect does before the transfer page runs: a new workspace, loaded into the
+    // program-wide objects; the choices set.
     void connect(const std::string& filter = "15", const std::string& rule = "2", const std::string& folders = "0");
     // One whole transfer as the page runs it.
     void runTransfer(const std::string& path = "");

@@ -147,23 +147,13 @@ std::vector<std::vector<std::string>> TransferWorld::sourceRows(const std::strin
     return rows;
 }
 
-transfer::WorkspaceObjects TransferWorld::connect(const std::string& filter, const std::string& rule,
-                                                  const std::string& folders) {
+void TransferWorld::connect(const std::string& filter, const std::string& rule, const std::string& folders) {
     if (!workspace::CreateWorkSpace()) throw std::runtime_error("creating the workspace in " + (dir / "program").string());
     workspace::LoadWorkspaceObjects();
-    transfer::WorkspaceObjects objects;
-    objects.CardDeck = globals::CardDeck;
-    objects.TenantCards = globals::TenantCards;
-    objects.OwnerCards = globals::OwnerCards;
-    objects.TradesCards = globals::TradesCards;
-    objects.OtherCards = globals::OtherCards;
-    objects.AddressTagsColl = globals::AddressTagsColl;
-    objects.PhoneTagsColl = globals::PhoneTagsColl;
     globals::CardTypeFilter = filter;
     globals::DuplicateRule = rule;
     globals::UseOutlookFolders = folders;
     globals::TransferCompleted = false;
-    return objects;
 }
 
 }  // namespace transfertest

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "test_env.hpp"
-#include "transfer/transfer_session.hpp"
 
 namespace transfertest {
 
@@ -52,9 +51,9 @@ public:
     // Every row of `sql`, each column as text (Null as ""); throws when `sql` cannot run.
     std::vector<std::vector<std::string>> sourceRows(const std::string& sql, const std::string& file = "") const;
 
-    // What Connect does before the transfer page runs: a new workspace, loaded; its objects
-    // handed back; the choices set.
-    transfer::WorkspaceObjects connect(const std::string& filter = "15", const std::string& rule = "2",
+    // What Connect does before the transfer page runs: a new workspace, loaded into the
+    // program-wide objects; the choices set.
+    void connect(const std::string& filter = "15", const std::string& rule = "2",
                                        const std::string& folders = "0");
 
 private:

@@ -1,0 +1,131 @@
+#include "transfer/staging_loop.hpp"
+
+#include <optional>
+#include <string>
+
+#include "com/create.hpp"
+#include "dao/batch.hpp"
+#include "log/error_handler.hpp"
+#include "state/globals.hpp"
+#include "transfer/long_arithmetic.hpp"
+#include "vb/error.hpp"
+#include "vb/hooks.hpp"
+
+namespace transfer {
+
+std::string ReadProgress::report(const std::string& message) const {
+    if (step.empty()) return message;
+    return message + (row.empty() ? " While " : " At " + row + ", while ") + step + ".";
+}
+
+namespace {
+
+// The workspace statements of one staging loop, held in a few transactions instead of one each
+// (dao::StatementBatch on the workspace file); the statements, their texts and order do not
+// change. Opened before the first card, and only when there is one, so an empty source touches
+// no workspace. commit() raises the engine's error (a full disk ...) into the read's failure
+// path; after a failure the scope's end commits whatever the cards before it wrote.
+class StagingBatch {
+public:
+    // Statements per transaction: about a thousand cards. Each commit writes every page the
+    // transaction touched to the write-ahead log, and the indexes' upper pages are touched by
+    // every card, so fewer, larger transactions write far less (a thousand statements per
+    // transaction made the staging loop about 6% slower on a quiet machine and up to a third on
+    // a busy one, where the writes wait); the log stays a few megabytes.
+    static constexpr std::int32_t kStatementsPerCommit = 20000;
+
+    explicit StagingBatch(std::int64_t rows) {
+        if (rows > 0) batch_.emplace(globals::WorkspacePath, kStatementsPerCommit);
+    }
+    void commit() {
+        if (batch_) batch_->commit();
+    }
+
+private:
+    std::optional<dao::StatementBatch> batch_;
+};
+
+// The loop up to the phase's exit: the result, false after a cancel or a failure (reported here).
+bool stageRows(ReadPhase& phase, TransferSession& session) {
+    const ReadPhase::Texts& texts = phase.texts();
+    TransferDisplay& display = session.display;
+    std::int32_t number = 0;  // N: the row being prepared
+    bool result = false;
+    ReadProgress progress;
+
+    display.SetCaption(texts.opening);
+    display.SetProgress(0);
+    display.Repaint();
+    session.cancelled = false;
+    try {
+        progress.step = "opening the data source \"MYOB\"";
+        phase.open();
+        number = 1;
+
+        const std::vector<ReadPhase::TableRead> reads = phase.reads();
+        std::int32_t count = 0;  // M
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const ReadPhase::TableRead& read = reads[i];
+            if (read.caption) display.SetCaption(read.caption);
+            if (read.read) {
+                progress.step = read.step;
+                read.read();
+            }
+            vb::DoEvents();
+            display.Repaint();
+            if (i + 1 == reads.size()) {
+                progress.step = std::string("counting the ") + texts.row + "s";
+                count = toLong(phase.count());
+            }
+            if (session.cancelled) return false;
+        }
+        phase.rowsReady(progress);
+
+        const std::string row = texts.row;
+        StagingBatch batch(count);
+        for (const vb::Variant& entry : com::enumerate(phase.rows())) {
+            progress.step = "starting " + row + " " + std::to_string(number);
+            display.SetCaption(texts.preparing + std::to_string(number) + " of " + std::to_string(count) + ".");
+            display.SetProgress(progressPercent(number, count));
+            phase.stage(entry, number, progress);
+            progress.step = "going on to the next " + row;
+
+            number = addLong(number, 1);
+            globals::CurrentCard = nullptr;
+            vb::DoEvents();
+            if (session.cancelled) {
+                batch.commit();
+                return false;
+            }
+        }
+        batch.commit();
+
+        display.SetProgress(100);
+        number = addLong(number, -1);
+        const std::string done =
+            "Transfer Complete " + std::to_string(number) + " of " + std::to_string(phase.count()) + " Cards Added.";
+        display.SetCaption(done);
+        if (texts.logged) merrorhandler::WriteLog(done);
+        result = true;
+    } catch (...) {
+        const vb::Error e = vb::currentError();
+        result = false;
+        display.SetCaption("Read Failed at Card " + std::to_string(number) + texts.failureTail);
+        if (texts.logged)
+            merrorhandler::WriteLog("Read Failed at Card (" + std::to_string(number) + ") " + progress.name +
+                                    texts.failureTail);
+        merrorhandler::HandleError(e.number(), e.description(), texts.method, progress.report(texts.failure),
+                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
+    }
+    return result;
+}
+
+}  // namespace
+
+bool StageEveryRow(ReadPhase& phase, TransferSession& session) {
+    const bool result = stageRows(phase, session);
+    phase.release();
+    return result;
+}
+
+}  // namespace transfer
