@@ -72,7 +72,7 @@ TEST_F(Links, ASubFolderThatIsALinkIsNoFolderOfTheStore) {
 
     EXPECT_EQ(folder->folderNames(), std::vector<std::string>{"MYOB Customers"});
     for (const auto& [name, target] : links) {
-        for (const std::string& asked : {std::string(name), foldCase(name)}) {
+        for (const std::string& asked : {std::string(name), vb::foldCase(name)}) {
             const auto [lookup, lookupText] = errorOf([&] { folder->folder(asked); });
             EXPECT_EQ(lookup, 75) << asked;
             EXPECT_NE(lookupText.find("symbolic link"), std::string::npos) << lookupText;

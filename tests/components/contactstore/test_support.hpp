@@ -11,7 +11,8 @@
 #include <string>
 
 #include "contactstore/folder.hpp"
-#include "contactstore/text.hpp"
+#include "vb/ascii.hpp"
+#include "vb/strings.hpp"
 #include "vb/error.hpp"
 
 namespace contactstore::test {

@@ -192,7 +192,7 @@ TEST_F(ForeignFiles, AStaleCopyOfAPrivateLineIsNeverReadAndGoesOnSave) {
         std::vector<std::string> privateLines;
         bool otherKept = false;
         for (const std::string& line : physicalLines(readFile(dir.path() / "dup.vcf"))) {
-            if (equalsIgnoringAsciiCase(line.substr(0, 12), "X-TESSALINE-")) privateLines.push_back(line);
+            if (vb::ascii::equalsIgnoringCase(line.substr(0, 12), "X-TESSALINE-")) privateLines.push_back(line);
             otherKept = otherKept || line == "X-OTHER:kept";
         }
         EXPECT_EQ(privateLines, c.privateLinesAfter);

@@ -6,8 +6,10 @@
 #include "contactstore/contacts_location.hpp"
 #include "contactstore/errors.hpp"
 #include "contactstore/find_filter.hpp"
-#include "contactstore/text.hpp"
 #include "contactstore/uid.hpp"
+#include "vb/ascii.hpp"
+#include "vb/strings.hpp"
+#include "vb/utf8.hpp"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +38,7 @@ std::optional<std::size_t> indexSlot(Property p) {
 }
 
 bool isItemFileName(const std::string& name) {
-    return name.size() > 4 && name.front() != '.' && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".vcf");
+    return name.size() > 4 && name.front() != '.' && vb::ascii::equalsIgnoringCase(name.substr(name.size() - 4), ".vcf");
 }
 
 std::vector<std::string> subdirectories(const Directory& dir) {
@@ -61,9 +63,9 @@ std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view
     for (const DirectoryEntry& e : candidates) {
         if (e.name == name) return e;
     }
-    const std::string folded = foldCase(name);
+    const std::string folded = vb::foldCase(name);
     for (const DirectoryEntry& e : candidates) {
-        if (foldCase(e.name) == folded) return e;
+        if (vb::foldCase(e.name) == folded) return e;
     }
     return std::nullopt;
 }
@@ -125,7 +127,7 @@ std::shared_ptr<Folder> Folder::folder(std::string_view name) const {
 std::shared_ptr<Folder> Folder::addFolder(std::string_view name) {
     const bool usable = !name.empty() && name.size() <= 255 && name.front() != '.' &&
                         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
-                        isValidUtf8(name);
+                        vb::utf8::isValid(name);
     if (!usable) fail(err::BadArgument, "\"" + std::string(name) + "\" cannot be the name of a folder");
     if (const std::optional<DirectoryEntry> existing = folderEntry(directory_, name)) {
         if (existing->kind == EntryKind::SymbolicLink) failLinkedFolder(directory_, existing->name);
@@ -185,7 +187,7 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
     const auto& indexed = indexedProperties();
     IndexKeys keys;
     keys.reserve(indexed.size());
-    for (const Property p : indexed) keys.push_back(foldCase(values[indexOf(p)]));
+    for (const Property p : indexed) keys.push_back(vb::foldCase(values[indexOf(p)]));
     // A name after every indexed one, as each new item's is (UIDs rise), is not indexed yet and
     // goes at the end of every set: the hints make each insertion cost one comparison.
     const bool afterAll = entries_.empty() || entries_.rbegin()->first < fileName;
@@ -226,7 +228,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter) {
         fail(err::BadArgument, "Cannot search by " + std::string(propertyInfo(parsed.property).name) +
                                    "; searchable are User2, User3 and FullName");
     }
-    const std::string key = foldCase(parsed.value);
+    const std::string key = vb::foldCase(parsed.value);
     std::lock_guard lock(mutex_);
     ensureLoaded();
     // The index says which files to read; each candidate is read afresh and checked, so a file
@@ -246,7 +248,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter) {
             unindexFile(fileName);
             continue;
         }
-        if (foldCase(item->get(parsed.property)) == key) return item;
+        if (vb::foldCase(item->get(parsed.property)) == key) return item;
         indexFile(fileName, item->values_);
     }
 }

@@ -64,7 +64,7 @@ public:
     // Names of the sub-folders, sorted.
     std::vector<std::string> folderNames() const;
     // The sub-folder of that name: an exact match first, else one whose name differs only in
-    // letter case. Raises err::FolderNotFound when there is none, err::FileAccess when the
+    // letter case (vb::foldCase). Raises err::FolderNotFound when there is none, err::FileAccess when the
     // entry of that name is a symbolic link.
     std::shared_ptr<Folder> folder(std::string_view name) const;
     // Creates a sub-folder. Raises err::FolderExists when one of that name (letter case
@@ -77,7 +77,8 @@ public:
     ContactItem addItem();
 
     // The first stored item matching `filter` (see find_filter.hpp; User2, User3 or FullName),
-    // text compared without regard to letter case (see foldCase in text.hpp), or nothing.
+    // text compared without regard to letter case (vb::foldCase, the folding of the whole
+    // system), or nothing.
     // "First" is in file-name order, which for items this store created is the order of
     // their first save (UIDs are time-ordered). Raises err::BadArgument for a filter that
     // cannot be parsed or names a property that cannot be searched.
