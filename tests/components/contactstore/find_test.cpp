@@ -271,6 +271,7 @@ TEST_F(Find, TheFirstMatchIsInFileNameOrderWhateverOrderFilesWereIndexedIn) {
 TEST_F(Find, AnswersFromTheIndexAndCopesWithFilesChangedBehindItsBack) {
     const std::string a = saved("A", "KeyA");
     const std::string b = saved("B", "KeyB");
+    folder->flush();
     // A file added by someone else after the index was built is not seen...
     writeFile(dir.path() / "late.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Late\r\nEND:VCARD\r\n");
     EXPECT_FALSE(folder->find("[FullName] = \"Late\""));

@@ -71,6 +71,19 @@ TEST(DefaultFolder, LivesWhereTheEnvironmentSays) {
     EXPECT_EQ(defaultContactsPath(), tmp.path() / ".local" / "share" / "tessaline" / "contacts");
 }
 
+// A transfer lets go of the contacts folder while a sub-folder's objects are still held, and
+// opens it again: that is the address book it holds, not a second transfer.
+TEST(DefaultFolder, OpenedAgainWhileASubFolderIsHeldIsTheSameAddressBook) {
+    TempDir tmp;
+    EnvGuard env;
+    env.set("TESSALINE_CONTACTS", (tmp.path() / "contacts").c_str());
+    auto top = Folder::openDefault();
+    const auto sub = top->addFolder("AO Clients");
+    top.reset();
+    ASSERT_NO_THROW(top = Folder::openDefault());
+    EXPECT_EQ(&top->book(), &sub->book());
+}
+
 class Folders : public FolderTest {};
 
 TEST_F(Folders, SubFoldersAreSubDirectoriesFoundByName) {
@@ -115,7 +128,8 @@ TEST_F(Folders, EachSavedItemIsOneFileNamedAfterItsUid) {
     EXPECT_NE(second.uid(), item.uid());
     EXPECT_LT(item.fileName(), second.fileName());  // file-name order is save order
 
-    // Only the two item files are there: no temporary file is left behind.
+    // Once in place, only the two item files are there: no temporary file is left behind.
+    folder->flush();
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
@@ -133,6 +147,7 @@ TEST_F(Folders, ItemsBelongToTheirOwnFolder) {
     ContactItem item = sub->addItem();
     item.set("User3", "Sub1");
     item.save();
+    sub->flush();
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "MYOB Suppliers" / item.fileName()));
     EXPECT_TRUE(sub->find("[User3] = \"Sub1\""));
     EXPECT_FALSE(folder->find("[User3] = \"Sub1\""));

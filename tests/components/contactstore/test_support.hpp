@@ -60,7 +60,12 @@ protected:
         ASSERT_TRUE(old.expired()) << "an item still holds the folder";
         folder = Folder::open(dir.path(), "Contacts");
     }
-    std::filesystem::path fileOf(const ContactItem& item) const { return dir.path() / item.fileName(); }
+    // The item's file, in place: saves are batched (see Folder), so every save of the folder's
+    // address book is flushed first.
+    std::filesystem::path fileOf(const ContactItem& item) const {
+        folder->flush();
+        return dir.path() / item.fileName();
+    }
 
     TempDir dir;
     std::shared_ptr<Folder> folder;

@@ -110,6 +110,7 @@ TEST_F(RoundTrip, AllPropertiesTogetherReadBackExactlyAndSurviveRepeatedSaves) {
     ContactItem again = folder->item(fileName);
     EXPECT_EQ(again.values(), expected);
     again.save();
+    folder->flush();
     EXPECT_EQ(readFile(dir.path() / fileName), firstText);
 }
 
@@ -184,6 +185,7 @@ TEST_F(RoundTrip, AForeignLineFoldedOntoBlanksIsKeptByteForByte) {
     ContactItem item = folder->item("padded.vcf");
     EXPECT_EQ(item.get("Body"), "note  ");
     item.save();
+    folder->flush();
     EXPECT_EQ(readFile(dir.path() / "padded.vcf"), text);
 }
 
