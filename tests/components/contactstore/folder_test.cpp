@@ -71,6 +71,29 @@ TEST(DefaultFolder, LivesWhereTheEnvironmentSays) {
     EXPECT_EQ(defaultContactsPath(), tmp.path() / ".local" / "share" / "tessaline" / "contacts");
 }
 
+// The folders made for the default one hold contacts: private to their owner, whatever the
+// umask; folders that were there already keep their own mode.
+TEST(DefaultFolder, IsMadeWithTheParentsItLacksForItsOwnerAlone) {
+    TempDir tmp;
+    EnvGuard env;
+    const std::filesystem::path kept = tmp.path() / "kept";
+    std::filesystem::create_directory(kept);
+    ::chmod(kept.c_str(), 0755);
+    env.set("TESSALINE_CONTACTS", (kept / "tessaline" / "address" / "contacts").c_str());
+    const mode_t old = ::umask(022);
+    const auto folder = Folder::openDefault();
+    ::umask(old);
+    const auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf(kept), 0755u);
+    for (const char* made : {"tessaline", "tessaline/address", "tessaline/address/contacts"}) {
+        EXPECT_EQ(modeOf(kept / made), 0700u) << made;
+    }
+}
+
 // A transfer lets go of the contacts folder while a sub-folder's objects are still held, and
 // opens it again: that is the address book it holds, not a second transfer.
 TEST(DefaultFolder, OpenedAgainWhileASubFolderIsHeldIsTheSameAddressBook) {

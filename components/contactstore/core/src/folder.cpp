@@ -72,6 +72,18 @@ std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view
                               "\" is a symbolic link, which the contact store does not use as a folder");
 }
 
+// Creates `path` and the parents it lacks, each 0700 (whatever the umask leaves of that): the
+// folders the store makes hold contacts, which are private. Folders that exist stay as they are.
+void makePrivateDirectories(const fs::path& path) {
+    fs::path made;
+    for (const fs::path& part : path) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            failIo("Could not create the contacts folder", made.string(), errno);
+        }
+    }
+}
+
 // One Folder object per directory while anything holds it, so that all share one index, and
 // one AddressBook per top folder while any folder of it is held, so that its saves are one batch
 // and its lock is taken once. Keyed by device and inode, so two paths to one directory meet.
@@ -101,9 +113,7 @@ Folder::~Folder() {
 
 std::shared_ptr<Folder> Folder::openDefault() {
     const fs::path path = defaultContactsPath();
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) failIo("Could not create the contacts folder", path.string(), ec.value());
+    makePrivateDirectories(path);
     std::shared_ptr<Folder> folder = open(path, kDefaultFolderName);
     folder->book().lockForTransfer();
     return folder;

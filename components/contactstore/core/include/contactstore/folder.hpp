@@ -50,8 +50,8 @@ struct SkippedFile {
 
 class Folder : public std::enable_shared_from_this<Folder> {
 public:
-    // The default contacts folder (see contacts_location.hpp), created when missing, with the
-    // display name "Contacts". It is the top of the address
+    // The default contacts folder (see contacts_location.hpp), created (0700, with the parents
+    // it lacks) when missing, with the display name "Contacts". It is the top of the address
     // book a transfer writes, and this takes the transfer lock of that book (see
     // AddressBook::lockForTransfer): raises err::InUse while another process holds it.
     static std::shared_ptr<Folder> openDefault();
