@@ -188,8 +188,11 @@ TEST_F(Folders, AFailedSaveLeavesTheItemUnsavedAndRaises75) {
     EXPECT_FALSE(item.isSaved());
     try {
         item.save();
+        ADD_FAILURE() << "saved into a folder that is gone";
     } catch (const vb::Error& e) {
-        EXPECT_NE(e.description().find("Gone"), std::string::npos) << e.description();
+        // The file it could not write and the system's own words for why, for the log.
+        EXPECT_NE(e.description().find((dir.path() / "Gone").string() + "/"), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find("No such file or directory"), std::string::npos) << e.description();
         EXPECT_EQ(e.source(), "ContactStore");
     }
 }
