@@ -106,6 +106,7 @@ Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::st
     t.folder_ = folder;
     t.target_ = std::string(target);
     const std::filesystem::path targetPath = folder / t.target_;
+    struct stat created {};
     for (int attempt = 0; !t.fd_; ++attempt) {
         if (attempt == kAttempts) {
             throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
@@ -117,22 +118,26 @@ Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::st
             throw IoError("Could not create a temporary file for", targetPath, errno);
         }
         // Between its creation and this lock a cleaner may have taken the new file for a stale
-        // one: it is ours only once locked and still under its name.
+        // one. A cleaner removes only a file it holds locked, and before it lets go of it: so,
+        // once locked, the file is ours for good when it still has a name, and gone when not.
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK || errno == EINTR) continue;
             const int error = errno;
             ::unlinkat(dirFd, name.c_str(), 0);
             throw IoError("Could not lock the temporary file for", targetPath, error);
         }
-        if (!stillNamed(dirFd, name, fd.get())) continue;
+        if (::fstat(fd.get(), &created) != 0) {
+            const int error = errno;
+            ::unlinkat(dirFd, name.c_str(), 0);
+            throw IoError("Could not inspect the temporary file for", targetPath, error);
+        }
+        if (created.st_nlink == 0) continue;
         t.name_ = std::move(name);
         t.fd_ = std::move(fd);
     }
+    t.device_ = created.st_dev;
     // Created 0600 less what the umask withholds; changed only when that is not the mode
     // wanted (for a new file it mostly is: looking costs nothing, a change an inode update).
-    struct stat created {};
-    if (::fstat(t.fd(), &created) != 0) throw IoError("Could not inspect the temporary file for", targetPath, errno);
-    t.device_ = created.st_dev;
     if ((created.st_mode & 07777) != mode && ::fchmod(t.fd(), mode) != 0) {
         throw IoError("Could not set the permissions of the new file for", targetPath, errno);
     }

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,24 @@ std::pair<int, std::string> errorOf(const std::function<void()>& f) {
     return {0, ""};
 }
 
+// Lowers, for one scope, how many descriptors this process (and what it starts meanwhile) may
+// open; an address book made meanwhile holds batches half that long.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        rlimit lower = old_;
+        lower.rlim_cur = soft;
+        if (::setrlimit(RLIMIT_NOFILE, &lower) != 0) throw std::runtime_error("setrlimit failed");
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit old_{};
+};
+
 class Durability : public FolderTest {
 protected:
     std::string saveNew(const std::string& key) {
@@ -123,23 +142,29 @@ TEST_F(Durability, LettingGoOfTheFolderPutsWhatIsPendingInPlace) {
     EXPECT_EQ(entriesOf(dir.path()).items.size(), 3u);
 }
 
-TEST_F(Durability, ABatchIsFlushedByTheSaveThatFillsIt) {
+// Each save a batch holds holds a descriptor: a batch takes half of those the process may open.
+TEST_F(Durability, ABatchIsAsLongAsTheDescriptorsAllowAndFlushedByTheSaveThatFillsIt) {
+    rlimit allowed{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &allowed), 0);
+    const rlim_t most = std::min<rlim_t>(allowed.rlim_max, rlim_t{1} << 20);
+    for (const auto& [soft, batch] : std::vector<std::pair<rlim_t, std::size_t>>{
+             {100, AddressBook::kShortestBatch},
+             {1000, 500},
+             {most, std::clamp<std::size_t>(most / 2, AddressBook::kShortestBatch, AddressBook::kLongestBatch)}}) {
+        const DescriptorLimit limit(soft);
+        reopen();
+        EXPECT_EQ(folder->book().batchFiles(), batch) << "soft limit " << soft;
+    }
+    const DescriptorLimit limit(256);
+    reopen();
+    ASSERT_EQ(folder->book().batchFiles(), 128u);
     const files::SyncCounts before = files::syncCounts();
-    for (std::size_t i = 0; i + 1 < AddressBook::kBatchFiles; ++i) saveNew("K" + std::to_string(i));
+    for (std::size_t i = 0; i + 1 < 128; ++i) saveNew("K" + std::to_string(i));
     expectSyncs(syncsSince(before), 0, 0, 0);
     EXPECT_TRUE(entriesOf(dir.path()).items.empty());
     saveNew("last");
     expectSyncs(syncsSince(before), 0, 1, 1);  // a large batch: one sync of the file system
-    EXPECT_EQ(entriesOf(dir.path()).items.size(), AddressBook::kBatchFiles);
-
-    // So is one that grows large in bytes before it grows long.
-    const std::string notes(AddressBook::kBatchBytes / 5 + 1, 'n');
-    for (int i = 1; i <= 5; ++i) {
-        ContactItem large = folder->addItem();
-        large.set("Body", notes);
-        large.save();
-        EXPECT_EQ(entriesOf(dir.path()).items.size(), AddressBook::kBatchFiles + (i < 5 ? 0 : 5)) << i;
-    }
+    EXPECT_EQ(entriesOf(dir.path()).items.size(), 128u);
 }
 
 TEST_F(Durability, SubFoldersShareOneBatchFlushedFromAnyOfThem) {
@@ -166,6 +191,7 @@ TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
         const char* text;
         bool byTheSaveThatFillsTheBatch;
     };
+    const DescriptorLimit limit(256);  // batches of 128
     for (const Case c : {Case{"EIO", "Input/output error", false}, Case{"ENOSPC", "No space left on device", false},
                          Case{"EIO", "Input/output error", true}}) {
         SCOPED_TRACE(std::string(c.error) + (c.byTheSaveThatFillsTheBatch ? ", a save" : ", a flush"));
@@ -180,7 +206,7 @@ TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
         const testenv::ScopedEnv failing("TESSALINE_CONTACTS_SYNC_ERROR", std::string(c.error));
         kept.set("User3", "After");
         kept.save();
-        const std::size_t newItems = c.byTheSaveThatFillsTheBatch ? AddressBook::kBatchFiles - 2 : 2;
+        const std::size_t newItems = c.byTheSaveThatFillsTheBatch ? book->book().batchFiles() - 2 : 2;
         for (std::size_t i = 0; i < newItems; ++i) {
             ContactItem item = book->addItem();
             item.set("User3", "New");
@@ -295,8 +321,10 @@ const std::string& writer() {
 }
 
 TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndItsTemporariesGoWhenTheFolderIsOpened) {
-    // Rounds into the same folder, each killed at another point of its run.
-    for (const char* ready : {"10", "30", "60"}) {
+    // Rounds into the same folder, each killed at another point of its run: in its first
+    // batch, and after some were put in place (batches of 64).
+    const DescriptorLimit limit(128);
+    for (const char* ready : {"10", "100", "200"}) {
         Spawned child = spawnWithPipe({writer(), dir.path().string(), ready});
         const bool started = waitForLine(child.out, "saving");
         const int status = killAndReap(child);
@@ -312,6 +340,7 @@ TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndItsTemporaries
     }
 
     const Entries left = entriesOf(dir.path());
+    EXPECT_GE(left.items.size(), 128u) << "the writers put too few batches in place: the test shows little";
     EXPECT_FALSE(left.hidden.empty()) << "the kills left no temporaries: the test shows nothing";
     for (const std::string& name : left.hidden) {
         // A temporary the kill left behind: hidden, so no reader takes it for an item.
@@ -331,10 +360,11 @@ TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndItsTemporaries
 }
 
 TEST_F(Durability, OpeningTheFolderNeverRemovesWhatARunningWriterHolds) {
-    constexpr int kSaves = 3 * static_cast<int>(AddressBook::kBatchFiles) / 2;  // a full batch, then half of one
+    const DescriptorLimit limit(512);  // the writer's batches: 256 saves
+    constexpr int kSaves = 384;           // a full batch, then half of one
     Spawned child = spawnWithPipe({writer(), dir.path().string(), "1", "--saves", std::to_string(kSaves)});
     ASSERT_TRUE(waitForLine(child.out, "saving"));
-    // Opened afresh again and again while the writer holds hundreds of temporaries.
+    // Opened afresh again and again while the writer holds up to 256 temporaries.
     int opened = 0;
     for (; opened < 200; ++opened) {
         folder.reset();

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,6 +30,15 @@ int injectedSyncError() {
     return 0;
 }
 
+// Half the descriptors the process may open, within the bounds.
+std::size_t batchLength() {
+    rlimit open{};
+    const std::size_t half = ::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY
+                                 ? static_cast<std::size_t>(open.rlim_cur / 2)
+                                 : AddressBook::kLongestBatch;
+    return std::clamp(half, AddressBook::kShortestBatch, AddressBook::kLongestBatch);
+}
+
 // What a discarded batch of `n` saves means for the user.
 std::string notStored(std::size_t n) {
     if (n == 1) return "the item saved since the address book was last flushed is not stored";
@@ -36,7 +48,7 @@ std::string notStored(std::size_t n) {
 }  // namespace
 
 AddressBook::AddressBook(const Directory& root)
-    : lock_(::openat(root.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), path_(root.path()) {
+    : lock_(::openat(root.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), path_(root.path()), batchFiles_(batchLength()) {
     if (!lock_) failIo("Could not open the address book", path_.string(), errno);
 }
 
@@ -58,10 +70,9 @@ void AddressBook::addFolder(const std::shared_ptr<Folder>& folder) {
     folders_.push_back(folder);
 }
 
-bool AddressBook::notePending(std::size_t newFiles, std::size_t bytes) {
+bool AddressBook::notePending(std::size_t newFiles) {
     pendingFiles_ += newFiles;
-    pendingBytes_ += bytes;
-    return pendingFiles_ >= kBatchFiles || pendingBytes_ >= kBatchBytes;
+    return pendingFiles_ >= batchFiles_;
 }
 
 void AddressBook::flush() {
@@ -80,16 +91,13 @@ void AddressBook::flush() {
 void AddressBook::flushLocked(std::span<Folder* const> folders) {
     std::vector<const files::Temporary*> temporaries;
     std::vector<Folder*> changed;
-    std::size_t bytes = 0;
     for (Folder* f : folders) {
         if (!f->hasPending()) continue;
         f->collectPending(temporaries);
-        bytes += f->pendingBytes_;
         changed.push_back(f);
     }
     if (changed.empty()) return;
     pendingFiles_ -= std::min(pendingFiles_, temporaries.size());
-    pendingBytes_ -= std::min(pendingBytes_, bytes);
     try {
         if (const int injected = injectedSyncError(); injected != 0 && !temporaries.empty()) {
             throw files::IoError("Could not flush the new contents of", temporaries.front()->targetPath(), injected);

@@ -124,13 +124,15 @@ bool Directory::makeChild(std::string_view name) const {
     failIo("Could not create the folder", pathOf(name), errno);
 }
 
-files::Temporary Directory::writeTemporary(std::string_view name, std::string_view contents) const {
+files::Temporary Directory::writeTemporary(std::string_view name, std::string_view contents,
+                                           files::Placement placement) const {
     // Contacts are personal data: a new file is readable by its owner only; a replaced regular
     // file keeps its permissions (never those of a link's target).
-    const std::string target(name);
     mode_t permissions = 0600;
     struct stat existing {};
-    if (::fstatat(fd_.get(), target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
+    if (placement == files::Placement::Replace &&
+        ::fstatat(fd_.get(), std::string(name).c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode)) {
         permissions = existing.st_mode & 07777;
     }
     try {

@@ -316,15 +316,13 @@ void Folder::writePending(ContactItem& item, const std::string& fileName, const 
                                    " bytes as a vCard, more than the " + std::to_string(vcard::kMaxCardBytes) +
                                    " a contact card may hold");
     }
-    files::Temporary temporary = directory_.writeTemporary(fileName, written.text);
-    const std::size_t bytes = temporary.size();
+    files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
     const auto held = pending_.find(fileName);
     if (held == pending_.end()) {
         pending_.emplace(fileName, PendingSave{std::move(temporary), placement});
     } else {
         held->second.temporary = std::move(temporary);  // the earlier one goes: it was never in place
     }
-    pendingBytes_ += bytes;
     item.document_ = std::move(written.document);
     item.fileName_ = fileName;
     indexFile(fileName, item.values_);
@@ -340,7 +338,6 @@ void Folder::save(ContactItem& item) {
         std::lock_guard lock(mutex_);
         ensureLoaded();
         const std::size_t filesBefore = pending_.size();
-        const std::size_t bytesBefore = pendingBytes_;
         if (isNew) {
             // UIDs are unique and rise within the process; a name taken by another program all
             // the same is found when the item is put in place, which then fails rather than
@@ -351,7 +348,7 @@ void Folder::save(ContactItem& item) {
             const std::string uid = item.uid().empty() ? fs::path(item.fileName_).stem().string() : item.uid();
             writePending(item, item.fileName_, uid, files::Placement::Replace);
         }
-        batchFull = book_->notePending(pending_.size() - filesBefore, pendingBytes_ - bytesBefore);
+        batchFull = book_->notePending(pending_.size() - filesBefore);
     }
     if (!batchFull) return;
     try {
@@ -400,7 +397,6 @@ void Folder::placePending() {
         if (save.temporary) unplaced.push_back(fileName);
     }
     pending_.clear();
-    pendingBytes_ = 0;
     for (const std::string& fileName : unplaced) reindexFromDisk(fileName);
     directoryUnsynced_ = true;
     directory_.sync();
@@ -412,7 +408,6 @@ void Folder::discardPending() noexcept {
     std::vector<std::string> names;
     for (const auto& entry : pending_) names.push_back(entry.first);
     pending_.clear();  // each temporary is removed as it goes
-    pendingBytes_ = 0;
     for (const std::string& fileName : names) {
         try {
             reindexFromDisk(fileName);

@@ -6,10 +6,13 @@
 // item file (Directory::writeTemporary) and is seen by every read of the folder at once; the
 // batch is made durable together (one sync of the file system for a large batch), then put in
 // place, then the folders are synced: nothing is renamed into place before it is on disk. A
-// batch is flushed when it reaches kBatchFiles items or kBatchBytes bytes (by the save that
-// fills it, which raises what failed), by flush(), and when a folder holding saves of it goes
-// (quietly, as a release cannot raise). A batch whose sync fails is discarded, never put in
-// place: the items keep what they held before, and the failure is raised.
+// batch is flushed when it reaches batchFiles() items (by the save that fills it, which raises
+// what failed), by flush(), and when a folder holding saves of it goes (quietly, as a release
+// cannot raise). A batch whose sync fails is discarded, never put in place: the items keep what
+// they held before, and the failure is raised. A large batch costs one sync of the whole file
+// system, whatever its length, so a batch is as long as it may be: each save it holds holds a
+// descriptor (its temporary's lock), and a batch takes at most half of the descriptors the
+// process may open.
 //
 // A transfer holds the address book's lock (lockForTransfer): an flock on its folder, so that a
 // second transfer into the same address book, from another process, stops at once. The lock
@@ -35,15 +38,17 @@ class Folder;
 
 class AddressBook {
 public:
-    static constexpr std::size_t kBatchFiles = 512;
-    static constexpr std::size_t kBatchBytes = std::size_t{4} << 20;
-
     // The address book whose top folder is `root`.
     explicit AddressBook(const Directory& root);
     AddressBook(const AddressBook&) = delete;
     AddressBook& operator=(const AddressBook&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The saves a batch holds at most: half the descriptors this process could open when the
+    // book was made (its soft limit), within kShortestBatch..kLongestBatch.
+    std::size_t batchFiles() const { return batchFiles_; }
+    static constexpr std::size_t kShortestBatch = 64;
+    static constexpr std::size_t kLongestBatch = 8192;
 
     // Takes the lock a transfer holds; raises err::InUse, naming the address book's folder,
     // when another process holds it. Taking it again through this object does nothing.
@@ -59,9 +64,9 @@ private:
     // Guards the book's batch and the state of all its folders.
     std::mutex& mutex() { return mutex_; }
     void addFolder(const std::shared_ptr<Folder>& folder);
-    // After a save of `bytes` that added `newFiles` pending files, with the lock held: true when
-    // the batch is full.
-    bool notePending(std::size_t newFiles, std::size_t bytes);
+    // After a save that added `newFiles` pending files, with the lock held: true when the batch
+    // is full.
+    bool notePending(std::size_t newFiles);
     // flush() of these folders only, with the lock held.
     void flushLocked(std::span<Folder* const> folders);
 
@@ -70,8 +75,8 @@ private:
     bool lockedForTransfer_ = false;
     std::mutex mutex_;
     std::vector<std::weak_ptr<Folder>> folders_;
+    const std::size_t batchFiles_;
     std::size_t pendingFiles_ = 0;
-    std::size_t pendingBytes_ = 0;
 };
 
 }  // namespace contactstore

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/replace.hpp"
 #include "files/temporary.hpp"
 #include "files/unique_fd.hpp"
 
@@ -59,10 +60,12 @@ public:
     // Raises err::FileAccess for any other failure.
     bool makeChild(std::string_view name) const;
 
-    // A temporary holding `contents` for the entry `name` (files::writeTemporary), with the
-    // permissions of the regular file it is to replace, else 0600 (a link or other entry there
-    // is replaced, never written through). Raises err::FileAccess, leaving nothing behind.
-    files::Temporary writeTemporary(std::string_view name, std::string_view contents) const;
+    // A temporary holding `contents` for the entry `name` (files::writeTemporary), to be put in
+    // place as `placement` says: a new file is 0600; a replacement takes the permissions of the
+    // regular file it replaces, else 0600 (a link or other entry there is replaced, never
+    // written through). Raises err::FileAccess, leaving nothing behind.
+    files::Temporary writeTemporary(std::string_view name, std::string_view contents,
+                                    files::Placement placement) const;
 
     // Reads the regular file `name` when it holds at most `limit` bytes. A symbolic link,
     // anything but a regular file, a larger file (judged before reading it) or a read error

@@ -172,7 +172,6 @@ private:
 
     std::mutex& mutex_;  // the book's
     std::map<std::string, PendingSave> pending_;  // item file name -> its save not yet in place
-    std::size_t pendingBytes_ = 0;
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
     std::map<std::string, IndexKeys> entries_;  // file name -> its index keys
