@@ -111,6 +111,8 @@ bool Export2Outlook(TransferSession& session) {
         globals::CurrentCard = nullptr;
 
         position = addLong(*position, -1);
+        // The store batches its saves: they are stored, and the transfer complete, only once flushed.
+        com::call(contacts.get(), "Flush");
         display.SetProgress(100);
         display.SetCaption("Transfer Complete " + std::to_string(*position) + " of " + std::to_string(total) +
                            " Contacts Added.");

@@ -1,9 +1,9 @@
 // contactstore_bench [ITEMS] [DIRECTORY]
 // Saves ITEMS contact items (default 30000) into an empty folder, finding each one right
 // after its save by User3 and an earlier one by FullName, and prints the cost per item of
-// each block of a thousand, so a cost that grows with the folder's size shows. Then times
-// the one sync that makes the whole batch durable (as releasing the folder does), opens the
-// folder afresh and times building the index from the files. Without DIRECTORY a temporary
+// each block of a thousand, so a cost that grows with the folder's size shows (saves that fill
+// a batch include its flush). Then times the flush of the last batch, opens the folder afresh
+// and times building the index from the files. Without DIRECTORY a temporary
 // directory is used and removed afterwards.
 
 #include <chrono>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "contactstore/directory.hpp"
 #include "contactstore/folder.hpp"
+#include "files/replace.hpp"
 #include "vb/error.hpp"
 
 namespace fs = std::filesystem;
@@ -104,12 +104,12 @@ int main(int argc, char** argv) {
                 save = findNew = findOld = {};
             }
         }
-        const contactstore::SyncCounts before = contactstore::syncCounts();
+        const files::SyncCounts before = files::syncCounts();
         const auto s0 = Clock::now();
-        folder->sync();
+        folder->flush();
         const auto s1 = Clock::now();
-        const contactstore::SyncCounts after = contactstore::syncCounts();
-        std::printf("\nbatch sync: %.0f ms (%.1f us/item) with %llu file, %llu directory and %llu file-system syncs\n",
+        const files::SyncCounts after = files::syncCounts();
+        std::printf("\nlast batch flush: %.0f ms (%.1f us/item) with %llu file, %llu directory and %llu file-system syncs\n",
                     microseconds(s1 - s0) / 1000, microseconds(s1 - s0) / items,
                     static_cast<unsigned long long>(after.files - before.files),
                     static_cast<unsigned long long>(after.directories - before.directories),

@@ -2,6 +2,9 @@
 
 #include "read_cache.hpp"
 
+#include "files/io_error.hpp"
+#include "files/replace.hpp"
+#include "files/unique_fd.hpp"
 #include "registry/registry.hpp"
 #include "vb/error.hpp"
 
@@ -27,29 +30,8 @@ std::filesystem::path lockFileOf(const std::filesystem::path& file) {
     return lock;
 }
 
-// Closes a descriptor on every path out of a scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 std::filesystem::path folderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
-// A temporary file of `file` is named ".<name>." and six characters, which mkstemp picks
-// from the ASCII letters and digits.
-constexpr std::string_view kTemporarySuffix = "XXXXXX";
-
-std::string temporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
-
-bool isTemporaryName(std::string_view name, std::string_view prefix) {
-    if (name.size() != prefix.size() + kTemporarySuffix.size() || !name.starts_with(prefix)) return false;
-    for (char c : name.substr(prefix.size()))
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
-    return true;
 }
 
 }  // namespace
@@ -62,37 +44,29 @@ FileLock::FileLock(const std::filesystem::path& file, Mode mode) {
         std::filesystem::create_directories(file.parent_path(), ec);
         if (ec) raiseIo("Cannot create the folder of the registry file", file.parent_path(), ec.value());
     }
+    files::UniqueFd fd;
     do {
-        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) {
+        fd.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    } while (!fd && errno == EINTR);
+    if (!fd) {
         if (!exclusive) return;
         raiseIo("Cannot open the registry lock file", lock, errno);
     }
     int rc;
     do {
-        rc = ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH);
+        rc = ::flock(fd.get(), exclusive ? LOCK_EX : LOCK_SH);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        int error = errno;
-        ::close(fd_);
-        fd_ = -1;
-        raiseIo("Cannot lock the registry lock file", lock, error);
-    }
-}
-
-FileLock::~FileLock() {
-    // Closing the descriptor releases the lock.
-    if (fd_ >= 0) ::close(fd_);
+    if (rc != 0) raiseIo("Cannot lock the registry lock file", lock, errno);
+    fd_ = std::move(fd);
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0) {
+    const files::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT) return std::nullopt;
         raiseIo("Cannot open the registry file", file, errno);
     }
-    return readAll(d.fd, file);
+    return readAll(fd.get(), file);
 }
 
 std::string readAll(int fd, const std::filesystem::path& file) {
@@ -109,55 +83,23 @@ std::string readAll(int fd, const std::filesystem::path& file) {
 }
 
 void replaceFile(const std::filesystem::path& file, const std::string& content) {
-    const std::filesystem::path folder = folderOf(file);
-    std::string pattern = (folder / (temporaryPrefix(file) + std::string(kTemporarySuffix))).string();
-    Descriptor temp{::mkostemp(pattern.data(), O_CLOEXEC)};
-    if (temp.fd < 0) raiseIo("Cannot create a temporary file beside", file, errno);
-
-    auto failWith = [&](const char* what, int error) {
-        ::unlink(pattern.c_str());
-        raiseIo(what, file, error);
-    };
+    // A new file is private; a replaced one keeps its permissions.
     struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0 && ::fchmod(temp.fd, existing.st_mode & 07777) != 0)
-        failWith("Cannot set the permissions of the new registry file for", errno);
-
-    const char* data = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(temp.fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failWith("Cannot write the new registry file for", errno);
-        data += n;
-        left -= static_cast<size_t>(n);
+    const mode_t mode = ::stat(file.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0600;
+    try {
+        files::replaceFile(file, content, mode);
+    } catch (const files::IoError& e) {
+        noteWritten();  // the file may have been replaced before the failure
+        vb::RaiseError(err::FileAccess, kErrorSource, std::string("Cannot replace the registry file: ") + e.what());
     }
-    if (::fsync(temp.fd) != 0) failWith("Cannot sync the new registry file for", errno);
-    if (::close(temp.fd) != 0) {
-        temp.fd = -1;
-        failWith("Cannot close the new registry file for", errno);
-    }
-    temp.fd = -1;
-    if (::rename(pattern.c_str(), file.c_str()) != 0) failWith("Cannot replace the registry file", errno);
     noteWritten();
-
-    // The rename is durable only once the folder's entry is on disk; a failure here leaves a
-    // complete file in place, so it is not worth failing the change for.
-    Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
 void removeStaleTemporaries(const std::filesystem::path& file) noexcept {
-    try {
-        const std::string prefix = temporaryPrefix(file);
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec)) {
-            const std::string name = entry.path().filename().string();
-            if (isTemporaryName(name, prefix) && entry.is_regular_file(ec) && !entry.is_symlink(ec))
-                std::filesystem::remove(entry.path(), ec);
-        }
-    } catch (...) {
-        // Listing the folder failed part-way or ran out of memory: the rest stays for next time.
-    }
+    const files::UniqueFd folder(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return;  // the temporaries are only clutter: they stay for the next write
+    const std::string name = file.filename().string();
+    files::removeStaleTemporaries(folder.get(), [&](std::string_view target) { return target == name; });
 }
 
 }  // namespace registry::detail

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "files/unique_fd.hpp"
+
 namespace registry::detail {
 
 class FileLock {
@@ -16,12 +18,11 @@ public:
     // readers stay safe because writers only ever rename a complete file into place.
     // Exclusive: creates the folders and the lock file; raises 75 when it cannot.
     FileLock(const std::filesystem::path& file, Mode mode);
-    ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
 private:
-    int fd_ = -1;
+    files::UniqueFd fd_;  // closing it releases the lock
 };
 
 // The whole file; nullopt when it does not exist. Raises 75 when it cannot be read.
@@ -31,15 +32,16 @@ std::string readAll(int fd, const std::filesystem::path& file);
 // Raises 75: `what` "<path>": the system's text for `error`.
 [[noreturn]] void raiseIo(const std::string& what, const std::filesystem::path& path, int error);
 
-// Writes `content` to a temporary file in the same folder (".<name>.XXXXXX"), syncs it and
-// renames it over `file` (keeping an existing file's permissions), then syncs the folder.
-// Raises 75 on failure and leaves the old file untouched. Call it only under the exclusive lock.
+// Replaces `file` with `content` durably (files::replaceFile: a temporary beside it, synced,
+// renamed into place, the folder synced), keeping an existing file's permissions; a new file is
+// 0600. Raises 75 on failure, naming the file and the cause, and leaves the old file untouched.
+// Call it only under the exclusive lock.
 void replaceFile(const std::filesystem::path& file, const std::string& content);
 
-// Removes the temporary files replaceFile leaves behind when its process dies before the
-// rename: regular files named ".<name>.XXXXXX" beside `file`. A writer makes its temporary
-// file only while it holds the exclusive lock, so under that lock every such file is stale;
-// call it only under the exclusive lock. Failures are ignored: the files are only clutter.
+// Removes the temporaries replaceFile leaves behind when its process dies before the rename
+// (files::removeStaleTemporaries, for `file` only). A writer makes its temporary only while it
+// holds the exclusive lock, so under that lock every one is stale; call it only under the
+// exclusive lock. Failures are ignored: the files are only clutter.
 void removeStaleTemporaries(const std::filesystem::path& file) noexcept;
 
 }  // namespace registry::detail

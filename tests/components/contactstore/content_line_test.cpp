@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "contactstore/content_line.hpp"
-#include "contactstore/text.hpp"
+#include "vb/utf8.hpp"
 
 namespace contactstore::vcard {
 namespace {
@@ -45,7 +45,7 @@ TEST(LineFolding, KeepsLinesWithin75OctetsWithoutSplittingCharacters) {
             if (end == std::string::npos) end = folded.size();
             const std::string physical = folded.substr(pos, end - pos);
             EXPECT_LE(physical.size(), 75u);
-            EXPECT_TRUE(isValidUtf8(physical)) << "split character in: " << physical;
+            EXPECT_TRUE(vb::utf8::isValid(physical)) << "split character in: " << physical;
             if (!first) {
                 ASSERT_EQ(physical.front(), ' ');
             }
@@ -104,33 +104,6 @@ TEST(Base64, RoundTripsAnyBytes) {
         EXPECT_EQ(decodeBase64(encodeBase64(bytes)), bytes);
     }
     EXPECT_FALSE(decodeBase64("not*base64"));
-}
-
-TEST(CaseFolding, LowersLatinGreekAndCyrillicLetters) {
-    EXPECT_EQ(foldCase("SMITH & Co."), "smith & co.");
-    EXPECT_EQ(foldCase("\xC3\x89MILE \xC3\x96ST\xC3\x9F"), "\xC3\xA9mile \xC3\xB6st\xC3\x9F");  // ÉMILE ÖSTß
-    EXPECT_EQ(foldCase("\xC5\x81\xC3\x93" "D\xC5\xB9"), "\xC5\x82\xC3\xB3" "d\xC5\xBA");          // ŁÓDŹ
-    EXPECT_EQ(foldCase("\xCE\xA3\xCE\x9F\xCF\x82"), "\xCF\x83\xCE\xBF\xCF\x83");              // ΣΟς
-    EXPECT_EQ(foldCase("\xD0\x90\xD0\x81"), "\xD0\xB0\xD1\x91");                              // АЁ
-    EXPECT_EQ(foldCase(std::string("bad\xFFTAIL")), std::string("bad\xFFtail"));
-    // Letters before, across and after runs of eight ASCII bytes.
-    EXPECT_EQ(foldCase("ABCDEFGHIJKLMNOPQRSTUVWXYZ[@`az{"), "abcdefghijklmnopqrstuvwxyz[@`az{");
-    EXPECT_EQ(foldCase("SEVEN..\xC3\x89IGHT...NINE.....\xD0\x90"), "seven..\xC3\xA9ight...nine.....\xD0\xB0");
-}
-
-TEST(Utf8, RejectsMalformedSequences) {
-    EXPECT_TRUE(isValidUtf8("plain \xC3\xA9 \xF0\x9F\x98\x80"));
-    for (const char* bad : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
-        EXPECT_FALSE(isValidUtf8(bad)) << bad;
-        // The same after, between and before runs of ASCII of every length around eight.
-        for (std::size_t n = 0; n <= 17; ++n) {
-            const std::string ascii(n, 'a');
-            EXPECT_FALSE(isValidUtf8(ascii + bad)) << n;
-            EXPECT_FALSE(isValidUtf8(ascii + bad + ascii)) << n;
-            EXPECT_FALSE(isValidUtf8(std::string(bad) + ascii)) << n;
-            EXPECT_TRUE(isValidUtf8(ascii + "\xC3\xA9" + ascii)) << n;
-        }
-    }
 }
 
 }  // namespace

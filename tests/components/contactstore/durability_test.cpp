@@ -1,35 +1,82 @@
-// Durability in batches: saves are atomic at once and synced together later; a writer killed
-// in the middle of saving leaves only whole cards.
+// Durability in batches: a save is seen at once but put in place only with its batch, once the
+// batch is on disk; a batch that cannot be made durable is never put in place and the failure
+// is told; a writer killed in the middle of saving leaves only whole cards, and the temporaries
+// it left are removed when the folder is next opened, never those of a writer still running.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "contactstore/vcard_card.hpp"
+#include "files/replace.hpp"
 #include "test_env.hpp"
 #include "test_support.hpp"
 
 extern char** environ;
 
+namespace fs = std::filesystem;
+
 namespace contactstore::test {
 namespace {
 
-SyncCounts syncsSince(const SyncCounts& before) {
-    const SyncCounts now = syncCounts();
+files::SyncCounts syncsSince(const files::SyncCounts& before) {
+    const files::SyncCounts now = files::syncCounts();
     return {now.files - before.files, now.directories - before.directories, now.fileSystems - before.fileSystems};
 }
 
-void expectSyncs(const SyncCounts& actual, std::uint64_t files, std::uint64_t directories, std::uint64_t fileSystems) {
+void expectSyncs(const files::SyncCounts& actual, std::uint64_t files, std::uint64_t directories,
+                 std::uint64_t fileSystems) {
     EXPECT_EQ(actual.files, files);
     EXPECT_EQ(actual.directories, directories);
     EXPECT_EQ(actual.fileSystems, fileSystems);
 }
+
+// Names in `dir`: item files and hidden entries apart.
+struct Entries {
+    std::vector<std::string> items;
+    std::vector<std::string> hidden;
+};
+Entries entriesOf(const fs::path& dir) {
+    Entries out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename();
+        if (name.front() == '.') {
+            out.hidden.push_back(name);
+        } else if (e.path().extension() == ".vcf") {
+            out.items.push_back(name);
+        }
+    }
+    std::sort(out.items.begin(), out.items.end());
+    return out;
+}
+
+// Lowers, for one scope, how many descriptors this process (and what it starts meanwhile) may
+// open; an address book made meanwhile holds batches half that long.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        rlimit lower = old_;
+        lower.rlim_cur = soft;
+        if (::setrlimit(RLIMIT_NOFILE, &lower) != 0) throw std::runtime_error("setrlimit failed");
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit old_{};
+};
 
 class Durability : public FolderTest {
 protected:
@@ -41,8 +88,8 @@ protected:
     }
 };
 
-TEST_F(Durability, SavesAreFoundAtOnceAndSyncedTogetherOnce) {
-    const SyncCounts before = syncCounts();
+TEST_F(Durability, SavesAreSeenAtOnceAndPutInPlaceTogetherOnceDurable) {
+    const files::SyncCounts before = files::syncCounts();
     ContactItem resaved = folder->addItem();
     resaved.set("User3", "K0");
     resaved.save();
@@ -51,17 +98,27 @@ TEST_F(Durability, SavesAreFoundAtOnceAndSyncedTogetherOnce) {
     resaved.save();
     folder->addFolder("MYOB Customers");
     expectSyncs(syncsSince(before), 0, 0, 0);
+    // Every read sees the pending saves; none is in place yet.
     EXPECT_TRUE(folder->find("[User3] = \"K0b\""));
+    EXPECT_FALSE(folder->find("[User3] = \"K0\""));
     EXPECT_TRUE(folder->find("[User3] = \"K4\""));
+    EXPECT_EQ(folder->count(), 5u);
+    EXPECT_EQ(folder->itemFileNames().size(), 5u);
+    EXPECT_EQ(folder->item(resaved.fileName()).get("User3"), "K0b");
+    EXPECT_TRUE(entriesOf(dir.path()).items.empty());
+    EXPECT_EQ(entriesOf(dir.path()).hidden.size(), 5u);
 
-    folder->sync();
+    folder->flush();
     expectSyncs(syncsSince(before), 5, 1, 0);  // each file once, then the directory
-    folder->sync();
+    EXPECT_EQ(entriesOf(dir.path()).items, folder->itemFileNames());
+    EXPECT_TRUE(entriesOf(dir.path()).hidden.empty());
+    EXPECT_NE(readFile(fileOf(resaved)).find("K0b"), std::string::npos);
+    folder->flush();
     expectSyncs(syncsSince(before), 5, 1, 0);  // nothing was pending
 }
 
-TEST_F(Durability, LettingGoOfTheFolderSyncsWhatIsPending) {
-    const SyncCounts before = syncCounts();
+TEST_F(Durability, LettingGoOfTheFolderPutsWhatIsPendingInPlace) {
+    const files::SyncCounts before = files::syncCounts();
     {
         ContactItem item = folder->addItem();
         item.save();
@@ -72,25 +129,124 @@ TEST_F(Durability, LettingGoOfTheFolderSyncsWhatIsPending) {
     reopen();
     expectSyncs(syncsSince(before), 3, 1, 0);
     EXPECT_EQ(folder->count(), 3u);
+    EXPECT_EQ(entriesOf(dir.path()).items.size(), 3u);
 }
 
-TEST_F(Durability, ALargeBatchIsOneFileSystemSync) {
-    const SyncCounts before = syncCounts();
-    for (std::size_t i = 0; i <= Directory::kFileSystemSyncFrom; ++i) saveNew("K" + std::to_string(i));
-    folder->sync();
-    expectSyncs(syncsSince(before), 0, 0, 1);
+// Each save a batch holds holds a descriptor: a batch takes half of those the process may open.
+TEST_F(Durability, ABatchIsAsLongAsTheDescriptorsAllowAndFlushedByTheSaveThatFillsIt) {
+    rlimit allowed{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &allowed), 0);
+    const rlim_t most = std::min<rlim_t>(allowed.rlim_max, rlim_t{1} << 20);
+    for (const auto& [soft, batch] : std::vector<std::pair<rlim_t, std::size_t>>{
+             {100, AddressBook::kShortestBatch},
+             {1000, 500},
+             {most, std::clamp<std::size_t>(most / 2, AddressBook::kShortestBatch, AddressBook::kLongestBatch)}}) {
+        const DescriptorLimit limit(soft);
+        reopen();
+        EXPECT_EQ(folder->book().batchFiles(), batch) << "soft limit " << soft;
+    }
+    const DescriptorLimit limit(256);
+    reopen();
+    ASSERT_EQ(folder->book().batchFiles(), 128u);
+    const files::SyncCounts before = files::syncCounts();
+    for (std::size_t i = 0; i + 1 < 128; ++i) saveNew("K" + std::to_string(i));
+    expectSyncs(syncsSince(before), 0, 0, 0);
+    EXPECT_TRUE(entriesOf(dir.path()).items.empty());
+    saveNew("last");
+    expectSyncs(syncsSince(before), 0, 1, 1);  // a large batch: one sync of the file system
+    EXPECT_EQ(entriesOf(dir.path()).items.size(), 128u);
 }
 
-TEST_F(Durability, APendingFileRemovedSinceIsPassedOver) {
-    auto sub = folder->addFolder("Gone");
-    {
-        ContactItem item = sub->addItem();
+TEST_F(Durability, SubFoldersShareOneBatchFlushedFromAnyOfThem) {
+    auto customers = folder->addFolder("MYOB Customers");
+    auto suppliers = folder->addFolder("MYOB Suppliers");
+    for (auto* sub : {&customers, &suppliers}) {
+        ContactItem item = (*sub)->addItem();
+        item.set("User3", "K");
         item.save();
     }
-    std::filesystem::remove_all(dir.path() / "Gone");
-    const SyncCounts before = syncCounts();
-    EXPECT_NO_THROW(sub->sync());
-    expectSyncs(syncsSince(before), 0, 1, 0);
+    const files::SyncCounts before = files::syncCounts();
+    suppliers->flush();
+    expectSyncs(syncsSince(before), 2, 3, 0);  // two items; both sub-folders and the top one
+    EXPECT_EQ(entriesOf(dir.path() / "MYOB Customers").items.size(), 1u);
+    EXPECT_EQ(entriesOf(dir.path() / "MYOB Suppliers").items.size(), 1u);
+}
+
+// A sync that fails (made to fail through the store's test seam) fails the flush or the save
+// that filled the batch, names the file and the cause, and puts nothing of the batch in place:
+// a replaced item keeps what it held, new items are not there, and no temporary is left.
+TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
+    struct Case {
+        const char* error;
+        const char* text;
+        bool byTheSaveThatFillsTheBatch;
+    };
+    const DescriptorLimit limit(256);  // batches of 128
+    for (const Case c : {Case{"EIO", "Input/output error", false}, Case{"ENOSPC", "No space left on device", false},
+                         Case{"EIO", "Input/output error", true}}) {
+        SCOPED_TRACE(std::string(c.error) + (c.byTheSaveThatFillsTheBatch ? ", a save" : ", a flush"));
+        const TempDir place;
+        auto book = Folder::open(place.path(), "Contacts");
+        ContactItem kept = book->addItem();
+        kept.set("User3", "Before");
+        kept.save();
+        book->flush();
+        const std::string keptBytes = readFile(place.path() / kept.fileName());
+
+        const testenv::ScopedEnv failing("TESSALINE_CONTACTS_SYNC_ERROR", std::string(c.error));
+        kept.set("User3", "After");
+        kept.save();
+        const std::size_t newItems = c.byTheSaveThatFillsTheBatch ? book->book().batchFiles() - 2 : 2;
+        for (std::size_t i = 0; i < newItems; ++i) {
+            ContactItem item = book->addItem();
+            item.set("User3", "New");
+            item.save();
+        }
+        ContactItem last = book->addItem();
+        last.set("User3", "Last");
+        const auto [number, text] = errorOf([&] {
+            if (c.byTheSaveThatFillsTheBatch) {
+                last.save();
+            } else {
+                book->flush();
+            }
+        });
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        EXPECT_NE(text.find(place.path().string() + "/"), std::string::npos) << text;
+        EXPECT_NE(text.find("not stored"), std::string::npos) << text;
+        EXPECT_FALSE(last.isSaved());
+
+        EXPECT_EQ(readFile(place.path() / kept.fileName()), keptBytes);
+        EXPECT_EQ(entriesOf(place.path()).items, std::vector<std::string>{kept.fileName()});
+        EXPECT_TRUE(entriesOf(place.path()).hidden.empty());
+        EXPECT_EQ(book->count(), 1u);
+        EXPECT_TRUE(book->find("[User3] = \"Before\""));
+        EXPECT_FALSE(book->find("[User3] = \"After\""));
+        EXPECT_FALSE(book->find("[User3] = \"New\""));
+    }
+}
+
+TEST_F(Durability, ABatchThatCannotBeMadeDurableOnReleaseIsNotPutInPlace) {
+    {
+        const testenv::ScopedEnv failing("TESSALINE_CONTACTS_SYNC_ERROR", std::string("EIO"));
+        saveNew("Lost");
+        reopen();
+    }
+    EXPECT_EQ(folder->count(), 0u);
+    EXPECT_TRUE(entriesOf(dir.path()).items.empty());
+    EXPECT_TRUE(entriesOf(dir.path()).hidden.empty());
+}
+
+TEST_F(Durability, ASaveIntoAFolderRemovedMeanwhileIsToldNotPassedOver) {
+    auto sub = folder->addFolder("Gone");
+    ContactItem item = sub->addItem();
+    item.save();
+    fs::remove_all(dir.path() / "Gone");
+    const auto [number, text] = errorOf([&] { sub->flush(); });
+    EXPECT_EQ(number, 75);
+    EXPECT_NE(text.find((dir.path() / "Gone" / item.fileName()).string()), std::string::npos) << text;
+    EXPECT_EQ(sub->count(), 0u);
 }
 
 // Starts `argv` with its standard output on a pipe; the caller reads `out` and reaps `pid`.
@@ -136,48 +292,104 @@ bool waitForLine(int fd, const std::string& line) {
     return false;
 }
 
-TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCards) {
-    const std::string writer = testenv::binary("contactstore_save_until_killed").string();
-    // Rounds into the same folder, each killed at another point of its run.
-    for (const char* ready : {"10", "30", "60"}) {
-        Spawned child = spawnWithPipe({writer, dir.path().string(), ready});
+int reap(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// Stops a writer started by a test (it may be waiting on its pipe) and reaps it.
+int killAndReap(Spawned& child) {
+    ::kill(child.pid, SIGKILL);
+    ::close(child.out);
+    return reap(child.pid);
+}
+
+const std::string& writer() {
+    static const std::string path = testenv::binary("contactstore_save_until_killed").string();
+    return path;
+}
+
+TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndItsTemporariesGoWhenTheFolderIsOpened) {
+    // Rounds into the same folder, each killed at another point of its run: in its first
+    // batch, and after some were put in place (batches of 64).
+    const DescriptorLimit limit(128);
+    for (const char* ready : {"10", "100", "200"}) {
+        Spawned child = spawnWithPipe({writer(), dir.path().string(), ready});
         const bool started = waitForLine(child.out, "saving");
-        ::kill(child.pid, SIGKILL);
-        ::close(child.out);
-        int status = 0;
-        ::waitpid(child.pid, &status, 0);
+        const int status = killAndReap(child);
         ASSERT_TRUE(started) << "the writer stopped before it was saving (round " << ready << ")";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << ready;
     }
     // And once killed by the kernel inside the write of a card larger than its file-size limit.
     {
-        Spawned child = spawnWithPipe({writer, dir.path().string(), "0", "10000"});
+        Spawned child = spawnWithPipe({writer(), dir.path().string(), "0", "--file-size-limit", "10000"});
         ::close(child.out);
-        int status = 0;
-        ::waitpid(child.pid, &status, 0);
+        const int status = reap(child.pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
     }
 
-    std::size_t cards = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.front() == '.') {
-            // A temporary the kill left behind: hidden, so no reader takes it for an item.
-            EXPECT_NE(name.find(".vcf.tmp-"), std::string::npos) << name;
-            continue;
-        }
-        ASSERT_TRUE(entry.is_regular_file()) << name;
-        ASSERT_EQ(entry.path().extension(), ".vcf") << name;
-        const auto card = vcard::readCard(readFile(entry.path()));
+    const Entries left = entriesOf(dir.path());
+    EXPECT_GE(left.items.size(), 128u) << "the writers put too few batches in place: the test shows little";
+    EXPECT_FALSE(left.hidden.empty()) << "the kills left no temporaries: the test shows nothing";
+    for (const std::string& name : left.hidden) {
+        // A temporary the kill left behind: hidden, so no reader takes it for an item.
+        EXPECT_NE(name.find(".vcf.tmp-"), std::string::npos) << name;
+    }
+    for (const std::string& name : left.items) {
+        ASSERT_TRUE(fs::is_regular_file(dir.path() / name)) << name;
+        const auto card = vcard::readCard(readFile(dir.path() / name));
         ASSERT_TRUE(std::holds_alternative<vcard::ReadCard>(card))
             << name << ": " << std::get<vcard::InvalidCard>(card).reason;
         EXPECT_EQ(std::get<vcard::ReadCard>(card).document.uid + ".vcf", name);
-        ++cards;
     }
-    EXPECT_GE(cards, 10u);
     reopen();
-    EXPECT_EQ(folder->count(), cards);
+    EXPECT_EQ(folder->count(), left.items.size());
     EXPECT_TRUE(folder->skippedFiles().empty());
+    EXPECT_TRUE(entriesOf(dir.path()).hidden.empty()) << "opening the folder left stale temporaries";
+}
+
+TEST_F(Durability, OpeningTheFolderNeverRemovesWhatARunningWriterHolds) {
+    const DescriptorLimit limit(512);  // the writer's batches: 256 saves
+    constexpr int kSaves = 384;           // a full batch, then half of one
+    Spawned child = spawnWithPipe({writer(), dir.path().string(), "1", "--saves", std::to_string(kSaves)});
+    ASSERT_TRUE(waitForLine(child.out, "saving"));
+    // Opened afresh again and again while the writer holds up to 256 temporaries.
+    int opened = 0;
+    for (; opened < 200; ++opened) {
+        folder.reset();
+        folder = Folder::open(dir.path(), "Contacts");
+        if (::kill(child.pid, 0) != 0) break;
+    }
+    const bool done = waitForLine(child.out, "done");
+    ::close(child.out);
+    const int status = reap(child.pid);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save of the writer failed, status " << status;
+    reopen();
+    EXPECT_EQ(folder->count(), static_cast<std::size_t>(kSaves - kSaves / 3));  // every third save re-saves
+}
+
+// A transfer holds the address book: a second one, from another process, stops at once and
+// writes nothing; the lock goes with the process that held it.
+TEST_F(Durability, ASecondTransferIntoTheSameAddressBookStopsAtOnce) {
+    const fs::path book = dir.path() / "book";
+    Spawned child = spawnWithPipe({writer(), book.string(), "5", "--default"});
+    ASSERT_TRUE(waitForLine(child.out, "saving"));
+    const testenv::ScopedEnv location("TESSALINE_CONTACTS", book.string());
+    const auto [number, text] = errorOf([] { Folder::openDefault(); });
+    EXPECT_EQ(number, 70);
+    EXPECT_NE(text.find("in use by another transfer"), std::string::npos) << text;
+    EXPECT_NE(text.find(book.string()), std::string::npos) << text;
+    // Open as a plain folder it can still be read.
+    EXPECT_NO_THROW(Folder::open(book, "Contacts")->count());
+
+    killAndReap(child);
+    std::shared_ptr<Folder> reopened;
+    ASSERT_NO_THROW(reopened = Folder::openDefault());
+    EXPECT_TRUE(entriesOf(book).hidden.empty());
+    // Taken again through the same book, the lock is already held.
+    EXPECT_NO_THROW(Folder::openDefault());
 }
 
 }  // namespace

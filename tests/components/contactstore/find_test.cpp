@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,78 @@ TEST_F(Find, MatchesStoredItemsIgnoringLetterCase) {
     EXPECT_EQ(folder->find("[FullName] = \"\xC3\xA9MILE ZO\xC3\x8B\"")->get("User3"), "ZoE001");
     EXPECT_FALSE(folder->find("[User3] = \"SmiA23\""));
     EXPECT_FALSE(folder->find("[User3] = \"SmiA234 \""));
+}
+
+// Letter case across scripts, folded as the whole system folds it (vb::foldCase): a name
+// stored in one case is found in another, by Find and by sub-folder look-up alike.
+struct CaseRow {
+    const char* script;
+    const char* stored;
+    const char* searched;
+    std::optional<bool> found;  // nullopt: as the runtime's folding has it, whatever that is
+};
+const std::vector<CaseRow>& caseRows() {
+    static const std::vector<CaseRow> rows = {
+        {"Latin", "\xC3\x89mile Zo\xC3\xAB", "\xC3\x89MILE ZO\xC3\x8B", true},                // Émile Zoë
+        {"Latin Extended-A", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\x93" "D\xC5\xB9", true},  // Łódź
+        {"Vietnamese", "Nguy\xE1\xBB\x85n Anna", "NGUY\xE1\xBB\x84N ANNA", true},              // Nguyễn Anna
+        {"Vietnamese without its marks", "Nguy\xE1\xBB\x85n Anna", "NGUYEN ANNA", false},
+        {"Greek", "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91", true},  // Σοφία
+        // ς is a letter of its own to the runtime's folding (the locale's lower case), which
+        // does not make it σ: the store agrees with the runtime, whichever way it folds.
+        {"Greek final sigma", "\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82", "\xCE\x9D\xCE\x8A\xCE\x9A\xCE\x9F\xCE\xA3",
+         std::nullopt},                                                                          // Νίκος
+        {"Cyrillic", "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB8\xD0\xBD", "\xD0\x81\xD0\x9B\xD0\x9A\xD0\x98\xD0\x9D", true},  // Ёлкин
+        {"Armenian", "\xD4\xB1\xD6\x80\xD5\xA1\xD5\xB4", "\xD4\xB1\xD5\x90\xD4\xB1\xD5\x84", true},  // Արամ
+        {"Georgian", "\xE1\x83\x92\xE1\x83\x98\xE1\x83\x9D", "\xE1\xB2\x92\xE1\xB2\x98\xE1\xB2\x9D", true},  // გიო
+        {"Cherokee", "\xEA\xAD\xB0\xEA\xAD\xB6", "\xE1\x8E\xA0\xE1\x8E\xA6", true},  // ꭰꭶ / ᎠᎦ
+        {"Latin digraph", "\xC7\x85" "emal", "\xC7\x84" "EMAL", true},                            // ǅemal
+        {"sharp s, one letter", "Stra\xC3\x9F" "e", "STRASSE", false},
+        {"no case", "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E", "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E", true},  // 山田 太郎
+        {"no case, another name", "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E", "\xE5\xB1\xB1\xE7\x94\xB0 \xE6\xAC\xA1\xE9\x83\x8E", false},
+    };
+    return rows;
+}
+
+TEST_F(Find, FoldsLetterCaseAsTheWholeSystemDoesInEveryScript) {
+    for (const CaseRow& row : caseRows()) {
+        SCOPED_TRACE(row.script);
+        const bool runtime = vb::foldCase(row.stored) == vb::foldCase(row.searched);
+        if (row.found) {
+            EXPECT_EQ(runtime, *row.found) << "the runtime's folding";
+        }
+        const std::string file = saved(row.stored, row.script);
+        const std::optional<ContactItem> found = folder->find("[FullName] = \"" + std::string(row.searched) + "\"");
+        EXPECT_EQ(found.has_value(), runtime);
+        if (found) {
+            EXPECT_EQ(found->fileName(), file);
+        }
+        EXPECT_TRUE(folder->find("[FullName] = \"" + std::string(row.stored) + "\""));
+        ContactItem item = folder->item(file);
+        item.set("FullName", "renamed");
+        item.save();  // out of the way of the next rows
+    }
+}
+
+TEST_F(Find, SubFoldersAreLookedUpWithTheSameFolding) {
+    std::set<std::string> made;
+    for (const CaseRow& row : caseRows()) {
+        SCOPED_TRACE(row.script);
+        if (made.insert(row.stored).second) folder->addFolder(row.stored);
+        const bool runtime = vb::foldCase(row.stored) == vb::foldCase(row.searched);
+        std::string name;
+        int error = 0;
+        try {
+            name = folder->folder(row.searched)->name();
+        } catch (const vb::Error& e) {
+            error = e.number();
+        }
+        if (runtime) {
+            EXPECT_EQ(name, row.stored);
+        } else {
+            EXPECT_EQ(error, -2147221233);  // not found
+        }
+    }
 }
 
 TEST_F(Find, ReturnsAFullStoredItemThatCanBeChangedAndSaved) {
@@ -198,6 +271,7 @@ TEST_F(Find, TheFirstMatchIsInFileNameOrderWhateverOrderFilesWereIndexedIn) {
 TEST_F(Find, AnswersFromTheIndexAndCopesWithFilesChangedBehindItsBack) {
     const std::string a = saved("A", "KeyA");
     const std::string b = saved("B", "KeyB");
+    folder->flush();
     // A file added by someone else after the index was built is not seen...
     writeFile(dir.path() / "late.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Late\r\nEND:VCARD\r\n");
     EXPECT_FALSE(folder->find("[FullName] = \"Late\""));

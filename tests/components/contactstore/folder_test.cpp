@@ -71,6 +71,42 @@ TEST(DefaultFolder, LivesWhereTheEnvironmentSays) {
     EXPECT_EQ(defaultContactsPath(), tmp.path() / ".local" / "share" / "tessaline" / "contacts");
 }
 
+// The folders made for the default one hold contacts: private to their owner, whatever the
+// umask; folders that were there already keep their own mode.
+TEST(DefaultFolder, IsMadeWithTheParentsItLacksForItsOwnerAlone) {
+    TempDir tmp;
+    EnvGuard env;
+    const std::filesystem::path kept = tmp.path() / "kept";
+    std::filesystem::create_directory(kept);
+    ::chmod(kept.c_str(), 0755);
+    env.set("TESSALINE_CONTACTS", (kept / "tessaline" / "address" / "contacts").c_str());
+    const mode_t old = ::umask(022);
+    const auto folder = Folder::openDefault();
+    ::umask(old);
+    const auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf(kept), 0755u);
+    for (const char* made : {"tessaline", "tessaline/address", "tessaline/address/contacts"}) {
+        EXPECT_EQ(modeOf(kept / made), 0700u) << made;
+    }
+}
+
+// A transfer lets go of the contacts folder while a sub-folder's objects are still held, and
+// opens it again: that is the address book it holds, not a second transfer.
+TEST(DefaultFolder, OpenedAgainWhileASubFolderIsHeldIsTheSameAddressBook) {
+    TempDir tmp;
+    EnvGuard env;
+    env.set("TESSALINE_CONTACTS", (tmp.path() / "contacts").c_str());
+    auto top = Folder::openDefault();
+    const auto sub = top->addFolder("AO Clients");
+    top.reset();
+    ASSERT_NO_THROW(top = Folder::openDefault());
+    EXPECT_EQ(&top->book(), &sub->book());
+}
+
 class Folders : public FolderTest {};
 
 TEST_F(Folders, SubFoldersAreSubDirectoriesFoundByName) {
@@ -115,7 +151,8 @@ TEST_F(Folders, EachSavedItemIsOneFileNamedAfterItsUid) {
     EXPECT_NE(second.uid(), item.uid());
     EXPECT_LT(item.fileName(), second.fileName());  // file-name order is save order
 
-    // Only the two item files are there: no temporary file is left behind.
+    // Once in place, only the two item files are there: no temporary file is left behind.
+    folder->flush();
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
@@ -133,6 +170,7 @@ TEST_F(Folders, ItemsBelongToTheirOwnFolder) {
     ContactItem item = sub->addItem();
     item.set("User3", "Sub1");
     item.save();
+    sub->flush();
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "MYOB Suppliers" / item.fileName()));
     EXPECT_TRUE(sub->find("[User3] = \"Sub1\""));
     EXPECT_FALSE(folder->find("[User3] = \"Sub1\""));
@@ -150,8 +188,11 @@ TEST_F(Folders, AFailedSaveLeavesTheItemUnsavedAndRaises75) {
     EXPECT_FALSE(item.isSaved());
     try {
         item.save();
+        ADD_FAILURE() << "saved into a folder that is gone";
     } catch (const vb::Error& e) {
-        EXPECT_NE(e.description().find("Gone"), std::string::npos) << e.description();
+        // The file it could not write and the system's own words for why, for the log.
+        EXPECT_NE(e.description().find((dir.path() / "Gone").string() + "/"), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find("No such file or directory"), std::string::npos) << e.description();
         EXPECT_EQ(e.source(), "ContactStore");
     }
 }

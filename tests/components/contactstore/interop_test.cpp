@@ -49,6 +49,7 @@ protected:
         odd.set("BusinessAddressStreet", "1 Main St\r\nLevel 2");
         odd.set("User1", "x\x01y");
         odd.save();
+        folder->flush();  // in place for the other programs to read
     }
 
     void saveContact(const std::string& full, const std::string& first, const std::string& last,

@@ -29,16 +29,6 @@ mode_t modeOf(const fs::path& p) {
     return st.st_mode & 07777;
 }
 
-// The error a call raises: number and description (0 and "" when it raises none).
-std::pair<int, std::string> errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return {e.number(), e.description()};
-    }
-    return {0, ""};
-}
-
 class Links : public FolderTest {
 protected:
     void SetUp() override {
@@ -72,7 +62,7 @@ TEST_F(Links, ASubFolderThatIsALinkIsNoFolderOfTheStore) {
 
     EXPECT_EQ(folder->folderNames(), std::vector<std::string>{"MYOB Customers"});
     for (const auto& [name, target] : links) {
-        for (const std::string& asked : {std::string(name), foldCase(name)}) {
+        for (const std::string& asked : {std::string(name), vb::foldCase(name)}) {
             const auto [lookup, lookupText] = errorOf([&] { folder->folder(asked); });
             EXPECT_EQ(lookup, 75) << asked;
             EXPECT_NE(lookupText.find("symbolic link"), std::string::npos) << lookupText;
@@ -188,22 +178,25 @@ std::string cardOfSize(std::size_t size) {
     return head + std::string(size - head.size() - tail.size(), 'p') + tail;
 }
 
+// A file of `size` bytes that starts like a card, its bytes never written (a sparse file).
+void makeSparseCard(const fs::path& file, std::size_t size) {
+    writeFile(file, cardOfSize(200));
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+    ::close(fd);
+}
+
 TEST_F(DamagedEntries, FilesLargerThanAnyCardAndOddEntriesAreSkippedUnread) {
-    writeFile(dir.path() / "largest.vcf", cardOfSize(vcard::kMaxCardBytes));
-    writeFile(dir.path() / "too-large.vcf", cardOfSize(vcard::kMaxCardBytes + 1));
-    {
-        // A huge sparse file that starts like a card: judged by its size, never read.
-        writeFile(dir.path() / "sparse.vcf", cardOfSize(200));
-        const int fd = ::open((dir.path() / "sparse.vcf").c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t{512} << 20), 0);
-        ::close(fd);
-    }
+    // Notes of megabytes are no reason to skip a card (the store once took only 1 MiB).
+    writeFile(dir.path() / "large.vcf", cardOfSize(std::size_t{3} << 20));
+    makeSparseCard(dir.path() / "too-large.vcf", vcard::kMaxCardBytes + 1);
+    makeSparseCard(dir.path() / "sparse.vcf", std::size_t{512} << 20);  // judged by its size, never read
     ASSERT_EQ(::mkfifo((dir.path() / "fifo.vcf").c_str(), 0600), 0);
     fs::create_directory(dir.path() / "directory.vcf");
 
     EXPECT_EQ(folder->count(), 1u);
-    EXPECT_EQ(folder->itemFileNames(), std::vector<std::string>{"largest.vcf"});
+    EXPECT_EQ(folder->itemFileNames(), std::vector<std::string>{"large.vcf"});
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"fifo.vcf", "not a regular file"},
         {"sparse.vcf", "larger than any contact card"},
@@ -220,6 +213,48 @@ TEST_F(DamagedEntries, FilesLargerThanAnyCardAndOddEntriesAreSkippedUnread) {
     EXPECT_EQ(fs::file_size(dir.path() / "sparse.vcf"), std::uintmax_t{512} << 20);
 }
 
+// The limit itself, judged exactly, on a small one.
+TEST_F(DamagedEntries, AFileIsReadUpToTheLimitAndNoFurther) {
+    const Directory directory = Directory::open(dir.path());
+    constexpr std::size_t kLimit = 300;
+    for (const std::size_t size : {kLimit - 1, kLimit, kLimit + 1}) {
+        writeFile(dir.path() / "card.vcf", cardOfSize(size));
+        const FileText read = directory.readFile("card.vcf", kLimit);
+        if (size <= kLimit) {
+            EXPECT_EQ(read.problem, "") << size;
+            EXPECT_EQ(read.text.size(), size);
+        } else {
+            EXPECT_NE(read.problem.find("larger than any contact card (over 300 bytes)"), std::string::npos)
+                << read.problem;
+            EXPECT_EQ(read.text, "");
+        }
+    }
+}
+
+// A card with 1.1 MB of notes, as a company file may hold, is saved, found, read back whole and
+// saved again.
+TEST_F(DamagedEntries, ACardWithMegabytesOfNotesIsStoredAndStoredAgain) {
+    std::string notes;
+    while (notes.size() < 1'100'000) notes += "Visited on site, key under the mat; call first.\r\n";
+    {
+        ContactItem item = folder->addItem();
+        item.set("FullName", "Long Notes");
+        item.set("Body", notes);
+        item.save();
+    }
+    reopen();
+    std::optional<ContactItem> found = folder->find("[FullName] = \"Long Notes\"");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->get("Body"), notes);
+    found->set("Body", notes + "Moved.");
+    found->save();
+    found.reset();
+    reopen();
+    EXPECT_EQ(folder->count(), 1u);
+    EXPECT_EQ(folder->find("[FullName] = \"Long Notes\"")->get("Body"), notes + "Moved.");
+    EXPECT_TRUE(folder->skippedFiles().empty());
+}
+
 TEST_F(DamagedEntries, AnItemTooLargeForACardIsRefusedNotWritten) {
     ContactItem item = folder->addItem();
     item.set("Body", std::string(vcard::kMaxCardBytes, 'b'));
@@ -227,13 +262,8 @@ TEST_F(DamagedEntries, AnItemTooLargeForACardIsRefusedNotWritten) {
     EXPECT_EQ(number, 5);
     EXPECT_NE(text.find("contact card"), std::string::npos) << text;
     EXPECT_FALSE(item.isSaved());
+    folder->flush();
     EXPECT_TRUE(fs::is_empty(dir.path()));
-
-    item.set("Body", std::string(vcard::kMaxCardBytes / 2, 'b'));
-    item.save();
-    item = ContactItem();
-    reopen();
-    EXPECT_EQ(folder->count(), 1u);
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ TEST_F(OutlookFolders, ItemsLandInTheirFoldersDirectory) {
     Obj employees = callObject(getObject(contacts, "Folders"), "Add", {"MYOB Employees", 10});
     addItem(employees, {{"FullName", "Eve Worker"}, {"User3", "WorE001"}});
     addItem(contacts, {{"FullName", "Top Level"}, {"User3", "LevT002"}});
+    com::call(contacts.get(), "Flush");  // the address book's, sub-folders included
 
     EXPECT_EQ(itemFiles(contactsDir / "MYOB Employees").size(), 1u);
     EXPECT_EQ(itemFiles(contactsDir).size(), 1u);
@@ -113,10 +114,10 @@ TEST_F(OutlookFolders, ObjectsKeepWhatTheyNeedAlive) {
     com::let(item.get(), "FullName", "Second");
     com::call(item.get(), "Save");
     EXPECT_EQ(com::get(items.get(), "Count").toLong(), 2);
-    EXPECT_EQ(itemFiles(contactsDir / "MYOB Personal").size(), 2u);
     item.reset();
-    items.reset();
+    items.reset();  // letting go of the items puts what was saved through them in place
     EXPECT_EQ(com::liveObjects(), 0);
+    EXPECT_EQ(itemFiles(contactsDir / "MYOB Personal").size(), 2u);
 }
 
 }  // namespace

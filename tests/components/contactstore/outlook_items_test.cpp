@@ -26,6 +26,8 @@ TEST_F(OutlookItems, AddGivesAnUnsavedContactItemAndRefusesOtherTypes) {
     }
     com::call(item.get(), "Save");
     EXPECT_EQ(com::get(items.get(), "Count").toLong(), 1);
+    EXPECT_TRUE(itemFiles(contactsDir).empty()) << "in place before its batch is durable";
+    com::call(contacts.get(), "Flush");
     EXPECT_EQ(itemFiles(contactsDir).size(), 1u);
 }
 

@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "contactstore/folder.hpp"
-#include "contactstore/text.hpp"
+#include "vb/ascii.hpp"
+#include "vb/strings.hpp"
 #include "vb/error.hpp"
 
 namespace contactstore::test {
@@ -34,6 +37,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The error a call raises: number and description (0 and "" when it raises none).
+inline std::pair<int, std::string> errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        return {e.number(), e.description()};
+    }
+    return {0, ""};
+}
 
 inline std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -59,7 +72,12 @@ protected:
         ASSERT_TRUE(old.expired()) << "an item still holds the folder";
         folder = Folder::open(dir.path(), "Contacts");
     }
-    std::filesystem::path fileOf(const ContactItem& item) const { return dir.path() / item.fileName(); }
+    // The item's file, in place: saves are batched (see Folder), so every save of the folder's
+    // address book is flushed first.
+    std::filesystem::path fileOf(const ContactItem& item) const {
+        folder->flush();
+        return dir.path() / item.fileName();
+    }
 
     TempDir dir;
     std::shared_ptr<Folder> folder;

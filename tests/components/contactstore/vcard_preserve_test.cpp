@@ -67,6 +67,7 @@ TEST_F(ForeignFiles, AnUnchangedReSaveRewritesTheFileIdentically) {
     writeFile(dir.path() / "foreign.vcf", kForeignCard);
     ContactItem item = folder->item("foreign.vcf");
     item.save();
+    folder->flush();
     EXPECT_EQ(readFile(dir.path() / "foreign.vcf"), kForeignCard);
 }
 
@@ -80,6 +81,7 @@ TEST_F(ForeignFiles, ReSavingAChangedItemKeepsEveryUnknownLineByteForByteInPlace
         item.set("User3", "SmiA001");
         item.save();
     }
+    folder->flush();
 
     const std::vector<std::string> lines = physicalLines(readFile(dir.path() / "foreign.vcf"));
     const std::vector<std::string> expected = {
@@ -122,6 +124,7 @@ TEST_F(ForeignFiles, AnotherProgramsEditOfAStandardLineWinsOverAStaleExactCopy) 
         item.save();
         fileName = item.fileName();
     }
+    folder->flush();
     std::string text = readFile(dir.path() / fileName);
     ASSERT_NE(text.find("CATEGORIES:Red,Blue\r\n"), std::string::npos);
     text.replace(text.find("CATEGORIES:Red,Blue"), 19, "CATEGORIES:Red,Green");
@@ -139,6 +142,7 @@ TEST_F(ForeignFiles, LineFeedOnlyFilesAndVersion4AreRead) {
     EXPECT_EQ(item.get("User3"), "K");
     EXPECT_EQ(item.uid(), "");
     item.save();
+    folder->flush();
     const std::string text = readFile(dir.path() / "lf.vcf");
     EXPECT_NE(text.find("VERSION:4.0\r\n"), std::string::npos);
     EXPECT_NE(text.find("UID:lf\r\n"), std::string::npos);
@@ -192,7 +196,7 @@ TEST_F(ForeignFiles, AStaleCopyOfAPrivateLineIsNeverReadAndGoesOnSave) {
         std::vector<std::string> privateLines;
         bool otherKept = false;
         for (const std::string& line : physicalLines(readFile(dir.path() / "dup.vcf"))) {
-            if (equalsIgnoringAsciiCase(line.substr(0, 12), "X-TESSALINE-")) privateLines.push_back(line);
+            if (vb::ascii::equalsIgnoringCase(line.substr(0, 12), "X-TESSALINE-")) privateLines.push_back(line);
             otherKept = otherKept || line == "X-OTHER:kept";
         }
         EXPECT_EQ(privateLines, c.privateLinesAfter);
@@ -283,6 +287,7 @@ TEST_F(ForeignFiles, InvalidFilesAreSkippedReportedAndNeverWritten) {
     item.save();
     ASSERT_TRUE(folder->find("[User3] = \"dup\""));
     folder->find("[User3] = \"dup\"")->save();
+    folder->flush();
     for (const InvalidCase& c : cases) EXPECT_EQ(readFile(dir.path() / c.name), c.text) << c.name;
 }
 

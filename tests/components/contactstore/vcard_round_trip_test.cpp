@@ -80,7 +80,7 @@ TEST_F(RoundTrip, EachValueReadsBackExactlyAfterAFreshStart) {
         const ContactItem item = folder->item(files[i]);
         EXPECT_EQ(item.get(cases[i].property), cases[i].value) << cases[i].property;
         for (const PropertyInfo& other : allProperties()) {
-            if (!equalsIgnoringAsciiCase(other.name, cases[i].property)) {
+            if (!vb::ascii::equalsIgnoringCase(other.name, cases[i].property)) {
                 EXPECT_EQ(item.get(other.id), other.kind == PropertyKind::Number ? "0" : "") << other.name;
             }
         }
@@ -110,6 +110,7 @@ TEST_F(RoundTrip, AllPropertiesTogetherReadBackExactlyAndSurviveRepeatedSaves) {
     ContactItem again = folder->item(fileName);
     EXPECT_EQ(again.values(), expected);
     again.save();
+    folder->flush();
     EXPECT_EQ(readFile(dir.path() / fileName), firstText);
 }
 
@@ -151,7 +152,7 @@ TEST_F(RoundTrip, BlanksReadBackWhereverFoldingPutsThem) {
     std::vector<Saved> saved;
     for (const char* property : properties) {
         for (const BlankCase& c : cases) {
-            if (equalsIgnoringAsciiCase(property, "Categories") && c.value.find('\r') != std::string::npos) {
+            if (vb::ascii::equalsIgnoringCase(property, "Categories") && c.value.find('\r') != std::string::npos) {
                 continue;  // categories are one line of entries
             }
             ContactItem item = folder->addItem();
@@ -184,6 +185,7 @@ TEST_F(RoundTrip, AForeignLineFoldedOntoBlanksIsKeptByteForByte) {
     ContactItem item = folder->item("padded.vcf");
     EXPECT_EQ(item.get("Body"), "note  ");
     item.save();
+    folder->flush();
     EXPECT_EQ(readFile(dir.path() / "padded.vcf"), text);
 }
 

@@ -92,18 +92,19 @@ TEST_F(TempRegistryTest, RewriteKeepsThePermissions) {
 // Writers make their temporary files only while they hold the lock, so every one found by a
 // writer holding the lock is stale: the next write removes those, and nothing else.
 TEST_F(TempRegistryTest, AWriteRemovesStaleTemporaryFilesOfItsOwn) {
-    const char* stale[] = {".registry.reg.AbC123", ".registry.reg.000000", ".registry.reg.zzzzzz"};
+    const char* stale[] = {".registry.reg.tmp-abc123def456", ".registry.reg.tmp-000000000000",
+                           ".registry.reg.tmp-vvvvvvvvvvvv"};
     const char* others[] = {
-        ".registry.reg.AbC12",    // too short for a temporary file's name
-        ".registry.reg.AbC1234",  // too long
-        ".registry.reg.AbC-12",   // not a name mkstemp makes
-        ".other.reg.AbC123",      // another file's
-        "registry.reg.AbC123",    // not hidden
+        ".registry.reg.tmp-abc12",          // too short for a temporary file's name
+        ".registry.reg.tmp-ABC123DEF456",   // not a name a temporary is given
+        ".other.reg.tmp-abc123def456",      // another file's
+        "registry.reg.tmp-abc123def456",    // not hidden
         ".registry.reg.bak",
+        ".registry.reg.backup",             // a user's copy
     };
     for (const char* name : stale) std::ofstream(folder_ / name) << "partial";
     for (const char* name : others) std::ofstream(folder_ / name) << "keep";
-    std::filesystem::create_directory(folder_ / ".registry.reg.Dir123");
+    std::filesystem::create_directory(folder_ / ".registry.reg.tmp-dir123dir456");
 
     Registry reg(file_);
     EXPECT_EQ(reg.readValue(Root::CurrentUser, "K", "v"), std::nullopt);
@@ -111,15 +112,15 @@ TEST_F(TempRegistryTest, AWriteRemovesStaleTemporaryFilesOfItsOwn) {
     reg.writeValue(Root::CurrentUser, "K", "v", "1");
     for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
     for (const char* name : others) EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name;
-    EXPECT_TRUE(std::filesystem::is_directory(folder_ / ".registry.reg.Dir123"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / ".registry.reg.tmp-dir123dir456"));
 }
 
 // A write that fails (here on a damaged file) leaves everything as it found it.
 TEST_F(TempRegistryTest, AFailedWriteRemovesNothing) {
     writeFile("not a registry file\n");
-    std::ofstream(folder_ / ".registry.reg.AbC123") << "partial";
+    std::ofstream(folder_ / ".registry.reg.tmp-abc123def456") << "partial";
     EXPECT_THROW(Registry(file_).writeValue(Root::CurrentUser, "K", "v", "1"), vb::Error);
-    EXPECT_TRUE(std::filesystem::exists(folder_ / ".registry.reg.AbC123"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / ".registry.reg.tmp-abc123def456"));
 }
 
 constexpr int kWriters = 6;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "com/create.hpp"
 #include "controls/label_control.hpp"
 #include "pages_fixture.hpp"
 #include "registry/registry.hpp"
@@ -102,10 +103,19 @@ std::vector<std::string> TransferPageTest::prompts() const {
 }
 
 int TransferPageTest::savedContacts() const {
-    int count = 0;
     if (!std::filesystem::exists(world.contactsDir)) return 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(world.contactsDir))
-        if (entry.is_regular_file() && entry.path().extension() == ".vcf") ++count;
+    using Dispatch = com::ComPtr<com::IDispatch>;
+    const auto objectOf = [](const vb::Variant& v) { return Dispatch(v.object()); };
+    const auto itemsIn = [&](const Dispatch& folder) {
+        return com::get(objectOf(com::get(folder.get(), "Items")).get(), "Count").toLong();
+    };
+    const Dispatch app = com::CreateObject("Outlook.Application");
+    const Dispatch mapi = objectOf(com::call(app.get(), "GetNamespace", {vb::Variant("MAPI")}));
+    const Dispatch contacts = objectOf(com::call(mapi.get(), "GetDefaultFolder", {vb::Variant(int32_t{10})}));
+    int count = itemsIn(contacts);
+    for (const vb::Variant& folder : com::enumerate(objectOf(com::get(contacts.get(), "Folders")).get())) {
+        count += itemsIn(objectOf(folder));
+    }
     return count;
 }
 

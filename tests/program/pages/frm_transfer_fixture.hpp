@@ -47,7 +47,8 @@ protected:
     void atCaption(const std::string& caption, std::function<void()> step);
 
     std::vector<std::string> prompts() const;
-    // The vCard files the Outlook stand-in saved, in every folder.
+    // The contacts the Outlook stand-in saved, in every folder, as it shows them (saves it has
+    // yet to put on disk with their batch included).
     int savedContacts() const;
     std::optional<std::string> setting(const std::string& name) const;
 

@@ -4,7 +4,7 @@
 
 #include "contactstore/errors.hpp"
 #include "contactstore/folder.hpp"
-#include "contactstore/text.hpp"
+#include "vb/utf8.hpp"
 
 namespace contactstore {
 
@@ -14,7 +14,7 @@ const std::string& ContactItem::get(Property p) const { return values_[indexOf(p
 
 void ContactItem::set(Property p, std::string value) {
     const PropertyInfo& info = propertyInfo(p);
-    if (!isValidUtf8(value)) fail(err::BadArgument, "The value for " + std::string(info.name) + " is not UTF-8 text");
+    if (!vb::utf8::isValid(value)) fail(err::BadArgument, "The value for " + std::string(info.name) + " is not UTF-8 text");
     if (info.kind == PropertyKind::Number) {
         std::string_view t = value;
         while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);

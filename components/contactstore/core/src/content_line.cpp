@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "contactstore/text.hpp"
+#include "vb/ascii.hpp"
 
 namespace contactstore::vcard {
 namespace {
@@ -52,14 +52,14 @@ std::vector<std::string> splitParamValues(std::string_view values) {
 
 std::vector<std::string> ContentLine::paramValues(std::string_view paramName) const {
     std::vector<std::string> out;
-    const bool wantType = equalsIgnoringAsciiCase(paramName, "TYPE");
+    const bool wantType = vb::ascii::equalsIgnoringCase(paramName, "TYPE");
     for (std::string_view p : splitParams(params)) {
         const std::size_t eq = p.find('=');
         if (eq == std::string_view::npos) {
             if (wantType) out.emplace_back(p);
             continue;
         }
-        if (!equalsIgnoringAsciiCase(p.substr(0, eq), paramName)) continue;
+        if (!vb::ascii::equalsIgnoringCase(p.substr(0, eq), paramName)) continue;
         for (std::string& v : splitParamValues(p.substr(eq + 1))) out.push_back(std::move(v));
     }
     return out;
@@ -69,7 +69,7 @@ std::vector<std::string> ContentLine::types() const {
     // TYPE="voice,home" is a list too (a common form of vCard 4.0).
     std::vector<std::string> out;
     for (const std::string& value : paramValues("TYPE")) {
-        for (std::string& t : splitParamValues(value)) out.push_back(upperAscii(t));
+        for (std::string& t : splitParamValues(value)) out.push_back(vb::ascii::toUpper(t));
     }
     return out;
 }
@@ -106,9 +106,9 @@ std::optional<ContentLine> parseContentLine(std::string_view logical, std::strin
     const std::size_t dot = nameText.rfind('.');
     if (dot != std::string_view::npos) {
         line.group = std::string(nameText.substr(0, dot));
-        line.name = upperAscii(nameText.substr(dot + 1));
+        line.name = vb::ascii::toUpper(nameText.substr(dot + 1));
     } else {
-        line.name = upperAscii(nameText);
+        line.name = vb::ascii::toUpper(nameText);
     }
     line.params = std::string(logical.substr(i, colon - i));
     line.value = std::string(logical.substr(colon + 1));

@@ -6,31 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include "contactstore/errors.hpp"
-#include "contactstore/uid.hpp"
+#include "files/io_error.hpp"
+#include "files/replace.hpp"
+#include "vb/ascii.hpp"
 
 namespace contactstore {
 namespace {
-
-std::atomic<std::uint64_t> fileSyncs{0};
-std::atomic<std::uint64_t> directorySyncs{0};
-std::atomic<std::uint64_t> fileSystemSyncs{0};
-
-void writeAll(int fd, std::string_view data, const std::string& path) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failIo("Could not write", path, errno);
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 EntryKind kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return EntryKind::Directory;
@@ -46,15 +32,12 @@ std::string sizeText(std::size_t bytes) {
 
 }  // namespace
 
-void UniqueFd::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+bool isItemFileName(std::string_view name) {
+    return name.size() > 4 && name.front() != '.' && vb::ascii::equalsIgnoringCase(name.substr(name.size() - 4), ".vcf");
 }
 
-SyncCounts syncCounts() { return {fileSyncs.load(), directorySyncs.load(), fileSystemSyncs.load()}; }
-
 Directory Directory::open(const std::filesystem::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) {
         if (errno == ENOENT || errno == ENOTDIR) {
             fail(err::FileAccess, "The contacts folder \"" + path.string() + "\" is not a directory");
@@ -120,7 +103,7 @@ std::vector<DirectoryEntry> Directory::entries() const {
 
 Directory Directory::openChild(std::string_view name) const {
     const std::string child(name);
-    UniqueFd fd(::openat(fd_.get(), child.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    files::UniqueFd fd(::openat(fd_.get(), child.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
         const int error = errno;
         struct stat st {};
@@ -141,67 +124,22 @@ bool Directory::makeChild(std::string_view name) const {
     failIo("Could not create the folder", pathOf(name), errno);
 }
 
-bool Directory::writeFile(std::string_view name, std::string_view contents, WriteMode mode) const {
-    const std::string target(name);
-    // Hidden, so that no reader of the folder takes it for an item.
-    std::string temp(".");
-    temp.append(target).append(".tmp-").append(newUid());
-
-    // Contacts are personal data: a new file is readable by its owner only; a replaced
-    // regular file keeps its permissions (never those of a link's target).
+files::Temporary Directory::writeTemporary(std::string_view name, std::string_view contents,
+                                           files::Placement placement) const {
+    // Contacts are personal data: a new file is readable by its owner only; a replaced regular
+    // file keeps its permissions (never those of a link's target).
     mode_t permissions = 0600;
     struct stat existing {};
-    const bool replacesFile = mode == WriteMode::Replace &&
-                              ::fstatat(fd_.get(), target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-                              S_ISREG(existing.st_mode);
-    if (replacesFile) permissions = existing.st_mode & 07777;
-    UniqueFd fd(::openat(fd_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd) failIo("Could not create", pathOf(temp), errno);
-    bool renamed = false;
-    bool linked = false;  // the temporary name is still there beside the target (a link or the old file)
-    try {
-        // Created 0600 less what the umask (or a default ACL) withholds; set only when that is
-        // not already the mode wanted, as for a new item it mostly is: a chmod costs the file
-        // system a journalled inode update, looking costs nothing.
-        struct stat created {};
-        if (::fstat(fd.get(), &created) != 0 || (created.st_mode & 07777) != permissions) {
-            if (::fchmod(fd.get(), permissions) != 0) failIo("Could not set the permissions of", pathOf(temp), errno);
-        }
-        writeAll(fd.get(), contents, pathOf(temp));
-        if (::close(fd.release()) != 0) failIo("Could not close", pathOf(temp), errno);
-        if (mode == WriteMode::Replace) {
-            // Swapped rather than renamed over: the name turns to the new file just as atomically,
-            // but ext4 does not then write the new file out at once (its guard for programs that
-            // replace files without syncing them; this store syncs its files when the folder is
-            // released), which made a replacement cost twice a creation. The old file, now under
-            // the temporary name, is removed below; a kill in between leaves it hidden there.
-            // Only a regular file is swapped; anything else, and wherever the swap is not to be
-            // had (a file system without it), renameat replaces the entry itself: a link there is
-            // replaced, its target untouched.
-            if (replacesFile && ::renameat2(fd_.get(), temp.c_str(), fd_.get(), target.c_str(), RENAME_EXCHANGE) == 0) {
-                linked = true;
-            } else if (::renameat(fd_.get(), temp.c_str(), fd_.get(), target.c_str()) != 0) {
-                failIo("Could not replace", pathOf(name), errno);
-            }
-            renamed = true;
-        } else if (::renameat2(fd_.get(), temp.c_str(), fd_.get(), target.c_str(), RENAME_NOREPLACE) == 0) {
-            renamed = true;
-        } else if (errno != EEXIST) {
-            if (errno != EINVAL && errno != ENOSYS) failIo("Could not rename the temporary file to", pathOf(name), errno);
-            // A file system without RENAME_NOREPLACE: a hard link fails the same way when the
-            // name is taken (a link there included: linkat never follows the new name).
-            if (::linkat(fd_.get(), temp.c_str(), fd_.get(), target.c_str(), 0) == 0) {
-                renamed = linked = true;
-            } else if (errno != EEXIST) {
-                failIo("Could not link the temporary file to", pathOf(name), errno);
-            }
-        }
-    } catch (...) {
-        ::unlinkat(fd_.get(), temp.c_str(), 0);
-        throw;
+    if (placement == files::Placement::Replace &&
+        ::fstatat(fd_.get(), std::string(name).c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode)) {
+        permissions = existing.st_mode & 07777;
     }
-    if (linked || !renamed) ::unlinkat(fd_.get(), temp.c_str(), 0);
-    return renamed;
+    try {
+        return files::writeTemporary(fd_.get(), path_, name, contents, permissions);
+    } catch (const files::IoError& e) {
+        failIo(e);
+    }
 }
 
 FileText Directory::readFile(std::string_view name, std::size_t limit) const {
@@ -223,7 +161,7 @@ FileText Directory::readFile(std::string_view name, std::size_t limit) const {
     }
     if (std::optional<FileText> problem = judge(st)) return std::move(*problem);
     // Non-blocking, so that a FIFO swapped in meanwhile cannot stall the open.
-    UniqueFd fd(::openat(fd_.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    files::UniqueFd fd(::openat(fd_.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         if (errno == ELOOP) return {{}, "is a symbolic link, which the contact store does not follow"};
         return {{}, "could not be opened: " + std::string(std::strerror(errno))};
@@ -251,25 +189,16 @@ FileText Directory::readFile(std::string_view name, std::size_t limit) const {
     return out;
 }
 
-void Directory::syncFiles(const std::vector<std::string>& names) const {
-    if (names.size() > kFileSystemSyncFrom) {
-        if (::syncfs(fd_.get()) != 0) failIo("Could not flush the file system holding", path_.string(), errno);
-        fileSystemSyncs.fetch_add(1, std::memory_order_relaxed);
-        return;
+void Directory::removeStaleTemporaries() const noexcept {
+    files::removeStaleTemporaries(fd_.get(), isItemFileName);
+}
+
+void Directory::sync() const {
+    try {
+        files::syncDirectory(fd_.get(), path_);
+    } catch (const files::IoError& e) {
+        failIo(e);
     }
-    for (const std::string& name : names) {
-        UniqueFd fd(::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!fd) {
-            if (errno == ENOENT || errno == ELOOP) continue;  // replaced or removed by someone else since
-            failIo("Could not open for flushing", pathOf(name), errno);
-        }
-        struct stat st {};
-        if (::fstat(fd.get(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
-        if (::fsync(fd.get()) != 0) failIo("Could not flush", pathOf(name), errno);
-        fileSyncs.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (::fsync(fd_.get()) != 0) failIo("Could not flush the directory", path_.string(), errno);
-    directorySyncs.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace contactstore

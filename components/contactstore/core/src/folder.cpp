@@ -1,20 +1,23 @@
 #include "contactstore/folder.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <variant>
 
 #include "contactstore/contacts_location.hpp"
 #include "contactstore/errors.hpp"
 #include "contactstore/find_filter.hpp"
-#include "contactstore/text.hpp"
 #include "contactstore/uid.hpp"
+#include "files/io_error.hpp"
+#include "vb/strings.hpp"
+#include "vb/utf8.hpp"
 
 namespace fs = std::filesystem;
 
 namespace contactstore {
 namespace {
-
-constexpr int kMaxNewNameAttempts = 8;
 
 // The indexed properties in table order; their position is their slot in the index.
 const std::vector<Property>& indexedProperties() {
@@ -33,10 +36,6 @@ std::optional<std::size_t> indexSlot(Property p) {
     const auto it = std::find(list.begin(), list.end(), p);
     if (it == list.end()) return std::nullopt;
     return static_cast<std::size_t>(it - list.begin());
-}
-
-bool isItemFileName(const std::string& name) {
-    return name.size() > 4 && name.front() != '.' && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".vcf");
 }
 
 std::vector<std::string> subdirectories(const Directory& dir) {
@@ -61,9 +60,9 @@ std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view
     for (const DirectoryEntry& e : candidates) {
         if (e.name == name) return e;
     }
-    const std::string folded = foldCase(name);
+    const std::string folded = vb::foldCase(name);
     for (const DirectoryEntry& e : candidates) {
-        if (foldCase(e.name) == folded) return e;
+        if (vb::foldCase(e.name) == folded) return e;
     }
     return std::nullopt;
 }
@@ -73,40 +72,79 @@ std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view
                               "\" is a symbolic link, which the contact store does not use as a folder");
 }
 
-// One Folder object per directory while anything holds it, so that all share one index.
-// Keyed by device and inode, so two paths to one directory meet in one object.
+// Creates `path` and the parents it lacks, each 0700 (whatever the umask leaves of that): the
+// folders the store makes hold contacts, which are private. Folders that exist stay as they are.
+void makePrivateDirectories(const fs::path& path) {
+    fs::path made;
+    for (const fs::path& part : path) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            failIo("Could not create the contacts folder", made.string(), errno);
+        }
+    }
+}
+
+// One Folder object per directory while anything holds it, so that all share one index, and
+// one AddressBook per top folder while any folder of it is held, so that its saves are one batch
+// and its lock is taken once. Keyed by device and inode, so two paths to one directory meet.
 std::mutex registryMutex;
 std::map<std::pair<dev_t, ino_t>, std::weak_ptr<Folder>> registry;
+std::map<std::pair<dev_t, ino_t>, std::weak_ptr<AddressBook>> books;
 
 }  // namespace
 
-Folder::Folder(Private, Directory directory, std::string name)
-    : directory_(std::move(directory)), name_(std::move(name)), byValue_(indexedProperties().size()) {}
+Folder::Folder(Private, Directory directory, std::string name, std::shared_ptr<AddressBook> book)
+    : directory_(std::move(directory)),
+      name_(std::move(name)),
+      book_(std::move(book)),
+      mutex_(book_->mutex()),
+      byValue_(indexedProperties().size()) {}
 
-Folder::~Folder() { syncQuietly(); }
+Folder::~Folder() {
+    if (!hasPending()) return;
+    std::lock_guard lock(mutex_);
+    Folder* const self = this;
+    try {
+        book_->flushLocked({&self, 1});
+    } catch (...) {
+        // A release cannot raise: the batch was discarded, nothing unsynced is in place.
+    }
+}
 
 std::shared_ptr<Folder> Folder::openDefault() {
     const fs::path path = defaultContactsPath();
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) failIo("Could not create the contacts folder", path.string(), ec.value());
-    return open(path, kDefaultFolderName);
+    makePrivateDirectories(path);
+    std::shared_ptr<Folder> folder = open(path, kDefaultFolderName);
+    folder->book().lockForTransfer();
+    return folder;
 }
 
 std::shared_ptr<Folder> Folder::open(const fs::path& directory, std::string displayName) {
     std::error_code ec;
     fs::path path = fs::weakly_canonical(directory, ec);
     if (ec) path = fs::absolute(directory);
-    return adopt(Directory::open(path), std::move(displayName));
+    return adopt(Directory::open(path), std::move(displayName), nullptr);
 }
 
-std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayName) {
+std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayName, std::shared_ptr<AddressBook> book) {
     const auto key = directory.identity();
     std::lock_guard lock(registryMutex);
     std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
+    std::erase_if(books, [](const auto& entry) { return entry.second.expired(); });
     // A folder whose directory was removed does not stand for a new one that got its inode.
     if (auto existing = registry[key].lock(); existing && !existing->directory_.isRemoved()) return existing;
-    auto folder = std::make_shared<Folder>(Private{}, std::move(directory), std::move(displayName));
+    directory.removeStaleTemporaries();
+    if (!book) {
+        // The top folder opened again while a sub-folder of its book is still held.
+        std::weak_ptr<AddressBook>& held = books[key];
+        book = held.lock();
+        if (!book) {
+            book = std::make_shared<AddressBook>(directory);
+            held = book;
+        }
+    }
+    auto folder = std::make_shared<Folder>(Private{}, std::move(directory), std::move(displayName), book);
+    book->addFolder(folder);
     registry[key] = folder;
     return folder;
 }
@@ -119,13 +157,13 @@ std::shared_ptr<Folder> Folder::folder(std::string_view name) const {
         fail(err::FolderNotFound, "The folder \"" + std::string(name) + "\" was not found in \"" + name_ + "\"");
     }
     if (entry->kind == EntryKind::SymbolicLink) failLinkedFolder(directory_, entry->name);
-    return adopt(directory_.openChild(entry->name), entry->name);
+    return adopt(directory_.openChild(entry->name), entry->name, book_);
 }
 
 std::shared_ptr<Folder> Folder::addFolder(std::string_view name) {
     const bool usable = !name.empty() && name.size() <= 255 && name.front() != '.' &&
                         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
-                        isValidUtf8(name);
+                        vb::utf8::isValid(name);
     if (!usable) fail(err::BadArgument, "\"" + std::string(name) + "\" cannot be the name of a folder");
     if (const std::optional<DirectoryEntry> existing = folderEntry(directory_, name)) {
         if (existing->kind == EntryKind::SymbolicLink) failLinkedFolder(directory_, existing->name);
@@ -138,7 +176,7 @@ std::shared_ptr<Folder> Folder::addFolder(std::string_view name) {
         std::lock_guard lock(mutex_);
         directoryUnsynced_ = true;
     }
-    return adopt(directory_.openChild(name), std::string(name));
+    return adopt(directory_.openChild(name), std::string(name), book_);
 }
 
 ContactItem Folder::addItem() {
@@ -161,8 +199,10 @@ void Folder::ensureLoaded() {
     loaded_ = true;
 }
 
-std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
-    FileText file = directory_.readFile(fileName, vcard::kMaxCardBytes);
+std::optional<vcard::ReadCard> Folder::readStored(const std::string& fileName) {
+    const auto pending = pending_.find(fileName);
+    const std::string& stored = pending == pending_.end() ? fileName : pending->second.temporary.name();
+    FileText file = directory_.readFile(stored, vcard::kMaxCardBytes);
     if (!file.problem.empty()) {
         skipped_.push_back({path() / fileName, std::move(file.problem)});
         return std::nullopt;
@@ -172,10 +212,15 @@ std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
         skipped_.push_back({path() / fileName, invalid->reason});
         return std::nullopt;
     }
-    auto& card = std::get<vcard::ReadCard>(result);
+    return std::move(std::get<vcard::ReadCard>(result));
+}
+
+std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
+    std::optional<vcard::ReadCard> card = readStored(fileName);
+    if (!card) return std::nullopt;
     ContactItem item;
-    item.values_ = std::move(card.values);
-    item.document_ = std::move(card.document);
+    item.values_ = std::move(card->values);
+    item.document_ = std::move(card->document);
     item.fileName_ = fileName;
     item.folder_ = shared_from_this();
     return item;
@@ -185,7 +230,7 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
     const auto& indexed = indexedProperties();
     IndexKeys keys;
     keys.reserve(indexed.size());
-    for (const Property p : indexed) keys.push_back(foldCase(values[indexOf(p)]));
+    for (const Property p : indexed) keys.push_back(vb::foldCase(values[indexOf(p)]));
     // A name after every indexed one, as each new item's is (UIDs rise), is not indexed yet and
     // goes at the end of every set: the hints make each insertion cost one comparison.
     const bool afterAll = entries_.empty() || entries_.rbegin()->first < fileName;
@@ -219,6 +264,17 @@ void Folder::unindex(std::map<std::string, IndexKeys>::iterator entry) {
     entries_.erase(entry);
 }
 
+void Folder::reindexFromDisk(const std::string& fileName) {
+    const std::size_t skipped = skipped_.size();
+    std::optional<vcard::ReadCard> stored = readStored(fileName);
+    skipped_.resize(skipped);  // a file that is not there was never skipped
+    if (stored) {
+        indexFile(fileName, stored->values);
+    } else {
+        unindexFile(fileName);
+    }
+}
+
 std::optional<ContactItem> Folder::find(std::string_view filter, std::string_view after) {
     const FindFilter parsed = parseFindFilter(filter);
     const std::optional<std::size_t> slot = indexSlot(parsed.property);
@@ -226,7 +282,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         fail(err::BadArgument, "Cannot search by " + std::string(propertyInfo(parsed.property).name) +
                                    "; searchable are User2, User3 and FullName");
     }
-    const std::string key = foldCase(parsed.value);
+    const std::string key = vb::foldCase(parsed.value);
     std::lock_guard lock(mutex_);
     ensureLoaded();
     // The index says which files to read; each candidate is read afresh and checked, so a file
@@ -245,67 +301,118 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             unindexFile(fileName);
             continue;
         }
-        if (foldCase(item->get(parsed.property)) == key) return item;
+        if (vb::foldCase(item->get(parsed.property)) == key) return item;
         indexFile(fileName, item->values_);
     }
+}
+
+void Folder::writePending(ContactItem& item, const std::string& fileName, const std::string& uid,
+                          files::Placement placement) {
+    vcard::WrittenCard written = vcard::writeCard(item.document_, item.values_, uid);
+    // Refused rather than written: a larger file would be skipped as damaged when read.
+    if (written.text.size() > vcard::kMaxCardBytes) {
+        fail(err::BadArgument, "A contact item of \"" + name_ + "\" would take " + std::to_string(written.text.size()) +
+                                   " bytes as a vCard, more than the " + std::to_string(vcard::kMaxCardBytes) +
+                                   " a contact card may hold");
+    }
+    files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
+    const auto held = pending_.find(fileName);
+    if (held == pending_.end()) {
+        pending_.emplace(fileName, PendingSave{std::move(temporary), placement});
+    } else {
+        held->second.temporary = std::move(temporary);  // the earlier one goes: it was never in place
+    }
+    item.document_ = std::move(written.document);
+    item.fileName_ = fileName;
+    indexFile(fileName, item.values_);
 }
 
 void Folder::save(ContactItem& item) {
     if (item.folder_.get() != this) {
         fail(err::BadArgument, "The contact item belongs to another folder than \"" + name_ + "\"");
     }
-    // Refused rather than written: a larger file would be skipped as damaged when read.
-    const auto requireCardSize = [&](const vcard::WrittenCard& written) {
-        if (written.text.size() <= vcard::kMaxCardBytes) return;
-        fail(err::BadArgument, "A contact item of \"" + name_ + "\" would take " + std::to_string(written.text.size()) +
-                                   " bytes as a vCard, more than the " + std::to_string(vcard::kMaxCardBytes) +
-                                   " a contact card may hold");
-    };
-    std::lock_guard lock(mutex_);
-    ensureLoaded();
-    if (item.isSaved()) {
-        const std::string uid = item.uid().empty() ? fs::path(item.fileName_).stem().string() : item.uid();
-        vcard::WrittenCard written = vcard::writeCard(item.document_, item.values_, uid);
-        requireCardSize(written);
-        directory_.writeFile(item.fileName_, written.text, WriteMode::Replace);
-        unsynced_.push_back(item.fileName_);
-        directoryUnsynced_ = true;
-        item.document_ = std::move(written.document);
-        indexFile(item.fileName_, item.values_);
-        return;
+    const bool isNew = !item.isSaved();
+    bool batchFull = false;
+    {
+        std::lock_guard lock(mutex_);
+        ensureLoaded();
+        const std::size_t filesBefore = pending_.size();
+        if (isNew) {
+            // UIDs are unique and rise within the process; a name taken by another program all
+            // the same is found when the item is put in place, which then fails rather than
+            // replace that file.
+            const std::string uid = newUid();
+            writePending(item, uid + ".vcf", uid, files::Placement::CreateNew);
+        } else {
+            const std::string uid = item.uid().empty() ? fs::path(item.fileName_).stem().string() : item.uid();
+            writePending(item, item.fileName_, uid, files::Placement::Replace);
+        }
+        batchFull = book_->notePending(pending_.size() - filesBefore);
     }
-    for (int attempt = 0; attempt < kMaxNewNameAttempts; ++attempt) {
-        const std::string uid = newUid();
-        const std::string fileName = uid + ".vcf";
-        vcard::WrittenCard written = vcard::writeCard(item.document_, item.values_, uid);
-        requireCardSize(written);
-        if (!directory_.writeFile(fileName, written.text, WriteMode::CreateNew)) continue;
-        unsynced_.push_back(fileName);
-        directoryUnsynced_ = true;
-        item.document_ = std::move(written.document);
-        item.fileName_ = fileName;
-        indexFile(fileName, item.values_);
-        return;
-    }
-    fail(err::FileAccess, "Could not find a free file name for a new item in \"" + path().string() + "\"");
-}
-
-void Folder::sync() {
-    std::lock_guard lock(mutex_);
-    if (unsynced_.empty() && !directoryUnsynced_) return;
-    std::sort(unsynced_.begin(), unsynced_.end());
-    unsynced_.erase(std::unique(unsynced_.begin(), unsynced_.end()), unsynced_.end());
-    directory_.syncFiles(unsynced_);
-    unsynced_.clear();
-    directoryUnsynced_ = false;
-}
-
-bool Folder::syncQuietly() noexcept {
+    if (!batchFull) return;
     try {
-        sync();
+        book_->flush();
+    } catch (...) {
+        // This save went with its batch: a new item is as if never saved.
+        if (isNew) {
+            item.fileName_.clear();
+            item.document_ = {};
+        }
+        throw;
+    }
+}
+
+void Folder::flush() { book_->flush(); }
+
+bool Folder::flushQuietly() noexcept {
+    try {
+        flush();
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+void Folder::collectPending(std::vector<const files::Temporary*>& out) const {
+    for (const auto& [fileName, save] : pending_) out.push_back(&save.temporary);
+}
+
+void Folder::placePending() {
+    std::string firstFailure;
+    for (auto& [fileName, save] : pending_) {
+        try {
+            if (!files::place(save.temporary, save.placement)) {
+                firstFailure = firstFailure.empty() ? "Could not store the new item \"" + (path() / fileName).string() +
+                                                          "\": another file took its name meanwhile"
+                                                    : firstFailure;
+            }
+        } catch (const files::IoError& e) {
+            if (firstFailure.empty()) firstFailure = e.what();
+        }
+    }
+    // Whatever was not placed goes now, and the index follows the disk again.
+    std::vector<std::string> unplaced;
+    for (const auto& [fileName, save] : pending_) {
+        if (save.temporary) unplaced.push_back(fileName);
+    }
+    pending_.clear();
+    for (const std::string& fileName : unplaced) reindexFromDisk(fileName);
+    directoryUnsynced_ = true;
+    directory_.sync();
+    directoryUnsynced_ = false;
+    if (!firstFailure.empty()) fail(err::FileAccess, firstFailure);
+}
+
+void Folder::discardPending() noexcept {
+    std::vector<std::string> names;
+    for (const auto& entry : pending_) names.push_back(entry.first);
+    pending_.clear();  // each temporary is removed as it goes
+    for (const std::string& fileName : names) {
+        try {
+            reindexFromDisk(fileName);
+        } catch (...) {
+            unindexFile(fileName);
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "contactstore/errors.hpp"
-#include "contactstore/text.hpp"
+#include "vb/ascii.hpp"
 
 namespace contactstore {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // Owns the private names the table's string_views point at.
 const std::array<std::string, kPropertyCount>& privateNames() {
     static const std::array<std::string, kPropertyCount> names = {
-#define CONTACTSTORE_PRIVATE_NAME(name, kind, field, part, indexed) "X-TESSALINE-" + upperAscii(#name),
+#define CONTACTSTORE_PRIVATE_NAME(name, kind, field, part, indexed) "X-TESSALINE-" + vb::ascii::toUpper(#name),
         CONTACTSTORE_CONTACT_PROPERTIES(CONTACTSTORE_PRIVATE_NAME)
 #undef CONTACTSTORE_PRIVATE_NAME
     };
@@ -49,7 +49,7 @@ const VCardFieldInfo& fieldInfo(VCardField f) {
 
 std::optional<Property> findProperty(std::string_view name) {
     for (const PropertyInfo& info : allProperties()) {
-        if (equalsIgnoringAsciiCase(info.name, name)) return info.id;
+        if (vb::ascii::equalsIgnoringCase(info.name, name)) return info.id;
     }
     return std::nullopt;
 }

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <optional>
 
-#include "contactstore/text.hpp"
+#include "vb/ascii.hpp"
+#include "vb/utf8.hpp"
 
 namespace contactstore::vcard {
 namespace {
@@ -160,12 +161,12 @@ std::optional<std::string> decodePrivate(const ContentLine& line) {
     // A line without parameters (as the store writes text) has no ENCODING to look for.
     if (!line.params.empty()) {
         for (const std::string& e : line.paramValues("ENCODING")) {
-            const std::string u = upperAscii(e);
+            const std::string u = vb::ascii::toUpper(e);
             if (u == "B" || u == "BASE64") base64 = true;
         }
     }
     std::optional<std::string> value = base64 ? decodeBase64(line.value) : unescapeText(line.value);
-    if (value && !isValidUtf8(*value)) return std::nullopt;
+    if (value && !vb::utf8::isValid(*value)) return std::nullopt;
     return value;
 }
 
@@ -420,7 +421,7 @@ std::vector<LogicalLine> unfold(std::string_view text, std::string& reason) {
 }
 
 bool isMarker(std::string_view logical, std::string_view marker) {
-    return equalsIgnoringAsciiCase(trimBlanks(logical), marker);
+    return vb::ascii::equalsIgnoringCase(trimBlanks(logical), marker);
 }
 
 }  // namespace
@@ -456,7 +457,7 @@ std::string fromStandardForm(Property p, std::string_view standard) {
 }
 
 std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
-    if (!isValidUtf8(text)) return InvalidCard{"not UTF-8 text"};
+    if (!vb::utf8::isValid(text)) return InvalidCard{"not UTF-8 text"};
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::string reason;
     std::vector<LogicalLine> logical = unfold(text, reason);

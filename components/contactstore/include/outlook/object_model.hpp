@@ -8,6 +8,11 @@
 //   NameSpace.GetDefaultFolder(10)                -> the contacts folder, named "Contacts";
 //                                                    any other folder number raises 5
 //   MAPIFolder.Name / .Items / .Folders
+//   MAPIFolder.Flush                              -> every save into the folder's address book
+//                                                    (it and its sub-folders) made durable and
+//                                                    put in place; raises 75 when it cannot be.
+//                                                    Saves are batched: a caller that reports
+//                                                    success calls this first
 //   Folders(name) = Folders.Item(name or position) -> a sub-folder; a missing one raises
 //                                                    the store's "folder not found"
 //   Folders.Add(name[, 10]), Folders.Count, For Each over Folders
@@ -29,7 +34,9 @@
 // interface's own vtable, after IDispatch's entries, holds Save and EntryID alone.
 //
 // Errors the store raises (file access 75, bad argument 5, folder not found, folder exists
-// 58, not a number 13) pass to the caller unchanged as vb::Error.
+// 58, not a number 13, address book in use by another transfer 70) pass to the caller
+// unchanged as vb::Error. GetDefaultFolder takes the address book's transfer lock, held while
+// any object of that address book is in use.
 
 #include <cstdint>
 #include <string>
@@ -69,7 +76,8 @@ struct _NameSpace;
 #define OUTLOOK_MAPIFOLDER_MEMBERS(X)               \
     X(GET, Name, std::string, NONE)                 \
     X(GET, Items, com::ComPtr<_Items>, NONE)        \
-    X(GET, Folders, com::ComPtr<_Folders>, NONE)
+    X(GET, Folders, com::ComPtr<_Folders>, NONE)    \
+    X(METHOD, Flush, void, NONE)
 
 #define OUTLOOK_NAMESPACE_MEMBERS(X) \
     X(METHOD, GetDefaultFolder, com::ComPtr<_MAPIFolder>, NONE, (int32_t, FolderType))

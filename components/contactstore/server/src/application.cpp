@@ -2,7 +2,7 @@
 
 #include "contactstore/errors.hpp"
 #include "contactstore/folder.hpp"
-#include "contactstore/text.hpp"
+#include "vb/ascii.hpp"
 #include "folder_objects.hpp"
 
 namespace contactstore::server {
@@ -25,7 +25,7 @@ public:
 }  // namespace
 
 com::ComPtr<outlook::_NameSpace> ApplicationObject::GetNamespace(const std::string& type) {
-    if (!equalsIgnoringAsciiCase(type, outlook::kNamespaceType)) {
+    if (!vb::ascii::equalsIgnoringCase(type, outlook::kNamespaceType)) {
         fail(err::BadArgument, "Only the \"" + std::string(outlook::kNamespaceType) + "\" namespace is available, not \"" +
                                    type + "\"");
     }

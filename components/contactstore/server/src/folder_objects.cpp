@@ -16,8 +16,6 @@ namespace {
 class FoldersObject final : public com::Object<FoldersObject, outlook::_Folders> {
 public:
     explicit FoldersObject(std::shared_ptr<Folder> parent) : parent_(std::move(parent)) {}
-    // Folders added through this collection become durable when it is let go.
-    ~FoldersObject() override { parent_->syncQuietly(); }
 
     // By name (an exact match first, else one differing only in letter case) or by 1-based
     // position in name order; a missing folder raises the store's "folder not found".
@@ -55,10 +53,11 @@ private:
 class MAPIFolderObject final : public com::Object<MAPIFolderObject, outlook::_MAPIFolder> {
 public:
     explicit MAPIFolderObject(std::shared_ptr<Folder> folder) : folder_(std::move(folder)) {}
-    // Letting go of a folder makes what was saved into it durable (see ItemsObject).
-    ~MAPIFolderObject() override { folder_->syncQuietly(); }
 
     std::string get_Name() override { return folder_->name(); }
+    // Every save into the folder's address book, and every folder added to it, durable and in
+    // place; raises the store's error (75, naming the file and the cause) when not.
+    void Flush() override { folder_->flush(); }
     com::ComPtr<outlook::_Items> get_Items() override { return makeItemsObject(folder_); }
     com::ComPtr<outlook::_Folders> get_Folders() override { return com::make<FoldersObject>(folder_)->self(); }
 

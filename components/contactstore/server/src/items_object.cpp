@@ -18,9 +18,10 @@ class ItemsObject final : public com::Object<ItemsObject, outlook::_Items> {
 public:
     explicit ItemsObject(std::shared_ptr<Folder> folder) : folder_(std::move(folder)) {}
     // A caller that lets go of a folder's items is done saving into it for now: what it saved
-    // is made durable here, in one batch, even while something else still holds the folder.
-    // Nothing can be raised from a release; a failed sync stays pending for the next one.
-    ~ItemsObject() override { folder_->syncQuietly(); }
+    // is made durable and put in place here, even while something else still holds the folder.
+    // A release cannot raise: a batch that cannot be made durable is discarded, never put in
+    // place; a caller that must know calls MAPIFolder.Flush before letting go.
+    ~ItemsObject() override { folder_->flushQuietly(); }
 
     com::ComPtr<outlook::_ContactItem> Add(vb::Variant type) override {
         requireTypeArgument(type, outlook::olContactItem, "contact items");

@@ -5,49 +5,24 @@
 // never read, written or descended into. (The directory itself may be reached through links
 // when opened by path: where the address book lives is the user's choice.)
 //
-// Writes are atomic but not durable on their own: a file is written to a hidden temporary
-// entry and renamed into place, so a reader or a killed writer never sees it half-written;
-// making it survive a crash of the machine is the caller's batch (syncFiles).
+// A file is written as a temporary beside its entry (files/temporary.hpp), which the caller makes
+// durable and renames into place (files/replace.hpp), so that neither a reader, nor a killed
+// writer, nor a crash of the machine ever finds an item torn or empty.
 
 #include <sys/types.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "files/replace.hpp"
+#include "files/temporary.hpp"
+#include "files/unique_fd.hpp"
+
 namespace contactstore {
-
-// Owns one file descriptor; closes it on destruction.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset();
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_ = -1;
-};
-
-enum class WriteMode {
-    Replace,    // the entry may exist and is replaced (a link is replaced, never written through)
-    CreateNew,  // the entry must not exist; nothing is written when it does
-};
 
 enum class EntryKind { Directory, Regular, SymbolicLink, Other };
 
@@ -62,15 +37,6 @@ struct FileText {
     std::string problem;
 };
 
-// Syncs performed by this process, for tests and the bench: a save costs none; a batch costs
-// one file sync per file and one directory sync, or one file-system sync for a large batch.
-struct SyncCounts {
-    std::uint64_t files = 0;
-    std::uint64_t directories = 0;
-    std::uint64_t fileSystems = 0;
-};
-SyncCounts syncCounts();
-
 class Directory {
 public:
     // Opens the directory at `path`; raises err::FileAccess ("... is not a directory") when
@@ -78,6 +44,7 @@ public:
     static Directory open(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return path_; }
+    int fd() const { return fd_.get(); }
     // Device and inode: the same directory reached by two paths has one identity.
     std::pair<dev_t, ino_t> identity() const;
     // True once the directory has been removed (it can then hold nothing new).
@@ -93,30 +60,34 @@ public:
     // Raises err::FileAccess for any other failure.
     bool makeChild(std::string_view name) const;
 
-    // Writes `contents` to the entry `name` atomically (see above). A new file is created
-    // 0600; a replaced regular file keeps its permission bits (a replaced link or other entry
-    // gives 0600). Returns false only for CreateNew when the entry exists. Raises
-    // err::FileAccess on failure, leaving the entry as it was and no temporary behind.
-    bool writeFile(std::string_view name, std::string_view contents, WriteMode mode) const;
+    // A temporary holding `contents` for the entry `name` (files::writeTemporary), to be put in
+    // place as `placement` says: a new file is 0600; a replacement takes the permissions of the
+    // regular file it replaces, else 0600 (a link or other entry there is replaced, never
+    // written through). Raises err::FileAccess, leaving nothing behind.
+    files::Temporary writeTemporary(std::string_view name, std::string_view contents,
+                                    files::Placement placement) const;
 
     // Reads the regular file `name` when it holds at most `limit` bytes. A symbolic link,
     // anything but a regular file, a larger file (judged before reading it) or a read error
     // gives the problem instead.
     FileText readFile(std::string_view name, std::size_t limit) const;
 
-    // Makes the named files and this directory's entries durable: one fsync per file and one
-    // for the directory, or, for more than kFileSystemSyncFrom files, one sync of the whole
-    // file system, which costs far less than thousands of file syncs. A name that is gone or
-    // is no longer a regular file is passed over. Raises err::FileAccess on failure.
-    void syncFiles(const std::vector<std::string>& names) const;
-    static constexpr std::size_t kFileSystemSyncFrom = 64;
+    // Removes the temporaries of item files that no running save holds: those a killed save
+    // left behind (a partial new card, or a whole one that was never put in place).
+    void removeStaleTemporaries() const noexcept;
+
+    // Makes this directory's entries durable. Raises err::FileAccess.
+    void sync() const;
 
 private:
-    Directory(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    Directory(files::UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
     std::string pathOf(std::string_view name) const;
 
-    UniqueFd fd_;
+    files::UniqueFd fd_;
     std::filesystem::path path_;
 };
+
+// True for the names of item files: "<name>.vcf", the extension in any letter case, not hidden.
+bool isItemFileName(std::string_view name);
 
 }  // namespace contactstore

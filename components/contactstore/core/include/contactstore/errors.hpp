@@ -3,6 +3,7 @@
 // source, so the automation layer can pass it on unchanged.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "vb/error.hpp"
@@ -26,6 +27,8 @@ inline constexpr int32_t FileAccess = 75;
 inline constexpr int32_t FolderNotFound = -2147221233;  // 0x8004010F
 // A sub-folder added under a name that one already has.
 inline constexpr int32_t FolderExists = 58;
+// The address book is in use by another transfer ("permission denied", as for a locked file).
+inline constexpr int32_t InUse = 70;
 }  // namespace err
 
 // Raises a store error; never returns.
@@ -35,5 +38,7 @@ inline constexpr int32_t FolderExists = 58;
 
 // Raises err::FileAccess for a failed system call on `path`, with errno's text.
 [[noreturn]] void failIo(const std::string& what, const std::string& path, int errnoValue);
+// Raises err::FileAccess with what a file operation says failed (what, where, the cause).
+[[noreturn]] void failIo(const std::exception& fileError);
 
 }  // namespace contactstore

@@ -32,9 +32,10 @@ namespace contactstore::vcard {
 
 using PropertyValues = std::array<std::string, kPropertyCount>;
 
-// The largest vCard file the store reads or writes. A card of the store's properties is a
-// few kilobytes; a file beyond this is damaged or not a card, and is skipped unread.
-inline constexpr std::size_t kMaxCardBytes = std::size_t{1} << 20;
+// The largest vCard file the store reads or writes, for both alike. A card is mostly a few
+// kilobytes, and its notes may run to megabytes; a file beyond this is damaged or not a card,
+// and is skipped unread (the bound keeps one such file from taking the memory of the program).
+inline constexpr std::size_t kMaxCardBytes = std::size_t{32} << 20;
 
 // Values of an item that was never set: "" everywhere, "0" for numbers.
 PropertyValues defaultValues();

@@ -1,0 +1,59 @@
+#pragma once
+// Replacing a file so that neither a reader, nor a killed writer, nor a crash of the machine
+// ever finds it torn or empty: the new contents go to a temporary beside it (temporary.hpp),
+// are made durable (syncContents), renamed into place (place), and the folder's entry is made
+// durable (syncDirectory). Nothing is renamed into place before its contents are on disk.
+//
+// Durability is chosen at each call: replaceFile does all four steps for one file and returns
+// once the file is durable; a caller that saves many files keeps their temporaries and makes
+// them durable together, which costs one sync of the file system rather than one per file.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "files/temporary.hpp"
+
+namespace files {
+
+// More temporaries than this are made durable by one sync of their file system.
+inline constexpr std::size_t kSyncFileSystemFrom = 64;
+
+// Makes the contents of every temporary durable: one fsync each, or, for more than
+// kSyncFileSystemFrom of them, one syncfs of each file system they are on. Throws IoError; after
+// a failed sync the contents must not be trusted (the system may have dropped them), so the
+// caller discards the temporaries rather than placing them.
+void syncContents(std::span<const Temporary* const> temporaries);
+
+enum class Placement {
+    Replace,    // in place of whatever entry has the target's name (a link there is replaced, never followed)
+    CreateNew,  // only where no entry has the target's name
+};
+
+// Renames a temporary whose contents are durable to its target, and lets go of it. False, with
+// the temporary still held, when CreateNew finds the name taken. Throws IoError, with the
+// temporary still held.
+bool place(Temporary& temporary, Placement placement);
+
+// Makes the entries of the directory open as `dirFd` (named `folder` in errors) durable.
+// Throws IoError.
+void syncDirectory(int dirFd, const std::filesystem::path& folder);
+
+// `file` holds `contents`, with `mode`, durably once this returns; readers see the old contents
+// or the new, never a mix. Throws IoError, leaving the old file as it was and no temporary.
+void replaceFile(const std::filesystem::path& file, std::string_view contents, mode_t mode);
+
+// The syncs this process made through this library, for the tests and benches of callers that
+// batch: a batch of n temporaries costs n file syncs, or one file-system sync.
+struct SyncCounts {
+    std::uint64_t files = 0;
+    std::uint64_t directories = 0;
+    std::uint64_t fileSystems = 0;
+};
+SyncCounts syncCounts() noexcept;
+
+}  // namespace files

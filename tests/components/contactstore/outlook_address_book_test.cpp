@@ -1,0 +1,102 @@
+// The address book as the export meets it through the object model: one transfer at a time,
+// saves made durable by Flush (which tells when they cannot be), and sub-folders that cannot be
+// opened reported with the store's own error where they are looked up.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "outlook_fixture.hpp"
+
+namespace contactstore::outlook_test {
+namespace {
+
+// The error a call raises: number and description (0 and "" when it raises none).
+std::pair<int, std::string> errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        return {e.number(), e.description()};
+    }
+    return {0, ""};
+}
+
+using OutlookAddressBook = OutlookTest;
+
+TEST_F(OutlookAddressBook, ASecondTransferStopsAtTheContactsFolderWithoutWritingAnything) {
+    release();  // as if this process had not started its transfer yet
+    // Another transfer (another open of the folder, as another process makes) holds the book.
+    const int other = ::open(contactsDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    app = com::CreateObject("Outlook.Application");
+    nameSpace = callObject(app, "GetNamespace", {"MAPI"});
+    const auto [number, text] = errorOf([&] { callObject(nameSpace, "GetDefaultFolder", {10}); });
+    EXPECT_EQ(number, 70);
+    EXPECT_EQ(text, "The address book \"" + contactsDir.string() + "\" is in use by another transfer");
+    EXPECT_TRUE(std::filesystem::is_empty(contactsDir));
+
+    ::close(other);  // that transfer ends
+    contacts = callObject(nameSpace, "GetDefaultFolder", {10});
+    ASSERT_TRUE(contacts);
+    // While this one holds the book, so does every object of it, not a second open of the folder.
+    Obj items = getObject(contacts, "Items");
+    release();
+    const int late = ::open(contactsDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_NE(::flock(late, LOCK_EX | LOCK_NB), 0);
+    items.reset();
+    EXPECT_EQ(::flock(late, LOCK_EX | LOCK_NB), 0) << "the lock outlived the address book's objects";
+    ::close(late);
+}
+
+TEST_F(OutlookAddressBook, FlushTellsWhenTheSavesCannotBeMadeDurable) {
+    const Obj items = getObject(contacts, "Items");  // held, as the export holds its targets
+    for (const char* key : {"SmiA001", "JonB002"}) {
+        const Obj item = callObject(items, "Add", {2});
+        com::let(item.get(), "User3", key);
+        com::call(item.get(), "Save");
+    }
+    {
+        const testenv::ScopedEnv failing("TESSALINE_CONTACTS_SYNC_ERROR", std::string("ENOSPC"));
+        const auto [number, text] = errorOf([&] { com::call(contacts.get(), "Flush"); });
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find(contactsDir.string() + "/"), std::string::npos) << text;
+        EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+        EXPECT_NE(text.find("the 2 items saved since the address book was last flushed are not stored"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_TRUE(itemFiles(contactsDir).empty());
+    EXPECT_EQ(com::get(items.get(), "Count").toLong(), 0);
+    EXPECT_EQ(objectOf(find(contacts, "[User3] = \"SmiA001\"")), Obj());
+
+    addItem(contacts, {{"FullName", "Anna Smith"}, {"User3", "SmiA001"}});
+    com::call(contacts.get(), "Flush");
+    EXPECT_EQ(itemFiles(contactsDir).size(), 1u);
+}
+
+TEST_F(OutlookAddressBook, ASubFolderThatCannotBeOpenedIsReportedWhereItIsLookedUp) {
+    const testenv::TempDir elsewhere;
+    std::filesystem::create_symlink(elsewhere.path(), contactsDir / "MYOB Suppliers");
+    std::filesystem::create_directory(contactsDir / "MYOB Customers");
+    ::chmod((contactsDir / "MYOB Customers").c_str(), 0);
+    struct Case {
+        const char* name;
+        const char* cause;
+    };
+    std::vector<Case> cases = {{"MYOB Suppliers", "is a symbolic link"}};
+    // Permissions do not stop the superuser, who can open any folder.
+    if (::geteuid() != 0) cases.push_back({"MYOB Customers", "Permission denied"});
+    const Obj folders = getObject(contacts, "Folders");
+    for (const Case& c : cases) {
+        const auto [number, text] = errorOf([&] { com::getDefault(folders.get(), {c.name}); });
+        EXPECT_EQ(number, 75) << c.name;
+        EXPECT_NE(text.find((contactsDir / c.name).string()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+    }
+    ::chmod((contactsDir / "MYOB Customers").c_str(), 0700);
+}
+
+}  // namespace
+}  // namespace contactstore::outlook_test
