@@ -114,28 +114,6 @@ std::string_view standardFormOf(const PropertyInfo& info, std::string_view value
     }
 }
 
-// fromStandardForm(p, standard) == value, without building the left side where it can be
-// walked instead.
-bool readsBackAs(const PropertyInfo& info, std::string_view standard, std::string_view value) {
-    switch (info.kind) {
-        case PropertyKind::Lines: {
-            // Each line feed not already after a carriage return reads back as CR LF.
-            std::size_t k = 0;
-            for (std::size_t i = 0; i < standard.size(); ++i) {
-                if (standard[i] == '\n' && (i == 0 || standard[i - 1] != '\r')) {
-                    if (k == value.size() || value[k] != '\r') return false;
-                    ++k;
-                }
-                if (k == value.size() || value[k] != standard[i]) return false;
-                ++k;
-            }
-            return k == value.size();
-        }
-        case PropertyKind::Categories: return joinedCategories(standard, ", ") == value;
-        default: return standard == value;
-    }
-}
-
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -202,22 +180,8 @@ std::optional<VCardField> classify(const ContentLine& line) {
     if (n == "CATEGORIES") return VCardField::CATEGORIES;
     if (n == "NOTE") return VCardField::NOTE;
     if (n != "TEL" && n != "ADR") return std::nullopt;
-    // The types that decide, as bits: one walk over the parameters, nothing built.
-    static constexpr std::string_view kDeciding[] = {"PAGER", "CAR", "ISDN",  "MODEM",   "BBS",  "VIDEO",
-                                                     "MSG",   "PCS", "TEXT",  "TEXTPHONE", "FAX", "HOME",
-                                                     "OTHER", "X-OTHER", "CELL", "WORK"};
-    uint32_t types = 0;
-    line.forEachType([&](std::string_view t) {
-        for (std::size_t i = 0; i < std::size(kDeciding); ++i) {
-            if (t == kDeciding[i]) types |= 1u << i;
-        }
-    });
-    const auto has = [&](std::string_view t) {
-        for (std::size_t i = 0; i < std::size(kDeciding); ++i) {
-            if (kDeciding[i] == t) return (types >> i & 1u) != 0;
-        }
-        return false;
-    };
+    const std::vector<std::string> types = line.types();
+    const auto has = [&](std::string_view t) { return std::find(types.begin(), types.end(), t) != types.end(); };
     const bool other = has("OTHER") || has("X-OTHER");
     if (n == "TEL") {
         for (const char* t : {"PAGER", "CAR", "ISDN", "MODEM", "BBS", "VIDEO", "MSG", "PCS", "TEXT",
@@ -369,7 +333,7 @@ bool lineMatches(const std::vector<std::string>& parts, VCardField f, const Stan
 // `standard` (unused for a property without a standard line).
 bool needsPrivate(const PropertyInfo& info, const std::string& value, std::string_view standard) {
     if (info.field == VCardField::None) return info.kind == PropertyKind::Number ? value != "0" : !value.empty();
-    return !readsBackAs(info, standard, value);
+    return fromStandardForm(info.id, standard) != value;
 }
 
 bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
