@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QMetaObject>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include "seam/file_dialog.hpp"
 #include "seam/message_box.hpp"
 #include "seam/single_instance.hpp"
+#include "seam/ui_work.hpp"
 #include "vb/hooks.hpp"
 
 namespace app {
@@ -162,6 +164,13 @@ void installQtSeam(const std::string& programFolder) {
     seam::setInstanceCheckHandler([lockFile] { return seam::lockHeldElsewhere(lockFile); });
     vb::setDoEventsHook([] { QCoreApplication::processEvents(); });
     vb::setMousePointerHook(setMousePointer);
+    // Posting an event is safe from any thread; the work then runs in the event loop.
+    seam::setUiWorkHandler([](seam::UiWork work) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+    });
 }
+
+void removeUiWorkHandler() { seam::setUiWorkHandler(nullptr); }
 
 }  // namespace app

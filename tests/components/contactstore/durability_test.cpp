@@ -60,16 +60,6 @@ Entries entriesOf(const fs::path& dir) {
     return out;
 }
 
-// The error a call raises: number and description (0 and "" when it raises none).
-std::pair<int, std::string> errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return {e.number(), e.description()};
-    }
-    return {0, ""};
-}
-
 // Lowers, for one scope, how many descriptors this process (and what it starts meanwhile) may
 // open; an address book made meanwhile holds batches half that long.
 class DescriptorLimit {

@@ -29,16 +29,6 @@ mode_t modeOf(const fs::path& p) {
     return st.st_mode & 07777;
 }
 
-// The error a call raises: number and description (0 and "" when it raises none).
-std::pair<int, std::string> errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return {e.number(), e.description()};
-    }
-    return {0, ""};
-}
-
 class Links : public FolderTest {
 protected:
     void SetUp() override {

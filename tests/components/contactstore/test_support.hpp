@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "contactstore/folder.hpp"
 #include "vb/ascii.hpp"
@@ -35,6 +37,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The error a call raises: number and description (0 and "" when it raises none).
+inline std::pair<int, std::string> errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        return {e.number(), e.description()};
+    }
+    return {0, ""};
+}
 
 inline std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
