@@ -389,7 +389,7 @@ bool isMarker(std::string_view logical, std::string_view marker) {
 }
 
 // The value of a property that was never set: "0" for a number, else "".
-std::string defaultValue(const PropertyInfo& info) { return info.kind == PropertyKind::Number ? "0" : ""; }
+std::string_view defaultValue(const PropertyInfo& info) { return info.kind == PropertyKind::Number ? "0" : ""; }
 
 // The logical lines of a text that holds exactly one vCard of UTF-8, BEGIN:VCARD first and
 // END:VCARD last, or why it does not.
@@ -488,7 +488,7 @@ std::optional<InvalidCard> unsupportedVersion(const std::optional<std::string>& 
 // says what that copy would have written, else what the standard line reads back as.
 std::string valueRead(const PropertyInfo& info, const LineValues& held) {
     const std::optional<std::string>& exact = held.privateValue[indexOf(info.id)];
-    if (info.field == VCardField::None) return exact ? *exact : defaultValue(info);
+    if (info.field == VCardField::None) return exact ? *exact : std::string(defaultValue(info));
     std::string textStorage;
     std::string formStorage;
     const std::string_view text =
@@ -631,7 +631,10 @@ std::string cardText(const CardDocument& doc) {
 
 PropertyValues defaultValues() {
     PropertyValues values;
-    for (const PropertyInfo& info : allProperties()) values[indexOf(info.id)] = defaultValue(info);
+    for (const PropertyInfo& info : allProperties()) {
+        // Only numbers differ from the empty string each value starts as.
+        if (const std::string_view value = defaultValue(info); !value.empty()) values[indexOf(info.id)] = value;
+    }
     return values;
 }
 
