@@ -81,23 +81,6 @@ TEST(ContentLines, ParsesGroupNameParametersAndValue) {
     }
 }
 
-// The walk over a line's TYPE values that classifying lines uses gives what types() lists.
-TEST(ContentLines, EachTypeIsVisitedAsTypesListsIt) {
-    const char* const params[] = {
-        "", ";TYPE=WORK,VOICE", ";type=\"work,voice\";PREF=1", ";HOME;FAX", ";\"HOME,WORK\"", ";TYPE=", ";TYPE=a,,b",
-        ";TYPE=\"x\"\"y\"", ";Type=cell;type=pref", ";TYPES=HOME", ";TYP=HOME", ";X-TYPE=HOME", ";=HOME",
-        ";TYPE=\"a;b\",c", ";LABEL=\"x=y\";HOME", ";home,\"x,y\",z", ";TYPE=x-other,voice;CHARSET=UTF-8",
-        ";TYPE=\"unclosed,a", ";;;", ";TYPE=textphone,Text,pcs",
-    };
-    for (const char* p : params) {
-        ContentLine line;
-        line.params = p;
-        std::vector<std::string> visited;
-        line.forEachType([&](std::string_view t) { visited.emplace_back(t); });
-        EXPECT_EQ(visited, line.types()) << p;
-    }
-}
-
 TEST(Base64, RoundTripsAnyBytes) {
     for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
                                     std::string("\r\n\0\x7F", 4)}) {

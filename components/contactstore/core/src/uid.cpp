@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 
 #include "contactstore/random_bytes.hpp"
 
@@ -12,28 +11,22 @@ namespace contactstore {
 std::string newUid() {
     // Monotonic within the process: a second UID in the same millisecond counts up in the
     // 12 bits after the version, and a full counter borrows the next millisecond.
-    static std::mutex mutex;
     static uint64_t lastMillis = 0;
     static uint32_t counter = 0;
-    uint64_t millis;
-    uint32_t sequence;
-    {
-        std::lock_guard lock(mutex);
-        millis = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::system_clock::now().time_since_epoch())
-                                           .count());
-        if (millis <= lastMillis) {
-            millis = lastMillis;
-            if (++counter > 0xFFF) {
-                ++millis;
-                counter = 0;
-            }
-        } else {
+    uint64_t millis = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    if (millis <= lastMillis) {
+        millis = lastMillis;
+        if (++counter > 0xFFF) {
+            ++millis;
             counter = 0;
         }
-        lastMillis = millis;
-        sequence = counter;
+    } else {
+        counter = 0;
     }
+    lastMillis = millis;
+    const uint32_t sequence = counter;
     std::array<uint8_t, 16> b{};
     randomBytes(b.data() + 8, 8);
     for (int i = 0; i < 6; ++i) b[i] = static_cast<uint8_t>(millis >> (40 - 8 * i));

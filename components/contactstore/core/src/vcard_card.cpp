@@ -114,28 +114,6 @@ std::string_view standardFormOf(const PropertyInfo& info, std::string_view value
     }
 }
 
-// fromStandardForm(p, standard) == value, without building the left side where it can be
-// walked instead.
-bool readsBackAs(const PropertyInfo& info, std::string_view standard, std::string_view value) {
-    switch (info.kind) {
-        case PropertyKind::Lines: {
-            // Each line feed not already after a carriage return reads back as CR LF.
-            std::size_t k = 0;
-            for (std::size_t i = 0; i < standard.size(); ++i) {
-                if (standard[i] == '\n' && (i == 0 || standard[i - 1] != '\r')) {
-                    if (k == value.size() || value[k] != '\r') return false;
-                    ++k;
-                }
-                if (k == value.size() || value[k] != standard[i]) return false;
-                ++k;
-            }
-            return k == value.size();
-        }
-        case PropertyKind::Categories: return joinedCategories(standard, ", ") == value;
-        default: return standard == value;
-    }
-}
-
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -202,22 +180,8 @@ std::optional<VCardField> classify(const ContentLine& line) {
     if (n == "CATEGORIES") return VCardField::CATEGORIES;
     if (n == "NOTE") return VCardField::NOTE;
     if (n != "TEL" && n != "ADR") return std::nullopt;
-    // The types that decide, as bits: one walk over the parameters, nothing built.
-    static constexpr std::string_view kDeciding[] = {"PAGER", "CAR", "ISDN",  "MODEM",   "BBS",  "VIDEO",
-                                                     "MSG",   "PCS", "TEXT",  "TEXTPHONE", "FAX", "HOME",
-                                                     "OTHER", "X-OTHER", "CELL", "WORK"};
-    uint32_t types = 0;
-    line.forEachType([&](std::string_view t) {
-        for (std::size_t i = 0; i < std::size(kDeciding); ++i) {
-            if (t == kDeciding[i]) types |= 1u << i;
-        }
-    });
-    const auto has = [&](std::string_view t) {
-        for (std::size_t i = 0; i < std::size(kDeciding); ++i) {
-            if (kDeciding[i] == t) return (types >> i & 1u) != 0;
-        }
-        return false;
-    };
+    const std::vector<std::string> types = line.types();
+    const auto has = [&](std::string_view t) { return std::find(types.begin(), types.end(), t) != types.end(); };
     const bool other = has("OTHER") || has("X-OTHER");
     if (n == "TEL") {
         for (const char* t : {"PAGER", "CAR", "ISDN", "MODEM", "BBS", "VIDEO", "MSG", "PCS", "TEXT",
@@ -369,7 +333,7 @@ bool lineMatches(const std::vector<std::string>& parts, VCardField f, const Stan
 // `standard` (unused for a property without a standard line).
 bool needsPrivate(const PropertyInfo& info, const std::string& value, std::string_view standard) {
     if (info.field == VCardField::None) return info.kind == PropertyKind::Number ? value != "0" : !value.empty();
-    return !readsBackAs(info, standard, value);
+    return fromStandardForm(info.id, standard) != value;
 }
 
 bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
@@ -424,12 +388,252 @@ bool isMarker(std::string_view logical, std::string_view marker) {
     return vb::ascii::equalsIgnoringCase(trimBlanks(logical), marker);
 }
 
+// The value of a property that was never set: "0" for a number, else "".
+std::string_view defaultValue(const PropertyInfo& info) { return info.kind == PropertyKind::Number ? "0" : ""; }
+
+// The logical lines of a text that holds exactly one vCard of UTF-8, BEGIN:VCARD first and
+// END:VCARD last, or why it does not.
+std::variant<std::vector<LogicalLine>, InvalidCard> oneCardLines(std::string_view text) {
+    if (!vb::utf8::isValid(text)) return InvalidCard{"not UTF-8 text"};
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string reason;
+    std::vector<LogicalLine> logical = unfold(text, reason);
+    if (!reason.empty()) return InvalidCard{reason};
+    if (logical.empty()) return InvalidCard{"empty file"};
+    if (!isMarker(logical.front().text(), "BEGIN:VCARD")) return InvalidCard{"does not begin with BEGIN:VCARD"};
+    std::size_t endAt = 0;
+    for (std::size_t i = 1; i < logical.size() && endAt == 0; ++i) {
+        if (isMarker(logical[i].text(), "BEGIN:VCARD")) return InvalidCard{"holds a vCard inside a vCard"};
+        if (isMarker(logical[i].text(), "END:VCARD")) endAt = i;
+    }
+    if (endAt == 0) return InvalidCard{"has no END:VCARD"};
+    if (endAt + 1 != logical.size()) return InvalidCard{"holds more than one vCard or text after END:VCARD"};
+    return logical;
+}
+
+// Parses the lines between the markers (`logical` as oneCardLines gives them) into `doc`, each
+// taking its physical text along; nothing, or the first line that is not a content line.
+std::optional<InvalidCard> parseBody(std::vector<LogicalLine>& logical, CardDocument& doc) {
+    const std::size_t endAt = logical.size() - 1;
+    doc.lines.reserve(endAt - 1);
+    for (std::size_t i = 1; i < endAt; ++i) {
+        // Parsed from the logical text, which may be the physical text itself: that is moved
+        // into the line only afterwards.
+        std::optional<ContentLine> parsed = parseContentLine(logical[i].text(), std::string());
+        if (!parsed) {
+            return InvalidCard{"line \"" + std::string(logical[i].text().substr(0, 40)) +
+                               "\" is not a vCard content line"};
+        }
+        parsed->physical = std::move(logical[i].physical);
+        doc.lines.push_back({std::move(*parsed)});
+    }
+    return std::nullopt;
+}
+
+// What the lines of a card hold, gathered as each line takes its role: the first line of a
+// kind holds its value, a later one of the same kind none.
+struct LineValues {
+    std::optional<std::string> version;
+    std::array<bool, kVCardFieldCount> hasStandard{};
+    std::array<std::vector<std::string>, kVCardFieldCount> standardParts;  // unescaped
+    std::array<std::optional<std::string>, kPropertyCount> privateValue;   // decoded
+};
+
+// Gives an X-TESSALINE line its role when it reads as a value of its property: Private for the
+// first such line of the property, Stale for any later one. Other lines stay Unknown.
+void claimPrivateLine(CardLine& cl, LineValues& held) {
+    const ContentLine& line = cl.line;
+    for (const PropertyInfo& info : allProperties()) {
+        if (info.privateName != line.name) continue;
+        std::optional<std::string> v = decodePrivate(line);
+        if (v && info.kind == PropertyKind::Number) v = canonicalNumber(*v);
+        if (!v) return;
+        std::optional<std::string>& value = held.privateValue[indexOf(info.id)];
+        cl.role = value ? LineRole::Stale : LineRole::Private;
+        cl.property = info.id;
+        if (!value) value = std::move(v);
+        return;
+    }
+}
+
+// Gives one line of a card its role, and gathers the value it holds into `held`. Grouped lines
+// and lines not understood stay Unknown.
+void claimLine(CardLine& cl, CardDocument& doc, LineValues& held) {
+    const ContentLine& line = cl.line;
+    if (!line.group.empty()) return;
+    if (line.name == "VERSION" && !held.version) {
+        cl.role = LineRole::Version;
+        held.version = std::string(trimBlanks(line.value));
+    } else if (line.name == "UID" && doc.uid.empty()) {
+        cl.role = LineRole::Uid;
+        doc.uid = unescapeText(trimBlanks(line.value));
+    } else if (std::optional<VCardField> f = classify(line); f && !held.hasStandard[static_cast<std::size_t>(*f)]) {
+        const std::size_t field = static_cast<std::size_t>(*f);
+        cl.role = LineRole::Standard;
+        cl.field = *f;
+        held.hasStandard[field] = true;
+        held.standardParts[field] = partsOf(line, fieldInfo(*f).shape);
+    } else if (line.name.starts_with("X-TESSALINE-")) {
+        claimPrivateLine(cl, held);
+    }
+}
+
+std::optional<InvalidCard> unsupportedVersion(const std::optional<std::string>& version) {
+    if (!version) return InvalidCard{"has no VERSION"};
+    if (*version != "3.0" && *version != "4.0") return InvalidCard{"vCard version " + *version + " is not supported"};
+    return std::nullopt;
+}
+
+// The value of property `info` on a card read: its exact copy while the standard line still
+// says what that copy would have written, else what the standard line reads back as.
+std::string valueRead(const PropertyInfo& info, const LineValues& held) {
+    const std::optional<std::string>& exact = held.privateValue[indexOf(info.id)];
+    if (info.field == VCardField::None) return exact ? *exact : std::string(defaultValue(info));
+    std::string textStorage;
+    std::string formStorage;
+    const std::string_view text =
+        standardPartOf(held.standardParts[static_cast<std::size_t>(info.field)], info, textStorage);
+    const std::string_view standard = standardFormOf(info, text, formStorage);
+    if (exact) {
+        std::string exactStorage;
+        if (standardFormOf(info, *exact, exactStorage) == standard) return *exact;
+    }
+    return fromStandardForm(info.id, standard);
+}
+
+// Writes the lines of a card in order into `doc`, remembering which standard lines and
+// exact copies it has written, so that each is written once.
+class CardWriter {
+public:
+    CardWriter(const PropertyValues& values, std::string_view uid, CardDocument& doc)
+        : values_(values), standard_(values), uid_(uid), doc_(doc) {
+        parts_.reserve(16);
+        doc_.uid = std::string(uid);
+    }
+
+    // VERSION, PRODID and UID, the lines a card never written begins with.
+    void writeNewCardHead() {
+        emit(makeLine("VERSION", "", std::string(kNewCardVersion)), LineRole::Version);
+        emit(makeLine("PRODID", "", std::string(kProductId)), LineRole::Unknown);
+        emit(makeLine("UID", "", escapeText(uid_)), LineRole::Uid);
+        hasUid_ = true;
+    }
+
+    // The lines of the card as last read or written, in their places: each kept as it was
+    // while it still says what the values say, rewritten when not, left out when it has
+    // nothing left to say.
+    void rewritePreviousLines(const CardDocument& previous) {
+        for (const CardLine& cl : previous.lines) {
+            switch (cl.role) {
+                case LineRole::Unknown:
+                case LineRole::Version: emit(cl.line, cl.role); break;
+                case LineRole::Uid: rewriteUidLine(cl, previous); break;
+                case LineRole::Standard: rewriteStandardLine(cl, previous); break;
+                case LineRole::Stale: break;
+                case LineRole::Private: rewritePrivateLine(cl); break;
+            }
+        }
+    }
+
+    // A card that had no UID line gains one after its other lines, so it reads back with the UID.
+    void addMissingUid() {
+        if (!hasUid_ && !uid_.empty()) emit(makeLine("UID", "", escapeText(uid_)), LineRole::Uid);
+    }
+
+    // The standard lines the card did not have and the values now fill.
+    void addNewStandardLines() {
+        for (std::size_t f = 0; f < kVCardFieldCount; ++f) {
+            if (fieldWritten_[f]) continue;
+            const VCardField field = static_cast<VCardField>(f);
+            if (!planField(field, nullptr, standard_, parts_)) continue;
+            const VCardFieldInfo& fi = fieldInfo(field);
+            emit(makeLine(fi.vcardName, fi.writeParams, renderStandardValue(fi.shape, parts_)), LineRole::Standard,
+                 field);
+        }
+    }
+
+    // The exact copies the card did not have and the values now need.
+    void addNewPrivateLines() {
+        for (const PropertyInfo& info : allProperties()) {
+            const std::string& value = values_[indexOf(info.id)];
+            if (privateWritten_[indexOf(info.id)] || !needsPrivate(info, value, standard_[indexOf(info.id)])) continue;
+            emit(privateLine(info, value), LineRole::Private, VCardField::None, info.id);
+        }
+    }
+
+private:
+    void emit(ContentLine line, LineRole role, VCardField field = VCardField::None,
+              Property property = Property::FullName) {
+        doc_.lines.push_back({std::move(line), role, field, property});
+    }
+
+    void rewriteUidLine(const CardLine& cl, const CardDocument& previous) {
+        // An empty UID line names no card: the first takes the UID given, in its place, as a
+        // card without a UID line gains one, so the card reads back with it.
+        if (!hasUid_ && previous.uid.empty() && !uid_.empty()) {
+            emit(makeLine(cl.line.name, cl.line.params, escapeText(uid_)), cl.role);
+        } else {
+            emit(cl.line, cl.role);
+        }
+        hasUid_ = true;
+    }
+
+    void rewriteStandardLine(const CardLine& cl, const CardDocument& previous) {
+        const FieldShape shape = fieldInfo(cl.field).shape;
+        const std::vector<std::string> existing = partsOf(cl.line, shape);
+        const bool present = planField(cl.field, &existing, standard_, parts_);
+        fieldWritten_[static_cast<std::size_t>(cl.field)] = true;
+        // An emptied line goes, unless another line of its kind would then be read in its
+        // place (a second EMAIL): it stays, empty, so the value reads back empty.
+        if (!present && !hasUnclaimedOfField(previous, cl.field)) return;
+        if (lineMatches(existing, cl.field, standard_)) {
+            emit(cl.line, cl.role, cl.field);
+        } else {
+            emit(makeLine(cl.line.name, cl.line.params, renderStandardValue(shape, parts_)), cl.role, cl.field);
+        }
+    }
+
+    void rewritePrivateLine(const CardLine& cl) {
+        const PropertyInfo& info = propertyInfo(cl.property);
+        const std::string& value = values_[indexOf(cl.property)];
+        privateWritten_[indexOf(cl.property)] = true;
+        if (!needsPrivate(info, value, standard_[indexOf(cl.property)])) return;
+        if (decodePrivate(cl.line) == value) {
+            emit(cl.line, cl.role, VCardField::None, cl.property);
+        } else {
+            emit(privateLine(info, value), cl.role, VCardField::None, cl.property);
+        }
+    }
+
+    const PropertyValues& values_;
+    const StandardForms standard_;
+    std::string_view uid_;
+    CardDocument& doc_;
+    std::vector<std::string_view> parts_;  // of the standard line in hand
+    bool hasUid_ = false;
+    std::array<bool, kVCardFieldCount> fieldWritten_{};
+    std::array<bool, kPropertyCount> privateWritten_{};
+};
+
+// The file text of a card: its lines between the markers, CR LF after each.
+std::string cardText(const CardDocument& doc) {
+    std::size_t size = 32;
+    for (const CardLine& cl : doc.lines) size += cl.line.physical.size() + 2;
+    std::string text;
+    text.reserve(size);
+    text += "BEGIN:VCARD\r\n";
+    for (const CardLine& cl : doc.lines) text.append(cl.line.physical).append("\r\n");
+    text += "END:VCARD\r\n";
+    return text;
+}
+
 }  // namespace
 
 PropertyValues defaultValues() {
     PropertyValues values;
     for (const PropertyInfo& info : allProperties()) {
-        if (info.kind == PropertyKind::Number) values[indexOf(info.id)] = "0";
+        // Only numbers differ from the empty string each value starts as.
+        if (const std::string_view value = defaultValue(info); !value.empty()) values[indexOf(info.id)] = value;
     }
     return values;
 }
@@ -457,183 +661,29 @@ std::string fromStandardForm(Property p, std::string_view standard) {
 }
 
 std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
-    if (!vb::utf8::isValid(text)) return InvalidCard{"not UTF-8 text"};
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::string reason;
-    std::vector<LogicalLine> logical = unfold(text, reason);
-    if (!reason.empty()) return InvalidCard{reason};
-    if (logical.empty()) return InvalidCard{"empty file"};
-    if (!isMarker(logical.front().text(), "BEGIN:VCARD")) return InvalidCard{"does not begin with BEGIN:VCARD"};
-    std::size_t endAt = 0;
-    for (std::size_t i = 1; i < logical.size() && endAt == 0; ++i) {
-        if (isMarker(logical[i].text(), "BEGIN:VCARD")) return InvalidCard{"holds a vCard inside a vCard"};
-        if (isMarker(logical[i].text(), "END:VCARD")) endAt = i;
-    }
-    if (endAt == 0) return InvalidCard{"has no END:VCARD"};
-    if (endAt + 1 != logical.size()) return InvalidCard{"holds more than one vCard or text after END:VCARD"};
-
+    std::variant<std::vector<LogicalLine>, InvalidCard> lines = oneCardLines(text);
+    if (InvalidCard* invalid = std::get_if<InvalidCard>(&lines)) return std::move(*invalid);
     ReadCard card;
-    card.values = defaultValues();
-    CardDocument& doc = card.document;
-    std::optional<std::string> version;
-    std::array<const CardLine*, kVCardFieldCount> standardLine{};
-    std::array<std::vector<std::string>, kVCardFieldCount> standardParts;
-    std::array<std::optional<std::string>, kPropertyCount> privateValue;
-    doc.lines.reserve(endAt - 1);
-    for (std::size_t i = 1; i < endAt; ++i) {
-        // Parsed from the logical text, which may be the physical text itself: that is moved
-        // into the line only afterwards.
-        std::optional<ContentLine> parsed = parseContentLine(logical[i].text(), std::string());
-        if (!parsed) {
-            return InvalidCard{"line \"" + std::string(logical[i].text().substr(0, 40)) +
-                               "\" is not a vCard content line"};
-        }
-        parsed->physical = std::move(logical[i].physical);
-        doc.lines.push_back({std::move(*parsed)});
+    if (std::optional<InvalidCard> invalid = parseBody(std::get<std::vector<LogicalLine>>(lines), card.document)) {
+        return std::move(*invalid);
     }
-    for (CardLine& cl : doc.lines) {
-        const ContentLine& line = cl.line;
-        if (!line.group.empty()) continue;
-        if (line.name == "VERSION" && !version) {
-            cl.role = LineRole::Version;
-            version = std::string(trimBlanks(line.value));
-        } else if (line.name == "UID" && doc.uid.empty()) {
-            cl.role = LineRole::Uid;
-            doc.uid = unescapeText(trimBlanks(line.value));
-        } else if (std::optional<VCardField> f = classify(line); f && !standardLine[static_cast<std::size_t>(*f)]) {
-            cl.role = LineRole::Standard;
-            cl.field = *f;
-        } else if (line.name.starts_with("X-TESSALINE-")) {
-            for (const PropertyInfo& info : allProperties()) {
-                if (info.privateName != line.name) continue;
-                std::optional<std::string> v = decodePrivate(line);
-                if (v && info.kind == PropertyKind::Number) v = canonicalNumber(*v);
-                if (!v) break;
-                std::optional<std::string>& held = privateValue[indexOf(info.id)];
-                cl.role = held ? LineRole::Stale : LineRole::Private;
-                cl.property = info.id;
-                if (!held) held = std::move(v);
-                break;
-            }
-        }
-        if (cl.role == LineRole::Standard) {
-            standardLine[static_cast<std::size_t>(cl.field)] = &cl;
-            standardParts[static_cast<std::size_t>(cl.field)] = partsOf(line, fieldInfo(cl.field).shape);
-        }
-    }
-    if (!version) return InvalidCard{"has no VERSION"};
-    if (*version != "3.0" && *version != "4.0") return InvalidCard{"vCard version " + *version + " is not supported"};
-
-    for (const PropertyInfo& info : allProperties()) {
-        std::string& value = card.values[indexOf(info.id)];
-        const std::optional<std::string>& exact = privateValue[indexOf(info.id)];
-        if (info.field == VCardField::None) {
-            if (exact) value = *exact;
-            continue;
-        }
-        std::string textStorage;
-        std::string formStorage;
-        const std::string_view text =
-            standardPartOf(standardParts[static_cast<std::size_t>(info.field)], info, textStorage);
-        const std::string_view standard = standardFormOf(info, text, formStorage);
-        if (exact) {
-            std::string exactStorage;
-            if (standardFormOf(info, *exact, exactStorage) == standard) {
-                value = *exact;
-                continue;
-            }
-        }
-        value = fromStandardForm(info.id, standard);
-    }
+    LineValues held;
+    for (CardLine& cl : card.document.lines) claimLine(cl, card.document, held);
+    if (std::optional<InvalidCard> invalid = unsupportedVersion(held.version)) return std::move(*invalid);
+    for (const PropertyInfo& info : allProperties()) card.values[indexOf(info.id)] = valueRead(info, held);
     return card;
 }
 
 WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid) {
     WrittenCard out;
-    CardDocument& doc = out.document;
-    const StandardForms standard(values);
-    std::vector<std::string_view> parts;  // of the standard line in hand
-    parts.reserve(16);
-    doc.uid = std::string(uid);
-    doc.lines.reserve(previous.lines.size() + 8);
-
-    std::array<bool, kVCardFieldCount> fieldWritten{};
-    std::array<bool, kPropertyCount> privateWritten{};
-    const auto emit = [&](ContentLine line, LineRole role, VCardField field = VCardField::None,
-                          Property property = Property::FullName) {
-        doc.lines.push_back({std::move(line), role, field, property});
-    };
-
-    if (previous.lines.empty()) {
-        emit(makeLine("VERSION", "", std::string(kNewCardVersion)), LineRole::Version);
-        emit(makeLine("PRODID", "", std::string(kProductId)), LineRole::Unknown);
-        emit(makeLine("UID", "", escapeText(uid)), LineRole::Uid);
-    }
-    bool hasUid = previous.lines.empty();
-    for (const CardLine& cl : previous.lines) {
-        switch (cl.role) {
-            case LineRole::Unknown:
-            case LineRole::Version: emit(cl.line, cl.role); break;
-            case LineRole::Uid:
-                // An empty UID line names no card: the first takes the UID given, in its
-                // place, as a card without a UID line gains one, so the card reads back with it.
-                if (!hasUid && previous.uid.empty() && !uid.empty()) {
-                    emit(makeLine(cl.line.name, cl.line.params, escapeText(uid)), cl.role);
-                } else {
-                    emit(cl.line, cl.role);
-                }
-                hasUid = true;
-                break;
-            case LineRole::Standard: {
-                const FieldShape shape = fieldInfo(cl.field).shape;
-                const std::vector<std::string> existing = partsOf(cl.line, shape);
-                const bool present = planField(cl.field, &existing, standard, parts);
-                fieldWritten[static_cast<std::size_t>(cl.field)] = true;
-                // An emptied line goes, unless another line of its kind would then be read in
-                // its place (a second EMAIL): it stays, empty, so the value reads back empty.
-                if (!present && !hasUnclaimedOfField(previous, cl.field)) break;
-                if (lineMatches(existing, cl.field, standard)) {
-                    emit(cl.line, cl.role, cl.field);
-                } else {
-                    emit(makeLine(cl.line.name, cl.line.params, renderStandardValue(shape, parts)), cl.role, cl.field);
-                }
-                break;
-            }
-            case LineRole::Stale: break;
-            case LineRole::Private: {
-                const PropertyInfo& info = propertyInfo(cl.property);
-                const std::string& value = values[indexOf(cl.property)];
-                privateWritten[indexOf(cl.property)] = true;
-                if (!needsPrivate(info, value, standard[indexOf(cl.property)])) break;
-                if (decodePrivate(cl.line) == value) {
-                    emit(cl.line, cl.role, VCardField::None, cl.property);
-                } else {
-                    emit(privateLine(info, value), cl.role, VCardField::None, cl.property);
-                }
-                break;
-            }
-        }
-    }
-    if (!hasUid && !uid.empty()) emit(makeLine("UID", "", escapeText(uid)), LineRole::Uid);
-    for (std::size_t f = 0; f < kVCardFieldCount; ++f) {
-        if (fieldWritten[f]) continue;
-        const VCardField field = static_cast<VCardField>(f);
-        if (!planField(field, nullptr, standard, parts)) continue;
-        const VCardFieldInfo& fi = fieldInfo(field);
-        emit(makeLine(fi.vcardName, fi.writeParams, renderStandardValue(fi.shape, parts)), LineRole::Standard, field);
-    }
-    for (const PropertyInfo& info : allProperties()) {
-        const std::string& value = values[indexOf(info.id)];
-        if (privateWritten[indexOf(info.id)] || !needsPrivate(info, value, standard[indexOf(info.id)])) continue;
-        emit(privateLine(info, value), LineRole::Private, VCardField::None, info.id);
-    }
-
-    std::size_t size = 32;
-    for (const CardLine& cl : doc.lines) size += cl.line.physical.size() + 2;
-    out.text.reserve(size);
-    out.text += "BEGIN:VCARD\r\n";
-    for (const CardLine& cl : doc.lines) out.text.append(cl.line.physical).append("\r\n");
-    out.text += "END:VCARD\r\n";
+    out.document.lines.reserve(previous.lines.size() + 8);
+    CardWriter writer(values, uid, out.document);
+    if (previous.lines.empty()) writer.writeNewCardHead();
+    writer.rewritePreviousLines(previous);
+    writer.addMissingUid();
+    writer.addNewStandardLines();
+    writer.addNewPrivateLines();
+    out.text = cardText(out.document);
     return out;
 }
 

@@ -23,60 +23,7 @@ struct ContentLine {
     // The TYPE values in upper case.
     std::vector<std::string> types() const;
     bool hasType(std::string_view upperType) const;
-    // Calls use(type) for each TYPE value, the values and order of types(), without building
-    // the list: for the checks made on every line read.
-    template <class F>
-    void forEachType(F&& use) const;
 };
-
-namespace detail {
-
-// The TYPE values one parameter (";" not included) contributes to ContentLine::types(), each
-// upper-cased into `token` and passed to `use`. A bare parameter is split at commas outside
-// quotes; the value of TYPE= at every comma (its quoted values are lists too); quotes go.
-template <class F>
-void forEachTypeOfParam(std::string_view param, std::string& token, F& use) {
-    const std::size_t eq = param.find('=');
-    const bool bare = eq == std::string_view::npos;
-    if (!bare) {
-        const std::string_view key = param.substr(0, eq);
-        if (key.size() != 4) return;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const char c = key[i];
-            if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != "TYPE"[i]) return;
-        }
-    }
-    const std::string_view values = bare ? param : param.substr(eq + 1);
-    token.clear();
-    bool quoted = false;
-    for (const char c : values) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && (!bare || !quoted)) {
-            use(std::string_view(token));
-            token.clear();
-        } else {
-            token += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        }
-    }
-    use(std::string_view(token));
-}
-
-}  // namespace detail
-
-template <class F>
-void ContentLine::forEachType(F&& use) const {
-    std::string token;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= params.size(); ++i) {
-        if (i < params.size() && params[i] == '"') quoted = !quoted;
-        if (i == params.size() || (params[i] == ';' && !quoted)) {
-            if (i > start) detail::forEachTypeOfParam(std::string_view(params).substr(start, i - start), token, use);
-            start = i + 1;
-        }
-    }
-}
 
 // Parses one unfolded line; nothing when it is not a content line (no name, no ':').
 // `physical` is kept as the line's text for writing it back unchanged.
