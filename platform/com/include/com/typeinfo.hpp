@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "com/unknown.hpp"
+#include "vb/variant.hpp"
 
 namespace com {
 
