@@ -104,7 +104,7 @@ std::int32_t openWithDesktop(const std::string& file, const std::string& directo
 std::int32_t ShellExecute(std::string_view operation, std::string_view fileName, std::string_view parameters,
                           std::string_view directoryName, int /*showCommand*/) {
     try {
-        if (!operation.empty() && vb::foldCase(operation) != "open") return se::NoAssociation;
+        if (!operation.empty() && !vb::equalsIgnoringCase(operation, "open")) return se::NoAssociation;
         if (fileName.empty()) return se::FileNotFound;
         const std::string directory(directoryName);
         // Made absolute so that a working folder of the started program cannot change what it names.

@@ -13,8 +13,9 @@
 // A temporary file left by a writer that was killed is removed by the next write.
 //
 // Key paths separate their components with "\" (empty components are ignored, so "" is the root
-// itself). Key and value names compare without regard to ASCII case; a name keeps the case in
-// which it was first written. The empty value name is the key's default value (written @=).
+// itself). Key and value names compare without regard to letter case (vb::foldCase, the
+// system's one folding); a name keeps the case in which it was first written. The empty value
+// name is the key's default value (written @=).
 //
 // Errors are vb::Error with source "Registry":
 //   5    invalid argument (unknown root, a name holding a line break or control character,
