@@ -77,6 +77,15 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     return k.hive;
 }
 
-void noteWritten() { kept().settled = false; }
+namespace {
+std::uint64_t writes = 0;
+}
+
+void noteWritten() {
+    kept().settled = false;
+    ++writes;
+}
+
+std::uint64_t writesNoted() noexcept { return writes; }
 
 }  // namespace registry::detail

@@ -18,6 +18,7 @@
 //
 // One thread: the kept parse is process-wide and unguarded (see the README's "Threads").
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -30,7 +31,8 @@ namespace registry::detail {
 std::shared_ptr<const Hive> readHive(const std::filesystem::path& file);
 
 // Tells the readers of this process that it has just replaced a registry file: the next read
-// goes back to the file.
+// goes back to the file, and Registry::writesMade counts it.
 void noteWritten();
+std::uint64_t writesNoted() noexcept;
 
 }  // namespace registry::detail

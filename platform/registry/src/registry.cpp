@@ -198,6 +198,8 @@ void Changes::deleteKey(Root root, std::string_view key) {
 
 void Registry::apply(const Changes& changes) { applyChanges(changes); }
 
+std::uint64_t Registry::writesMade() noexcept { return detail::writesNoted(); }
+
 bool Registry::applyChanges(const Changes& changes) {
     if (changes.empty()) return false;
     return underExclusiveLock(*file_, [&](Hive& hive) {

@@ -146,6 +146,10 @@ public:
     // changed something.
     void apply(const Changes& changes);
 
+    // How many times this process has replaced a registry file: what it worked out from a
+    // registry holds, as far as this process's own changes go, while the count stays.
+    static std::uint64_t writesMade() noexcept;
+
 private:
     bool applyChanges(const Changes& changes);
 
