@@ -1,6 +1,8 @@
 #pragma once
 // Reaping the programs the shell starts: each child gets a background waiter, so no child is
-// left as a zombie and the caller never blocks on it.
+// left as a zombie and the caller never blocks on it. The waiters are the one thing that runs
+// off the user-interface thread (see the README's "Threads"): they share nothing with it but
+// the count of running programs, under its lock.
 
 #include <sys/types.h>
 
