@@ -2,9 +2,6 @@
 # registered with CTest, each test case its own CTest test. Each test sets private registry,
 # ini and contacts locations of its own (tests/support), so no test touches the user's files.
 function(tessaline_test name)
-  if(NOT TESSALINE_BUILD_TESTS)
-    return()
-  endif()
   cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)

@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     registerOwnComponents();
     app::installQtSeam(globals::ProgramFolder());
+    // Gone before the application, on every way out of main.
+    struct UiWorkHandlerRemoval {
+        ~UiWorkHandlerRemoval() { app::removeUiWorkHandler(); }
+    } uiWorkHandlerRemoval;
 
     int result = 0;
     {

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QMetaObject>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include "seam/file_dialog.hpp"
 #include "seam/message_box.hpp"
 #include "seam/single_instance.hpp"
+#include "seam/ui_work.hpp"
 #include "vb/hooks.hpp"
 
 namespace app {
@@ -167,6 +169,13 @@ void installQtSeam(const std::string& programFolder) {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
                      [] { vb::messageLoopTurned(); });
     vb::setMousePointerHook(setMousePointer);
+    // Posting an event is safe from any thread; the work then runs in the event loop.
+    seam::setUiWorkHandler([](seam::UiWork work) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+    });
 }
+
+void removeUiWorkHandler() { seam::setUiWorkHandler(nullptr); }
 
 }  // namespace app

@@ -1,8 +1,8 @@
 #pragma once
 // The program's seam as the Qt program fills it: message boxes and the open dialog as real Qt
 // dialogs, sleeping in a local event loop that keeps the pages painting, yielding through Qt's
-// event processing, the hourglass as Qt's override cursor, and the single-instance check by a
-// lock file.
+// event processing, the hourglass as Qt's override cursor, the single-instance check by a lock
+// file, and other threads' work for the user-interface thread queued on the event loop.
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -19,6 +19,9 @@ namespace app {
 
 // Installs every handler and hook; call once, after the QApplication exists.
 void installQtSeam(const std::string& programFolder);
+// Takes back the handler that queues other threads' work on the application's event loop; call
+// before the QApplication goes, so that no thread posts to it afterwards.
+void removeUiWorkHandler();
 
 // The message box's buttons and icon for a message-box style (buttons in the low 3 bits, the
 // icon in the next 3), and the seam's answer for the button pressed.

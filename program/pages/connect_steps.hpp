@@ -26,13 +26,8 @@ public:
     virtual void LoadWorkspaceObjects() = 0;
 };
 
-// The steps of this build, for the program's pages. A step whose module is not part of the
-// build fails the way the step itself fails: the check or the creation logs "... is not part of
-// this build." with its own method and message and answers false; the loading raises
-// kStepMissing. When the source check starts the ODBC driver's installer, the pages unload and
-// the program ends.
+// The program's steps, for its pages. When the source check starts the ODBC driver's installer,
+// the pages unload and the program ends.
 std::unique_ptr<ConnectSteps> makeConnectSteps(ProgramPages& pages);
-
-inline constexpr int kStepMissing = 5;
 
 }  // namespace pages

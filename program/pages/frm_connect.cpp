@@ -162,8 +162,11 @@ void FrmConnect::buildControls() {
     ChkUseFolders = new QCheckBox(QStringLiteral("Create/use Outlook folders for each MYOB card type."), picConnect);
     ChkUseFolders->setObjectName(QStringLiteral("ChkUseFolders"));
     placeControl(*ChkUseFolders, twipRect(120, 3480, 4215, 255));
-    Back0 = addImage(picConnect, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480), Artwork::Back);
-    Next0 = addImage(picConnect, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480), Artwork::Next);
+    // The two arrows stand one above the other in the free column under Browse, beside the two
+    // lists and above the folders box: clear of every text, of each other and of the panel's
+    // edge (the next page's arrow above, the previous page's below).
+    Next0 = addImage(picConnect, QStringLiteral("Next0"), twipRect(3610, 2200, 480, 480), Artwork::Next);
+    Back0 = addImage(picConnect, QStringLiteral("Back0"), twipRect(3610, 2920, 480, 480), Artwork::Back);
 
     fraNavigate = addNavigationFrame(this, twipRect(120, 3960, 7170, 735));
     wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),

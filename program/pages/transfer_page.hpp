@@ -18,12 +18,12 @@ public:
     virtual void Show() = 0;
 };
 
-// The transfer page of this build. A build without the transfer engine has a page that loads
-// and unloads, and whose Show raises kTransferPageMissing: nothing is transferred and no
-// transfer is reported as done.
+// The program's transfer page, over the transfer engine.
 std::unique_ptr<TransferPage> makeTransferPage(ProgramPages& pages);
 
+// Raised by Connect when its pages hold no transfer page to show: nothing is transferred and no
+// transfer is reported as done.
 inline constexpr int kTransferPageMissing = 5;
-inline constexpr const char* kTransferPageMissingText = "The transfer page is not part of this build.";
+inline constexpr const char* kTransferPageMissingText = "There is no transfer page to show.";
 
 }  // namespace pages

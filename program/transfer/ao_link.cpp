@@ -6,6 +6,7 @@
 #include "state/globals.hpp"
 #include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
+#include "transfer/packed_fields.hpp"
 #include "transfer/staging.hpp"
 #include "vb/hooks.hpp"
 #include "vb/strings.hpp"
@@ -18,8 +19,9 @@ std::string trimmed(const vb::Variant& value) { return vb::Trim(value.text()); }
 std::string trimmedName(const vb::Variant& value) { return vb::Trim(quotesToApostrophes(value.text())); }
 
 // Trim of the three parts joined by two blanks each: an empty middle part keeps its separators.
+// The whole region is the address's first packed field, the state; there is no country field.
 std::string packedRegion(const vb::Variant& line3, const vb::Variant& state, const vb::Variant& country) {
-    return vb::Trim(trimmed(line3) + "  " + trimmed(state) + "  " + trimmed(country));
+    return packed::pack({vb::Trim(trimmed(line3) + "  " + trimmed(state) + "  " + trimmed(country))});
 }
 
 // A status flag read as a Boolean: True or False, or a number, non-zero meaning true. A flag
@@ -64,7 +66,7 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress
     progress.step = "filling the staged card";
     globals::CurrentCard = newCard();
     com::ComPtr<_clsLyrCard>& card = globals::CurrentCard;
-    card->let_AccountBSB(vb::Variant("0000," + trimmed(k.get_Busstruct())));
+    card->let_AccountBSB(vb::Variant(packed::pack({"0000", trimmed(k.get_Busstruct())})));
     card->let_AccountName(vb::Variant(accountName(k, progress)));
     progress.step = "filling the staged card";
     card->let_IsActive(true);
@@ -73,7 +75,7 @@ void stageClient(const WorkspaceObjects& objects, _clsAOClients& k, ReadProgress
     card->let_LastName(vb::Variant(trimmedName(individual ? k.get_Surname() : k.get_Fullname())));
     card->let_FirstName(vb::Variant(trimmedName(individual ? k.get_FirstName() : k.get_Addressee())));
     card->let_MiddleName(vb::Variant(trimmed(k.get_Email())));
-    card->let_Identification(vb::Variant(trimmed(k.get_Clientcode()) + "," + trimmed(k.get_U_website())));
+    card->let_Identification(vb::Variant(packed::pack({trimmed(k.get_Clientcode()), trimmed(k.get_U_website())})));
     card->let_Salutation(vb::Variant(trimmed(k.get_Salutation())));
 
     progress.step = "filling the client's addresses and phones";

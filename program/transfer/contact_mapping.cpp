@@ -8,6 +8,7 @@
 #include "log/error_handler.hpp"
 #include "support/bas_string.hpp"
 #include "transfer/outlook_access.hpp"
+#include "transfer/packed_fields.hpp"
 #include "transfer/transfer_session.hpp"
 #include "vb/strings.hpp"
 
@@ -46,7 +47,7 @@ constexpr PhoneTarget kPhoneTargets[] = {
     {5, "OtherTelephoneNumber"},  {3, "BusinessFaxNumber"},
 };
 
-std::string field(const std::string& text, std::int16_t number) { return basstring::GetDelimitedField(text, ",", number); }
+std::string field(const std::string& text, std::size_t number) { return packed::field(text, number); }
 
 // "SmiA234": three letters of the last name, one of the first name, the contact number's last
 // three digits. The number is taken as a 32-bit integer, as the workspace numbers contacts, so
@@ -119,12 +120,16 @@ void mapPhones(const WorkspaceObjects& tags, _clsLyrCard& card, com::IDispatch& 
     }
 }
 
+// Removing the section keeps the line break before the marker (the user's text stays as it
+// was around it), so the marker goes behind a body that already ends in one without another:
+// notes that go and come back over any number of transfers leave the Body one transfer leaves.
 void mapNotes(_clsLyrCard& card, com::IDispatch& item) {
     const std::string notes = card.get_ClientNotes().text();
     const std::string body = getText(item, "Body");
     const std::int64_t at = vb::InStr(body, kNotesMarker);
     if (!notes.empty()) {
         if (at > 0) setText(item, "Body", vb::Left(body, at - 1) + kNotesMarker + kCrLf + notes);
+        else if (body.ends_with(kCrLf)) setText(item, "Body", body + kNotesMarker + kCrLf + notes);
         else setText(item, "Body", body + kCrLf + kNotesMarker + kCrLf + notes);
     } else if (at > 0) {
         setText(item, "Body", vb::Left(body, at - 1));

@@ -3,11 +3,12 @@
 // through late binding (the item is any object with the contact item's properties by name).
 // It never saves the item: saving is the export's decision.
 //
-// The packed card fields are unpacked by comma position: Identification (field 1 the card
-// type or client code, 2 the identification or web address, 3 the web address), AccountBSB
-// (field 2 the identifier letters, one category each) and an address's Country (field 1 the
-// state, 2 the country). The notes the program writes live in the item's Body behind
-// kNotesMarker; the text before the marker is the user's and is kept.
+// The packed card fields are unpacked by position (packed_fields.hpp): Identification (field 1
+// the card type or client code, 2 the identification or web address, 3 the web address),
+// AccountBSB (field 2 the identifier letters, one category each) and an address's Country
+// (field 1 the state, 2 the country). The notes the program writes live in the item's Body behind
+// kNotesMarker; the text before the marker is the user's and is kept. The marker stands on a
+// line of its own: a CR LF goes before it unless the user's text already ends in one.
 
 #include "com/unknown.hpp"
 #include "tessadeck/tessadeck.hpp"

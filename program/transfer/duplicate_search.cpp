@@ -21,14 +21,41 @@ std::string findFilter(std::string_view key, const std::string& value) {
     return filter;
 }
 
+// How plainly a match is the card's own contact; the highest wins, the first of equals.
+enum class Likeness { Key, ExactKey, Identification };
+
 }  // namespace
 
+void SavedContacts::add(const com::IDispatch& items, com::IDispatch& contact) {
+    saved_.emplace(&items, getText(contact, "EntryID"));
+}
+
+bool SavedContacts::contains(const com::IDispatch& items, const std::string& entryId) const {
+    return saved_.contains({&items, entryId});
+}
+
 com::ComPtr<com::IDispatch> FindDuplicate(com::IDispatch& items, com::IDispatch& item, bool accountantsOffice,
-                                          std::string& lastSearch) {
+                                          const SavedContacts& saved, std::string& lastSearch) {
+    const std::string identification = getText(item, "User1");
     const auto search = [&](const char* key, const char* property) -> com::ComPtr<com::IDispatch> {
         lastSearch = getText(item, property);
         if (lastSearch.empty()) return {};
-        return objectOrNothing(com::call(&items, "Find", {vb::Variant(findFilter(key, lastSearch))}));
+        com::ComPtr<com::IDispatch> best;
+        Likeness bestLikeness = Likeness::Key;
+        auto match = objectOrNothing(com::call(&items, "Find", {vb::Variant(findFilter(key, lastSearch))}));
+        for (; match; match = objectOrNothing(com::call(&items, "FindNext"))) {
+            if (saved.contains(items, getText(*match, "EntryID"))) continue;
+            const Likeness likeness = !identification.empty() && getText(*match, "User1") == identification
+                                          ? Likeness::Identification
+                                      : getText(*match, property) == lastSearch ? Likeness::ExactKey
+                                                                                : Likeness::Key;
+            if (!best || likeness > bestLikeness) {
+                best = match;
+                bestLikeness = likeness;
+            }
+            if (bestLikeness == Likeness::Identification) break;
+        }
+        return best;
     };
     if (accountantsOffice) return search("[User2] = ", "User2");
     if (auto found = search("[User3] = ", "User3")) return found;

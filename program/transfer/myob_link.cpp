@@ -8,6 +8,7 @@
 #include "state/globals.hpp"
 #include "transfer/long_arithmetic.hpp"
 #include "transfer/outlook_access.hpp"
+#include "transfer/packed_fields.hpp"
 #include "transfer/staging.hpp"
 #include "vb/hooks.hpp"
 #include "vb/strings.hpp"
@@ -50,10 +51,11 @@ private:
 };
 
 // The state packed in front of a foreign country: the state alone for an Australian or
-// missing country, else "state, country".
+// missing country, else the state and the country. The blank after the separator belongs to
+// the country field, which the mapping writes as it stands.
 std::string stateAndCountry(const std::string& state, const std::string& country) {
-    if (country.empty() || vb::UCase(vb::Left(country, 2)) == "AU") return state;
-    return state + ", " + country;
+    if (country.empty() || vb::UCase(vb::Left(country, 2)) == "AU") return packed::pack({state});
+    return packed::pack({state, " " + country});
 }
 
 std::string kindOf(const std::string& cardType) {
@@ -63,15 +65,17 @@ std::string kindOf(const std::string& cardType) {
     return "Other";
 }
 
-// One Cards row as a staged card, built in globals::CurrentCard, with its address row `a`
-// (null when the card has none).
+}  // namespace
+
 void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a,
                    ReadProgress& progress) {
     progress.step = "filling the staged card";
     globals::CurrentCard = newCard();
     com::ComPtr<_clsLyrCard>& card = globals::CurrentCard;
-    card->let_Identification(vb::Variant(c.get_CardTypeID().text() + "," + c.get_CardIdentification().text()));
-    card->let_AccountBSB(vb::Variant(c.get_ChangeControl().text() + "," + c.get_IdentifierID().text()));
+    const std::string cardType = c.get_CardTypeID().text();
+    const std::string identification = c.get_CardIdentification().text();
+    card->let_Identification(vb::Variant(packed::pack({cardType, identification})));
+    card->let_AccountBSB(vb::Variant(packed::pack({c.get_ChangeControl().text(), c.get_IdentifierID().text()})));
     for (const vb::Variant& custom : {c.get_CustomField1(), c.get_CustomField2(), c.get_CustomField3()}) {
         if (custom.text().empty()) continue;
         card->let_AccountName(vb::Variant(card->get_AccountName().text() + custom.text() + ", "));
@@ -127,7 +131,7 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
         card->let_PrefPhone(firstPhoneTag);
         card->let_DispPhone(firstPhoneTag);
         card->let_MiddleName(vb::Variant(a->get_Email().text()));
-        card->let_Identification(vb::Variant(card->get_Identification().text() + "," + a->get_WWW().text()));
+        card->let_Identification(vb::Variant(packed::pack({cardType, identification, a->get_WWW().text()})));
         card->let_Salutation(vb::Variant(a->get_Salutation().text()));
     } else {
         address->let_Street(vb::Variant("N/A"));
@@ -141,8 +145,10 @@ void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::Com
         phones->Add(phone);
     }
 
-    stageCard(objects, kindOf(c.get_CardTypeID().text()), card, addresses, phones, progress);
+    stageCard(objects, kindOf(cardType), card, addresses, phones, progress);
 }
+
+namespace {
 
 // The read up to its exit: the result, False after a cancel or a failure (reported here).
 bool readAndStage(TransferSession& session) {

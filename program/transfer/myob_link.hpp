@@ -14,6 +14,7 @@
 // kind object in CurrentTenant, CurrentOwner, CurrentTrades or CurrentOther (nothing again after
 // its Add). At the exit, whatever the result, the four source variables are nothing again.
 
+#include "transfer/staging.hpp"
 #include "transfer/transfer_session.hpp"
 
 namespace transfer {
@@ -25,5 +26,12 @@ inline constexpr const char* kMyobReadFailure = "Unable to Complete Read from MY
 // caption and a log line naming the card number; the error report's custom message goes on to
 // say which card and which step stopped the read). Row numbers and the row count are 32-bit.
 bool MYOBLink(TransferSession& session);
+
+// One Cards row `c` as a staged card, built in globals::CurrentCard, with its address row `a`
+// (null when the card has none), handed to the kind collection of its card type: what the read
+// phase does for each row. Raises what the record library and the workspace raise; `progress`
+// says how far it came.
+void stageMyobCard(const WorkspaceObjects& objects, _clsCards& c, const com::ComPtr<_clsAddress>& a,
+                   ReadProgress& progress);
 
 }  // namespace transfer

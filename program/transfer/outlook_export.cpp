@@ -42,27 +42,62 @@ Letter letterOf(const std::string& clientType) {
     return P;
 }
 
-// The contacts folder's sub-folder `name`, created when missing and `create` holds; null when
-// it is neither found nor created. Errors of the lookup and the creation are ignored.
-Dispatch openSubFolder(com::IDispatch& contacts, const std::string& name, bool create) {
+// What Folders(name) raises for a folder that does not exist: the ordinary case before the
+// folder is created, so it is neither remembered nor logged.
+constexpr std::int32_t kObjectNotFound = -2147221233;  // 0x8004010F
+
+// One card type's target after the folder step: the items to save into, or none, with the
+// error that left it so when the store raised one.
+struct FolderTarget {
+    Dispatch items;
+    std::optional<vb::Error> cause;
+};
+
+// Errors of the folder step are ignored statement by statement, as ever; each one other than a
+// plain "not found" is logged with the folder it concerns and kept as the target's cause.
+void skipPast(FolderTarget& target, const std::string& folder, const std::string& contactsName, const char* step) {
+    const vb::Error e = vb::currentError();
+    merrorhandler::WriteLog("Could not " + std::string(step) + " the folder \"" + folder + "\" in " + contactsName +
+                            ", skipped: " + e.description() + " (Error No: " + std::to_string(e.number()) + ")");
+    if (!target.cause) target.cause = e;
+}
+
+// The items of the contacts folder's sub-folder `name`, which is created when missing and
+// `create` holds; no items when it is neither found nor created. A failed look-up counts as
+// missing; a look-up or creation that failed for another reason than a missing folder is the
+// cause the target remembers (the look-up's first, being the root of a creation's failure).
+FolderTarget openSubFolder(com::IDispatch& contacts, const std::string& contactsName, const std::string& name,
+                           bool create) {
+    FolderTarget target;
     Dispatch folders;
     try {
         folders = objectOrNothing(com::get(&contacts, "Folders"));
     } catch (...) {
-        return {};
+        skipPast(target, name, contactsName, "look up");
+        return target;
     }
     Dispatch folder;
     try {
         folder = objectOrNothing(com::getDefault(folders.get(), {vb::Variant(name)}));
+    } catch (const vb::Error& e) {
+        if (e.number() != kObjectNotFound) skipPast(target, name, contactsName, "open");
     } catch (...) {
+        skipPast(target, name, contactsName, "open");
     }
     if (!folder && create) {
         try {
             folder = objectOrNothing(com::call(folders.get(), "Add", {vb::Variant(name), vb::Variant(outlook::olFolderContacts)}));
         } catch (...) {
+            skipPast(target, name, contactsName, "create");
         }
     }
-    return folder;
+    if (!folder) return target;
+    try {
+        target.items = objectOrNothing(com::get(folder.get(), "Items"));
+    } catch (...) {
+        skipPast(target, name, contactsName, "open the items of");
+    }
+    return target;
 }
 
 Dispatch itemsOf(com::IDispatch& folder) {
@@ -109,16 +144,16 @@ bool Export2Outlook(TransferSession& session) {
         display.SetCaption("Opening Folder : " + folderName);
         merrorhandler::WriteLog("Opening Folder : " + folderName);
 
-        std::array<Dispatch, 4> targets;
+        std::array<FolderTarget, 4> targets;
         if (vb::Variant(globals::UseOutlookFolders).toDouble() != 1) {
             // Like every statement of the folder step, a failed read leaves the targets unset.
-            targets.fill(itemsOf(*contacts));
+            targets.fill(FolderTarget{itemsOf(*contacts), std::nullopt});
         } else {
             for (size_t i = 0; i < kTargets.size(); ++i) {
                 std::string name = kTargets[i].folder;
                 if (i == C && globals::IsAOWorkspace) name = kClientsFolder;
                 const bool create = wanted[i] && (kTargets[i].createdInAoMode || !globals::IsAOWorkspace);
-                if (const Dispatch folder = openSubFolder(*contacts, name, create)) targets[i] = itemsOf(*folder);
+                targets[i] = openSubFolder(*contacts, folderName, name, create);
             }
         }
         if (yieldAndCancelled(session)) return false;
@@ -130,6 +165,7 @@ bool Export2Outlook(TransferSession& session) {
         const std::int32_t total = toLong(session.objects.CardDeck->get_Count());
         globals::CardsTotal = total;
 
+        SavedContacts saved;
         // globals::CurrentCard is the loop variable: it holds each card in turn, the card in
         // progress after a stop, and nothing once the walk has ended.
         for (const vb::Variant& entry : com::enumerate(asDispatch(session.objects.CardDeck))) {
@@ -140,31 +176,39 @@ bool Export2Outlook(TransferSession& session) {
 
             const Letter letter = letterOf(card->get_ClientType().text());
             if (wanted[letter]) {
-                com::IDispatch* target = targets[letter].get();
+                // A target the folder step left unset fails the card with the store's own
+                // error, when it raised one, rather than with "Object variable not set".
+                if (!targets[letter].items && targets[letter].cause) throw *targets[letter].cause;
+                com::IDispatch* target = targets[letter].items.get();
                 const Dispatch item = objectOrNothing(com::call(target, "Add", {vb::Variant(outlook::olContactItem)}));
                 if (!item) vb::raise(vb::err::ObjectNotSet);
                 objMapOutlookContact(session.objects, *card, *item);
 
-                const Dispatch duplicate = FindDuplicate(*target, *item, globals::IsAOWorkspace, lastSearch);
+                const Dispatch duplicate = FindDuplicate(*target, *item, globals::IsAOWorkspace, saved, lastSearch);
+                // Every contact saved is this card's own from now on (duplicate_search.hpp).
+                const auto save = [&](const Dispatch& contact) {
+                    com::call(contact.get(), "Save");
+                    saved.add(*target, *contact);
+                };
 
                 const bool active = card->get_IsActive();
                 if (!duplicate) {
                     if (!card->get_IsIndividual()) setText(*item, "FileAs", getText(*item, "CompanyName"));
                     if (active) {
-                        com::call(item.get(), "Save");
+                        save(item);
                         ++globals::CardsTransferred;
                     }
                 } else if (replace) {
                     objMapOutlookContact(session.objects, *card, *duplicate);
                     ++globals::ContactsUpdated;
                     if (active) {
-                        com::call(duplicate.get(), "Save");
+                        save(duplicate);
                         ++globals::CardsTransferred;
                     } else {
                         ++globals::CardsRejected;
                     }
                 } else if (!reject && active) {
-                    com::call(item.get(), "Save");
+                    save(item);
                     ++globals::CardsTransferred;
                 } else {
                     ++globals::CardsRejected;

@@ -62,7 +62,8 @@ static_assert(kReadOrder.size() == 95);
 
 }  // namespace
 
-// Rows are held under their client code, the first row of each code winning; Refresh yields
+// Every row is held, the first row of each client code under that code and a row whose code is
+// empty or repeats (letter case aside) without a key, so no client is lost; Refresh yields
 // once per row. RefreshFilter, SortOrder, Count and Item trap with the collection's labels;
 // Refresh traps itself (it builds the filter first), Add lets errors pass. Release closes the
 // connection before it lets go of the held records.

@@ -89,11 +89,10 @@ void CollectionState::hold(const NewRecord& record) {
     }
     const std::string key = keyOf(record.state->current(decl_->collectionKey));
     if (decl_->rowFailure == RowFailure::SkipColumnKeepFirstKey) {
-        try {
-            held_.AddKeyed(vb::Variant(record.object.get()), key);
-        } catch (const vb::Error& e) {
-            if (e.number() != vb::err::KeyAlreadyHeld) throw;
-        }
+        // Dropping the row would lose it without a word; held without a key, it still reaches
+        // whoever walks the collection, and the key still finds the first row of its code.
+        if (key.empty() || held_.Contains(key)) held_.Add(vb::Variant(record.object.get()));
+        else held_.AddKeyed(vb::Variant(record.object.get()), key);
         return;
     }
     if (decl_->rowFailure == RowFailure::SkipStep) {

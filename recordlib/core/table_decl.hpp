@@ -104,8 +104,9 @@ enum class RowFailure : uint8_t {
     EndRefresh,  // the row's record stops loading and the error ends Refresh
     SkipStep,    // the failing step is given up (the record stops loading) and the row goes on;
                  // a record whose key is refused is not held
-    SkipColumnKeepFirstKey,  // as SkipColumn, but a record whose key is already held (457) is
-                             // not held: the first row of each key stays
+    SkipColumnKeepFirstKey,  // as SkipColumn, and every row is held: the first row of each key
+                             // under that key, a row whose key is empty or already held (letter
+                             // case aside) without one
 };
 
 // A text Update writes for a column whose value is empty (see TableDecl::updateGate).

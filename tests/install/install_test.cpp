@@ -1,11 +1,11 @@
-// The installed program. This build is installed (cmake --install) into a temporary prefix;
-// the layout holds the program, its components and libraries, the ODBC driver set-up, the
-// desktop entry, the icon and the help document. Then the installed program is started from
-// there as a user would start it: a fresh home folder, no TESSALINE_* settings, its own folder
-// not writable (it runs as another user when the test runs as root, else its folder is made
-// read-only), and the stand-in ODBC drivers set up with the installed script. A preloaded
-// driver (program_driver.cpp) types the company file's path, presses Connect, and on the
-// summary page presses Help and Close.
+// The installed program, set up as the README's "Installing" says. This build is installed
+// (cmake --install) into a temporary prefix; the layout holds the program, its components and
+// libraries, the ODBC driver set-up, the desktop entry, the icon and the help document. Then a
+// user follows the README's steps with the installed files: a fresh home folder, no TESSALINE_*
+// settings, the program's own folder not writable (everything runs as another user when the
+// test runs as root, else the folder is made read-only). A preloaded driver
+// (program_driver.cpp) types the company file's path, presses Connect, and on the summary page
+// presses Help and Close.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "test_env.hpp"
 
@@ -112,75 +113,88 @@ TEST_F(InstalledProgram, HasTheUsualLayout) {
     EXPECT_NE(fileText(share() / "tessaline/launch.html").find("<title>Tessaline Help</title>"), std::string::npos);
 }
 
-// A user's first start of the installed program, with nothing set up but the ODBC drivers.
+// A user's first start of the installed program, following the README's steps and only those:
+// the drivers and the user's settings set up with the installed script (drivers kept out of
+// /etc: a folder of the test's own that ODBCSYSINI names), a company file made with the
+// generator built with the program, the program started, a transfer, and the set-up undone.
 TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     const fs::path run = scratch();
     const fs::path home = run / "home";
     const fs::path report = home / "drive-report.txt";
     const fs::path opened = home / "opened.txt";
     const fs::path companyFile = home / "Harbour Test.dat";
+    const fs::path odbc = run / "odbc";
+    const fs::path dataSources = home / ".odbc.ini";
     fs::create_directories(home);
+    fs::create_directories(odbc);
 
     // The desktop's viewer, standing in: notes what it was asked to open.
     const fs::path viewer = run / "desktop/xdg-open";
     writeFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
     fs::permissions(viewer, fs::perms(0755));
-
-    // The stand-in ODBC drivers, set up with the installed script and set-up library; the MYOB
-    // driver's settings file in the user's Windows folder names its schema folder.
-    const fs::path odbc = run / "odbc";
-    fs::create_directories(odbc);
-    const testenv::CommandResult drivers = testenv::run({(share() / "tessaline/install-odbc-drivers").string(),
-                                                         "--setup", (components() / "libtlodbcsetup.so").string(),
-                                                         odbc.string()});
-    ASSERT_EQ(drivers.exitCode, 0) << drivers.output;
-    fs::create_directories(home / "schema");
-    writeFile(home / ".config/tessaline/windows/openrda.ini",
-              "[Common]\nSchemaPath=" + (home / "schema").string() + "\n");
-
-    constexpr int kCards = 40;
-    const testenv::CommandResult made =
-        testenv::run({testenv::binary("companyfile").string(), "myob", companyFile.string(), "--cards",
-                      std::to_string(kCards), "--seed", "11", "--company", "Harbour Test"});
-    ASSERT_EQ(made.exitCode, 0) << made.output;
     fs::copy_file(testenv::binary("libprogram_driver.so"), run / "driver.so");
 
-    std::vector<std::string> argv{"timeout", "300", "env", "-i"};
-    const auto pass = [&](const char* name) {
-        if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
-    };
-    argv.push_back("HOME=" + home.string());
-    argv.push_back("PATH=" + viewer.parent_path().string() + ":/usr/bin:/bin");
-    argv.push_back("QT_QPA_PLATFORM=offscreen");
-    argv.push_back("TZ=UTC");
-    argv.push_back("ODBCSYSINI=" + odbc.string());
-    // unixODBC finds the user's own data sources through the password file's home folder,
-    // which the other user of a root run does not have.
-    argv.push_back("ODBCINI=" + (home / ".odbc.ini").string());
-    argv.push_back("LD_PRELOAD=" + (run / "driver.so").string());
-    argv.push_back("TESSALINE_DRIVE_COMPANYFILE=" + companyFile.string());
-    argv.push_back("TESSALINE_DRIVE_REPORT=" + report.string());
-    // A sanitised build checks that its runtime comes first; the preloaded driver comes first.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    argv.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
-    pass("UBSAN_OPTIONS");
-
-    // The program's folder must not be writable for the user who runs it, as installed.
-    if (::geteuid() == 0) {
+    // Everything runs as the user, in a fresh environment: as another user when the test runs
+    // as root (whose files the user then owns), the program's folder not writable either way.
+    const bool root = ::geteuid() == 0;
+    if (root) {
         const passwd* nobody = ::getpwnam("nobody");
         ASSERT_NE(nobody, nullptr);
         for (const auto& entry : fs::recursive_directory_iterator(run))
             ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
         ASSERT_EQ(::chown(run.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-        for (const std::string& arg : {std::string("setpriv"), "--reuid=" + std::to_string(nobody->pw_uid),
-                                       "--regid=" + std::to_string(nobody->pw_gid), std::string("--clear-groups")})
-            argv.push_back(arg);
     } else {
         fs::permissions(bin(), fs::perms(0555));
     }
-    argv.push_back((bin() / "Tessaline").string());
-    const testenv::CommandResult program = testenv::run(argv);
-    if (::geteuid() != 0) fs::permissions(bin(), fs::perms(0755));
+    const auto asUser = [&](const std::vector<std::string>& command, const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> argv{"timeout", "300", "env", "-i", "HOME=" + home.string(),
+                                      "PATH=" + viewer.parent_path().string() + ":/usr/bin:/bin", "TZ=UTC",
+                                      "ODBCSYSINI=" + odbc.string(),
+                                      // unixODBC finds the user's data sources through the password
+                                      // file's home folder, which the other user of a root run lacks.
+                                      "ODBCINI=" + dataSources.string()};
+        argv.insert(argv.end(), environment.begin(), environment.end());
+        if (root) {
+            const passwd* nobody = ::getpwnam("nobody");
+            for (const std::string& arg :
+                 {std::string("setpriv"), "--reuid=" + std::to_string(nobody->pw_uid),
+                  "--regid=" + std::to_string(nobody->pw_gid), std::string("--clear-groups")})
+                argv.push_back(arg);
+        }
+        argv.insert(argv.end(), command.begin(), command.end());
+        return testenv::run(argv);
+    };
+    const std::string setUp = (share() / "tessaline/install-odbc-drivers").string();
+    const fs::path windows = home / ".config/tessaline/windows";
+
+    // Step 2: the drivers and the user's own settings.
+    const testenv::CommandResult drivers =
+        asUser({setUp, "--setup", (components() / "libtlodbcsetup.so").string(), "--user", odbc.string()});
+    ASSERT_EQ(drivers.exitCode, 0) << drivers.output;
+    EXPECT_NE(fileText(odbc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
+    EXPECT_NE(fileText(windows / "openrda.ini").find("\n[Common]\nSchemaPath=" +
+                                                     (home / ".config/tessaline/schema").string() + "\n"),
+              std::string::npos);
+
+    // Step 3: a company file from the generator built with the program.
+    constexpr int kCards = 40;
+    const testenv::CommandResult made =
+        asUser({testenv::binary("companyfile").string(), "myob", companyFile.string(), "--cards",
+                std::to_string(kCards), "--company", "Harbour Test"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+
+    // Step 4: the program, driven as a user would by the preloaded driver.
+    std::vector<std::string> programEnvironment{
+        "QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + (run / "driver.so").string(),
+        "TESSALINE_DRIVE_COMPANYFILE=" + companyFile.string(), "TESSALINE_DRIVE_REPORT=" + report.string()};
+    // A sanitised build checks that its runtime comes first; the preloaded driver comes first.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    programEnvironment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                                 "verify_asan_link_order=0");
+    if (const char* ubsan = std::getenv("UBSAN_OPTIONS"))
+        programEnvironment.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+    const testenv::CommandResult program = asUser({(bin() / "Tessaline").string()}, programEnvironment);
+    if (!root) fs::permissions(bin(), fs::perms(0755));
     ASSERT_EQ(program.exitCode, 0) << program.output;
 
     const auto driven = notes(report);
@@ -227,6 +241,17 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     for (int waited = 0; waited < 100 && !fs::exists(opened); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(fileText(opened), (share() / "tessaline/launch.html").string() + "\n");
+
+    // Step 5: the undo takes back the drivers, the settings, the schema folder and the data
+    // source that Connect wrote, and leaves the user's data.
+    EXPECT_NE(fileText(dataSources).find("[MYOB]"), std::string::npos);
+    const testenv::CommandResult undone = asUser({setUp, "--remove", "--user", odbc.string()});
+    ASSERT_EQ(undone.exitCode, 0) << undone.output;
+    EXPECT_EQ(fileText(odbc / "odbcinst.ini").find("MYOB ODBC"), std::string::npos);
+    EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
+    EXPECT_FALSE(fs::exists(home / ".config/tessaline/schema")) << undone.output;
+    EXPECT_EQ(fileText(dataSources).find("[MYOB]"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
 }
 
 }  // namespace

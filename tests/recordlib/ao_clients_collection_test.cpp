@@ -54,7 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClientsCollection, FillsEachRecordAndHoldsItUnderItsClientCode) {
     script().results[kAllClients] = clientTable({
         {{"clientcode", "B2"}, {"surname", vb::Null}, {"startdate", vb::Null}, {"current", "abc"}},
-        {{"clientcode", "b2"}, {"surname", "Second"}},  // the same code in other letters: dropped
         {{"clientcode", "I3"}, {"surname", "O'Neill"}, {"balmonth", 40000}, {"u_website", "www"}},
     });
     auto clients = create<clsAOClientsColl>();
@@ -63,7 +62,7 @@ TEST_F(ClientsCollection, FillsEachRecordAndHoldsItUnderItsClientCode) {
     clients->Refresh();
 
     ASSERT_EQ(clients->get_Count(), 2);
-    EXPECT_EQ(countsAtYield, (std::vector<int32_t>{1, 1, 2})) << "one yield per row, after the row is held";
+    EXPECT_EQ(countsAtYield, (std::vector<int32_t>{1, 2})) << "one yield per row, after the row is held";
     auto first = clients->get_Item(1);
     EXPECT_EQ(first->get_Clientcode(), vb::Variant("B2"));
     EXPECT_EQ(first->get_Surname(), vb::Variant(""));       // Null text read as ""
@@ -84,6 +83,32 @@ TEST_F(ClientsCollection, FillsEachRecordAndHoldsItUnderItsClientCode) {
     second->let_Surname("O'Neil");
     second->Update();
     EXPECT_EQ(sent().back(), "UPDATE clients SET surname = 'O''Neil'  WHERE 1 = 1 AND clientid = 'clientid-text' ");
+}
+
+// No row is dropped: a code that repeats, also in other letters, or is empty is held without a
+// key, in its place; the first row of each code keeps the key, which refuses another Add.
+TEST_F(ClientsCollection, HoldsEveryRowTheFirstOfEachCodeUnderItsKey) {
+    script().results[kAllClients] = clientTable({
+        {{"clientcode", "B2"}, {"surname", "First"}},
+        {{"clientcode", "b2"}, {"surname", "Other letters"}},
+        {{"clientcode", ""}, {"surname", "No code"}},
+        {{"clientcode", "B2"}, {"surname", "Same code"}},
+        {{"clientcode", vb::Null}, {"surname", "Null code"}},
+        {{"clientcode", "I3"}, {"surname", "Last"}},
+    });
+    auto clients = create<clsAOClientsColl>();
+    clients->Refresh();
+    std::vector<std::string> surnames;
+    for (const vb::Variant& v : com::enumerate(clients.get())) surnames.push_back(com::get(v.object(), "Surname").text());
+    EXPECT_EQ(surnames, (std::vector<std::string>{"First", "Other letters", "No code", "Same code", "Null code", "Last"}));
+
+    for (const char* held : {"b2", "B2", "i3"}) {
+        vb::Variant key(held);
+        expectVbError(457, [&] { clients->Add(key); }, "Tessadeck");
+    }
+    vb::Variant empty("");
+    clients->Add(empty);
+    EXPECT_EQ(clients->get_Count(), 7);
 }
 
 TEST_F(ClientsCollection, AColumnMissingFromTheResultLeavesItsPropertyEmpty) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "ao_clients_fixture.hpp"
 #include "case_names.hpp"
 #include "com/create.hpp"
@@ -109,6 +113,53 @@ TEST(ClientRecord, LoadedValuesFollowLetsWhileLoadingOnly) {
     EXPECT_EQ(state.current(Col::Current), vb::Variant(1));
     EXPECT_EQ(state.loaded(Col::Current), vb::Variant(1));
     EXPECT_TRUE(state.loaded(Col::Balmonth).isEmpty());
+}
+
+// A record keeps a loaded value apart from the current one only where the two differ (a bit for
+// an Empty one below column 64, a side list otherwise), which saves instructions and memory on
+// every staged card. The plain form it stands for, two values per property, is its oracle here:
+// any sequence of lets, refused ones included, with loading switched on and off, must leave the
+// same current and loaded values in both. The client record has columns on both sides of 64.
+TEST(ClientRecord, LoadedValuesMatchAPlainSecondCopyOfEveryProperty) {
+    auto record = com::make<tessadeck::ao::ClientsRecord>();
+    auto& state = record->state();
+    const int columns = static_cast<int>(state.decl().columns.size());
+    ASSERT_GT(columns, 64);
+    const std::vector<vb::Variant> pool{vb::Variant(), vb::Null, vb::Variant(7), vb::Variant(-3),
+                                        vb::Variant("0042"), vb::Variant("O'Hara"), vb::Variant(""),
+                                        vb::Variant(std::string(40, 'x'))};
+    std::vector<vb::Variant> current(static_cast<size_t>(columns)), loaded(static_cast<size_t>(columns));
+    // The same type and content (the runtime's = takes Empty and "" as equal).
+    const auto same = [](const vb::Variant& a, const vb::Variant& b) {
+        return a.type() == b.type() && (a.isEmpty() || a.isNull() || a == b);
+    };
+    const auto expectSame = [&](int column, int step) {
+        const size_t at = static_cast<size_t>(column);
+        EXPECT_TRUE(same(state.current(column), current[at])) << "column " << column << ", step " << step;
+        EXPECT_TRUE(same(state.loaded(column), loaded[at])) << "column " << column << ", step " << step;
+    };
+
+    std::mt19937 random(20261215);
+    for (int step = 0; step < 4000; ++step) {
+        if (random() % 16 == 0) state.loading = !state.loading;
+        // Mostly a few columns, as a row is loaded and then edited, with every column now and then.
+        const int column = random() % 4 ? static_cast<int>(random() % 6) * 13 % columns
+                                        : static_cast<int>(random() % static_cast<unsigned>(columns));
+        const vb::Variant& value = pool[random() % pool.size()];
+        try {
+            state.let(column, value);
+        } catch (const vb::Error&) {
+            expectSame(column, step);  // refused: neither value changed
+            continue;
+        }
+        // What the setter stored (Null may have become the empty text) is the new current value.
+        current[static_cast<size_t>(column)] = state.current(column);
+        if (state.loading) loaded[static_cast<size_t>(column)] = current[static_cast<size_t>(column)];
+        expectSame(column, step);
+        if (step % 200 == 0)
+            for (int c = 0; c < columns; ++c) expectSame(c, step);
+    }
+    for (int c = 0; c < columns; ++c) expectSame(c, -1);
 }
 
 // The declaration: 77 text, 23 numeric, 4 integer and 4 unchecked columns, each labelled

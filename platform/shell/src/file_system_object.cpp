@@ -141,16 +141,26 @@ TextStream FileSystemObject::OpenTextFile(std::string_view pathText, IOMode mode
     if (mode != IOMode::ForAppending)
         vb::RaiseError(vb::err::InvalidCall, kFileSystemObjectSource, "Invalid procedure call or argument: I/O mode");
     const std::string path(pathText);
+    // A link in the file's place is refused, not followed (O_NOFOLLOW closes the gap between
+    // this look and the open): it could send the lines into, or create, any file the user can
+    // write.
+    const auto refuseLink = [&] {
+        vb::RaiseError(fileErr::PathFileAccess, kFileSystemObjectSource,
+                       std::string(describe(fileErr::PathFileAccess)) + ": " + path +
+                           " is a symbolic link, which is not followed");
+    };
     struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) refuseLink();
         if (S_ISDIR(st.st_mode) || isReadOnly(st)) raiseFor(fileErr::PermissionDenied, path);
     } else if (errno != ENOENT || !create) {
         raiseFor(openFailure(path, errno), path);
     }
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ELOOP) refuseLink();
     if (fd < 0) raiseFor(openFailure(path, errno), path);
     return TextStream(fd, path);
 }

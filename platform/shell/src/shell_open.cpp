@@ -4,6 +4,7 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,7 +68,8 @@ bool isExecutableFile(const struct stat& st, const std::string& file) {
 
 // Starts argv[0] (searched on PATH when `searchPath`) in its own session with default signal
 // handling, so it outlives the caller and does not inherit ignored signals. 0 or an errno.
-int spawn(const std::vector<std::string>& argv, const std::string& directory, bool searchPath) {
+int spawn(const std::vector<std::string>& argv, const std::string& directory, bool searchPath,
+          std::function<void(int)> onEnd = {}) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -89,20 +91,43 @@ int spawn(const std::vector<std::string>& argv, const std::string& directory, bo
                               : posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc == 0) detail::reapInBackground(pid);
+    if (rc == 0) detail::reapInBackground(pid, std::move(onEnd));
     return rc;
 }
 
-std::int32_t openWithDesktop(const std::string& file, const std::string& directory) {
-    const int rc = spawn({"xdg-open", file}, directory, true);
+std::int32_t openWithDesktop(const std::string& file, const std::string& directory,
+                             const OpenerFailureHandler& onOpenerFailure) {
+    std::function<void(int)> onEnd;
+    if (onOpenerFailure)
+        onEnd = [onOpenerFailure](int waitStatus) {
+            if (const std::optional<std::int32_t> code = openerFailure(waitStatus)) onOpenerFailure(*code);
+        };
+    const int rc = spawn({"xdg-open", file}, directory, true, std::move(onEnd));
     if (rc == ENOENT || rc == EACCES) return se::NoAssociation;
     return rc == 0 ? se::Started : spawnFailure(rc);
 }
 
 }  // namespace
 
+std::optional<std::int32_t> openerFailure(int waitStatus) {
+    if (!WIFEXITED(waitStatus)) return se::OutOfResources;
+    switch (WEXITSTATUS(waitStatus)) {
+        case 0: return std::nullopt;
+        case 2: return se::FileNotFound;
+        case 3: return se::NoAssociation;
+        case 4: return se::AssociationIncomplete;
+        default: return se::OutOfResources;
+    }
+}
+
 std::int32_t ShellExecute(std::string_view operation, std::string_view fileName, std::string_view parameters,
-                          std::string_view directoryName, int /*showCommand*/) {
+                          std::string_view directoryName, int showCommand) {
+    return ShellExecute(operation, fileName, parameters, directoryName, showCommand, OpenerFailureHandler());
+}
+
+std::int32_t ShellExecute(std::string_view operation, std::string_view fileName, std::string_view parameters,
+                          std::string_view directoryName, int /*showCommand*/,
+                          OpenerFailureHandler onOpenerFailure) {
     try {
         if (!operation.empty() && !vb::equalsIgnoringCase(operation, "open")) return se::NoAssociation;
         if (fileName.empty()) return se::FileNotFound;
@@ -117,7 +142,7 @@ std::int32_t ShellExecute(std::string_view operation, std::string_view fileName,
         struct stat st{};
         if (::stat(file.c_str(), &st) != 0) {
             const int error = errno;
-            if (error == ENOENT && isAddress(file)) return openWithDesktop(file, directory);
+            if (error == ENOENT && isAddress(file)) return openWithDesktop(file, directory, onOpenerFailure);
             return lookupFailure(file, error);
         }
         file = std::filesystem::absolute(file).string();
@@ -128,7 +153,7 @@ std::int32_t ShellExecute(std::string_view operation, std::string_view fileName,
             return rc == 0 ? se::Started : spawnFailure(rc);
         }
         if (::access(file.c_str(), R_OK) != 0) return se::AccessDenied;
-        return openWithDesktop(file, directory);
+        return openWithDesktop(file, directory, onOpenerFailure);
     } catch (const std::bad_alloc&) {
         return se::OutOfMemory;
     } catch (...) {

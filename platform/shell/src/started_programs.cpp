@@ -25,9 +25,16 @@ StartedPrograms& started() {
     return *programs;
 }
 
-void reap(pid_t pid) {
+void reap(pid_t pid, const std::function<void(int)>& onEnd) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (onEnd) {
+        try {
+            onEnd(status);
+        } catch (...) {
+            // A listener's failure must not end the waiter with the program still counted.
+        }
     }
     StartedPrograms& programs = started();
     std::lock_guard lock(programs.mutex);
@@ -37,17 +44,17 @@ void reap(pid_t pid) {
 
 }  // namespace
 
-void detail::reapInBackground(pid_t pid) {
+void detail::reapInBackground(pid_t pid, std::function<void(int waitStatus)> onEnd) {
     StartedPrograms& programs = started();
     {
         std::lock_guard lock(programs.mutex);
         ++programs.running;
     }
     try {
-        std::thread(reap, pid).detach();
+        std::thread(reap, pid, onEnd).detach();
     } catch (...) {
         // No thread to spare: wait here rather than leave a zombie behind.
-        reap(pid);
+        reap(pid, onEnd);
     }
 }
 

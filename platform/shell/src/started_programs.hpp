@@ -6,9 +6,12 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 namespace shell::detail {
 
-// Hands `pid` (a child of this process) to a background waiter.
-void reapInBackground(pid_t pid);
+// Hands `pid` (a child of this process) to a background waiter, which passes its wait status to
+// `onEnd` (when given) on the waiter's thread, before waitForStartedPrograms counts it ended.
+void reapInBackground(pid_t pid, std::function<void(int waitStatus)> onEnd = {});
 
 }  // namespace shell::detail

@@ -6,7 +6,8 @@
 //
 // The company file path goes into a list as it is given (the MYOB list trims its blanks); the
 // drivers' setup library refuses a path that would add or repeat an attribute (";", control
-// characters, NUL, surrounding blanks), so no path can smuggle in another entry.
+// characters, surrounding blanks), so no path can smuggle in another entry. A NUL would end the
+// path's entry, or the list: the checks never pass such a path, since it names no file.
 
 #include <string>
 #include <string_view>

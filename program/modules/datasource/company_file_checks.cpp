@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "com/create.hpp"
@@ -77,6 +78,60 @@ R reportingErrors(const char* method, const char* message, R failure, F&& body) 
 // A name holding a NUL names no file, whatever precedes the NUL.
 bool fileExists(const shell::FileSystemObject& fso, std::string_view path) {
     return path.find('\0') == std::string_view::npos && fso.FileExists(path);
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// Logs why the installer did not create the data source with `driver`: the driver's set-up that
+// is missing, by the file looked for, or else the installer's own words. The installer's words
+// are taken first, since any further installer call clears them.
+void logRefusedDataSource(const std::string& driver) {
+    const OdbcInstaller& installer = odbcInstaller();
+    const std::string words = installer.lastError();
+    const DriverSetup setup = installer.driverSetup(driver);
+    const std::string subject = "ODBC driver \"" + driver + "\" not set up: ";
+    if (!exists(setup.driverList))
+        merrorhandler::WriteLog(subject + "driver list not found: " + setup.driverList);
+    else if (setup.setupLibrary.empty())
+        merrorhandler::WriteLog(subject + "no entry with a Setup library in " + setup.driverList);
+    else if (!exists(setup.setupLibrary))
+        merrorhandler::WriteLog(subject + "Setup library not found: " + setup.setupLibrary + " (named in " +
+                                setup.driverList + ")");
+    else
+        merrorhandler::WriteLog("ODBC data source \"" + std::string(kDataSourceName) + "\" refused by the driver \"" +
+                                driver + "\": " + (words.empty() ? std::string("no reason given") : words));
+}
+
+// Writes the [MYOB] section into "oadrd.ini" in the folder that "openrda.ini" names. Without
+// such a folder, or when the file cannot be written, writes nothing and logs the settings file,
+// folder or schema file that was looked for.
+bool writeSchemaSection() {
+    std::string schemaPath;
+    const auto copied = profile::GetPrivateProfileString(kCommonSection, kSchemaPathKey, kSchemaPathNotFound,
+                                                         schemaPath, kSchemaPathBufferSize, kOpenRdaIni);
+    // The value is the buffer's text up to its first NUL.
+    schemaPath.resize(std::min(schemaPath.size(), schemaPath.find('\0')));
+    const std::string settings = profile::resolveProfilePath(kOpenRdaIni).string();
+    if (schemaPath == kSchemaPathNotFound || copied == 0) {
+        if (exists(settings))
+            merrorhandler::WriteLog("MYOB ODBC driver settings name no schema folder ([" + std::string(kCommonSection) +
+                                    "] " + kSchemaPathKey + "): " + settings);
+        else
+            merrorhandler::WriteLog("MYOB ODBC driver settings not found: " + settings);
+        return false;
+    }
+    const std::string schemaFile = schemaPath + "/" + kSchemaFileName;
+    if (profile::WritePrivateProfileSection(kSchemaSection, SchemaSectionEntries(), schemaFile) == 1) return true;
+    std::error_code ec;
+    if (std::filesystem::is_directory(schemaPath, ec))
+        merrorhandler::WriteLog("Could not write section [" + std::string(kSchemaSection) + "] of " + schemaFile);
+    else
+        merrorhandler::WriteLog("MYOB ODBC driver schema folder not found: " + schemaPath + " (" + kSchemaPathKey +
+                                " in " + settings + ")");
+    return false;
 }
 
 void endProgram() {
@@ -173,8 +228,10 @@ bool ConfigMYOBSource(int request, std::string_view currentCompanyfile) {
     constexpr const char* kMethod = "FrmConnect.ConfigMYOBSource";
     constexpr const char* kMessage = "Failed to Config ODBC DSN.";
     return reportingErrors(kMethod, kMessage, false, [&] {
-        if (!odbcInstaller().configDataSource(request, kMyobDriver, MyobAttributeList(currentCompanyfile)))
+        if (!odbcInstaller().configDataSource(request, kMyobDriver, MyobAttributeList(currentCompanyfile))) {
+            logRefusedDataSource(kMyobDriver);
             return false;
+        }
         return ConfigMYOBSchemaFile(request);
     });
 }
@@ -184,17 +241,7 @@ bool ConfigMYOBSchemaFile(int request) {
     constexpr const char* kMessage = "Failed to Config MYOB ODBC DSN files.";
     return reportingErrors(kMethod, kMessage, false, [&] {
         switch (request) {
-            case kAddDsn: {
-                std::string schemaPath;
-                const auto copied =
-                    profile::GetPrivateProfileString(kCommonSection, kSchemaPathKey, kSchemaPathNotFound, schemaPath,
-                                                     kSchemaPathBufferSize, kOpenRdaIni);
-                // The value is the buffer's text up to its first NUL.
-                schemaPath.resize(std::min(schemaPath.size(), schemaPath.find('\0')));
-                if (schemaPath == kSchemaPathNotFound || copied == 0) return false;
-                return profile::WritePrivateProfileSection(kSchemaSection, SchemaSectionEntries(),
-                                                           schemaPath + "/" + kSchemaFileName) == 1;
-            }
+            case kAddDsn: return writeSchemaSection();
             case kConfigDsn:
             case kRemoveDsn: return true;
             default: return false;
@@ -206,7 +253,9 @@ bool CreateAODSN(int request, std::string_view sourceDB) {
     constexpr const char* kMethod = "FrmConnect.CreateAODSN";
     constexpr const char* kMessage = "Failed to Config AO ODBC DSN.";
     return reportingErrors(kMethod, kMessage, false, [&] {
-        return odbcInstaller().configDataSource(request, kFoxProDriver, AOAttributeList(sourceDB));
+        if (odbcInstaller().configDataSource(request, kFoxProDriver, AOAttributeList(sourceDB))) return true;
+        logRefusedDataSource(kFoxProDriver);
+        return false;
     });
 }
 

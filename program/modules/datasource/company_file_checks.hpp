@@ -17,6 +17,11 @@
 // Every message box is modal, through the program's seam; every routine but CreateMYOBDSN
 // traps its own errors, logs them through HandleError (no box) and returns its failure
 // result. Paths are joined with "/".
+//
+// A data source that is not created is logged with its cause, whatever box follows: the
+// driver's set-up that is missing by the file looked for (the installer's driver list, the
+// Setup library it names), or the installer's own words; for the MYOB driver also the settings
+// file "openrda.ini" or the schema folder it names that is missing.
 
 #include <functional>
 #include <string>
@@ -40,7 +45,8 @@ bool ConfigMYOBSource(int request, std::string_view currentCompanyfile);
 
 // Request kAddDsn: writes the [MYOB] section into "oadrd.ini" in the folder that
 // "openrda.ini" [Common] SchemaPath names; False when that key is missing or empty or the
-// write fails. Requests kConfigDsn and kRemoveDsn write nothing and give True; any other False.
+// write fails, and the log names the file or folder that is missing. Requests kConfigDsn and
+// kRemoveDsn write nothing and give True; any other False.
 bool ConfigMYOBSchemaFile(int request);
 
 // Creates the Accountants Office data source for the container `sourceDB`.

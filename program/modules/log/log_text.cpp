@@ -9,8 +9,11 @@ namespace merrorhandler {
 
 namespace {
 
+bool isBidirectionalControl(char32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
+
 bool isEscapedCodePoint(char32_t cp) {
-    return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+    return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
+           isBidirectionalControl(cp);
 }
 
 void appendByteEscape(std::string& out, unsigned char byte) {
@@ -36,6 +39,8 @@ std::string EscapeLogText(std::string_view text) {
         if (!cp) {
             appendByteEscape(out, static_cast<unsigned char>(text[i]));
             ++i;
+        } else if (*cp == '\\') {
+            out += "\\\\";
         } else if (!isEscapedCodePoint(*cp)) {
             out.append(text.substr(start, i - start));
         } else if (*cp < 0x80) {

@@ -1,6 +1,8 @@
 #include "support/support.hpp"
 
+#include "log/error_handler.hpp"
 #include "seam/message_box.hpp"
+#include "seam/ui_work.hpp"
 #include "shell/shell_open.hpp"
 
 namespace support {
@@ -27,12 +29,23 @@ std::string ShellErrorText(std::int32_t code) {
     }
 }
 
+namespace {
+
+void reportFailure(std::string_view file, std::int32_t code) {
+    const std::string words = ShellErrorText(code);
+    merrorhandler::WriteLog("Could not open " + std::string(file) + ": " + words);
+    seam::MsgBox(words + "\r\n" + std::string(file), seam::vbOKOnly, merrorhandler::kProgramTitle);
+}
+
+}  // namespace
+
 void OpenDocument(std::string_view file, std::string_view parameters) {
-    const std::int32_t code = ShellOpen(file, parameters);
+    const std::int32_t code = shell::ShellExecute(
+        "Open", file, parameters, "", shell::SW_SHOWNORMAL, [opened = std::string(file)](std::int32_t failure) {
+            seam::PostUiWork([opened, failure] { reportFailure(opened, failure); });
+        });
     if (code > 32) return;
-    std::string prompt = ShellErrorText(code);
-    prompt.append("\r\n").append(file);
-    seam::MsgBox(prompt, seam::vbOKOnly, "Tessaline");
+    reportFailure(file, code);
 }
 
 }  // namespace support

@@ -1,4 +1,4 @@
-// transfer_bench [--rule R] [--filter F] [--folders 0|1] [N ...]
+// transfer_bench [--again] [--rule R] [--filter F] [--folders 0|1] [N ...]
 // One whole transfer per N (default: 1000 5000 30000) of a generated company file of N cards,
 // each in a fresh private world (temporary registry, program folder, contacts folder and data
 // source, as the transfer tests make them): Connect's workspace step, then the run the transfer
@@ -8,13 +8,18 @@
 // counters, how they grew tenth by tenth, and whether they add up against the company file.
 // Each N runs in a child process of its own, which reports the peak memory of the transfer itself
 // (from the end of Connect) and of its whole life.
+// With every type, rule "2" and no per-type folders it checks that the book, empty before, holds
+// one contact per active card; --again runs a second transfer of the same file into the same
+// book, which must leave the same number, and reports its counters and time.
 // Sleeps are skipped (a no-op sleep handler) and message boxes answered OK; the clock is real.
-// Exit status 1 when a transfer did not complete or its counters do not add up.
+// Exit status 1 when a transfer did not complete, its counters do not add up or the book does
+// not hold one contact per active card.
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +92,7 @@ struct Options {
     std::string folders = "0";
     std::vector<int> sizes;
     bool inProcess = false;  // --in-process: no child per size
+    bool again = false;      // --again: a second transfer of the same file into the same book
 };
 
 void printLoop(const char* name, const std::vector<std::pair<int, Clock::time_point>>& marks, Clock::time_point end, int cards) {
@@ -124,6 +130,20 @@ bool countersAddUp(int cards, int activeCards, const Options& options) {
         ok = ok && transferred == activeCards && rejected <= updated && rejected <= cards - activeCards;
     std::printf("  counters: total %d, transferred %d, updated %d, rejected %d; %d active cards in the file: %s\n", total,
                 transferred, updated, rejected, activeCards, ok ? "they add up" : "THEY DO NOT ADD UP");
+    return ok;
+}
+
+// Whether the book holds one contact per active card, as it must after a transfer of every
+// card type without per-type folders into an empty book (and after any number of transfers of
+// the same file under rule "2"); other choices are only reported.
+bool oneContactPerCard(const transfertest::TransferWorld& world, int activeCards, const Options& options) {
+    int contacts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(world.contactsDir))
+        if (entry.is_regular_file() && entry.path().extension() == ".vcf") ++contacts;
+    const bool checked = options.filter == "15" && options.rule == "2" && options.folders == "0";
+    const bool ok = !checked || contacts == activeCards;
+    std::printf("  contacts in the book: %d for %d active cards%s\n", contacts, activeCards,
+                !checked ? "" : ok ? ": one each" : ": NOT ONE EACH");
     return ok;
 }
 
@@ -174,15 +194,32 @@ bool benchOne(int cards, const Options& options) {
     if (readDone) printLoop("staging", display.stagingMarks, display.readEnd, cards);
     if (exportDone) printLoop("export", display.exportMarks, display.exportEnd, cards);
     if (exportDone) printCounterGrowth(display.counterMarks);
-    const bool addUp = countersAddUp(cards, world.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'"), options);
+    const int activeCards = world.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'");
+    const bool addUp = countersAddUp(cards, activeCards, options);
+    const bool oneEach = oneContactPerCard(world, activeCards, options);
+    bool ok = globals::TransferCompleted && addUp && oneEach;
     benchprocess::printPeak(peakReset ? "of the transfer" : "of the process", benchprocess::peakResidentKiB(), cards);
     if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", display.lastCaption.c_str());
+    if (options.again) {
+        std::printf("  again, into the same book:\n");
+        objects = world.connect(options.filter, options.rule, options.folders);
+        TimingDisplay againDisplay(cards);
+        transfer::TransferSession againSession{objects, cancelled, againDisplay};
+        const auto againStart = Clock::now();
+        transfer::RunTransfer(againSession, world.companyFile);
+        line("whole transfer", Clock::now() - againStart, cards);
+        const bool againAddUp = countersAddUp(cards, activeCards, options);
+        const bool againOneEach = oneContactPerCard(world, activeCards, options);
+        ok = globals::TransferCompleted && againAddUp && againOneEach && ok;
+        if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", againDisplay.lastCaption.c_str());
+    }
     std::fflush(stdout);
-    return globals::TransferCompleted && addUp;
+    return ok;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: transfer_bench [--in-process] [--rule 0|1|2] [--filter MASK] [--folders 0|1] [N ...]\n");
+    std::fprintf(stderr,
+                 "usage: transfer_bench [--in-process] [--again] [--rule 0|1|2] [--filter MASK] [--folders 0|1] [N ...]\n");
     return 2;
 }
 
@@ -194,6 +231,8 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--in-process") {
             options.inProcess = true;
+        } else if (arg == "--again") {
+            options.again = true;
         } else if ((arg == "--rule" || arg == "--filter" || arg == "--folders") && i + 1 < argc) {
             (arg == "--rule" ? options.rule : arg == "--filter" ? options.filter : options.folders) = argv[++i];
         } else if (const int n = std::atoi(argv[i]); n > 0) {

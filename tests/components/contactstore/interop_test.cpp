@@ -1,6 +1,6 @@
 // Other address-book programs read what the store writes: khard lists the contacts with
-// their names, phones and e-mail, and python3-vobject parses every file. A test is skipped
-// only when its tool is not installed.
+// their names, phones and e-mail, and python3-vobject parses every file. Both tools are part
+// of the test set-up (configure requires them), so a missing one fails its test.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Interop, KhardListsTheContactsWithNamesPhonesAndEmail) {
-    if (run("command -v khard >/dev/null 2>&1").status != 0) GTEST_SKIP() << "khard is not installed";
+    ASSERT_EQ(run("command -v khard >/dev/null 2>&1").status, 0) << "khard is not installed (Debian package khard)";
     const std::filesystem::path config = scratch.path() / "khard.conf";
     writeFile(config, "[addressbooks]\n[[contacts]]\npath = " + dir.path().string() +
                           "\n\n[general]\ndefault_action = list\n\n[vcard]\nskip_unparsable = no\n");
@@ -92,9 +92,8 @@ TEST_F(Interop, KhardListsTheContactsWithNamesPhonesAndEmail) {
 
 TEST_F(Interop, Python3VobjectParsesEveryFileWritten) {
     const char* python = "/usr/bin/python3";
-    if (run(std::string(python) + " -c 'import vobject' >/dev/null 2>&1").status != 0) {
-        GTEST_SKIP() << "python3-vobject is not installed";
-    }
+    ASSERT_EQ(run(std::string(python) + " -c 'import vobject' >/dev/null 2>&1").status, 0)
+        << "vobject is not installed (Debian package python3-vobject)";
     // Parses each file as exactly one vCard and prints FN and the first TEL/EMAIL it holds.
     const std::string script =
         "import sys, vobject\n"

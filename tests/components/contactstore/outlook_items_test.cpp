@@ -1,9 +1,10 @@
-// The automation server's Items: adding contact items, and Find with the duplicate-key
-// filters the export uses.
+// The automation server's Items: adding contact items, Find with the duplicate-key filters the
+// export uses, FindNext over the further matches, and the identity of a stored item.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "outlook_fixture.hpp"
 
@@ -96,6 +97,50 @@ TEST_F(OutlookFind, AFreshStartSeesCardsOtherProgramsWrote) {
     EXPECT_EQ(found("[User3] = \"WriO001\""), "(nothing)");
     reopen();
     EXPECT_EQ(found("[User3] = \"WriO001\""), "Outside Writer");
+}
+
+// FindNext walks every match of the last Find of the same Items, in the order Find takes, and
+// then gives Nothing; a new Find starts over, and without a Find there is nothing to go on with.
+TEST_F(OutlookFind, FindNextWalksEveryMatchOfTheLastFind) {
+    addItem(contacts, {{"FullName", "Third Smithers"}, {"User3", "smia234"}});
+    Obj items = getObject(contacts, "Items");
+    const auto fullName = [](const vb::Variant& v) { return v.object() ? text(objectOf(v), "FullName") : "(nothing)"; };
+    EXPECT_EQ(fullName(com::call(items.get(), "FindNext")), "(nothing)");
+
+    std::vector<std::string> walked{fullName(com::call(items.get(), "Find", {"[User3] = \"SmiA234\""}))};
+    for (int i = 0; i < 3; ++i) walked.push_back(fullName(com::call(items.get(), "FindNext")));
+    EXPECT_EQ(walked, (std::vector<std::string>{"Anna \"Annie\" Smithers", "Second Smithers", "Third Smithers",
+                                                "(nothing)"}));
+    EXPECT_EQ(fullName(com::call(items.get(), "FindNext")), "(nothing)");
+
+    EXPECT_EQ(fullName(com::call(items.get(), "Find", {"[User2] = \"MYOB13\""})), "Second Smithers");
+    EXPECT_EQ(fullName(com::call(items.get(), "FindNext")), "(nothing)");
+    EXPECT_EQ(fullName(com::call(items.get(), "Find", {"[User3] = \"NoOne\""})), "(nothing)");
+    EXPECT_EQ(fullName(com::call(items.get(), "FindNext")), "(nothing)");
+    // A Find that fails ends the search before it as well.
+    EXPECT_EQ(fullName(com::call(items.get(), "Find", {"[User3] = \"SmiA234\""})), "Anna \"Annie\" Smithers");
+    expectVbError(5, [&] { com::call(items.get(), "Find", {"[CompanyName] = \"Acme\""}); });
+    EXPECT_EQ(fullName(com::call(items.get(), "FindNext")), "(nothing)");
+}
+
+// EntryID tells stored items apart: empty until the first save, then the same for every object
+// of that item (found, walked or saved again), different for every other item, and read-only.
+TEST_F(OutlookFind, EntryIdIsTheStoredItemsIdentity) {
+    Obj item = addItem(contacts, {{"FullName", "New Smithers"}}, false);
+    EXPECT_EQ(text(item, "EntryID"), "");
+    com::call(item.get(), "Save");
+    const std::string id = text(item, "EntryID");
+    EXPECT_FALSE(id.empty());
+    com::let(item.get(), "User3", "NewS001");
+    com::call(item.get(), "Save");
+    EXPECT_EQ(text(item, "EntryID"), id);
+    EXPECT_EQ(text(objectOf(find(contacts, "[User3] = \"NewS001\"")), "EntryID"), id);
+
+    std::set<std::string> ids;
+    for (const vb::Variant& v : com::enumerate(getObject(contacts, "Items").get())) ids.insert(text(objectOf(v), "EntryID"));
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_TRUE(ids.contains(id));
+    expectVbError(vb::err::NotSupported, [&] { com::let(item.get(), "EntryID", "other"); });
 }
 
 TEST_F(OutlookFind, ItemsCanBeWalked) {

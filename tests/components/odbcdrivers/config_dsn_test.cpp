@@ -155,8 +155,7 @@ TEST_F(ConfigDsnTest, RefusedPathsLeaveTheDataSourceAsItWas)
 
 TEST_F(ConfigDsnTest, IsqlQueriesTheDataSource)
 {
-    if (!fs::exists("/usr/bin/isql"))
-        GTEST_SKIP() << "isql (package unixodbc) is not installed";
+    ASSERT_TRUE(fs::exists("/usr/bin/isql")) << "isql is not installed (Debian package unixodbc)";
     const fs::path file = companyFile("isql.dat", "Isql Check Ltd");
     ASSERT_TRUE(configDataSource(ODBC_ADD_DSN, kMyobDriver, myobAttributes(file.string())).ok);
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -57,6 +61,218 @@ TEST(InstallOdbcDrivers, RefusesAMissingSetupLibraryAndWritesNothing)
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.output.find("setup library not found"), std::string::npos) << result.output;
     EXPECT_FALSE(fs::exists(dir / "odbcinst.ini"));
+}
+
+TEST(InstallOdbcDrivers, RemoveTakesOutTheTwoEntriesAndNothingElse)
+{
+    testenv::TempDir dir;
+    const std::string before = "[SQLite3]\nDriver=libsqlite3odbc.so\n\n[Other]\nDriver=/other.so\n";
+    std::ofstream(dir / "odbcinst.ini") << before;
+    ASSERT_EQ(testenv::run({script(), "--setup", setupLibrary(), dir.path().string()}).exitCode, 0);
+    const auto removed = testenv::run({script(), "--remove", dir.path().string()});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    EXPECT_EQ(readFile(dir / "odbcinst.ini"), before);
+    EXPECT_EQ(testenv::run({script(), "--remove", dir.path().string()}).exitCode, 0) << "removing again is harmless";
+    EXPECT_EQ(readFile(dir / "odbcinst.ini"), before);
+}
+
+// A user's own settings: openrda.ini in the INI folder naming the schema folder, and the undo,
+// which removes only what the script and the program wrote.
+class UserSettings : public ::testing::Test {
+protected:
+    testenv::TempDir dir;
+    fs::path home = dir / "home";
+    fs::path windows = home / ".config/tessaline/windows";
+    fs::path schema = home / ".config/tessaline/schema";
+    fs::path dataSources = home / ".odbc.ini";
+
+    void SetUp() override { fs::create_directories(home); }
+
+    testenv::CommandResult runAsUser(std::vector<std::string> arguments, std::vector<std::string> environment = {})
+    {
+        std::vector<std::string> argv{"env", "-u", "TESSALINE_WINDIR", "-u", "XDG_CONFIG_HOME", "-u", "SUDO_USER",
+                                      "HOME=" + home.string(), "ODBCINI=" + dataSources.string()};
+        argv.insert(argv.end(), environment.begin(), environment.end());
+        argv.push_back(script());
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return testenv::run(argv);
+    }
+    // What Connect leaves behind: the schema section and the user's data source.
+    void connectRan(const fs::path& schemaFolder)
+    {
+        std::ofstream(schemaFolder / "oadrd.ini") << "[MYOB]\nTYPE=MYOB\nCONNECT_STRING=\nSCHEMA_PATH=\nREMARKS=\n";
+        std::ofstream(dataSources) << "[Mine]\nDriver=PostgreSQL\n\n[MYOB]\nDriver=MYOB ODBC\nDatabase=/data/a.dat\n";
+    }
+};
+
+TEST_F(UserSettings, WritesOpenRdaNamingANewPrivateSchemaFolderAndKeepsItOnASecondRun)
+{
+    const auto first = runAsUser({"--user-only"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string settings = readFile(windows / "openrda.ini");
+    EXPECT_NE(settings.find("\n[Common]\nSchemaPath=" + schema.string() + "\n"), std::string::npos) << settings;
+    EXPECT_TRUE(fs::is_directory(schema));
+    EXPECT_EQ(fs::status(schema).permissions() & fs::perms::all, fs::perms::owner_all);
+    const auto second = runAsUser({"--user-only"});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(readFile(windows / "openrda.ini"), settings);
+}
+
+TEST_F(UserSettings, FollowsTheProgramsFoldersAndAGivenSchemaFolder)
+{
+    const fs::path ini = dir / "ini";
+    const fs::path chosen = dir / "drivers schema";
+    const auto made = runAsUser({"--user-only", "--schema-dir", chosen.string()}, {"TESSALINE_WINDIR=" + ini.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_NE(readFile(ini / "openrda.ini").find("SchemaPath=" + chosen.string() + "\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(chosen));
+    EXPECT_FALSE(fs::exists(windows));
+
+    const fs::path config = dir / "config";
+    ASSERT_EQ(runAsUser({"--user-only"}, {"XDG_CONFIG_HOME=" + config.string()}).exitCode, 0);
+    const std::string settings = readFile(config / "tessaline/windows/openrda.ini");
+    EXPECT_NE(settings.find("SchemaPath=" + (config / "tessaline/schema").string()), std::string::npos) << settings;
+}
+
+TEST_F(UserSettings, AnOpenRdaOfTheUsersOwnIsKeptOrNamedAsTheFault)
+{
+    fs::create_directories(windows);
+    const fs::path named = dir / "their schema";
+    std::ofstream(windows / "openrda.ini") << "[common]\n schemapath = " << named.string() << " \nOther=1\n";
+    const auto kept = runAsUser({"--user-only"});
+    ASSERT_EQ(kept.exitCode, 0) << kept.output;
+    EXPECT_TRUE(fs::is_directory(named)) << "the folder it names is made";
+    EXPECT_NE(readFile(windows / "openrda.ini").find("Other=1"), std::string::npos);
+
+    std::ofstream(windows / "openrda.ini") << "[Common]\nOther=1\n";
+    const auto refused = runAsUser({"--user-only"});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find((windows / "openrda.ini").string() + " has no SchemaPath"), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(readFile(windows / "openrda.ini"), "[Common]\nOther=1\n");
+}
+
+TEST_F(UserSettings, RemoveUndoesTheSettingsTheSchemaFolderAndTheDataSource)
+{
+    ASSERT_EQ(runAsUser({"--user-only"}).exitCode, 0);
+    connectRan(schema);
+    const auto removed = runAsUser({"--remove", "--user-only"});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
+    EXPECT_FALSE(fs::exists(schema));
+    EXPECT_EQ(readFile(dataSources), "[Mine]\nDriver=PostgreSQL\n") << "the other data source stays";
+}
+
+TEST_F(UserSettings, RemoveKeepsWhatItDidNotWrite)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool settingsKept, schemaKept, dataSourceKept;
+    } cases[] = {
+        {"settings edited", [this] { std::ofstream(windows / "openrda.ini", std::ios::app) << "Log=1\n"; },
+         true, true, false},
+        {"another file in the schema folder", [this] { std::ofstream(schema / "mine.txt") << "x"; },
+         false, true, false},
+        {"oadrd.ini with another section",
+         [this] { std::ofstream(schema / "oadrd.ini", std::ios::app) << "[OTHER]\nTYPE=X\n"; }, false, true,
+         false},
+        {"a data source MYOB of another driver",
+         [this] { std::ofstream(dataSources) << "[MYOB]\nDriver=PostgreSQL\n"; }, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        ASSERT_EQ(runAsUser({"--user-only"}).exitCode, 0);
+        connectRan(schema);
+        c.change();
+        const auto removed = runAsUser({"--remove", "--user-only"});
+        ASSERT_EQ(removed.exitCode, 0) << removed.output;
+        EXPECT_EQ(fs::exists(windows / "openrda.ini"), c.settingsKept) << removed.output;
+        EXPECT_EQ(fs::exists(schema), c.schemaKept) << removed.output;
+        EXPECT_EQ(readFile(dataSources).find("[MYOB]") != std::string::npos, c.dataSourceKept) << removed.output;
+    }
+}
+
+TEST_F(UserSettings, OneRunSetsUpTheDriversAndTheUsersSettingsAndOneUndoesBoth)
+{
+    const fs::path odbc = dir / "odbc";
+    fs::create_directories(odbc);
+    std::ofstream(odbc / "odbcinst.ini") << "[SQLite3]\nDriver=libsqlite3odbc.so\n";
+    const auto made = runAsUser({"--setup", setupLibrary(), "--user", odbc.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_NE(readFile(odbc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(windows / "openrda.ini"));
+    EXPECT_TRUE(fs::is_directory(schema));
+
+    const auto removed = runAsUser({"--remove", "--user", odbc.string()});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    EXPECT_EQ(readFile(odbc / "odbcinst.ini"), "[SQLite3]\nDriver=libsqlite3odbc.so\n");
+    EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
+    EXPECT_FALSE(fs::exists(schema));
+}
+
+// Run as a user who may not write the driver list, the drivers' part goes through sudo (here a
+// stand-in that notes what it was asked to run) and the user's part stays the user's.
+TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
+{
+    const fs::path locked = dir / "etc";
+    const fs::path asked = home / "sudo-asked";
+    const fs::path tools = dir / "tools";
+    fs::create_directories(locked);
+    fs::create_directories(tools);
+    std::ofstream(tools / "sudo") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << asked.string() << "'\n";
+    fs::permissions(tools / "sudo", fs::perms(0755));
+
+    std::vector<std::string> prefix;  // runs the script as a user other than root
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const auto& entry : fs::recursive_directory_iterator(home))
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        fs::permissions(dir.path(), fs::perms(0755));
+        prefix = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                  "--clear-groups"};
+    } else {
+        fs::permissions(locked, fs::perms(0555));
+    }
+    const auto runLocked = [&](std::vector<std::string> arguments) {
+        std::vector<std::string> argv{"env", "-u", "TESSALINE_WINDIR", "-u", "XDG_CONFIG_HOME", "-u", "SUDO_USER",
+                                      "HOME=" + home.string(), "ODBCINI=" + dataSources.string(),
+                                      "PATH=" + tools.string() + ":/usr/bin:/bin"};
+        argv.insert(argv.end(), prefix.begin(), prefix.end());
+        argv.push_back(script());
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return testenv::run(argv);
+    };
+
+    const auto made = runLocked({"--setup", setupLibrary(), "--user", locked.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_EQ(readFile(asked), script() + "\n--setup\n" + fs::absolute(setupLibrary()).lexically_normal().string() +
+                                   "\n" + locked.string() + "\n");
+    EXPECT_FALSE(fs::exists(locked / "odbcinst.ini")) << "nothing written but through sudo";
+    EXPECT_TRUE(fs::is_regular_file(windows / "openrda.ini")) << "the user's part ran as the user";
+
+    fs::remove(asked);
+    std::ofstream(locked / "odbcinst.ini").flush();  // as root's run would have left it
+    if (::geteuid() != 0) fs::permissions(locked, fs::perms(0555));
+    const auto removed = runLocked({"--remove", "--user", locked.string()});
+    if (::geteuid() != 0) fs::permissions(locked, fs::perms::owner_all);
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    EXPECT_EQ(readFile(asked), script() + "\n--remove\n" + locked.string() + "\n");
+    EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
+}
+
+TEST_F(UserSettings, UnderSudoTheUsersSettingsAreRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs under sudo";
+    const auto refused = runAsUser({"--user-only"}, {"SUDO_USER=someone"});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find("run it as yourself"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(windows));
 }
 
 } // namespace

@@ -93,6 +93,33 @@ TEST_F(FileSystemObject, OpeningForAppendingFailsWithTheRuntimesNumbers) {
     EXPECT_EQ(readText(readOnly), "kept");
 }
 
+// A symbolic link in the file's place is never followed, whether its target exists or not: the
+// file it points at is neither written nor created, and the error names the link.
+TEST_F(FileSystemObject, OpeningForAppendingRefusesASymbolicLink) {
+    const std::filesystem::path target = dir / "elsewhere.txt";
+    const std::filesystem::path missingTarget = dir / "never-created.txt";
+    std::ofstream(target) << "kept";
+    std::filesystem::create_symlink(target, dir / "link.LOG");
+    std::filesystem::create_symlink(missingTarget, dir / "dangling.LOG");
+    for (const char* name : {"link.LOG", "dangling.LOG"}) {
+        for (const bool create : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (create ? " created" : ""));
+            const std::string path = (dir / name).string();
+            try {
+                fso.OpenTextFile(path, shell::IOMode::ForAppending, create);
+                ADD_FAILURE() << "opened through the link";
+            } catch (const vb::Error& e) {
+                EXPECT_EQ(e.number(), 75);
+                EXPECT_EQ(e.source(), "FileSystemObject");
+                EXPECT_NE(e.description().find(path), std::string::npos) << e.description();
+                EXPECT_NE(e.description().find("symbolic link"), std::string::npos) << e.description();
+            }
+        }
+    }
+    EXPECT_EQ(readText(target), "kept");
+    EXPECT_FALSE(std::filesystem::exists(missingTarget));
+}
+
 TEST_F(FileSystemObject, AFullDiskIsReportedWhenWriting) {
     if (!fso.FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     auto stream = fso.OpenTextFile("/dev/full", shell::IOMode::ForAppending, false);

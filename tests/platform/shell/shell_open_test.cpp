@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 #include "shell/shell_open.hpp"
 #include "test_env.hpp"
@@ -98,6 +100,68 @@ TEST_F(ShellOpen, MapsFailuresToTheShellsCodes) {
     for (const auto& c : cases)
         EXPECT_EQ(shell::ShellExecute(c.operation, c.file, "", c.directory), c.code) << c.what;
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// The desktop opener finds out only after its start whether anything can show the file; a
+// caller that asks hears of its failure once it ends, on another thread.
+class OpenerOutcome : public ShellOpen {
+protected:
+    std::mutex mutex;
+    std::vector<std::int32_t> told;
+
+    std::int32_t open(const std::string& file) {
+        return shell::ShellExecute("open", file, "", "", shell::SW_SHOWNORMAL, [this](std::int32_t code) {
+            std::lock_guard lock(mutex);
+            told.push_back(code);
+        });
+    }
+    std::vector<std::int32_t> toldSoFar() {
+        std::lock_guard lock(mutex);
+        return told;
+    }
+};
+
+TEST_F(OpenerOutcome, AnOpenerThatEndsWithoutOpeningTheFileIsReportedWithTheShellsCode) {
+    writeFile(dir / "launch.html", "help", 0644);
+    struct Case {
+        const char* what;
+        const char* script;  // the body of xdg-open
+        std::vector<std::int32_t> told;
+    } cases[] = {
+        {"opened", "exit 0", {}},
+        {"syntax error", "exit 1", {shell::se::OutOfResources}},
+        {"file missing", "exit 2", {shell::se::FileNotFound}},
+        {"no method available", "echo \"xdg-open: no method available\" >&2; exit 3", {shell::se::NoAssociation}},
+        {"the program found failed", "exit 4", {shell::se::AssociationIncomplete}},
+        {"killed", "kill -9 $$", {shell::se::OutOfResources}},
+    };
+    for (const auto& c : cases) {
+        writeFile(bin / "xdg-open", std::string("#!/bin/sh\n") + c.script + "\n", 0755);
+        told.clear();
+        EXPECT_EQ(open((dir / "launch.html").string()), shell::se::Started) << c.what;
+        shell::waitForStartedPrograms();
+        EXPECT_EQ(toldSoFar(), c.told) << c.what;
+    }
+}
+
+TEST_F(OpenerOutcome, TheCallReturnsWhileTheOpenerRunsAndTheFailureComesWhenItEnds) {
+    writeFile(dir / "launch.html", "help", 0644);
+    const std::filesystem::path gate = dir / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    writeFile(bin / "xdg-open", "#!/bin/sh\nread line < '" + gate.string() + "'\nexit 3\n", 0755);
+    // Only a started opener reads the gate; without one, opening it to write would wait forever.
+    ASSERT_EQ(open((dir / "launch.html").string()), shell::se::Started);
+    EXPECT_TRUE(toldSoFar().empty()) << "nothing is known while the opener runs";
+    std::ofstream(gate) << "go\n";
+    shell::waitForStartedPrograms();
+    EXPECT_EQ(toldSoFar(), std::vector<std::int32_t>{shell::se::NoAssociation});
+}
+
+TEST_F(OpenerOutcome, AStartedProgramIsNeverReportedOnWhateverItsEnd) {
+    writeFile(dir / "setup", "#!/bin/sh\nexit 3\n", 0755);
+    EXPECT_EQ(open((dir / "setup").string()), shell::se::Started);
+    shell::waitForStartedPrograms();
+    EXPECT_TRUE(toldSoFar().empty());
 }
 
 TEST_F(ShellOpen, AnUnreadableDocumentIsAccessDenied) {

@@ -1,5 +1,5 @@
-// The Qt seam: message-box styles to Qt's buttons and icons and back, the default title, and
-// the common dialog's filter as Qt's name filters.
+// The Qt seam: message-box styles to Qt's buttons and icons and back, the default title, the
+// common dialog's filter as Qt's name filters, and other threads' work run in the event loop.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,15 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
+
+#include <thread>
+#include <vector>
 
 #include "app/qt_seam.hpp"
 #include "seam/message_box.hpp"
+#include "seam/ui_work.hpp"
 #include "vb/hooks.hpp"
 
 namespace {
@@ -131,6 +136,25 @@ TEST(QtSeamTest, TheLoopWakingIsATurnOfTheMessageLoop) {
     QTimer::singleShot(20, &loop, &QEventLoop::quit);  // the loop waits, then wakes for the timer
     loop.exec();
     EXPECT_GT(vb::turnsOfTheMessageLoop(), before);
+    vb::setMousePointerHook(nullptr);
+    vb::setDoEventsHook(nullptr);
+}
+
+TEST(QtSeamTest, OtherThreadsWorkRunsInTheEventLoopUntilTheHandlerIsRemoved) {
+    app::installQtSeam(testing::TempDir());
+    const QThread* uiThread = QThread::currentThread();
+    std::vector<bool> ranOnTheUiThread;
+    std::thread([&] { seam::PostUiWork([&] { ranOnTheUiThread.push_back(QThread::currentThread() == uiThread); }); })
+        .join();
+    EXPECT_TRUE(ranOnTheUiThread.empty()) << "queued, not run by the posting thread";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ranOnTheUiThread, std::vector<bool>{true});
+
+    app::removeUiWorkHandler();
+    seam::PostUiWork([&] { ranOnTheUiThread.push_back(true); });
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ranOnTheUiThread.size(), 1u) << "nothing reaches the event loop once the handler is gone";
+    EXPECT_EQ(seam::RunPendingUiWork(), 1u);
     vb::setMousePointerHook(nullptr);
     vb::setDoEventsHook(nullptr);
 }

@@ -171,7 +171,7 @@ TEST_F(ConnectTest, WithoutTheRegistryHelperConnectIsLoggedAndStops) {
     EXPECT_NE(logText().find("Method Name: FrmConnect.wcmdOK_Click"), std::string::npos);
 }
 
-TEST_F(ConnectTest, ThisBuildsStepsFailThroughTheirOwnPath) {
+TEST_F(ConnectTest, TheProgramsStepsFailThroughTheirOwnPath) {
     pages::ProgramPages otherPages;
     pages::FrmConnect page(otherPages, pages::makeConnectSteps(otherPages));
     ASSERT_TRUE(page.Load());
@@ -180,17 +180,12 @@ TEST_F(ConnectTest, ThisBuildsStepsFailThroughTheirOwnPath) {
     page.wcmdOK_Click();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().prompt, "Unable to access MYOB and/or Client Workspace.");
-#if TESSALINE_HAVE_DATASOURCE
     EXPECT_EQ(prompts(), (std::vector<std::string>{
                              "Could not locate MYOB Companyfile!\r\nCheck Companyfile path/filename and try again.",
                              "Unable to access MYOB and/or Client Workspace."}));
-#else
-    EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_NE(logText().find("Method Name: FrmConnect.MYOBExists"), std::string::npos) << logText();
-#endif
 }
 
-TEST_F(ConnectTest, TheWorkspaceStepOfThisBuildIsNeverAPretendedSuccess) {
+TEST_F(ConnectTest, TheProgramsWorkspaceStepIsNeverAPretendedSuccess) {
     std::unique_ptr<pages::ConnectSteps> real = pages::makeConnectSteps(pageSet);
     EXPECT_FALSE(real->CreateWorkSpace());
     EXPECT_NE(logText().find("Method Name: FrmConnect.CreateWorkSpace - Custom Msg: Failed to Create Transfer "

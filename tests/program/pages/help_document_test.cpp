@@ -11,6 +11,8 @@
 #include "log/program_folder.hpp"
 #include "pages/help_document.hpp"
 #include "pages_fixture.hpp"
+#include "seam/ui_work.hpp"
+#include "shell/shell_open.hpp"
 
 namespace pagestest {
 namespace {
@@ -85,6 +87,29 @@ TEST_F(HelpButtons, OpenTheDocumentWithTheDesktopsViewer) {
     connect->wcmdHelp_Click();
     finish->wcmdHelp_Click();
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].prompt);
+}
+
+// No browser on the machine: the desktop's opener starts, finds no program for the document and
+// ends with status 3. Each Help press is then told in a box naming the document, and logged.
+TEST_F(HelpButtons, WithNothingToShowTheDocumentTheUserIsToldWhereItIs) {
+    touch(dir / "launch.html");
+    const fs::path viewer = emptyPath / "xdg-open";
+    std::ofstream(viewer) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+    fs::permissions(viewer, fs::perms::owner_all);
+    ASSERT_TRUE(connect->Load());
+    boxes.clear();
+    connect->wcmdHelp_Click();
+    finish->wcmdHelp_Click();
+    EXPECT_TRUE(boxes.empty()) << "the pages go on while the opener looks";
+    shell::waitForStartedPrograms();
+    EXPECT_EQ(seam::RunPendingUiWork(), 2u);
+    const std::string document = (dir / "launch.html").string();
+    EXPECT_EQ(prompts(), std::vector<std::string>(2, "No association for file extension\r\n" + document));
+    const std::string logged = " - Could not open " + document + ": No association for file extension\r\n";
+    const std::string log = logText();
+    const auto first = log.find(logged);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(logged, first + 1), std::string::npos) << log;
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ struct MappingCase {
 // Test listings and failures show the case by its name, not its bytes.
 void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
 
-class ContactMapping : public TransferTest, public ::testing::WithParamInterface<MappingCase> {
+// A workspace for its tags, cards made as a read phase makes them, and new items to map onto.
+class MappingFixture : public TransferTest {
 protected:
     void SetUp() override {
         TransferTest::SetUp();
@@ -90,6 +91,8 @@ protected:
         return item;
     }
 };
+
+class ContactMapping : public MappingFixture, public ::testing::WithParamInterface<MappingCase> {};
 
 TEST_P(ContactMapping, SetsTheItemsProperties) {
     const MappingCase& c = GetParam();
@@ -241,6 +244,41 @@ INSTANTIATE_TEST_SUITE_P(
                     withCategories("", ""),
                     {{"Categories", "Red,,Blue"}},
                     {{"Categories", "Red"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NotesRunsCase {
+    const char* name;
+    std::string body;                // the item's Body before the first transfer
+    std::vector<std::string> notes;  // the card's notes in each transfer, in order
+    std::string expected;            // the Body after them
+};
+void PrintTo(const NotesRunsCase& c, std::ostream* os) { *os << c.name; }
+
+class NotesOverRuns : public MappingFixture, public ::testing::WithParamInterface<NotesRunsCase> {};
+
+// Notes that come and go over many transfers leave what the last ones leave: the sequence run
+// once or twice over gives the same Body, and nothing grows.
+TEST_P(NotesOverRuns, LeaveTheBodyTheLastRunsGive) {
+    const NotesRunsCase& c = GetParam();
+    const Dispatch item = newItem({{"Body", c.body}});
+    for (int round = 1; round <= 2; ++round) {
+        for (const std::string& notes : c.notes) transfer::objMapOutlookContact(objects, *cardOf(withNotes(notes)), *item);
+        EXPECT_EQ(prop(item, "Body"), c.expected) << "after the runs " << round << " time(s)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, NotesOverRuns,
+    ::testing::Values(
+        NotesRunsCase{"NotesComeBack", "", {"Key under mat", "", "Key under mat"}, "\r\n" + kMarker + "\r\nKey under mat"},
+        NotesRunsCase{"NotesComeBackBehindTheUsersText",
+                      "Met at the fair",
+                      {"Key", "", "Key"},
+                      "Met at the fair\r\n" + kMarker + "\r\nKey"},
+        NotesRunsCase{"NotesGoAgain", "Met at the fair", {"Key", ""}, "Met at the fair\r\n"},
+        NotesRunsCase{"ABodyEndingInALineBreak", "Met at the fair\r\n", {"Key"}, "Met at the fair\r\n" + kMarker + "\r\nKey"},
+        NotesRunsCase{"NotesChangeEveryRun", "", {"one", "two", "", "three"}, "\r\n" + kMarker + "\r\nthree"},
+        NotesRunsCase{"AnEmptyBodyStaysEmpty", "", {""}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The duplicate search of the export against the Outlook stand-in's contacts folder: each key in
-// turn, and an empty key, which matches nothing, not even a stored contact whose key is empty.
+// turn, and an empty key, which matches nothing, not even a stored contact whose key is empty;
+// among several matches of a key the card's own contact, never one saved for another card.
 
 #include <gmock/gmock.h>
+
+#include <array>
+#include <map>
 
 #include "com/object.hpp"
 #include "state/globals.hpp"
 #include "transfer/duplicate_search.hpp"
+#include "transfer/outlook_export.hpp"
 #include "transfer/staging.hpp"
 #include "transfer_fixture.hpp"
 
@@ -17,8 +22,9 @@ using Props = std::vector<std::pair<std::string, std::string>>;
 struct SearchCase {
     const char* name;
     bool accountantsOffice;
-    Props item;           // the new item's keys
-    const char* found;    // FileAs of the stored contact found, or "" for none
+    Props item;                      // the new item's keys
+    std::vector<const char*> saved;  // FileAs of the stored contacts this transfer saved
+    const char* found;               // FileAs of the stored contact found, or "" for none
     const char* lastSearch;
 };
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
@@ -27,24 +33,35 @@ class DuplicateSearch : public TransferTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         TransferTest::SetUp();
+        items_ = Dispatch(com::get(contactsFolder().get(), "Items").object());
         // A contact the user made with an e-mail address only: every key empty.
         store({{"FileAs", "nameless"}, {"Email1Address", "someone@example.com"}});
         store({{"FileAs", "anna"}, {"User3", "SmiA001"}, {"FullName", "Anna Smithers"}, {"User2", "MYOBC1"}});
+        // Cards 1 and 1001 share their User3; two client codes differ only in letter case.
+        store({{"FileAs", "john"}, {"User3", "SmiJ001"}, {"FullName", "John Smith"}, {"User1", "CUS000001"},
+               {"User2", "MYOBab"}});
+        store({{"FileAs", "jane"}, {"User3", "SmiJ001"}, {"FullName", "Jane Smithers"}, {"User1", "CUS001001"},
+               {"User2", "MYOBAB"}});
+        // A contact the user made by hand, no User1..User3.
+        store({{"FileAs", "by hand"}, {"FullName", "John Smith"}});
     }
-    Dispatch folderItems() { return Dispatch(com::get(contactsFolder().get(), "Items").object()); }
     Dispatch newItem(const Props& props) {
-        const Dispatch item = Dispatch(com::call(folderItems().get(), "Add", {vb::Variant(std::int32_t{2})}).object());
+        const Dispatch item = Dispatch(com::call(items_.get(), "Add", {vb::Variant(std::int32_t{2})}).object());
         for (const auto& [name, value] : props) com::let(item.get(), name, vb::Variant(value));
         return item;
     }
     void store(const Props& props) { com::call(newItem(props).get(), "Save"); }
+
+    Dispatch items_;
 };
 
-TEST_P(DuplicateSearch, FindsByTheKeysAndNeverByAnEmptyOne) {
+TEST_P(DuplicateSearch, FindsTheCardsOwnContactByTheKeysAndNeverByAnEmptyOne) {
     const SearchCase& c = GetParam();
+    transfer::SavedContacts saved;
+    for (const char* fileAs : c.saved) saved.add(*items_, *itemWhere(contactsFolder(), "FileAs", fileAs));
     const Dispatch item = newItem(c.item);
     std::string lastSearch = "before";
-    const auto found = transfer::FindDuplicate(*folderItems(), *item, c.accountantsOffice, lastSearch);
+    const auto found = transfer::FindDuplicate(*items_, *item, c.accountantsOffice, saved, lastSearch);
     EXPECT_EQ(found ? prop(found, "FileAs") : "", c.found);
     EXPECT_EQ(lastSearch, c.lastSearch);
 }
@@ -52,14 +69,32 @@ TEST_P(DuplicateSearch, FindsByTheKeysAndNeverByAnEmptyOne) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, DuplicateSearch,
     ::testing::Values(
-        SearchCase{"EveryKeyEmpty", false, {}, "", ""},
-        SearchCase{"ByUser3", false, {{"User3", "SmiA001"}, {"FullName", "Someone Else"}}, "anna", "SmiA001"},
-        SearchCase{"ByFullNameWhenUser3IsEmpty", false, {{"FullName", "Anna Smithers"}}, "anna", "Anna Smithers"},
-        SearchCase{"ByFullNameWhenUser3FindsNone", false, {{"User3", "SmiA002"}, {"FullName", "Anna Smithers"}}, "anna",
-                   "Anna Smithers"},
-        SearchCase{"NoneWhenFullNameIsEmpty", false, {{"User3", "SmiA002"}}, "", ""},
-        SearchCase{"ClientByUser2", true, {{"User2", "MYOBC1"}, {"User3", "nothing"}}, "anna", "MYOBC1"},
-        SearchCase{"ClientWithEmptyUser2", true, {{"User3", "SmiA001"}, {"FullName", "Anna Smithers"}}, "", ""}),
+        SearchCase{"EveryKeyEmpty", false, {}, {}, "", ""},
+        SearchCase{"ByUser3", false, {{"User3", "SmiA001"}, {"FullName", "Someone Else"}}, {}, "anna", "SmiA001"},
+        SearchCase{"ByFullNameWhenUser3IsEmpty", false, {{"FullName", "Anna Smithers"}}, {}, "anna", "Anna Smithers"},
+        SearchCase{"ByFullNameWhenUser3FindsNone", false, {{"User3", "SmiA002"}, {"FullName", "Anna Smithers"}}, {},
+                   "anna", "Anna Smithers"},
+        SearchCase{"NoneWhenFullNameIsEmpty", false, {{"User3", "SmiA002"}}, {}, "", ""},
+        SearchCase{"ClientByUser2", true, {{"User2", "MYOBC1"}, {"User3", "nothing"}}, {}, "anna", "MYOBC1"},
+        SearchCase{"ClientWithEmptyUser2", true, {{"User3", "SmiA001"}, {"FullName", "Anna Smithers"}}, {}, "", ""},
+        // Several matches of one key.
+        SearchCase{"TheMatchWithTheCardsIdentification", false, {{"User3", "SmiJ001"}, {"User1", "CUS001001"}}, {},
+                   "jane", "SmiJ001"},
+        SearchCase{"TheFirstMatchWhenNoneHasTheCardsIdentification", false,
+                   {{"User3", "SmiJ001"}, {"User1", "CUS000002"}}, {}, "john", "SmiJ001"},
+        SearchCase{"TheFirstMatchWhenTheCardHasNoIdentification", false, {{"User3", "smij001"}}, {}, "john", "smij001"},
+        SearchCase{"NeverAContactSavedForAnotherCard", false, {{"User3", "SmiJ001"}, {"User1", "CUS000001"}}, {"john"},
+                   "jane", "SmiJ001"},
+        SearchCase{"TheNextKeyWhenEveryMatchIsSaved", false,
+                   {{"User3", "SmiJ001"}, {"FullName", "John Smith"}, {"User1", "CUS000003"}}, {"john", "jane"},
+                   "by hand", "John Smith"},
+        SearchCase{"NoneWhenEveryMatchOfEveryKeyIsSaved", false, {{"User3", "SmiA001"}, {"FullName", "Anna Smithers"}},
+                   {"anna"}, "", "Anna Smithers"},
+        SearchCase{"AContactMadeByHandByItsFullName", false, {{"User3", "SmiJ002"}, {"FullName", "JOHN SMITH"}}, {"john"},
+                   "by hand", "JOHN SMITH"},
+        SearchCase{"TheClientCodeInItsOwnLetterCase", true, {{"User2", "MYOBAB"}}, {}, "jane", "MYOBAB"},
+        SearchCase{"TheFirstClientCodeInAnotherLetterCase", true, {{"User2", "MYOBAb"}}, {}, "john", "MYOBAb"},
+        SearchCase{"NoClientCodeSavedForAnotherClient", true, {{"User2", "MYOBAB"}}, {"jane"}, "john", "MYOBAB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A deck of the cards given, in order.
@@ -87,6 +122,87 @@ public:
 private:
     std::vector<com::ComPtr<_clsLyrCard>> cards_;
 };
+
+struct HandCard {
+    std::int32_t contactId;
+    const char* last;
+    const char* first;  // a company's contact person
+    bool individual;
+    const char* identification;
+};
+
+// A staged card as the read phase makes it, with only a mobile number among its phones.
+com::ComPtr<_clsLyrCard> makeCard(const transfer::WorkspaceObjects& objects, const HandCard& c, const std::string& mobile) {
+    auto card = transfer::newCard();
+    card->let_ClientType(vb::Variant("Tenant"));
+    card->let_Identification(vb::Variant(std::string("C,") + c.identification + ","));
+    card->let_LastName(vb::Variant(c.last));
+    card->let_FirstName(vb::Variant(c.first));
+    card->let_IsIndividual(c.individual);
+    card->let_IsActive(true);
+    card->let_ContactID(vb::Variant(c.contactId));
+    auto phone = transfer::newPhone();
+    transfer::tagPhone(objects, *phone, transfer::kHeadOfficeOrMobileTag);
+    phone->let_PhoneNum(vb::Variant(mobile));
+    auto phones = transfer::newPhoneColl();
+    phones->Add(phone);
+    card->set_PhonesColl(phones);
+    auto addresses = transfer::newAddressColl();
+    card->set_AddressColl(addresses);
+    return card;
+}
+
+// Identifications of the four cards: their own, or MYOB's "*None" for each, when User1 cannot
+// tell the contacts apart and the folder's order must.
+struct Identifications {
+    const char* name;
+    std::array<const char*, 4> ids;
+};
+void PrintTo(const Identifications& c, std::ostream* os) { *os << c.name; }
+
+class TwoCardsOneKey : public TransferTest, public ::testing::WithParamInterface<Identifications> {};
+
+// Card 1 John Smith and card 1001 Jane Smithers share the User3 SmiJ001; two companies whose
+// contact person is John Smith share his FullName. Each keeps a contact of its own, in an empty
+// book and again when the same cards come a second time.
+TEST_P(TwoCardsOneKey, EveryCardKeepsAContactOfItsOwn) {
+    const auto ids = GetParam().ids;
+    const std::vector<HandCard> cards = {{1, "Smith", "John", true, ids[0]},
+                                         {1001, "Smithers", "Jane", true, ids[1]},
+                                         {3, "Acme Ltd", "John Smith", false, ids[2]},
+                                         {4, "Bolt Ltd", "John Smith", false, ids[3]}};
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        connect("15", "2");
+        std::vector<com::ComPtr<_clsLyrCard>> deck;
+        for (const HandCard& c : cards) deck.push_back(makeCard(objects, c, std::string(run) + " " + c.last));
+        objects.CardDeck = com::make<ListDeck>(deck)->self();
+        ASSERT_TRUE(transfer::Export2Outlook(session)) << ::testing::PrintToString(logLines());
+
+        const bool again = std::string(run) == "second";
+        EXPECT_EQ(globals::CardsTransferred.value(), 4);
+        EXPECT_EQ(globals::ContactsUpdated.value(), again ? 4 : 0);
+        EXPECT_EQ(globals::CardsRejected.value(), 0);
+        std::map<std::string, std::string> mobiles;
+        for (const Dispatch& item : items(contactsFolder())) {
+            const std::string company = prop(item, "CompanyName");
+            mobiles[company.empty() ? prop(item, "LastName") : company] = prop(item, "MobileTelephoneNumber");
+        }
+        const std::string r = run;
+        EXPECT_EQ(mobiles, (std::map<std::string, std::string>{{"Smith", r + " Smith"},
+                                                                {"Smithers", r + " Smithers"},
+                                                                {"Acme Ltd", r + " Acme Ltd"},
+                                                                {"Bolt Ltd", r + " Bolt Ltd"}}));
+        EXPECT_EQ(items(contactsFolder()).size(), 4u);
+    }
+    EXPECT_EQ(prop(itemWhere(contactsFolder(), "LastName", "Smith"), "User3"), "SmiJ001");
+    EXPECT_EQ(prop(itemWhere(contactsFolder(), "LastName", "Smithers"), "User3"), "SmiJ001");
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifications, TwoCardsOneKey,
+                         ::testing::Values(Identifications{"Own", {"CUS000001", "CUS001001", "CUS000003", "CUS000004"}},
+                                           Identifications{"None", {"*None", "*None", "*None", "*None"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A card whose mapping stops before its keys (here a contact number that is no number) leaves
 // User3 and FullName empty. Under rule "2" it once replaced the user's own contact without a

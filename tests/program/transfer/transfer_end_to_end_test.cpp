@@ -4,7 +4,12 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 #include "state/globals.hpp"
+#include "tessadeck/replace_all.hpp"
+#include "transfer/staging.hpp"
 #include "transfer/transfer_run.hpp"
 #include "transfer_fixture.hpp"
 #include "vb/hooks.hpp"
@@ -192,6 +197,117 @@ TEST_F(WholeTransfer, MapsACardPropertyByProperty) {
               "Met at the fair\r\n-!MYOB NOTES!-\r\nPays on time");
 }
 
+// A company file of more than a thousand cards with the bench's naming (every name its own):
+// User3 repeats every thousand contact numbers, and cards 1001 to 1050 are made to share the
+// three letters and the initial of cards 1 to 50, so fifty pairs share their User3; companies
+// share contact persons, so FullName repeats too. Into an empty book every active card gets
+// a contact of its own; a second transfer into the same book creates none and updates each
+// card's own contact (each card's mobile number is changed between the two).
+TEST_F(WholeTransfer, EveryActiveCardKeepsAContactOfItsOwnTwiceOverOneBook) {
+    makeCompanyFile(1050);
+    sourceSql("UPDATE Cards SET IsIndividual = 'Y', IsInactive = 'N',"
+              " FirstName = CASE WHEN FirstName = '' THEN 'Kim' ELSE FirstName END WHERE CardRecordID <= 50;"
+              "UPDATE Cards SET IsIndividual = 'Y', IsInactive = 'N',"
+              " LastName = (SELECT substr(t.LastName, 1, 3) FROM Cards t WHERE t.CardRecordID = Cards.CardRecordID - 1000)"
+              "   || 'twin ' || CardRecordID,"
+              " FirstName = (SELECT t.FirstName FROM Cards t WHERE t.CardRecordID = Cards.CardRecordID - 1000)"
+              " WHERE CardRecordID > 1000;"
+              "UPDATE Address SET Phone2 = 'first ' || CardRecordID WHERE Location = 1");
+    // Each active card by its name (LastName for a person, CompanyName for a company) and the
+    // mobile number its contact must carry.
+    const auto expected = [&] {
+        std::map<std::string, std::string> cards;
+        for (const auto& row : sourceRows(
+                 "SELECT c.LastName, c.IsIndividual, COALESCE((SELECT a.Phone2 FROM Address a"
+                 " WHERE a.CardRecordID = c.CardRecordID AND a.Location = 1), '') FROM Cards c WHERE c.IsInactive <> 'Y'"))
+            cards[(row[1] == "N" ? "company " : "person ") + transfer::quotesToApostrophes(row[0])] = row[2];
+        return cards;
+    };
+    const auto stored = [&] {
+        std::map<std::string, std::string> contacts;
+        std::set<std::string> keys;
+        for (const Dispatch& item : items(contactsFolder())) {
+            const std::string company = prop(item, "CompanyName");
+            const std::string name = company.empty() ? "person " + prop(item, "LastName") : "company " + company;
+            EXPECT_TRUE(contacts.emplace(name, prop(item, "MobileTelephoneNumber")).second) << "two contacts of " << name;
+            keys.insert(prop(item, "User3"));
+        }
+        EXPECT_LE(keys.size() + 50, contacts.size()) << "cards whose User3 is another card's";
+        return contacts;
+    };
+
+    connect("15", "2");
+    runTransfer();
+    const int a = active();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    EXPECT_EQ(counters(), (Counts{1050, a, 0, 0}));
+    EXPECT_EQ(stored(), expected());
+
+    sourceSql("UPDATE Address SET Phone2 = 'second ' || CardRecordID WHERE Location = 1");
+    connect("15", "2");
+    runTransfer();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    const Counts second = counters();
+    EXPECT_EQ(second.transferred, a);
+    // Inactive cards may find a contact by FullName; they are counted updated and rejected.
+    EXPECT_EQ(second.updated - second.rejected, a);
+    EXPECT_EQ(stored(), expected());
+}
+
+struct PackedCase {
+    const char* name;
+    const char* identification;
+    const char* www;
+    const char* state;
+    const char* country;
+    const char* changeControl;
+    const char* letters;
+    const char* stateOut;
+    const char* countryOut;
+    const char* categories;
+};
+void PrintTo(const PackedCase& c, std::ostream* os) { *os << c.name; }
+
+class PackedValues : public WholeTransfer, public ::testing::WithParamInterface<PackedCase> {};
+
+// Values holding the packed fields' separator or escape character reach the contact exactly, as
+// values without them always did (the blank before a foreign country is the country's).
+TEST_P(PackedValues, ReachTheContactExactly) {
+    const PackedCase& c = GetParam();
+    makeCompanyFile(2);
+    const auto quoted = [](const char* text) { return "'" + tessadeck::ReplaceAll(text, "'", "''") + "'"; };
+    sourceSql("UPDATE Cards SET CardTypeID = 'C', IsIndividual = 'Y', IsInactive = 'N', CustomField1 = '',"
+              " CustomField2 = '', CustomField3 = '', CardIdentification = " + quoted(c.identification) +
+              ", ChangeControl = " + quoted(c.changeControl) + ", IdentifierID = " + quoted(c.letters) +
+              " WHERE CardRecordID = 1;"
+              "DELETE FROM Address WHERE CardRecordID = 1;"
+              "INSERT INTO Address (AddressID, CardRecordID, Location, Street, City, State, Postcode, Country, WWW)"
+              " VALUES (9001, 1, 1, '1 Quay St', 'Auckland', " + quoted(c.state) + ", '1010', " + quoted(c.country) +
+              ", " + quoted(c.www) + ")");
+    connect();
+    runTransfer();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    const Dispatch item = itemWhere(contactsFolder(), "User1", c.identification);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(prop(item, "User2"), "MYOBC");
+    EXPECT_EQ(prop(item, "WebPage"), c.www);
+    EXPECT_EQ(prop(item, "HomeAddressState"), c.stateOut);
+    EXPECT_EQ(prop(item, "HomeAddressCountry"), c.countryOut);
+    EXPECT_EQ(prop(item, "Categories"), c.categories);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackedValues,
+    ::testing::Values(PackedCase{"Plain", "CUS000001", "www.example.com", "Auckland", "New Zealand", "ab", "xy",
+                                 "Auckland", " New Zealand", "X, Y"},
+                      PackedCase{"Commas", "CUS,001", "https://example.com/?a=1,2", "Region, North", "New Zealand", "ab,cd",
+                                 "xy", "Region, North", " New Zealand", "X, Y"},
+                      PackedCase{"CommaInAnAustralianState", "C,", ",", "Region, North", "Australia", ",", ",",
+                                 "Region, North", "", ","},
+                      PackedCase{"Backslashes", "CUS\\001\\", "\\\\server\\share", "A\\, B", "Fiji\\", "\\",
+                                 "x\\", "A\\, B", " Fiji\\", "X, \\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WholeTransfer, AccountantsOfficeClientsGoToTheirFolderAndRepeatByClientCode) {
     const std::string dbc = (dir / "clients.dbc").string();
     makeClientDatabase(12, dbc);
@@ -213,6 +329,36 @@ TEST_F(WholeTransfer, AccountantsOfficeClientsGoToTheirFolderAndRepeatByClientCo
     runTransfer(dbc);
     EXPECT_EQ(counters(), (Counts{12, 0, 0, 12})) << "each client's code finds its earlier contact";
     EXPECT_EQ(items(subFolder("AO Clients")).size(), 12u);
+}
+
+// Client codes that are empty, differ only in letter case or hold a comma: every client reaches
+// the transfer, its whole code in User2, and keeps a contact of its own, also on a second transfer into the same book, which updates
+// each client's own contact (each client's mobile number changes between the two).
+TEST_F(WholeTransfer, EveryClientKeepsAContactOfItsOwnWhateverItsCode) {
+    const std::string dbc = (dir / "clients.dbc").string();
+    makeClientDatabase(8, dbc);
+    const std::vector<std::string> codes = {"ab", "AB", "", "", "Ab", "ab,1", "ab,2", "B000008"};
+    std::multiset<std::pair<std::string, std::string>> expected;
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        expected.clear();
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const std::string mobile = std::string(run) + " " + std::to_string(i + 1);
+            sourceSql("UPDATE clients SET clientcode = '" + codes[i] + "', tel_mob = '" + mobile +
+                          "' WHERE rowid = " + std::to_string(i + 1),
+                      dbc);
+            expected.emplace("MYOB" + codes[i], mobile);
+        }
+        connect("15", "2");
+        runTransfer(dbc);
+        ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+        const bool again = std::string(run) == "second";
+        EXPECT_EQ(counters(), (Counts{8, 8, again ? 8 : 0, 0}));
+        std::multiset<std::pair<std::string, std::string>> stored;
+        for (const Dispatch& item : items(contactsFolder()))
+            stored.emplace(prop(item, "User2"), prop(item, "MobileTelephoneNumber"));
+        EXPECT_EQ(stored, expected);
+    }
 }
 
 TEST_F(WholeTransfer, AnEmptyCompanyFileCompletesWithNothingWritten) {

@@ -62,6 +62,9 @@ protected:
     void sourceSql(const std::string& sql, const std::string& file = "") { world.sourceSql(sql, file); }
     int sourceCount(const std::string& sql, const std::string& file = "") { return world.sourceCount(sql, file); }
     std::string sourceText(const std::string& sql, const std::string& file = "") { return world.sourceText(sql, file); }
+    std::vector<std::vector<std::string>> sourceRows(const std::string& sql, const std::string& file = "") {
+        return world.sourceRows(sql, file);
+    }
 
     // What Connect does before the transfer page runs: a new workspace, loaded, its objects
     // handed to the session; the choices set.

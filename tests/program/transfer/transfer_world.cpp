@@ -128,6 +128,25 @@ int TransferWorld::sourceCount(const std::string& sql, const std::string& file) 
     return count;
 }
 
+std::vector<std::vector<std::string>> TransferWorld::sourceRows(const std::string& sql, const std::string& file) const {
+    const SourceDb db(file.empty() ? companyFile : file);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error("preparing " + sql + ": " + sqlite3_errmsg(db.get()));
+    std::vector<std::vector<std::string>> rows;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            row.emplace_back(text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, i))) : "");
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) throw std::runtime_error("running " + sql + ": " + sqlite3_errmsg(db.get()));
+    return rows;
+}
+
 transfer::WorkspaceObjects TransferWorld::connect(const std::string& filter, const std::string& rule,
                                                   const std::string& folders) {
     if (!workspace::CreateWorkSpace()) throw std::runtime_error("creating the workspace in " + (dir / "program").string());

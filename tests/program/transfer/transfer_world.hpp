@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_env.hpp"
 #include "transfer/transfer_session.hpp"
@@ -48,6 +49,8 @@ public:
     std::string sourceText(const std::string& sql, const std::string& file = "") const;
     // The first column of the first row of `sql`, or -1 when there is none.
     int sourceCount(const std::string& sql, const std::string& file = "") const;
+    // Every row of `sql`, each column as text (Null as ""); throws when `sql` cannot run.
+    std::vector<std::vector<std::string>> sourceRows(const std::string& sql, const std::string& file = "") const;
 
     // What Connect does before the transfer page runs: a new workspace, loaded; its objects
     // handed back; the choices set.

@@ -219,7 +219,7 @@ void Folder::unindex(std::map<std::string, IndexKeys>::iterator entry) {
     entries_.erase(entry);
 }
 
-std::optional<ContactItem> Folder::find(std::string_view filter) {
+std::optional<ContactItem> Folder::find(std::string_view filter, std::string_view after) {
     const FindFilter parsed = parseFindFilter(filter);
     const std::optional<std::size_t> slot = indexSlot(parsed.property);
     if (!slot) {
@@ -231,16 +231,15 @@ std::optional<ContactItem> Folder::find(std::string_view filter) {
     ensureLoaded();
     // The index says which files to read; each candidate is read afresh and checked, so a file
     // changed or spoiled by another program since it was indexed is re-indexed or skipped.
-    std::string after;
-    bool first = true;
+    // File names are never empty, so an empty `after` comes before every one.
+    std::string passed(after);
     for (;;) {
         const auto holders = byValue_[*slot].find(key);
         if (holders == byValue_[*slot].end()) return std::nullopt;
-        const auto next = first ? holders->second.begin() : holders->second.upper_bound(after);
+        const auto next = holders->second.upper_bound(passed);
         if (next == holders->second.end()) return std::nullopt;
         const std::string fileName = *next;
-        first = false;
-        after = fileName;
+        passed = fileName;
         std::optional<ContactItem> item = loadItem(fileName);
         if (!item) {
             unindexFile(fileName);

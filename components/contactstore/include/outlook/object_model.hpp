@@ -14,14 +14,19 @@
 //   Items.Add([2])                                -> a new contact item of that folder, not in
 //                                                    it until saved; other item types raise 5
 //   Items.Find("[User3] = ""value""")              -> the first stored match, or Nothing
+//   Items.FindNext()                              -> the next match of that Items' last Find,
+//                                                    in the same order; Nothing after the
+//                                                    last, and without a Find before
 //   Items.Count, Items.Item(position), For Each over Items
 //   ContactItem.<property> get/let by name, .Save
+//   ContactItem.EntryID                           -> read-only: the item's identity in its
+//                                                    folder (its file name), "" until saved
 //
 // A contact item's properties are those of the store's property table (FullName, User1 ..
 // User4, the address and telephone properties, Body ...), named without regard to letter
 // case. A property never set reads "" (SelectedMailingAddress reads the number 0); an
 // unknown name raises 438. They are members of the item's type description only: the
-// interface's own vtable, after IDispatch's entries, holds Save alone.
+// interface's own vtable, after IDispatch's entries, holds Save and EntryID alone.
 //
 // Errors the store raises (file access 75, bad argument 5, folder not found, folder exists
 // 58, not a number 13) pass to the caller unchanged as vb::Error.
@@ -43,11 +48,14 @@ struct _Folders;
 struct _MAPIFolder;
 struct _NameSpace;
 
-#define OUTLOOK_CONTACTITEM_MEMBERS(X) X(METHOD, Save, void, NONE)
+#define OUTLOOK_CONTACTITEM_MEMBERS(X) \
+    X(METHOD, Save, void, NONE)        \
+    X(GET, EntryID, std::string, NONE)
 
 #define OUTLOOK_ITEMS_MEMBERS(X)                                                      \
     X(METHOD, Add, com::ComPtr<_ContactItem>, NONE, (vb::Variant, Type))              \
     X(METHOD, Find, com::ComPtr<_ContactItem>, NONE, (const std::string&, Filter))    \
+    X(METHOD, FindNext, com::ComPtr<_ContactItem>, NONE)                              \
     X(GET, Count, int32_t, NONE)                                                      \
     X(GET, Item, com::ComPtr<_ContactItem>, DEFAULT, (const vb::Variant&, Index))     \
     X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)

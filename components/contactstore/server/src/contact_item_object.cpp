@@ -3,10 +3,11 @@
 // as COM_INTERFACE members would mean two accessors per property written out by hand, a second
 // list that could drift from the table. So the item's dispatch is built from the table instead:
 // its type description (what GetIDsOfNames resolves and `regsvr --list` prints) holds the
-// interface's declared members (Save) followed by a get and a let accessor per property, each
-// with a thunk generated per table row, and Invoke dispatches through that description exactly
-// as com::Object does through a declared one. Only Save has a vtable entry; the properties are
-// reached by name, which is how every caller of the object model reaches them.
+// interface's declared members (Save, EntryID) followed by a get and a let accessor per
+// property, each with a thunk generated per table row, and Invoke dispatches through that
+// description exactly as com::Object does through a declared one. Only the declared members
+// have vtable entries; the properties are reached by name, which is how every caller of the
+// object model reaches them.
 
 #include "contact_item_object.hpp"
 
@@ -26,6 +27,8 @@ public:
     explicit ContactItemObject(Folder& folder) : item_(folder.addItem()) {}
 
     void Save() override { item_.save(); }
+    // The item's file name: unique in its folder and kept by every later save.
+    std::string get_EntryID() override { return item_.fileName(); }
 
     const com::InterfaceInfo* GetTypeInfo() override { return &contactItemTypeInfo(); }
     com::DispId GetIDsOfNames(std::string_view name) override { return contactItemTypeInfo().idOf(name); }

@@ -12,8 +12,8 @@ com::ComPtr<outlook::_ContactItem> makeContactItemObject(ContactItem item);
 // The same for a new, unsaved item of `folder` (Folder::addItem).
 com::ComPtr<outlook::_ContactItem> makeNewContactItemObject(Folder& folder);
 
-// The ContactItem's type description: Save, then a get and a let accessor for every property
-// of the store's property table, in table order.
+// The ContactItem's type description: Save and EntryID, then a get and a let accessor for
+// every property of the store's property table, in table order.
 const com::InterfaceInfo& contactItemTypeInfo();
 
 }  // namespace contactstore::server

@@ -2,6 +2,8 @@
 
 #include "items_object.hpp"
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,10 +27,26 @@ public:
         return makeNewContactItemObject(*folder_);
     }
 
-    // Nothing (a null object) when no stored item matches.
+    // Nothing (a null object) when no stored item matches. Starts the search FindNext goes on
+    // with, also when it finds nothing or raises (FindNext then finds nothing).
     com::ComPtr<outlook::_ContactItem> Find(const std::string& filter) override {
+        search_.reset();
         std::optional<ContactItem> found = folder_->find(filter);
         if (!found) return {};
+        search_ = Search{filter, found->fileName()};
+        return makeContactItemObject(std::move(*found));
+    }
+
+    // The match after the last one this search returned, in the order Find takes; Nothing
+    // after the last match, and when no search is under way.
+    com::ComPtr<outlook::_ContactItem> FindNext() override {
+        if (!search_) return {};
+        std::optional<ContactItem> found = folder_->find(search_->filter, search_->lastFound);
+        if (!found) {
+            search_.reset();
+            return {};
+        }
+        search_->lastFound = found->fileName();
         return makeContactItemObject(std::move(*found));
     }
 
@@ -57,7 +75,13 @@ private:
         return static_cast<int32_t>(n);
     }
 
+    struct Search {
+        std::string filter;
+        std::string lastFound;  // file name of the match returned last
+    };
+
     std::shared_ptr<Folder> folder_;
+    std::optional<Search> search_;
 };
 
 }  // namespace

@@ -11,7 +11,8 @@
 //   70  Permission denied    the file is read-only (no write permission bit set, which is how
 //                            the read-only attribute shows here) or the system refuses access;
 //                            a folder given as the file
-//   75  Path/File access error  any other failure to open or delete
+//   75  Path/File access error  a symbolic link in the place of the file opened for appending
+//                            (never followed); any other failure to open or delete
 //   76  Path not found       a folder of the path does not exist
 
 #include <cstdint>
@@ -55,7 +56,8 @@ public:
     // folder 76.
     void DeleteFile(std::string_view path) const;
     // Opens the file for appending, creating it when `create` is True (else a missing file
-    // raises 53).
+    // raises 53). A symbolic link at `path` is not followed: it raises 75, whether its target
+    // exists or not.
     TextStream OpenTextFile(std::string_view path, IOMode mode, bool create = false) const;
 };
 

@@ -6,9 +6,12 @@
 //
 // The result follows the system's shell: a value greater than 32 on success, else one of the
 // codes below. A failure that only shows after the start (xdg-open finding no program for the
-// file's type) cannot be reported: the start itself succeeded.
+// file's type, which takes it a few seconds) is not in the result: the start itself succeeded.
+// A caller that wants to hear of it passes an OpenerFailureHandler, told once the opener ends.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,7 @@ inline constexpr std::int32_t AccessDenied = 5;
 inline constexpr std::int32_t OutOfMemory = 8;
 inline constexpr std::int32_t BadFormat = 11;
 inline constexpr std::int32_t SharingViolation = 26;
+inline constexpr std::int32_t AssociationIncomplete = 27;
 inline constexpr std::int32_t NoAssociation = 31;
 // What a successful call returns (any value above 32 means success).
 inline constexpr std::int32_t Started = 42;
@@ -47,6 +51,23 @@ inline constexpr int SW_SHOWNORMAL = 1;
 //   NoAssociation  no xdg-open on PATH, or an operation other than open
 std::int32_t ShellExecute(std::string_view operation, std::string_view file, std::string_view parameters,
                           std::string_view directory, int showCommand = SW_SHOWNORMAL);
+
+// Told when a desktop opener that ShellExecute started ends without having opened the file, with
+// the shell's code for why (openerFailure). It runs on the thread that sees the opener end, not
+// the caller's, at most once, and never when the opener succeeds or is still showing the file
+// (an opener may run the viewer itself until the user closes it). It must not raise.
+using OpenerFailureHandler = std::function<void(std::int32_t code)>;
+
+// ShellExecute, and when the file goes to the desktop opener, `onOpenerFailure` hears of the
+// opener's failure. Executables are started as above and never reported on.
+std::int32_t ShellExecute(std::string_view operation, std::string_view file, std::string_view parameters,
+                          std::string_view directory, int showCommand, OpenerFailureHandler onOpenerFailure);
+
+// What an ended desktop opener's wait status means: nothing when it opened the file (status 0),
+// else the shell's code. xdg-open's statuses: 2 the file does not exist (FileNotFound), 3 no
+// program for it was found (NoAssociation), 4 the program found failed (AssociationIncomplete);
+// any other status or a signal is OutOfResources, which the shell words as an unknown error.
+std::optional<std::int32_t> openerFailure(int waitStatus);
 
 // The arguments of a command line in the system's convention: blanks and tabs separate
 // arguments; double quotes group (a doubled quote inside quotes is one quote); backslashes are

@@ -30,15 +30,25 @@ protected:
     std::vector<InstallerCall> calls;
     bool dataSourceResult = true;
     std::vector<std::string> installedDrivers;
+    // The installer's words for a refusal, and where it finds the drivers' set-up: by default a
+    // driver list and a Setup library that both exist.
+    std::string installerWords;
+    datasource::DriverSetup driverSetup;
+    std::vector<std::string> setupAskedFor;
 
     void SetUp() override {
         ChecksEnvironment::SetUp();
+        driverSetup = {touch("odbcinst.ini"), touch("libtlodbcsetup.so")};
         previous_ = datasource::setOdbcInstaller(
             {[this](int request, const std::string& driver, const std::string& attributes) {
                  calls.push_back({request, driver, attributes});
                  return dataSourceResult;
              },
-             [this] { return installedDrivers; }});
+             [this] { return installedDrivers; }, [this] { return installerWords; },
+             [this](const std::string& driver) {
+                 setupAskedFor.push_back(driver);
+                 return driverSetup;
+             }});
         registerServer("libtlregistryhelper.so");
     }
     void TearDown() override {
@@ -126,25 +136,44 @@ TEST_F(ScriptedChecks, TheSchemaSectionIsReplacedWholeAndOtherSectionsKept) {
     EXPECT_NE(text.find("[LAST]\nA=1"), std::string::npos) << text;
 }
 
+// Each refusal is logged with the file or folder that was looked for.
 TEST_F(ScriptedChecks, WithoutAUsableSchemaPathNothingIsWrittenAndTheResultIsFalse) {
+    const std::string settings = (dir / "windows" / "openrda.ini").string();
+    const std::string noFolder = "MYOB ODBC driver settings name no schema folder ([Common] SchemaPath): " + settings;
     struct Case {
         const char* what;
         std::string openRda;  // "-" for no file at all
+        std::string logged;
     } cases[] = {
-        {"no openrda.ini", "-"},
-        {"no [Common] section", "[Other]\nSchemaPath=" + (dir / "schema").string() + "\n"},
-        {"no SchemaPath key", "[Common]\nOther=1\n"},
-        {"an empty SchemaPath", "[Common]\nSchemaPath=\n"},
-        {"the literal default", "[Common]\nSchemaPath=NotFound\n"},
-        {"a folder that does not exist", "[Common]\nSchemaPath=" + (dir / "nowhere").string() + "\n"},
+        {"no openrda.ini", "-", "MYOB ODBC driver settings not found: " + settings},
+        {"no [Common] section", "[Other]\nSchemaPath=" + (dir / "schema").string() + "\n", noFolder},
+        {"no SchemaPath key", "[Common]\nOther=1\n", noFolder},
+        {"an empty SchemaPath", "[Common]\nSchemaPath=\n", noFolder},
+        {"the literal default", "[Common]\nSchemaPath=NotFound\n", noFolder},
+        {"a folder that does not exist", "[Common]\nSchemaPath=" + (dir / "nowhere").string() + "\n",
+         "MYOB ODBC driver schema folder not found: " + (dir / "nowhere").string() + " (SchemaPath in " + settings +
+             ")"},
+        {"a file where the folder should be", "[Common]\nSchemaPath=" + (dir / "odbcinst.ini").string() + "\n",
+         "MYOB ODBC driver schema folder not found: " + (dir / "odbcinst.ini").string() + " (SchemaPath in " +
+             settings + ")"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir / "windows" / "openrda.ini");
+        std::filesystem::remove(dir / "program" / "Tessaline.LOG");
         if (c.openRda != "-") writeOpenRda(c.openRda);
         EXPECT_FALSE(datasource::ConfigMYOBSchemaFile(1)) << c.what;
         EXPECT_FALSE(std::filesystem::exists(oadrd())) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir / "nowhere")) << c.what;
+        EXPECT_EQ(logLines(), std::vector<std::string>{c.logged}) << c.what;
     }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ScriptedChecks, ASchemaFileThatCannotBeWrittenIsLoggedByItsPath) {
+    pointSchemaPathAt(dir / "schema");
+    std::filesystem::create_directory(oadrd());  // a folder where the file should be
+    EXPECT_FALSE(datasource::ConfigMYOBSchemaFile(1));
+    EXPECT_EQ(logLines(), std::vector<std::string>{"Could not write section [MYOB] of " + oadrd().string()});
 }
 
 TEST_F(ScriptedChecks, OnlyTheAddRequestWritesTheSchemaSection) {
@@ -158,12 +187,23 @@ TEST_F(ScriptedChecks, OnlyTheAddRequestWritesTheSchemaSection) {
 }
 
 TEST_F(ScriptedChecks, ADataSourceWithoutItsSchemaSectionCountsAsNotCreated) {
-    // The installer call succeeds, but openrda.ini has no SchemaPath.
+    // The installer call succeeds, but there is no openrda.ini, or it names a missing folder.
     const std::string file = touch("Harbour.dat");
     setRegistry(kDriversKey, "MYOB ODBC", "Installed");
+    const std::string settings = (dir / "windows" / "openrda.ini").string();
     EXPECT_FALSE(datasource::MYOBExists(file));
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(prompts(), std::vector<std::string>{kDsnNotCreated});
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"MYOB ODBC driver settings not found: " + settings,
+                                                    "Could not create MYOB ODBC Direct DSN"}));
+
+    pointSchemaPathAt(dir / "gone");
+    std::filesystem::remove(dir / "program" / "Tessaline.LOG");
+    EXPECT_FALSE(datasource::MYOBExists(file));
+    EXPECT_EQ(prompts(), (std::vector<std::string>{kDsnNotCreated, kDsnNotCreated})) << "the box keeps its text";
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"MYOB ODBC driver schema folder not found: " +
+                                                        (dir / "gone").string() + " (SchemaPath in " + settings + ")",
+                                                    "Could not create MYOB ODBC Direct DSN"}));
 }
 
 // ---- Driver check ------------------------------------------------------------------------------
@@ -214,6 +254,9 @@ TEST_F(ScriptedChecks, ARegistryHelperThatCannotBeCreatedIsLoggedAndCountsAsNotI
 
 // ---- Data source not created --------------------------------------------------------------------
 
+const std::string kRefusedWithoutAWord =
+    "ODBC data source \"MYOB\" refused by the driver \"MYOB ODBC\": no reason given";
+
 class DataSourceRefused : public ScriptedChecks {
 protected:
     std::string companyFile;
@@ -236,16 +279,66 @@ protected:
 
 TEST_F(DataSourceRefused, WithTheDriverInstalledTheUserIsToldAndItIsLogged) {
     setRegistry(kDriversKey, "MYOB ODBC", "INSTALLED");
+    installerWords = "The DATAFILE path contains \";\"; such a path cannot be stored in a data source.";
     EXPECT_FALSE(datasource::MYOBExists(companyFile));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].prompt, kDsnNotCreated);
     EXPECT_EQ(boxes[0].style, kCriticalOk);
     EXPECT_EQ(boxes[0].title, "Tessaline");
-    EXPECT_EQ(logLines(), std::vector<std::string>{"Could not create MYOB ODBC Direct DSN"});
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"ODBC data source \"MYOB\" refused by the driver \"MYOB ODBC\": " +
+                                                        installerWords,
+                                                    "Could not create MYOB ODBC Direct DSN"}));
+}
+
+// The box keeps its text; the log line before it names what was looked for and is missing.
+TEST_F(DataSourceRefused, TheLogNamesTheDriverSetUpThatIsMissing) {
+    const std::string list = (dir / "odbcinst.ini").string();
+    const std::string library = (dir / "libtlodbcsetup.so").string();
+    struct Case {
+        const char* what;
+        datasource::DriverSetup setup;
+        std::string words;
+        std::string logged;  // after: ODBC driver "<driver>" not set up: / ODBC data source "MYOB" ...
+    } cases[] = {
+        {"no driver list",
+         {(dir / "nowhere" / "odbcinst.ini").string(), ""},
+         "General installer error",
+         "ODBC driver \"%\" not set up: driver list not found: " + (dir / "nowhere" / "odbcinst.ini").string()},
+        {"no entry", {list, ""}, "", "ODBC driver \"%\" not set up: no entry with a Setup library in " + list},
+        {"no Setup library",
+         {list, (dir / "lib" / "libtlodbcsetup.so").string()},
+         "",
+         "ODBC driver \"%\" not set up: Setup library not found: " + (dir / "lib" / "libtlodbcsetup.so").string() +
+             " (named in " + list + ")"},
+        {"refused without a word",
+         {list, library},
+         "",
+         "ODBC data source \"MYOB\" refused by the driver \"%\": no reason given"},
+    };
+    setRegistry(kDriversKey, "MYOB ODBC", "INSTALLED");
+    for (const bool ao : {false, true}) {
+        const std::string driver = ao ? "Microsoft Visual FoxPro Driver" : "MYOB ODBC";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(driver + ": " + c.what);
+            driverSetup = c.setup;
+            installerWords = c.words;
+            boxes.clear();
+            setupAskedFor.clear();
+            std::filesystem::remove(dir / "program" / "Tessaline.LOG");
+            EXPECT_FALSE(ao ? datasource::AOExists(touch("Clients.dbc")) : datasource::MYOBExists(companyFile));
+            EXPECT_EQ(prompts(), std::vector<std::string>{ao ? kAODsnNotCreated : kDsnNotCreated});
+            std::string logged = c.logged;
+            logged.replace(logged.find('%'), 1, driver);
+            ASSERT_FALSE(logLines().empty());
+            EXPECT_EQ(logLines()[0], logged);
+            EXPECT_EQ(setupAskedFor, std::vector<std::string>{driver});
+        }
+    }
 }
 
 TEST_F(DataSourceRefused, WithoutTheDriverTheUserIsAskedAndMayDecline) {
     answers = {seam::vbNo};
+    driverSetup.setupLibrary.clear();
     EXPECT_FALSE(datasource::MYOBExists(companyFile));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].prompt, kInstallQuestion);
@@ -254,7 +347,10 @@ TEST_F(DataSourceRefused, WithoutTheDriverTheUserIsAskedAndMayDecline) {
     EXPECT_EQ(boxes[1].prompt, kDriverNotInstalled);
     EXPECT_EQ(boxes[1].style, kCriticalOk);
     EXPECT_EQ(boxes[1].title, "Tessaline");
-    EXPECT_EQ(logLines(), std::vector<std::string>{"MYOB ODBC Driver Not Installed User Declined to Install"});
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"ODBC driver \"MYOB ODBC\" not set up: no entry with a Setup library in " +
+                                            driverSetup.driverList,
+                                        "MYOB ODBC Driver Not Installed User Declined to Install"}));
     EXPECT_EQ(programEnds, 0);
 }
 
@@ -264,7 +360,8 @@ TEST_F(DataSourceRefused, AcceptingWithNoInstallerFoundExplainsWhereToLook) {
     EXPECT_EQ(prompts(), (std::vector<std::string>{kInstallQuestion, kInstallerNotFound}));
     EXPECT_EQ(boxes[1].style, kCriticalOk);
     EXPECT_EQ(logLines(),
-              (std::vector<std::string>{"Found MYOB ODBC Path  with ", "Driver Not Installed: Installer found at "}));
+              (std::vector<std::string>{kRefusedWithoutAWord,
+                                        "Found MYOB ODBC Path  with ", "Driver Not Installed: Installer found at "}));
     EXPECT_EQ(programEnds, 0);
 }
 
@@ -276,9 +373,11 @@ TEST_F(DataSourceRefused, AcceptingStartsTheInstallerAndEndsTheProgram) {
     EXPECT_EQ(read(marker), "started\n");
     EXPECT_EQ(programEnds, 1);
     EXPECT_EQ(prompts(), std::vector<std::string>{kInstallQuestion}) << "nothing is shown after the installer starts";
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"Found MYOB ODBC Path " + (dir / "MYOB" / "MYOBP.exe").string() +
-                                                        " with " + (dir / "MYOB" / "ODBCDirect3").string(),
-                                                    "Driver Not Installed: Installer found at " + installer}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{kRefusedWithoutAWord,
+                                        "Found MYOB ODBC Path " + (dir / "MYOB" / "MYOBP.exe").string() + " with " +
+                                            (dir / "MYOB" / "ODBCDirect3").string(),
+                                        "Driver Not Installed: Installer found at " + installer}));
 }
 
 // ---- Finding the installer ------------------------------------------------------------------------
@@ -382,7 +481,9 @@ TEST_F(ScriptedChecks, AnAccountantsOfficeDataSourceThatCannotBeCreatedIsReporte
     EXPECT_EQ(boxes[0].style, kCriticalOk);
     EXPECT_EQ(boxes[0].title, "Tessaline");
     EXPECT_EQ(globals::ConnectedCompanyName, "before");
-    EXPECT_EQ(logText(), "");
+    EXPECT_EQ(logLines(), std::vector<std::string>{"ODBC data source \"MYOB\" refused by the driver \"Microsoft "
+                                                   "Visual FoxPro Driver\": no reason given"})
+        << "only the cause: the check itself logs nothing";
 }
 
 TEST_F(ScriptedChecks, AnErrorInsideTheInstallerIsLoggedWithItsRoutine) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks_fixture.hpp"
+#include "datasource/odbc_installer.hpp"
 #include "odbc/odbc_test_env.hpp"
 
 namespace {
@@ -130,9 +131,25 @@ TEST_F(EndToEnd, APathThatWouldAddAnAttributeIsRefusedAndTheDriverFoundInstalled
     makeCompanyFile(file);
     EXPECT_FALSE(datasource::MYOBExists(file));
     EXPECT_EQ(prompts(), std::vector<std::string>{kDsnNotCreated});
-    EXPECT_EQ(logLines(), std::vector<std::string>{"Could not create MYOB ODBC Direct DSN"});
+    // The driver's own words come through the installer into the log.
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"ODBC data source \"MYOB\" refused by the driver \"MYOB ODBC\": "
+                                                    "The DATAFILE path contains \";\"; such a path cannot be stored "
+                                                    "in a data source.",
+                                                    "Could not create MYOB ODBC Direct DSN"}));
     EXPECT_EQ(dataSourceDatabase(), "");
     EXPECT_FALSE(std::filesystem::exists(oadrd()));
+}
+
+TEST_F(EndToEnd, TheInstallerSaysWhereItLooksForADriversSetUp) {
+    const datasource::OdbcInstaller installer = datasource::systemOdbcInstaller();
+    const std::string list = (odbc::OdbcTestEnv::instance().folder() / "odbcinst.ini").string();
+    const datasource::DriverSetup myob = installer.driverSetup("MYOB ODBC");
+    EXPECT_EQ(myob.driverList, list);
+    EXPECT_EQ(std::filesystem::canonical(myob.setupLibrary),
+              std::filesystem::canonical(testenv::binary("libtlodbcsetup.so")));
+    const datasource::DriverSetup unknown = installer.driverSetup("No Such Driver");
+    EXPECT_EQ(unknown.driverList, list);
+    EXPECT_EQ(unknown.setupLibrary, "");
 }
 
 TEST_F(EndToEnd, AnAccountantsOfficeContainerPassesOnceItsDataSourceIsCreated) {

@@ -66,6 +66,20 @@ TEST_F(ErrorHandler, WriteLogReportsAnUnwritableLogWithoutRaising) {
     EXPECT_FALSE(WriteLog("lost"));
 }
 
+// A link in the log's place could send the program's lines into any file the user can write.
+TEST_F(ErrorHandler, WriteLogNeverWritesThroughASymbolicLink) {
+    const std::filesystem::path target = env.dir / "other.txt";
+    std::ofstream(target) << "kept\n";
+    std::filesystem::create_symlink(target, env.logFile());
+    EXPECT_FALSE(WriteLog("lost"));
+    std::filesystem::remove(env.logFile());
+    std::filesystem::create_symlink(env.dir / "created-through-link.txt", env.logFile());
+    EXPECT_FALSE(WriteLog("lost"));
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "created-through-link.txt"));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept\n");
+}
+
 TEST_F(ErrorHandler, ErrorLinesHoldAllNinePieces) {
     struct Case {
         std::int32_t number;

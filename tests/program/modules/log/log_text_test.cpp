@@ -1,5 +1,5 @@
-// What a logged text looks like in the file: control characters escaped, every printable
-// character as it was.
+// What a logged text looks like in the file: control characters, bidirectional controls and the
+// backslash escaped, every other printable character as it was.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ TEST(LogText, ControlCharactersAreEscapedAndPrintableTextKept) {
         std::string logged;
     } cases[] = {
         {"plain ASCII", "Connection OK: Smith & Co Path /data/x.dat", "Connection OK: Smith & Co Path /data/x.dat"},
-        {"backslashes of a Windows path", R"(C:\new\table.dat \x0A)", R"(C:\new\table.dat \x0A)"},
+        {"backslashes, doubled so no text imitates an escape", R"(C:\new\table.dat \x0A)",
+         R"(C:\\new\\table.dat \\x0A)"},
         {"non-ASCII UTF-8", "Müller Ægir 東京 😀", "Müller Ægir 東京 😀"},
         {"CR LF", "Bob\r\n3/1/2004 1:00:00 PM - Started Tessaline.",
          R"(Bob\x0D\x0A3/1/2004 1:00:00 PM - Started Tessaline.)"},
@@ -29,6 +30,10 @@ TEST(LogText, ControlCharactersAreEscapedAndPrintableTextKept) {
         {"DEL", "a\x7F", R"(a\x7F)"},
         {"C1 next-line control", "a\u0085b\u009Bc", R"(a\u0085b\u009Bc)"},
         {"line and paragraph separators", "a\u2028b\u2029c", R"(a\u2028b\u2029c)"},
+        {"bidirectional embeddings and overrides", "a\u202Ab\u202Bc\u202Cd\u202De\u202Ef",
+         R"(a\u202Ab\u202Bc\u202Cd\u202De\u202Ef)"},
+        {"bidirectional isolates", "a\u2066b\u2067c\u2068d\u2069e", R"(a\u2066b\u2067c\u2068d\u2069e)"},
+        {"their neighbours stay", "a\u2027\u202F\u2065\u206Ab", "a\u2027\u202F\u2065\u206Ab"},
         {"no-break space stays", "a\u00A0b", "a\u00A0b"},
         {"a Latin-1 byte", "Ren\xE9", R"(Ren\xE9)"},
         {"a Latin-1 next-line byte", "a\x85" "b", R"(a\x85b)"},

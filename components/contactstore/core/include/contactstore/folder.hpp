@@ -79,9 +79,11 @@ public:
     // The first stored item matching `filter` (see find_filter.hpp; User2, User3 or FullName),
     // text compared without regard to letter case (see foldCase in text.hpp), or nothing.
     // "First" is in file-name order, which for items this store created is the order of
-    // their first save (UIDs are time-ordered). Raises err::BadArgument for a filter that
-    // cannot be parsed or names a property that cannot be searched.
-    std::optional<ContactItem> find(std::string_view filter);
+    // their first save (UIDs are time-ordered). With `after` (a file name), the first match
+    // whose file name comes after it: the next match of a search that last found `after`.
+    // Raises err::BadArgument for a filter that cannot be parsed or names a property that
+    // cannot be searched.
+    std::optional<ContactItem> find(std::string_view filter, std::string_view after = {});
 
     // Writes the item: a new item gets a fresh UID and the file "<UID>.vcf"; a stored item
     // rewrites its own file, keeping every vCard line the store does not understand. The

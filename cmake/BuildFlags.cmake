@@ -1,0 +1,33 @@
+# The options every target of this project is compiled and linked with, as two interface
+# targets that every target links (link_libraries below, so a target added later cannot miss
+# them): tessaline_warnings (warnings, errors in the GCC build) and tessaline_sanitizers
+# (AddressSanitizer and UBSan with TESSALINE_SANITIZE; with the fuzzer's coverage in the fuzz
+# build). Outside libraries come installed and are never built with them.
+
+add_library(tessaline_warnings INTERFACE)
+target_compile_options(tessaline_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(TESSALINE_FUZZ)
+  # The GCC build is the one that holds warnings as errors; clang warns about other things, and
+  # a clang-only warning in code under fuzz must not stop it from being fuzzed.
+else()
+  target_compile_options(tessaline_warnings INTERFACE -Werror)
+endif()
+# GCC 12 reports std::string copies in optimised builds as overlapping memcpy (a false
+# positive of -Wrestrict, GCC bug 105329); under -Werror that would fail every optimised build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tessaline_warnings INTERFACE -Wno-restrict)
+endif()
+
+add_library(tessaline_sanitizers INTERFACE)
+if(TESSALINE_SANITIZE OR TESSALINE_FUZZ)
+  target_compile_options(tessaline_sanitizers INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tessaline_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+if(TESSALINE_FUZZ)
+  # Every library a fuzzer reaches is instrumented for coverage; the fuzzers themselves link
+  # libFuzzer's main (tests/fuzz).
+  target_compile_options(tessaline_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+link_libraries(tessaline_warnings tessaline_sanitizers)

@@ -1,0 +1,103 @@
+// Failures of the export name their real cause in the log, behind the same captions and boxes: a
+// per-type sub-folder the store cannot use, and a contact the store cannot write.
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "state/globals.hpp"
+#include "transfer_fixture.hpp"
+
+namespace transfertest {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kExportFailureLine =
+    " - Method Name: FrmTransfer.OutLookLink - Custom Msg: Unable to Complete Write to Microsoft Outlook, Data Mapping Error.";
+
+struct FolderCase {
+    const char* name;
+    // Puts what stands in the way at `entry` (the customers' folder's place).
+    void (*block)(const std::filesystem::path& entry, const std::filesystem::path& elsewhere);
+    const char* step;        // the folder step's statement that failed
+    int number;              // the store's error
+    const char* described;   // part of the store's description
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableFolder : public TransferTest, public ::testing::WithParamInterface<FolderCase> {};
+
+// The folder step still goes past the failure, but the customers' cards fail with the store's
+// error for that folder, not error 91, and the log says which folder and why.
+TEST_P(UnusableFolder, FailsItsCardsWithTheStoresOwnError) {
+    const FolderCase& c = GetParam();
+    makeCompanyFile(6);
+    sourceSql("UPDATE Cards SET CardTypeID = 'C', IsInactive = 'N'");
+    std::filesystem::create_directories(contactsDir);
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    c.block(contactsDir / "MYOB Customers", elsewhere);
+    connect("8", "2", "1");
+    runTransfer();
+
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_THAT(prompts(), ElementsAre("Failed to complete transfer to Microsoft Outlook."));
+    EXPECT_EQ(display.captions.back(), "Transfer Failed at 1. Check OutLook then try again.");
+    const auto log = logLines();
+    EXPECT_THAT(log, Contains(AllOf(HasSubstr(std::string("Could not ") + c.step + " the folder \"MYOB Customers\" in Contacts, skipped: "),
+                                    HasSubstr(c.described), HasSubstr("(Error No: " + std::to_string(c.number) + ")"))));
+    EXPECT_THAT(log, Contains(AllOf(HasSubstr("Error No: " + std::to_string(c.number) + " - Error Msg: "),
+                                    HasSubstr(c.described), HasSubstr(kExportFailureLine))));
+    EXPECT_THAT(log, Not(Contains(HasSubstr("Error No: 91"))));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing is written through a link";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnusableFolder,
+    ::testing::Values(
+        FolderCase{"ASymbolicLink",
+                   [](const std::filesystem::path& entry, const std::filesystem::path& elsewhere) {
+                       std::filesystem::create_directory_symlink(elsewhere, entry);
+                   },
+                   "open", 75, "symbolic link"},
+        FolderCase{"AFileOfThatName",
+                   [](const std::filesystem::path& entry, const std::filesystem::path&) { std::ofstream(entry) << "x"; },
+                   "create", 58, "MYOB Customers"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Missing folders are created without a word, as before; folders of types the filter leaves out
+// are looked up and left.
+TEST_F(TransferTest, MissingFoldersAreCreatedWithoutALogLine) {
+    makeCompanyFile(6);
+    connect("15", "2", "1");
+    runTransfer();
+    EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    EXPECT_THAT(logLines(), Not(Contains(HasSubstr("the folder \""))));
+}
+
+// A contact the store cannot write fails the export at that card; the log names the file and the
+// system's reason, through the store's own error, beside the usual texts.
+TEST_F(TransferTest, AWriteFailureLogsTheFileAndTheSystemsReason) {
+    makeCompanyFile(6);
+    sourceSql("UPDATE Cards SET IsInactive = 'N'");
+    connect();
+    display.onCaption = [&](const std::string& caption) {
+        if (caption == "Transferring Contact 1 of 6.") std::filesystem::remove_all(contactsDir);
+    };
+    runTransfer();
+
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_THAT(prompts(), ElementsAre("Failed to complete transfer to Microsoft Outlook."));
+    EXPECT_EQ(display.captions.back(), "Transfer Failed at 1. Check OutLook then try again.");
+    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("Error No: 75 - Error Msg: "), HasSubstr(contactsDir.string()),
+                                           HasSubstr(std::strerror(ENOENT)), HasSubstr(kExportFailureLine))));
+}
+
+}  // namespace
+}  // namespace transfertest
