@@ -37,9 +37,10 @@ bool stillAnswers(const Kept& k, const std::filesystem::path& file) {
     return k.identity && *k.identity == FileIdentity::of(st);
 }
 
-struct Descriptor {
+// Closes the file being read on every path out of readHive.
+struct ReadDescriptor {
     int fd;
-    ~Descriptor() {
+    ~ReadDescriptor() {
         if (fd >= 0) ::close(fd);
     }
 };
@@ -52,7 +53,7 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
 
     const std::int64_t readStart = realTimeNow();
     const FileLock lock(file, FileLock::Mode::Shared);
-    Descriptor d{-1};
+    ReadDescriptor d{-1};
     do {
         d.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     } while (d.fd < 0 && errno == EINTR);
