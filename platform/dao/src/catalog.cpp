@@ -2,7 +2,7 @@
 
 #include "jet_errors.hpp"
 #include "sqlite_util.hpp"
-#include "vb/strings.hpp"
+#include "vb/ascii.hpp"
 
 namespace dao::catalog {
 namespace {
@@ -35,7 +35,9 @@ void putSetting(sqlite3* db, const std::string& key, const std::string& value) {
 }  // namespace
 
 bool isCatalogName(const std::string& tableName) {
-    return vb::foldCase(tableName).rfind("msystessaline", 0) == 0 || vb::foldCase(tableName).rfind("sqlite_", 0) == 0;
+    // SQLite matches names by ASCII letter case alone, so a name is the catalog's or the
+    // engine's exactly when SQLite would take it for one of theirs.
+    return vb::ascii::startsWithIgnoringCase(tableName, "MSysTessaline") || vb::ascii::startsWithIgnoringCase(tableName, "sqlite_");
 }
 
 void create(sqlite3* db, const std::string& locale) {
@@ -55,18 +57,22 @@ void create(sqlite3* db, const std::string& locale) {
 }
 
 bool hasFormatMark(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM MSysTessalineDb WHERE key = 'format'", -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return false;
+    // What the engine says of a file that is no workspace: not its format at all, damaged, or
+    // without the catalog (no such table).
+    const auto notAWorkspace = [](int rc) {
+        const int primary = rc & 0xff;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
+    };
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT value FROM MSysTessalineDb WHERE key = 'format'", -1, &raw, nullptr);
+    const sqlite::StatementHandle stmt(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        const unsigned char* v = sqlite3_column_text(stmt.get(), 0);
+        return v && std::string(reinterpret_cast<const char*>(v)) == kFormatMark;
     }
-    bool ok = false;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        const unsigned char* v = sqlite3_column_text(stmt, 0);
-        ok = v && std::string(reinterpret_cast<const char*>(v)) == kFormatMark;
-    }
-    sqlite3_finalize(stmt);
-    return ok;
+    if (rc == SQLITE_DONE || notAWorkspace(rc)) return false;
+    sqlite::raiseFromSqlite(db, rc, jet::kWorkspace);  // the file could not be read
 }
 
 std::optional<std::string> passwordHash(sqlite3* db) {

@@ -49,7 +49,9 @@ bool isCatalogName(const std::string& tableName);
 
 // Creates the catalog tables in a new file and marks its format.
 void create(sqlite3* db, const std::string& locale);
-// Whether the file carries the format mark (raises nothing; false for any failure).
+// Whether the file carries the format mark: false for a file that is no workspace (another
+// format, damaged, no catalog or another mark); a file that cannot be read (an I/O error, a
+// lock held too long ...) raises the engine's error.
 bool hasFormatMark(sqlite3* db);
 
 std::optional<std::string> passwordHash(sqlite3* db);

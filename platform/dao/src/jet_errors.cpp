@@ -1,5 +1,8 @@
 #include "jet_errors.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 #include "vb/error.hpp"
 
 namespace dao::jet {
@@ -16,10 +19,11 @@ std::string describe(int32_t number, const std::string& detail) {
                    "or fields that contain duplicate data, remove the index, or redefine the index to allow "
                    "duplicate entries and try again.";
         case kFileNotFound: return "Could not find file '" + detail + "'.";
-        case kDiskFull: return "Not enough space on disk.";
+        case kDiskFull: return detail.empty() ? "Not enough space on disk." : "Not enough space on disk. " + detail;
         case kReadOnly: return "Cannot update.  Database or object is read-only.";
         case kNotValidPassword: return "Not a valid password.";
         case kNoTransaction: return "You tried to commit or rollback a transaction without first beginning a transaction.";
+        case kDiskOrNetworkError: return detail.empty() ? "Disk or network error." : "Disk or network error. " + detail;
         case kInvalidPath: return "'" + detail + "' is not a valid path.  Make sure that the path name is spelled correctly and that you are connected to the server on which the file resides.";
         case kCannotOpenFile:
             return "The Microsoft Jet database engine cannot open the file '" + detail +
@@ -71,6 +75,18 @@ std::string describe(int32_t number, const std::string& detail) {
 
 void raise(int32_t number, const char* source, const std::string& detail) {
     vb::RaiseError(number, source, describe(number, detail));
+}
+
+std::string diskFullCause(const std::string& path) { return "The disk is full: '" + path + "' could not be written."; }
+
+std::string ioErrorCause(const std::string& path, int error) {
+    return "I/O error on '" + path + "'" + (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + ".";
+}
+
+void raiseFileError(int error, const char* source, const std::string& path, int32_t otherwise) {
+    if (error == ENOSPC || error == EDQUOT) raise(kDiskFull, source, diskFullCause(path));
+    if (error == EIO) raise(kDiskOrNetworkError, source, ioErrorCause(path, error));
+    vb::RaiseError(otherwise, source, describe(otherwise, path) + " (" + std::strerror(error) + ")");
 }
 
 }  // namespace dao::jet

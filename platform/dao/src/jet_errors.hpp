@@ -29,6 +29,7 @@ enum Number : int32_t {
     kReadOnly = 3027,
     kNotValidPassword = 3031,
     kNoTransaction = 3034,
+    kDiskOrNetworkError = 3043,
     kInvalidPath = 3044,
     kCannotOpenFile = 3051,
     kNullInIndex = 3058,
@@ -68,5 +69,13 @@ std::string describe(int32_t number, const std::string& detail = "");
 
 // Raises `number` with its Jet text.
 [[noreturn]] void raise(int32_t number, const char* source, const std::string& detail = "");
+
+// Raises what the file system's `error` (an errno value) on the file at `path` is in Jet's
+// terms, its description naming the file and the cause: 3026 for a full disk (ENOSPC,
+// EDQUOT), 3043 for an I/O error (EIO), else `otherwise` with the system's text appended.
+[[noreturn]] void raiseFileError(int error, const char* source, const std::string& path, int32_t otherwise);
+// The causes those descriptions give, for the engine's own reports of the same failures.
+std::string diskFullCause(const std::string& path);
+std::string ioErrorCause(const std::string& path, int error);
 
 }  // namespace dao::jet

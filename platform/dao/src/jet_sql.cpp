@@ -1,49 +1,20 @@
 #include "jet_sql.hpp"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 
-#include "ascii_text.hpp"
+#include "sql_tokens.hpp"
+#include "vb/ascii.hpp"
 #include "vb/variant.hpp"
 
 namespace dao::jet {
 namespace {
 
-using ascii::equalsNoCase;
-using ascii::isBlank;
-using ascii::isDigit;
-using ascii::isWordChar;
+using vb::ascii::equalsIgnoringCase;
 
-// Characters the translation looks at; every other one is copied as it is.
-constexpr bool isSpecial(char c) {
-    switch (c) {
-        case '\'': case '"': case '[': case '#': case '&': case ';': case '(': case ')':
-        case '?': case ':': case '@': case '$':
-            return true;
-        default:
-            return isWordChar(c);
-    }
-}
-
-// What a character is to the translation, looked up in one table read: a character of a word
-// (isWordChar), one the translation looks at (isSpecial), a blank (isBlank).
-constexpr uint8_t kWordClass = 1;
-constexpr uint8_t kSpecialClass = 2;
-constexpr uint8_t kBlankClass = 4;
-constexpr std::array<uint8_t, 256> kClasses = [] {
-    std::array<uint8_t, 256> classes{};
-    for (int i = 0; i < 256; ++i) {
-        const char c = static_cast<char>(i);
-        classes[static_cast<size_t>(i)] = static_cast<uint8_t>((isWordChar(c) ? kWordClass : 0) |
-                                                               (isSpecial(c) ? kSpecialClass : 0) |
-                                                               (isBlank(c) ? kBlankClass : 0));
-    }
-    return classes;
-}();
-inline uint8_t classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+// ---- literals: what a quoted text, a number or a #date# stands for ------------------------
 
 // Appends `text` as a SQLite string literal: 'text' with inner apostrophes doubled.
 void appendQuoted(std::string& out, std::string_view text) {
@@ -61,14 +32,30 @@ void appendQuoted(std::string& out, std::string_view text) {
     out += '\'';
 }
 
-std::string likePattern(std::string_view body) {
-    std::string out;
-    for (char c : body) out += c == '*' ? '%' : c == '?' ? '_' : c;
-    return out;
+// The text a closed quoted token stands for: what lies between its quotes, each doubled quote
+// made single.
+std::string unquote(std::string_view quoted) {
+    const char quote = quoted.front();
+    const std::string_view inner = quoted.substr(1, quoted.size() - 2);
+    std::string body;
+    for (size_t start = 0;;) {
+        const size_t at = inner.find(quote, start);
+        if (at == std::string_view::npos) {
+            body.append(inner.substr(start));
+            return body;
+        }
+        body.append(inner.substr(start, at + 1 - start));  // one of the doubled pair
+        start = at + 2;
+    }
 }
 
-// A #...# literal as a serial number; nullopt-like empty result when it is no date.
-std::string dateLiteral(std::string_view body) {
+// Jet's LIKE wildcards as SQLite's.
+void toLikePattern(std::string& body) {
+    for (char& c : body) c = c == '*' ? '%' : c == '?' ? '_' : c;
+}
+
+// The body of a #...# literal as the date's serial number; empty when it is no date.
+std::string dateSerial(std::string_view body) {
     try {
         const vb::Date d = vb::Variant(std::string(body)).toDate();
         char buf[40];
@@ -79,19 +66,57 @@ std::string dateLiteral(std::string_view body) {
     }
 }
 
-// Where in the statement the translation is: what a literal met there may become.
-struct Clause {
-    bool columnList = false;  // between SELECT and its FROM
-    bool ordering = false;    // after ORDER or GROUP
-};
+// in[start, end), a run of decimal digits, as the 64-bit integer SQLite reads it; nullopt when
+// it has a fraction (a '.' beside it), or is too large, which SQLite reads as a real.
+std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t end) {
+    const std::string_view digits = in.substr(start, end - start);
+    for (char c : digits) {
+        if (!isDigit(c)) return std::nullopt;
+    }
+    if ((start > 0 && in[start - 1] == '.') || (end < in.size() && in[end] == '.')) return std::nullopt;
+    int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
 
-// The clauses open at a point of the text, the statement's own first and the innermost open
-// parenthesis's last. A statement seldom nests deeper than a few parentheses, so the first
-// levels take no allocation.
+// ---- clauses: where a literal may become a parameter --------------------------------------
+
+// The words the translation acts on.
+enum class Keyword { None, True, False, Select, From, Ordering, Like };
+
+Keyword keywordOf(std::string_view word) {
+    switch (word.size()) {  // told apart by their length first: most words are none of them
+        case 4:
+            if (equalsIgnoringCase(word, "TRUE")) return Keyword::True;
+            if (equalsIgnoringCase(word, "FROM")) return Keyword::From;
+            if (equalsIgnoringCase(word, "LIKE")) return Keyword::Like;
+            return Keyword::None;
+        case 5:
+            if (equalsIgnoringCase(word, "FALSE")) return Keyword::False;
+            if (equalsIgnoringCase(word, "ORDER") || equalsIgnoringCase(word, "GROUP")) return Keyword::Ordering;
+            return Keyword::None;
+        case 6: return equalsIgnoringCase(word, "SELECT") ? Keyword::Select : Keyword::None;
+        default: return Keyword::None;
+    }
+}
+
+// The clauses open at a point of the statement, the statement's own first and the innermost
+// open parenthesis's last. A literal may stand for a parameter unless it is in a column list
+// (where it names its column) or after ORDER BY or GROUP BY (where a number is a column's
+// position). A statement seldom nests deeper than a few parentheses, so the first levels take
+// no allocation.
 class Clauses {
 public:
-    Clause& innermost() { return depth_ < kInline ? inline_[depth_] : spill_[depth_ - kInline]; }
-    const Clause& innermost() const { return depth_ < kInline ? inline_[depth_] : spill_[depth_ - kInline]; }
+    bool takeParameters() const {
+        const Clause& c = innermost();
+        return !c.columnList && !c.ordering;
+    }
+    void onKeyword(Keyword keyword) {
+        if (keyword == Keyword::Select) innermost().columnList = true;
+        else if (keyword == Keyword::From) innermost().columnList = false;
+        else if (keyword == Keyword::Ordering) innermost().ordering = true;
+    }
     void open() {
         ++depth_;
         if (depth_ < kInline) inline_[depth_] = Clause{};
@@ -104,15 +129,24 @@ public:
     }
 
 private:
+    struct Clause {
+        bool columnList = false;  // between SELECT and its FROM
+        bool ordering = false;    // after ORDER or GROUP
+    };
+    Clause& innermost() { return depth_ < kInline ? inline_[depth_] : spill_[depth_ - kInline]; }
+    const Clause& innermost() const { return depth_ < kInline ? inline_[depth_] : spill_[depth_ - kInline]; }
+
     static constexpr size_t kInline = 16;
     std::array<Clause, kInline> inline_{};
     std::vector<Clause> spill_;  // levels from kInline on
     size_t depth_ = 0;           // 0: the statement's own clause
 };
 
-// One output of a translation (the text or the shape). Most of a statement passes unchanged,
-// so a stretch of the input copied as it is is remembered as a range and appended in one piece
-// when something else is written, or at the end.
+// ---- outputs: the full text and the shape -------------------------------------------------
+
+// One output text. Most of a statement passes unchanged, so a stretch of the input copied as
+// it is is remembered as a range and appended at once when something else is written, or
+// at the end.
 class Output {
 public:
     Output(std::string& text, std::string_view in) : text_(text), in_(in) {}
@@ -124,9 +158,6 @@ public:
         }
         to_ = to;
     }
-    // Appends text of its own.
-    void put(std::string_view chunk) { flushed().append(chunk); }
-    void put(char c) { flushed() += c; }
     // The text written so far, to append to directly.
     std::string& flushed() {
         flush();
@@ -144,227 +175,175 @@ private:
     size_t to_ = 0;
 };
 
-// One translation in progress; it writes the text, shape and values into `into`.
-struct Translation {
-    Translation(bool texts, bool shapes, TranslatedSql& into, std::string_view in)
-        : texts(texts), shapes(shapes), out(into.sql, in), shape(into.shape, in), values(into.values) {}
-    const bool texts;         // the full text is made
-    const bool shapes;        // a statement: its shape is made (alongside)
-    Output out;
-    Output shape;
-    std::vector<Literal>& values;
-    bool bindable = true;
-    bool moreAfterEnd = false;
-    Clauses clauses;
+// What a translation writes, each output made only when asked for: the full SQLite text, and
+// the shape, which takes a literal out as a parameter ('?' and its value) where it is told it
+// may and writes it as the text does otherwise.
+class Outputs {
+public:
+    Outputs(TranslatedSql& into, std::string_view in, bool text, bool shape)
+        : makeText_(text), makeShape_(shape), text_(into.sql, in), shape_(into.shape, in), values_(into.values) {
+        if (makeText_) text_.flushed().reserve(in.size() + 8);
+        if (makeShape_) shape_.flushed().reserve(in.size() + 8);
+        if (makeShape_) values_.reserve(16);
+    }
+    bool makesShape() const { return makeShape_; }
 
-    // Copies in[from, to) into the text alone / into both.
-    void copyText(size_t from, size_t to) {
-        if (texts) out.copy(from, to);
+    // in[from, to) as it is.
+    void copy(size_t from, size_t to) {
+        if (makeText_) text_.copy(from, to);
+        if (makeShape_) shape_.copy(from, to);
     }
-    void copyBoth(size_t from, size_t to) {
-        if (texts) out.copy(from, to);
-        if (shapes) shape.copy(from, to);
+    // Text of its own in place of what was read.
+    void put(std::string_view chunk) {
+        if (makeText_) text_.flushed().append(chunk);
+        if (makeShape_) shape_.flushed().append(chunk);
     }
-    void both(std::string_view chunk) {
-        if (texts) out.put(chunk);
-        if (shapes) shape.put(chunk);
+    // A text literal standing for `body`. A text holding a NUL is never a parameter.
+    void text(std::string body, bool parameter) {
+        if (makeText_) appendQuoted(text_.flushed(), body);
+        if (!makeShape_) return;
+        if (parameter && body.find('\0') == std::string::npos) {
+            shape_.flushed() += '?';
+            values_.push_back(Literal{true, 0, std::move(body)});
+        } else {
+            appendQuoted(shape_.flushed(), body);
+        }
     }
-    bool parameterHere() const {
-        return shapes && !clauses.innermost().columnList && !clauses.innermost().ordering;
-    }
-    void parameter(Literal value) {
-        shape.put('?');
-        values.push_back(std::move(value));
+    // The number in[from, to), a parameter in the shape when it has a value.
+    void number(size_t from, size_t to, std::optional<int64_t> parameter) {
+        if (makeText_) text_.copy(from, to);
+        if (!makeShape_) return;
+        if (parameter) {
+            shape_.flushed() += '?';
+            values_.push_back(Literal{false, *parameter, {}});
+        } else {
+            shape_.copy(from, to);
+        }
     }
     void finish() {
-        if (texts) out.flushed();
-        if (shapes) shape.flushed();
+        if (makeText_) text_.flushed();
+        if (makeShape_) shape_.flushed();
     }
+
+private:
+    const bool makeText_;
+    const bool makeShape_;
+    Output text_;
+    Output shape_;
+    std::vector<Literal>& values_;
 };
 
-// A run of decimal digits that SQLite reads as a 64-bit integer, standing alone (no fraction
-// or exponent around it); nullopt otherwise.
-std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t end) {
-    const std::string_view digits = in.substr(start, end - start);
-    for (char c : digits) {
-        if (!isDigit(c)) return std::nullopt;
+// ---- the translation ------------------------------------------------------------------------
+
+struct Outcome {
+    bool bindable = true;       // the shape may be bound: no parameters of its own, quotes closed
+    bool moreAfterEnd = false;  // a statement: something other than blanks follows its ';'
+};
+
+bool onlyBlanksFrom(std::string_view in, size_t from) {
+    for (size_t i = from; i < in.size(); ++i) {
+        if (!isBlank(in[i])) return false;
     }
-    if ((start > 0 && in[start - 1] == '.') || (end < in.size() && in[end] == '.')) return std::nullopt;
-    int64_t value = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
-    return value;
+    return true;
 }
 
 // Translates `in`, a statement (up to its ';') or an expression, into `into`'s text, shape and
 // values, which must be empty; `texts` and `shapes` say what to make of a statement (an
-// expression has only its text). Returns whether the shape may be bound and whether something
-// follows the statement's end.
-struct Outcome {
-    bool bindable = true;
-    bool moreAfterEnd = false;
-};
+// expression has only its text).
 Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool texts = true, bool shapes = true) {
-    Translation t(texts || !statement, statement && shapes, into, in);
-    if (t.texts) t.out.flushed().reserve(in.size() + 8);
-    if (t.shapes) t.shape.flushed().reserve(in.size() + 8);
-    if (t.shapes) t.values.reserve(16);
-    std::string_view lastWord;
-    size_t i = 0;
-    while (i < in.size()) {
-        const char c = in[i];
-        const uint8_t k = classOf(c);
-        if (k & kWordClass) {
-            size_t j = i + 1;
-            while (j < in.size() && (classOf(in[j]) & kWordClass)) ++j;
-            const std::string_view word = in.substr(i, j - i);
-            const bool number = isDigit(c);
-            if (number) {
-                const std::optional<int64_t> integer = t.parameterHere() ? integerLiteral(in, i, j) : std::nullopt;
-                t.copyText(i, j);
-                if (integer) t.parameter(Literal{false, *integer, {}});
-                else if (t.shapes) t.shape.copy(i, j);
+    Outputs out(into, in, texts || !statement, statement && shapes);
+    Clauses clauses;
+    Outcome outcome;
+    bool afterLike = false;  // the last word was LIKE, with nothing but blanks since
+    Tokenizer tokens(in);
+    for (Token t = tokens.next(); t.kind != Token::End; t = tokens.next()) {
+        const char first = tokens.firstOf(t);
+        if (t.kind == Token::Blanks) {
+            out.copy(t.begin, t.end);
+            continue;
+        }
+        const bool wasAfterLike = afterLike;
+        afterLike = false;
+        if (t.kind == Token::Word) {
+            if (isDigit(first)) {
+                const bool parameter = out.makesShape() && clauses.takeParameters();
+                out.number(t.begin, t.end, parameter ? integerLiteral(in, t.begin, t.end) : std::nullopt);
+                continue;
+            }
+            const Keyword keyword = keywordOf(tokens.textOf(t));
+            if (keyword == Keyword::True) out.put("(-1)");
+            else if (keyword == Keyword::False) out.put("0");
+            else out.copy(t.begin, t.end);
+            clauses.onKeyword(keyword);
+            afterLike = keyword == Keyword::Like;
+        } else if (t.kind == Token::Quoted) {
+            if (first == '[') {
+                out.copy(t.begin, t.end);
+            } else if (!t.closed) {
+                out.copy(t.begin, t.end);  // runs to the end: left for SQLite to refuse
+                outcome.bindable = false;
             } else {
-                // The words the translation acts on, told apart by their length first.
-                enum class Keyword { None, True, False, Select, From, Ordering };
-                Keyword keyword = Keyword::None;
-                switch (word.size()) {
-                    case 4:
-                        if (equalsNoCase(word, "TRUE")) keyword = Keyword::True;
-                        else if (equalsNoCase(word, "FROM")) keyword = Keyword::From;
-                        break;
-                    case 5:
-                        if (equalsNoCase(word, "FALSE")) keyword = Keyword::False;
-                        else if (equalsNoCase(word, "ORDER") || equalsNoCase(word, "GROUP")) keyword = Keyword::Ordering;
-                        break;
-                    case 6:
-                        if (equalsNoCase(word, "SELECT")) keyword = Keyword::Select;
-                        break;
-                    default: break;
-                }
-                if (keyword == Keyword::True) {
-                    t.both("(-1)");
-                } else if (keyword == Keyword::False) {
-                    t.both("0");
-                } else {
-                    t.copyBoth(i, j);
-                    if (keyword == Keyword::Select) t.clauses.innermost().columnList = true;
-                    else if (keyword == Keyword::From) t.clauses.innermost().columnList = false;
-                    else if (keyword == Keyword::Ordering) t.clauses.innermost().ordering = true;
-                }
+                std::string body = unquote(tokens.textOf(t));
+                if (wasAfterLike) toLikePattern(body);
+                out.text(std::move(body), clauses.takeParameters());
             }
-            lastWord = word;
-            i = j;
-        } else if (!(k & kSpecialClass)) {
-            // A run of blanks, operators and punctuation, copied whole.
-            size_t j = i;
-            bool blanksOnly = true;
-            for (; j < in.size(); ++j) {
-                const uint8_t next = classOf(in[j]);
-                if (next & kSpecialClass) break;
-                if (!(next & kBlankClass)) blanksOnly = false;
-            }
-            if (!blanksOnly) lastWord = {};
-            t.copyBoth(i, j);
-            i = j;
-        } else if (c == '\'' || c == '"') {
-            // A quoted literal; the quote doubled inside stands for itself.
-            std::string body;
-            size_t j = i + 1;
-            bool closed = false;
-            while (j < in.size()) {
-                const size_t quote = in.find(c, j);
-                if (quote == std::string_view::npos) break;
-                body.append(in.substr(j, quote - j));
-                if (quote + 1 < in.size() && in[quote + 1] == c) {
-                    body += c;
-                    j = quote + 2;
-                    continue;
-                }
-                j = quote;
-                closed = true;
-                break;
-            }
-            if (!closed) {  // unterminated: leave it for SQLite to refuse
-                t.copyBoth(i, in.size());
-                t.bindable = false;
-                i = in.size();
-                break;
-            }
-            if (equalsNoCase(lastWord, "LIKE")) body = likePattern(body);
-            if (t.texts) appendQuoted(t.out.flushed(), body);
-            if (t.parameterHere() && body.find('\0') == std::string::npos) {
-                t.parameter(Literal{true, 0, std::move(body)});
-            } else if (t.shapes) {
-                appendQuoted(t.shape.flushed(), body);
-            }
-            lastWord = {};
-            i = j + 1;
-        } else if (c == '[') {
-            const size_t close = in.find(']', i);
-            const size_t stop = close == std::string_view::npos ? in.size() : close + 1;
-            t.copyBoth(i, stop);
-            lastWord = {};
-            i = stop;
-        } else if (c == '#') {
-            const size_t close = in.find('#', i + 1);
-            std::string serial;
-            if (close != std::string_view::npos) serial = dateLiteral(in.substr(i + 1, close - i - 1));
-            if (serial.empty()) {
-                t.copyBoth(i, i + 1);
-                ++i;
-            } else {
-                t.both(serial);
-                i = close + 1;
-            }
-            lastWord = {};
-        } else if (c == '&') {
-            t.both("||");
-            lastWord = {};
-            ++i;
-        } else if (c == ';' && statement) {
-            for (size_t j = i + 1; j < in.size(); ++j) {
-                if (!(classOf(in[j]) & kBlankClass)) {
-                    t.moreAfterEnd = true;
+        } else {
+            switch (first) {
+                case '#': {
+                    const size_t close = in.find('#', t.end);
+                    const std::string serial = close == std::string_view::npos ? "" : dateSerial(in.substr(t.end, close - t.end));
+                    if (serial.empty()) {
+                        out.copy(t.begin, t.end);
+                    } else {
+                        out.put(serial);
+                        tokens.resumeAt(close + 1);
+                    }
                     break;
                 }
+                case '&': out.put("||"); break;
+                case ';':
+                    if (statement) {
+                        outcome.moreAfterEnd = !onlyBlanksFrom(in, t.end);
+                        out.finish();
+                        return outcome;
+                    }
+                    out.copy(t.begin, t.end);
+                    break;
+                case '(':
+                    clauses.open();
+                    out.copy(t.begin, t.end);
+                    break;
+                case ')':
+                    clauses.close();
+                    out.copy(t.begin, t.end);
+                    break;
+                case '?': case ':': case '@': case '$':
+                    outcome.bindable = false;  // parameters of its own
+                    out.copy(t.begin, t.end);
+                    break;
+                default: out.copy(t.begin, t.end); break;
             }
-            t.finish();
-            return {t.bindable, t.moreAfterEnd};
-        } else if (c == '(' || c == ')' || c == '?' || c == ':' || c == '@' || c == '$' || c == ';') {
-            lastWord = {};
-            if (c == '(') {
-                t.clauses.open();
-            } else if (c == ')') {
-                t.clauses.close();
-            } else if (c != ';') {
-                t.bindable = false;  // parameters of its own
-            }
-            t.copyBoth(i, i + 1);
-            ++i;
         }
     }
-    t.finish();
-    return {t.bindable, t.moreAfterEnd};
+    out.finish();
+    return outcome;
 }
 
+// The kind of a translated statement, told by its first word, blanks and opening parentheses
+// before it aside.
 StatementKind kindOf(std::string_view sql) {
-    size_t i = 0;
-    // std::isspace for what the process's locale may call a blank beyond ASCII.
-    while (i < sql.size() && (isBlank(sql[i]) || sql[i] == '(' ||
-                              (static_cast<unsigned char>(sql[i]) >= 0x80 &&
-                               std::isspace(static_cast<unsigned char>(sql[i]))))) {
-        ++i;
+    Tokenizer tokens(sql);
+    for (Token t = tokens.next(); t.kind != Token::End; t = tokens.next()) {
+        if (t.kind == Token::Blanks || (t.kind == Token::Mark && tokens.firstOf(t) == '(')) continue;
+        if (t.kind != Token::Word) return StatementKind::Other;
+        const std::string_view word = tokens.textOf(t);
+        if (equalsIgnoringCase(word, "SELECT")) return StatementKind::Select;
+        if (equalsIgnoringCase(word, "INSERT")) return StatementKind::Insert;
+        if (equalsIgnoringCase(word, "UPDATE")) return StatementKind::Update;
+        if (equalsIgnoringCase(word, "DELETE")) return StatementKind::Delete;
+        return StatementKind::Other;
     }
-    size_t j = i;
-    while (j < sql.size() && isWordChar(sql[j])) ++j;
-    const std::string_view word = sql.substr(i, j - i);
-    if (word.empty()) return i < sql.size() ? StatementKind::Other : StatementKind::Empty;
-    if (equalsNoCase(word, "SELECT")) return StatementKind::Select;
-    if (equalsNoCase(word, "INSERT")) return StatementKind::Insert;
-    if (equalsNoCase(word, "UPDATE")) return StatementKind::Update;
-    if (equalsNoCase(word, "DELETE")) return StatementKind::Delete;
-    return StatementKind::Other;
+    return StatementKind::Empty;
 }
 
 }  // namespace
@@ -407,25 +386,13 @@ std::string translateExpression(std::string_view jetExpression) {
 }
 
 std::string whereExpression(std::string_view jetSql) {
-    // Finds WHERE as a whole word outside quotes and brackets.
-    char quote = 0;
-    for (size_t i = 0; i < jetSql.size(); ++i) {
-        const char c = jetSql[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"') quote = c;
-        else if (c == '[') quote = ']';
-        else if ((i == 0 || !isWordChar(jetSql[i - 1])) && i + 5 <= jetSql.size() &&
-                 equalsNoCase(jetSql.substr(i, 5), "WHERE") && (i + 5 == jetSql.size() || !isWordChar(jetSql[i + 5]))) {
-            std::string_view rest = jetSql.substr(i + 5);
-            while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
-            while (!rest.empty() && (std::isspace(static_cast<unsigned char>(rest.back())) || rest.back() == ';')) {
-                rest.remove_suffix(1);
-            }
-            return std::string(rest);
-        }
+    Tokenizer tokens(jetSql);
+    for (Token t = tokens.next(); t.kind != Token::End; t = tokens.next()) {
+        if (t.kind != Token::Word || !equalsIgnoringCase(tokens.textOf(t), "WHERE")) continue;
+        std::string_view rest = jetSql.substr(t.end);
+        while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && (isBlank(rest.back()) || rest.back() == ';')) rest.remove_suffix(1);
+        return std::string(rest);
     }
     return std::string(jetSql);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Jet SQL text to SQLite SQL text. The translation is deliberately small: it covers what the
 // system's statements and the schema's expressions use, and leaves everything else to SQLite.
+// It reads the text through the one SQL tokenizer (sql_tokens.hpp), token by token.
 //
 //   "text"         Jet string literal       -> 'text'
 //   #m/d/yyyy#     date literal             -> the date's serial number

@@ -6,7 +6,7 @@
 
 #include "jet_database.hpp"
 #include "jet_errors.hpp"
-#include "vb/strings.hpp"
+#include "vb/ascii.hpp"
 
 namespace dao {
 namespace {
@@ -16,17 +16,10 @@ constexpr int kMaxTransactionLevels = 5;  // Jet nests at most five
 namespace {
 
 // Whether a connect string's key, blanks around it aside, is "pwd" without regard to case.
-// Every open passes its connect string through here: an ASCII key is compared in place.
 bool isPasswordKey(std::string_view key) {
     const size_t first = key.find_first_not_of(' ');
     if (first == std::string_view::npos) return false;
-    key = key.substr(first, key.find_last_not_of(' ') + 1 - first);
-    bool ascii = true;
-    for (const char c : key) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) return vb::foldCase(key) == "pwd";
-    if (key.size() != 3) return false;
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return lower(key[0]) == 'p' && lower(key[1]) == 'w' && lower(key[2]) == 'd';
+    return vb::ascii::equalsIgnoringCase(key.substr(first, key.find_last_not_of(' ') + 1 - first), "pwd");
 }
 
 }  // namespace

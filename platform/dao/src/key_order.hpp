@@ -8,7 +8,9 @@
 //
 // A plain read: one SELECT (not DISTINCT) of one table, optionally with an alias and a WHERE
 // clause, with no ORDER BY, GROUP BY, HAVING, LIMIT, join, compound or window, and no
-// aggregate in its column list. Anything else keeps its text.
+// aggregate in its column list. Anything else keeps its text. The text is read through the
+// one SQL tokenizer (sql_tokens.hpp), which takes neither backticks nor '$' into a name: a table
+// or alias written with them is not recognised, and its statement keeps its text.
 
 #include <string>
 #include <string_view>

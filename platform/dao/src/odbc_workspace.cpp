@@ -11,6 +11,7 @@
 #include "result_set.hpp"
 #include "statement_observer.hpp"
 #include "windows1252.hpp"
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 #include "vb/strings.hpp"
 
@@ -37,7 +38,7 @@ std::string connectValue(const std::string& connect, const std::string& key) {
         if (end == std::string::npos) end = connect.size();
         const std::string part = connect.substr(start, end - start);
         const size_t eq = part.find('=');
-        if (eq != std::string::npos && vb::foldCase(vb::Trim(part.substr(0, eq))) == vb::foldCase(key)) {
+        if (eq != std::string::npos && vb::ascii::equalsIgnoringCase(vb::Trim(part.substr(0, eq)), key)) {
             return part.substr(eq + 1);
         }
         start = end + 1;
@@ -278,7 +279,7 @@ std::shared_ptr<Database> OdbcWorkspace::OpenDatabase(const std::string&, bool, 
 std::shared_ptr<Connection> OdbcWorkspace::OpenConnection(const std::string& name, int32_t, bool readOnly,
                                                           const std::string& connect) {
     std::string odbc = connect;
-    if (vb::foldCase(odbc.substr(0, 5)) == "odbc;") odbc = odbc.substr(5);
+    if (vb::ascii::startsWithIgnoringCase(odbc, "odbc;")) odbc = odbc.substr(5);
     const std::string dsn = connectValue(odbc, "DSN").empty() ? name : connectValue(odbc, "DSN");
     auto link = std::make_shared<OdbcLink>();
     link->secret = connectValue(odbc, "PWD");

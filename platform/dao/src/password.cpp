@@ -1,10 +1,13 @@
 #include "password.hpp"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
+#include <array>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -84,26 +87,57 @@ bool matches(const std::string& password, const std::string& stored) {
     return CRYPTO_memcmp(h.data(), expected.data(), kHashBytes) == 0;
 }
 
-std::string processDigest(const std::string& password) {
-    static const std::vector<unsigned char> key = [] {
-        std::vector<unsigned char> k(32);
-        if (RAND_bytes(k.data(), static_cast<int>(k.size())) != 1) throw std::runtime_error("no random key");
-        return k;
-    }();
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(password.data()),
-         password.size(), out, &len);
-    return std::string(reinterpret_cast<const char*>(out), len);
+namespace {
+
+// A keyed hash (SipHash-2-4, 128 bits) under a key drawn at random once per process: the salt
+// of every verifier the process makes. Its one context is set up once and used again for each
+// verifier (the data layer runs on one thread).
+class KeyedHash {
+    static constexpr size_t kKeySize = 16;
+    static constexpr size_t kSize = 16;
+
+public:
+    KeyedHash() : mac_(EVP_MAC_fetch(nullptr, "SIPHASH", nullptr)), context_(mac_ ? EVP_MAC_CTX_new(mac_.get()) : nullptr) {
+        std::array<unsigned char, kKeySize> key{};
+        size_t size = kSize;
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_MAC_PARAM_SIZE, &size), OSSL_PARAM_construct_end()};
+        const bool ready = context_ && RAND_bytes(key.data(), static_cast<int>(key.size())) == 1 &&
+                           EVP_MAC_init(context_.get(), key.data(), key.size(), params) == 1;
+        OPENSSL_cleanse(key.data(), key.size());
+        if (!ready) throw std::runtime_error("password verifier unavailable");
+    }
+
+    std::array<unsigned char, kSize> of(std::string_view text) {
+        std::array<unsigned char, kSize> out{};
+        size_t length = 0;
+        if (EVP_MAC_init(context_.get(), nullptr, 0, nullptr) != 1 ||
+            EVP_MAC_update(context_.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1 ||
+            EVP_MAC_final(context_.get(), out.data(), &length, out.size()) != 1 || length != out.size()) {
+            throw std::runtime_error("password verifier unavailable");
+        }
+        return out;
+    }
+
+private:
+    struct FreeMac {
+        void operator()(EVP_MAC* mac) const noexcept { EVP_MAC_free(mac); }
+    };
+    struct FreeContext {
+        void operator()(EVP_MAC_CTX* context) const noexcept { EVP_MAC_CTX_free(context); }
+    };
+    std::unique_ptr<EVP_MAC, FreeMac> mac_;
+    std::unique_ptr<EVP_MAC_CTX, FreeContext> context_;  // declared after mac_: freed before it
+};
+
+}  // namespace
+
+Verifier Verifier::of(std::string_view password) {
+    static KeyedHash hash;
+    return Verifier{hash.of(password)};
 }
 
-bool same(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-void forget(std::string& password) {
-    if (!password.empty()) OPENSSL_cleanse(password.data(), password.size());
-    password.clear();
+bool Verifier::operator==(const Verifier& other) const {
+    return CRYPTO_memcmp(digest.data(), other.digest.data(), digest.size()) == 0;
 }
 
 }  // namespace dao::password

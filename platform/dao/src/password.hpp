@@ -2,7 +2,9 @@
 // The database password: Jet's access gate. Only a salted, iterated hash is stored (in the
 // file's own catalog); the password itself is never stored, logged or put into an error.
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace dao::password {
 
@@ -13,14 +15,14 @@ std::string hash(const std::string& password);
 // Whether `password` matches `stored` (a form made by hash()). A malformed form matches nothing.
 bool matches(const std::string& password, const std::string& stored);
 
-// A keyed digest for remembering, in memory only, that a password was already checked in
-// this process; the key is random per process, so the digest means nothing outside it.
-std::string processDigest(const std::string& password);
-
-// Whether two passwords are the same, in time that does not depend on where they differ.
-bool same(const std::string& a, const std::string& b);
-
-// Overwrites a password held in memory before it is let go.
-void forget(std::string& password);
+// A verifier of a password, for remembering in memory that it was checked without keeping its
+// text: a keyed hash of it (SipHash-2-4, 128 bits) under a key drawn at random per process, so
+// that it means nothing outside the process. Equal verifiers mean equal passwords.
+struct Verifier {
+    std::array<unsigned char, 16> digest{};
+    static Verifier of(std::string_view password);
+    // Compared in time that does not depend on where they differ.
+    bool operator==(const Verifier& other) const;
+};
 
 }  // namespace dao::password

@@ -6,11 +6,21 @@
 #include "com/object.hpp"
 #include "jet_errors.hpp"
 #include "result_set.hpp"
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 #include "vb/strings.hpp"
+#include "vb/utf8.hpp"
 
 namespace dao {
 namespace {
+
+bool isAscii(std::string_view text) { return vb::utf8::asciiRun(text, 0) == text.size(); }
+
+// A field's name asked for as the field has it (by far the usual case), or but for ASCII
+// letter case.
+bool sameAsciiName(std::string_view field, std::string_view asked) {
+    return field == asked || vb::ascii::equalsIgnoringCase(field, asked);
+}
 
 class RecordsetImpl;
 
@@ -96,12 +106,12 @@ public:
                 const size_t n = columns.size();
                 const size_t start = columns.uniqueNames() && lastFound_ + 1 < n ? lastFound_ + 1 : 0;
                 for (size_t k = 0, i = start; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
-                    if (ResultColumns::equalsIgnoringAsciiCase(columns[i].name, name)) {
+                    if (sameAsciiName(columns[i].name, name)) {
                         lastFound_ = i;
                         return i;
                     }
                 }
-                if (ResultColumns::isAscii(name)) jet::raise(jet::kItemNotFound, jet::kFields);
+                if (isAscii(name)) jet::raise(jet::kItemNotFound, jet::kFields);
             }
             const std::string wanted = vb::foldCase(name);
             const std::vector<std::string>& names = columns.foldedNames();
@@ -161,7 +171,7 @@ ResultColumns::ResultColumns(std::vector<ResultColumn> columns) : columns_(std::
     }
     for (size_t i = 0; i < columns_.size() && namesAscii_ && uniqueNames_; ++i) {
         for (size_t j = 0; j < i && uniqueNames_; ++j) {
-            if (equalsIgnoringAsciiCase(columns_[i].name, columns_[j].name)) uniqueNames_ = false;
+            if (vb::ascii::equalsIgnoringCase(columns_[i].name, columns_[j].name)) uniqueNames_ = false;
         }
     }
 }

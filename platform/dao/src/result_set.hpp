@@ -39,22 +39,6 @@ public:
     // The column names case-folded (vb::foldCase), made on first use.
     const std::vector<std::string>& foldedNames() const;
 
-    static bool isAscii(std::string_view text) {
-        unsigned char bits = 0;
-        for (const char c : text) bits |= static_cast<unsigned char>(c);
-        return bits < 0x80;
-    }
-    static bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        if (a == b) return true;  // the usual case: the name as the field has it
-        for (size_t i = 0; i < a.size(); ++i) {
-            const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
-            const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
-            if (x != y) return false;
-        }
-        return true;
-    }
-
 private:
     std::vector<ResultColumn> columns_;
     bool namesAscii_ = true;

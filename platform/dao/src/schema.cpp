@@ -1,11 +1,13 @@
 #include "schema.hpp"
 
-#include <cctype>
 #include <set>
+#include <string_view>
 
 #include "dao/dao.hpp"
 #include "jet_errors.hpp"
 #include "jet_sql.hpp"
+#include "sql_tokens.hpp"
+#include "vb/ascii.hpp"
 #include "vb/strings.hpp"
 
 namespace dao::schema {
@@ -25,13 +27,18 @@ std::string check(int number, const TableDecl& t, const FieldDecl& f, const std:
     return ", CONSTRAINT " + label(number, t.name, f.name) + " CHECK(" + expression + ")";
 }
 
-bool startsWithWord(const std::string& text, const char* word) {
-    const size_t n = std::char_traits<char>::length(word);
-    if (text.size() < n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+// Whether a validation rule begins with an operator, and so is about the field itself:
+// "Is Not Null", "> 0".
+bool aboutTheField(std::string_view rule) {
+    jet::Tokenizer tokens(rule);
+    const jet::Token first = tokens.next();
+    if (first.kind == jet::Token::Mark) return std::string_view("<>=").find(tokens.firstOf(first)) != std::string_view::npos;
+    if (first.kind != jet::Token::Word) return false;
+    const std::string_view word = tokens.textOf(first);
+    for (const char* op : {"IS", "NOT", "BETWEEN", "IN", "LIKE"}) {
+        if (vb::ascii::equalsIgnoringCase(word, op)) return true;
     }
-    return text.size() == n || !std::isalnum(static_cast<unsigned char>(text[n]));
+    return false;
 }
 
 const FieldDecl* findField(const TableDecl& t, const std::string& name) {
@@ -59,14 +66,9 @@ void validateTable(const TableDecl& table) {
 }
 
 std::string ruleExpression(const std::string& field, const std::string& rule) {
-    std::string trimmed = rule;
-    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.erase(0, 1);
-    // A rule that starts with an operator is about the field itself: "Is Not Null", "> 0".
-    const bool implicitSubject = startsWithWord(trimmed, "IS") || startsWithWord(trimmed, "NOT") ||
-                                 startsWithWord(trimmed, "BETWEEN") || startsWithWord(trimmed, "IN") ||
-                                 startsWithWord(trimmed, "LIKE") ||
-                                 (!trimmed.empty() && std::string_view("<>=").find(trimmed.front()) != std::string_view::npos);
-    return jet::translateExpression(implicitSubject ? "[" + field + "] " + trimmed : trimmed);
+    std::string_view trimmed = rule;
+    while (!trimmed.empty() && jet::isBlank(trimmed.front())) trimmed.remove_prefix(1);
+    return jet::translateExpression(aboutTheField(trimmed) ? "[" + field + "] " + std::string(trimmed) : trimmed);
 }
 
 std::string createTableSql(const TableDecl& t) {

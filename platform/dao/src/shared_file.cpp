@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <unordered_map>
-#include <mutex>
 
 #include "catalog.hpp"
 #include "dao/dao.hpp"
@@ -21,6 +20,7 @@
 #include "schema.hpp"
 #include "sqlite_util.hpp"
 #include "statement_observer.hpp"
+#include "vb/ascii.hpp"
 #include "vb/strings.hpp"
 
 namespace dao {
@@ -44,8 +44,8 @@ int compareFolded(void*, int n1, const void* p1, int n2, const void* p2) {
     }
     for (; i < n; ++i) {
         if (a[i] >= 0x80 || b[i] >= 0x80) break;
-        const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
-        const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
+        const int ca = static_cast<unsigned char>(vb::ascii::toLower(static_cast<char>(a[i])));
+        const int cb = static_cast<unsigned char>(vb::ascii::toLower(static_cast<char>(b[i])));
         if (ca != cb) return ca - cb;
     }
     if (i == n && (i == n1 || a[i] < 0x80) && (i == n2 || b[i] < 0x80)) return n1 - n2;
@@ -82,62 +82,42 @@ void prepareHandle(sqlite3* db) {
 
 // ---- files open in this process -----------------------------------------------------------
 
-// A handle is only ever used by one thread at a time (the data-access layer is single-threaded),
-// so it goes without SQLite's own per-connection mutex.
+// The data layer runs on one thread (shared_file.hpp), so a connection goes without SQLite's
+// own mutex.
 constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 
-struct OpenFile {
-    std::weak_ptr<SharedFile> file;
-    SharedFile::FileId id;
-};
+// A connection to the existing file at `path`, read and write (3051 with the system's reason
+// when it cannot be had).
+sqlite::Connection connect(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
+    sqlite::Connection db(raw);
+    if (rc != SQLITE_OK) {
+        const int error = raw ? sqlite3_system_errno(raw) : 0;
+        if (error != 0) jet::raiseFileError(error, jet::kWorkspace, path, jet::kCannotOpenFile);
+        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+    }
+    return db;
+}
 
-std::map<std::string, OpenFile>& openFiles() {
-    static std::map<std::string, OpenFile> files;
+// The handles open in this process, by the file's device and inode.
+using FileKey = std::pair<dev_t, ino_t>;
+std::map<FileKey, std::weak_ptr<SharedFile>>& openFiles() {
+    static std::map<FileKey, std::weak_ptr<SharedFile>> files;
     return files;
 }
 
-// Passwords already checked in this process, by file: the stored hash they were checked
-// against and a keyed digest of the password (never the password itself).
-struct Verified {
-    std::string storedHash;
-    std::string digest;
-};
-std::map<std::string, Verified>& verifiedPasswords() {
-    static std::map<std::string, Verified> verified;
-    return verified;
+// The path texts that statement batches were opened by, each naming its batch's file while
+// the batch is open.
+std::map<std::string, std::weak_ptr<SharedFile>>& batchPaths() {
+    static std::map<std::string, std::weak_ptr<SharedFile>> paths;
+    return paths;
 }
 
-// Files verified in this process by the exact path text an open gave, with the count of
-// their watch's events when the path was last seen to name them.
-struct KnownPath {
-    std::weak_ptr<SharedFile> file;
-    uint64_t events = 0;
-};
-std::unordered_map<std::string, KnownPath>& knownPaths() {
-    static std::unordered_map<std::string, KnownPath> known;
-    return known;
-}
-
-int64_t& fullCheckCount() {
-    static int64_t count = 0;
-    return count;
-}
-
-std::string canonicalKey(const std::string& path) {
+std::string canonicalPath(const std::string& path) {
     std::error_code ec;
     const auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
     return ec ? path : p.string();
-}
-
-void checkPassword(SharedFile& file, const std::string& key, const std::string& password) {
-    const std::optional<std::string> stored = file.storedPasswordHash();
-    if (!stored) return;  // no password set: Jet opens with any
-    auto& verified = verifiedPasswords();
-    const auto it = verified.find(key);
-    const std::string digest = password::processDigest(password);
-    if (it != verified.end() && it->second.storedHash == *stored && it->second.digest == digest) return;
-    if (!password::matches(password, *stored)) jet::raise(jet::kNotValidPassword, jet::kWorkspace);
-    verified[key] = {*stored, digest};
 }
 
 // ---- reading result values ----------------------------------------------------------------
@@ -205,9 +185,9 @@ struct ResetOnExit {
 
 // ---- opening ------------------------------------------------------------------------------
 
-SharedFile::SharedFile(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {
-    prepareHandle(db_);
-    sqlite3_set_authorizer(db_, &SharedFile::authorize, this);
+SharedFile::SharedFile(std::string path, sqlite::Connection db) : path_(std::move(path)), db_(std::move(db)) {
+    prepareHandle(db_.get());
+    sqlite3_set_authorizer(db_.get(), &SharedFile::authorize, this);
 }
 
 SharedFile::~SharedFile() {
@@ -220,10 +200,6 @@ SharedFile::~SharedFile() {
     } catch (...) {
         // Closing the handle rolls back whatever could not be committed.
     }
-    password::forget(verifiedPassword_);
-    clearStatementCache();
-    sqlite3_finalize(passwordQuery_);
-    sqlite3_close_v2(db_);
 }
 
 std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const std::string& locale) {
@@ -239,9 +215,14 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     // was deleted from this path is still open in this process, its log and shared memory
     // are live: the new file then keeps a rollback journal, which ignores them. Otherwise any
     // such files are leftovers of a gone file and would be replayed into the new one.
-    const std::string key = canonicalKey(path);
-    const auto previous = openFiles().find(key);
-    const bool replacedFileStillOpen = previous != openFiles().end() && !previous->second.file.expired();
+    const std::string canonical = canonicalPath(path);
+    // The path names the new file from now on, also for a batch opened by it.
+    std::erase_if(batchPaths(), [&](const auto& entry) { return canonicalPath(entry.first) == canonical; });
+    bool replacedFileStillOpen = false;
+    for (const auto& entry : openFiles()) {
+        const std::shared_ptr<SharedFile> live = entry.second.lock();
+        if (live && canonicalPath(live->path()) == canonical) replacedFileStillOpen = true;
+    }
     if (!replacedFileStillOpen) {
         for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
     }
@@ -252,126 +233,80 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         if (errno == EEXIST) jet::raise(jet::kDatabaseExists, jet::kWorkspace);
-        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
+        jet::raiseFileError(errno, jet::kWorkspace, path, jet::kCannotOpenFile);
     }
     ::close(fd);
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
-    }
-    std::shared_ptr<SharedFile> file(new SharedFile(path, db));
+    std::shared_ptr<SharedFile> file(new SharedFile(path, connect(path)));
     file->internal([&] {
         file->exec(replacedFileStillOpen ? "PRAGMA journal_mode=TRUNCATE" : "PRAGMA journal_mode=WAL");
-        file->atomically([&] { catalog::create(db, locale); });
+        file->atomically([&] { catalog::create(file->db(), locale); });
     });
-    FileId id;
-    identify(path, id);
-    file->watch(id);
-    openFiles()[key] = {file, id};
+    if (const std::optional<FileStamp> stamp = FileStamp::of(path)) openFiles()[{stamp->dev, stamp->ino}] = file;
     return file;
 }
 
-bool SharedFile::identify(const std::string& path, FileId& id) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
+namespace {
+
+FileStamp stampOrRefuse(const std::string& path) {
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    if (!stamp) jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
+    return *stamp;
 }
 
-void SharedFile::watch(const FileId& id) {
-    id_ = id;
-    watch_ = std::make_unique<FileWatch>(path_, id.dev, id.ino);
-}
+}  // namespace
 
-std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::string& key) {
-    FileId id;
-    std::error_code ec;
-    if (path.empty() || !identify(path, id) || std::filesystem::is_directory(path, ec)) {
-        jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
-    }
+std::shared_ptr<SharedFile> SharedFile::handleFor(const std::string& path, const FileStamp& stamp) {
     auto& files = openFiles();
-    std::shared_ptr<SharedFile> file;
-    // A handle already open under this very path text on this very file is the one the
-    // canonical path finds: the live handle keeps its file (and so the identity) from being
-    // reused. Every table collection opens the file anew, so this spares a path resolution
-    // per collection.
-    for (const auto& [openKey, open] : files) {
-        if (!(open.id == id)) continue;
-        if (auto live = open.file.lock(); live && live->path() == path) {
-            key = openKey;
-            file = std::move(live);
-            break;
-        }
+    const FileKey key{stamp.dev, stamp.ino};
+    if (const auto it = files.find(key); it != files.end()) {
+        if (std::shared_ptr<SharedFile> live = it->second.lock()) return live;
     }
-    if (!file) {
-        key = canonicalKey(path);
-        if (auto it = files.find(key); it != files.end() && it->second.id == id) file = it->second.file.lock();
+    std::shared_ptr<SharedFile> file(new SharedFile(path, connect(path)));
+    if (!file->internal([&] { return catalog::hasFormatMark(file->db()); })) {
+        jet::raise(jet::kUnrecognizedFormat, jet::kWorkspace, path);
     }
-    if (!file) {
-        sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close_v2(db);
-            jet::raise(jet::kCannotOpenFile, jet::kWorkspace, path);
-        }
-        file.reset(new SharedFile(path, db));
-        if (!file->internal([&] { return catalog::hasFormatMark(db); })) {
-            jet::raise(jet::kUnrecognizedFormat, jet::kWorkspace, path);
-        }
-        file->watch(id);
-        files[key] = {file, id};
-    }
+    std::erase_if(files, [](const auto& entry) { return entry.second.expired(); });
+    files[key] = file;
     return file;
+}
+
+std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::optional<FileStamp>& stamp) {
+    if (const auto it = batchPaths().find(path); it != batchPaths().end()) {
+        std::shared_ptr<SharedFile> file = it->second.lock();
+        if (file && file->batch_.scopes > 0) return file;
+    }
+    stamp = stampOrRefuse(path);
+    return handleFor(path, *stamp);
 }
 
 std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
-    auto& known = knownPaths();
-    if (const auto it = known.find(path); it != known.end()) {
-        if (auto file = it->second.file.lock(); file && file->passwordVerified_ &&
-                                                password::same(file->verifiedPassword_, password) &&
-                                                file->watch_->events() == it->second.events) {
-            return file;
-        }
-    }
-    ++fullCheckCount();
-    std::string key;
-    std::shared_ptr<SharedFile> file = locate(path, key);
-    file->internal([&] { checkPassword(*file, key, password); });
-    rememberVerified(file, path, password);
+    std::optional<FileStamp> stamp;
+    std::shared_ptr<SharedFile> file = locate(path, stamp);
+    file->checkPassword(password, stamp);
     return file;
 }
 
-void SharedFile::rememberVerified(const std::shared_ptr<SharedFile>& file, const std::string& path,
-                                  const std::string& password) {
-    auto& known = knownPaths();
-    std::erase_if(known, [](const auto& entry) { return entry.second.file.expired(); });
-    password::forget(file->verifiedPassword_);
-    file->verifiedPassword_ = password;
-    file->passwordVerified_ = true;
-    // The count is taken first: an event after it, however soon, is one the next open sees.
-    // The path is then looked at once more, since it may have moved on since locate() saw it.
-    const std::optional<uint64_t> events = file->watch_ ? file->watch_->events() : std::nullopt;
-    FileId now;
-    if (!events || !identify(path, now) || !(now == file->id_)) {
-        known.erase(path);
-        return;
-    }
-    known[path] = {file, *events};
-}
-
-int64_t SharedFile::fullChecks() { return fullCheckCount(); }
-
-void SharedFile::forgetVerifiedPassword() {
-    password::forget(verifiedPassword_);
-    passwordVerified_ = false;
-}
-
 std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) {
-    std::string key;
-    return locate(path, key);
+    std::optional<FileStamp> stamp;
+    return locate(path, stamp);
 }
+
+void SharedFile::checkPassword(const std::string& password, const std::optional<FileStamp>& stamp) {
+    const password::Verifier verifier = password::Verifier::of(password);
+    // An open that did not look at the file (a batch's) needs only the verifier to be the same.
+    if (verified_ && verified_->verifier == verifier && (!stamp || verified_->stamp == stamp)) return;
+    internal([&] {
+        const std::optional<std::string> stored = storedPasswordHash();
+        const bool verifiedBefore = verified_ && verified_->storedHash == stored && verified_->verifier == verifier;
+        // A file without a password opens with any, as Jet's do.
+        if (stored && !verifiedBefore && !password::matches(password, *stored)) {
+            jet::raise(jet::kNotValidPassword, jet::kWorkspace);
+        }
+        verified_ = Verification{verifier, stored, stamp};
+    });
+}
+
+void SharedFile::forgetVerifiedPassword() { verified_.reset(); }
 
 // ---- user statements ----------------------------------------------------------------------
 
@@ -401,16 +336,14 @@ std::optional<SharedFile::Prepared> SharedFile::compile(const std::string& sqlit
     Prepared p;
     p.kind = kind;
     const char* tail = nullptr;
+    sqlite3_stmt* raw = nullptr;
     ++statementsPrepared_;
-    rc = sqlite3_prepare_v3(db_, sqliteText.c_str(), static_cast<int>(sqliteText.size()), SQLITE_PREPARE_PERSISTENT,
-                            &p.stmt, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(p.stmt);
-        return std::nullopt;
-    }
-    for (const char* c = tail; p.stmt && c && *c; ++c) {
+    rc = sqlite3_prepare_v3(db_.get(), sqliteText.c_str(), static_cast<int>(sqliteText.size()),
+                            SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+    p.stmt.reset(raw);
+    if (rc != SQLITE_OK || !p.stmt) return std::nullopt;  // refused, or no statement at all
+    for (const char* c = tail; c && *c; ++c) {
         if (!std::isspace(static_cast<unsigned char>(*c))) {
-            sqlite3_finalize(p.stmt);
             rc = -1;  // characters after the end
             return std::nullopt;
         }
@@ -433,13 +366,7 @@ SharedFile::Prepared* SharedFile::cached(const std::string& sqliteText, jet::Sta
     }
     if (!p) p = compile(sqliteText, kind, rc);
     if (!p) return nullptr;
-    rc = SQLITE_OK;
-    if (!p->stmt) {  // nothing but blanks: not cached, refused by the caller
-        blank_ = *p;
-        return &blank_;
-    }
     if (cache_.size() >= kCacheSize) {
-        sqlite3_finalize(lru_.front().second.stmt);
         cache_.erase(lru_.front().first);
         lru_.pop_front();
     }
@@ -462,8 +389,8 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
     int rc = SQLITE_OK;
     if (bindingLiterals() && !t.shape.empty() && (unboundShapes_.empty() || !unboundShapes_.count(t.shape))) {
         if (Prepared* p = cached(t.shape, t.kind, rc);
-            p && p->stmt && sqlite3_bind_parameter_count(p->stmt) == static_cast<int>(t.values.size())) {
-            r.stmt = p->stmt;
+            p && sqlite3_bind_parameter_count(p->stmt.get()) == static_cast<int>(t.values.size())) {
+            r.stmt = p->stmt.get();
             r.prepared = p;
             return r;
         }
@@ -476,12 +403,12 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
     t.values.clear();
     Prepared* const p = cached(t.sql, t.kind, rc);
     if (!p) {
+        if (rc == SQLITE_OK) jet::raise(jet::kInvalidSqlStatement, source);  // no statement in the text
         if (rc == -1) jet::raise(jet::kCharactersAfterEnd, source);
         if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
-        sqlite::raiseFromSqlite(db_, rc, source, jetSql, t.kind);
+        sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, t.kind);
     }
-    if (!p->stmt) jet::raise(jet::kInvalidSqlStatement, source);
-    r.stmt = p->stmt;
+    r.stmt = p->stmt.get();
     r.prepared = p;
     return r;
 }
@@ -514,8 +441,8 @@ int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
         }
         // A refused statement is undone by the engine on its own (each statement runs in a
         // statement transaction of its own), inside a batch as outside one.
-        if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
-        changed = sqlite3_changes(db_);
+        if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, p.kind); });
+        changed = sqlite3_changes(db_.get());
     }
     afterWrite();
     return changed;
@@ -561,7 +488,7 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
         }
         result.rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_, rc, source, jetSql, p.kind); });
+    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, p.kind); });
     if (entry.untyped) {
         for (ResultColumn& c : typed) {
             if (c.type == 0) c.type = dbLong, c.size = 4;  // only Nulls seen (MAX over no rows)
@@ -576,28 +503,26 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
 void SharedFile::setBindingLiterals(bool on) { bindingLiterals() = on; }
 
 void SharedFile::exec(const std::string& sql) {
-    internal([&] { sqlite::exec(db_, sql, jet::kDatabase); });
+    internal([&] { sqlite::exec(db_.get(), sql, jet::kDatabase); });
 }
 
 std::optional<std::string> SharedFile::storedPasswordHash() {
     return internal([&] {
         if (!passwordQuery_) {
-            const int rc = sqlite3_prepare_v3(db_, catalog::kPasswordHashQuery, -1, SQLITE_PREPARE_PERSISTENT,
-                                              &passwordQuery_, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(passwordQuery_);
-                passwordQuery_ = nullptr;
-                sqlite::raiseFromSqlite(db_, rc, jet::kDatabase);
-            }
+            sqlite3_stmt* raw = nullptr;
+            const int rc = sqlite3_prepare_v3(db_.get(), catalog::kPasswordHashQuery, -1, SQLITE_PREPARE_PERSISTENT,
+                                              &raw, nullptr);
+            sqlite::StatementHandle query(raw);
+            if (rc != SQLITE_OK) sqlite::raiseFromSqlite(db_.get(), rc, jet::kDatabase);
+            passwordQuery_ = std::move(query);
         }
-        return catalog::passwordHash(db_, passwordQuery_);
+        return catalog::passwordHash(db_.get(), passwordQuery_.get());
     });
 }
 
 void SharedFile::clearStatementCache() {
-    for (auto& entry : lru_) sqlite3_finalize(entry.second.stmt);
-    lru_.clear();
     cache_.clear();
+    lru_.clear();
 }
 
 // ---- transactions -------------------------------------------------------------------------
@@ -624,8 +549,10 @@ void SharedFile::rollbackLevel() {
 
 // ---- statement batches --------------------------------------------------------------------
 
-void SharedFile::joinBatch(int32_t commitEvery) {
+void SharedFile::joinBatch(const std::string& path, int32_t commitEvery) {
     if (batch_.scopes++ == 0) batch_.commitEvery = commitEvery > 0 ? commitEvery : 0;
+    batch_.paths.push_back(path);
+    batchPaths()[path] = weak_from_this();
 }
 
 void SharedFile::commitBatch() { commitBatchTransaction(); }
@@ -633,6 +560,11 @@ void SharedFile::commitBatch() { commitBatchTransaction(); }
 void SharedFile::leaveBatch() noexcept {
     if (batch_.scopes > 0) --batch_.scopes;
     if (batch_.scopes > 0) return;
+    for (const std::string& path : batch_.paths) {
+        const auto it = batchPaths().find(path);
+        if (it != batchPaths().end() && it->second.lock().get() == this) batchPaths().erase(it);
+    }
+    batch_.paths.clear();
     try {
         commitBatchTransaction();
     } catch (...) {
@@ -646,7 +578,7 @@ void SharedFile::settleBatch() {
 
 void SharedFile::commitBatchTransaction() {
     if (!batch_.began) return;
-    if (sqlite3_get_autocommit(db_)) {  // the engine abandoned it after a failure of the file
+    if (sqlite3_get_autocommit(db_.get())) {  // the engine abandoned it after a failure of the file
         batch_.began = false;
         return;
     }
@@ -658,7 +590,7 @@ void SharedFile::commitBatchTransaction() {
 
 void SharedFile::beforeWrite() {
     settleBatch();
-    if (batch_.scopes == 0 || !sqlite3_get_autocommit(db_)) return;
+    if (batch_.scopes == 0 || !sqlite3_get_autocommit(db_.get())) return;
     exec("BEGIN");
     batch_.began = true;
     batch_.sinceCommit = 0;

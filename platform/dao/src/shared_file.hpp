@@ -3,20 +3,33 @@
 // same file in this process shares, with its functions and collation registered, its
 // prepared-statement cache and its part in the default workspace's transactions.
 //
-// Handles are found by path and file identity: a file deleted and made anew at the same path
-// gets a handle of its own. A handle closes when the last Database (or transaction) that
-// uses it lets go of it.
+// Handles are found by file identity, the device and inode the path names as it is opened: a
+// file deleted and made anew at the same path gets a handle of its own, and two paths naming
+// one file share one. A handle closes when the last Database, transaction or statement batch
+// that uses it lets go of it.
 //
-// Opening a file already open and verified in this process, by the same path text and with the
-// same password, looks nothing up: no stat of the path, no password digest, no read of the
-// stored hash. The handle remembers the password last verified on it (in memory only, wiped
-// when replaced or closed), and a watch on the file (file_watch.hpp) tells that the path still
-// names it. Anything that happens to the file's name or attributes, a new password set through
-// this layer, or another password given sends the open through the full check again; a wrong
-// password fails with 3031 every time.
+// Every open looks its path up once (one stat), but while a statement batch (dao/batch.hpp) is
+// open on a file, opens by the path text the batch was opened with are taken to name the
+// batch's file without looking again: the path is looked up once per batch. A workspace this
+// process makes anew at that path ends this at once (opens then find the new file); another
+// process's replacing the file is seen once the batch ends. Every open checks the password it
+// gives. A handle
+// remembers the password verified on it last as a verifier (password::Verifier; never its
+// text), with the file's stamp (file_stamp.hpp) as the verification's validator. An open with
+// the same stamp and the same verifier is let in without reading the file. Otherwise the hash
+// stored in the file is read: the same hash as verified and the same verifier let the open in
+// and renew the stamp; anything else checks the password against the hash in full, and a
+// wrong password fails with 3031 every time. A new password set through this layer forgets
+// the verification at once. A change another process makes to the file is seen as the file's
+// stamp changes: since the engine writes to its write-ahead log first, at the latest once the
+// change is checkpointed into the file.
+//
+// Threads: the program runs the data layer on its one thread, the user-interface thread, and
+// uses none of it from another. The process-wide table of open files and everything a handle
+// holds are therefore unsynchronised, and SQLite connections are opened without their own
+// mutex (SQLITE_OPEN_NOMUTEX).
 
 #include <sqlite3.h>
-#include <sys/types.h>
 
 #include <cstdint>
 #include <list>
@@ -25,39 +38,33 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
-#include "file_watch.hpp"
+#include "file_stamp.hpp"
 #include "jet_sql.hpp"
+#include "password.hpp"
 #include "result_set.hpp"
+#include "sqlite_util.hpp"
 
 namespace dao {
 
-class SharedFile {
+class SharedFile : public std::enable_shared_from_this<SharedFile> {
 public:
-    struct FileId {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        bool operator==(const FileId&) const = default;
-    };
-    // Identifies a file by path (one stat); false when there is none.
-    static bool identify(const std::string& path, FileId& id);
-
-    // Creates a new workspace file (3204 when one exists, 3044 for a missing folder).
+    // Creates a new workspace file (3204 when one exists, 3044 for a missing folder, 3026 or
+    // 3043 when the disk is full or fails, 3051 with the system's reason otherwise).
     static std::shared_ptr<SharedFile> create(const std::string& path, const std::string& locale);
-    // Opens an existing one and checks the password (3024, 3343, 3031, 3051).
+    // Opens an existing one and checks the password (3024 missing, 3343 no workspace, 3031,
+    // 3043 when it cannot be read, 3051 with the system's reason when it cannot be opened).
     static std::shared_ptr<SharedFile> open(const std::string& path, const std::string& password);
     // The handle of the existing file at `path`, opened when no Database has it open, without a
-    // password check: for holders that read and write nothing through it (3024, 3343, 3051).
+    // password check: for holders that read and write nothing through it (as open()).
     static std::shared_ptr<SharedFile> attach(const std::string& path);
-    // How many opens in this process went through the full check (path look-up, digest, stored
-    // hash): the cost that opening a verified file again does without.
-    static int64_t fullChecks();
 
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
 
-    sqlite3* db() const { return db_; }
+    sqlite3* db() const { return db_.get(); }
     const std::string& path() const { return path_; }
 
     // Runs one user statement (INSERT, UPDATE or DELETE); returns the rows it changed.
@@ -84,7 +91,7 @@ public:
             body();
         } catch (...) {
             internal([&] {
-                sqlite3_exec(db_, "ROLLBACK TO jet_atomic; RELEASE jet_atomic", nullptr, nullptr, nullptr);
+                sqlite3_exec(db_.get(), "ROLLBACK TO jet_atomic; RELEASE jet_atomic", nullptr, nullptr, nullptr);
             });
             throw;
         }
@@ -98,11 +105,12 @@ public:
     void commitLevel();
     void rollbackLevel();
 
-    // Statement batches (dao/batch.hpp): scopes open on this file. The batch's transaction
-    // begins with the first statement that changes data and is committed every
-    // `commitEvery` statements and when the last scope ends, but never while a workspace
-    // transaction level is open: then the commit waits for the last level to end.
-    void joinBatch(int32_t commitEvery);
+    // Statement batches (dao/batch.hpp): scopes open on this file, each opened by a path text
+    // that then names this file until the last scope ends. The batch's transaction begins with
+    // the first statement that changes data and is committed every `commitEvery` statements
+    // and when the last scope ends, but never while a workspace transaction level is open:
+    // then the commit waits for the last level to end.
+    void joinBatch(const std::string& path, int32_t commitEvery);
     // Commits what the batch holds now, unless a workspace level is open (raises on failure).
     void commitBatch();
     // Ends one scope; the last one commits. Never raises: a commit that fails is tried again
@@ -122,15 +130,15 @@ public:
     void forgetVerifiedPassword();
 
     // The password hash stored in the file's catalog (catalog::passwordHash), read through a
-    // statement prepared once per handle: every full check of an open reads it.
+    // statement prepared once per handle.
     std::optional<std::string> storedPasswordHash();
 
 private:
-    SharedFile(std::string path, sqlite3* db);
+    SharedFile(std::string path, sqlite::Connection db);
     static int authorize(void* self, int action, const char* a, const char* b, const char* dbName, const char* trigger);
 
     struct Prepared {
-        sqlite3_stmt* stmt = nullptr;
+        sqlite::StatementHandle stmt;
         jet::StatementKind kind = jet::StatementKind::Empty;
         // The statement's columns as SQLite describes them, made by its first query and
         // shared by every result it gives; `untyped`: some are expressions (type 0), typed
@@ -140,7 +148,7 @@ private:
     };
     // A user statement ready to step, its literal values bound when it runs as its shape.
     // `values` are the handle's translation's (translated_): good until the next statement;
-    // `prepared` is its cache entry, good until the next statement is prepared.
+    // `prepared` is its cache entry, which owns `stmt`: good until the next statement is prepared.
     struct Ready {
         sqlite3_stmt* stmt = nullptr;
         jet::StatementKind kind = jet::StatementKind::Empty;
@@ -151,19 +159,24 @@ private:
     // Statements of one shape share one prepared statement; a shape SQLite will not prepare
     // as such runs as its full text, which then succeeds or fails as it always did.
     Ready prepare(const std::string& jetSql, const char* source);
-    // The cached statement for `sqliteText`, prepared now when it is not cached (a text of
-    // nothing but blanks gives an entry without a statement, not cached); raises nothing:
-    // nullptr with the SQLite result code in `rc` when SQLite refuses it. The entry is good
-    // until the next call.
+    // The cached statement for `sqliteText`, prepared now when it is not cached; raises nothing:
+    // nullptr with the SQLite result code in `rc` when SQLite refuses it (SQLITE_OK for a text
+    // of nothing but blanks and comments, which is no statement). The entry is good until the
+    // next call.
     Prepared* cached(const std::string& sqliteText, jet::StatementKind kind, int& rc);
     // Prepares `sqliteText` as it is, not cached; nullopt with the result code as cached().
     std::optional<Prepared> compile(const std::string& sqliteText, jet::StatementKind kind, int& rc);
 
-    static std::shared_ptr<SharedFile> locate(const std::string& path, std::string& key);
-    // Lets later opens by `path` with the password just verified skip the full check.
-    static void rememberVerified(const std::shared_ptr<SharedFile>& file, const std::string& path,
-                                 const std::string& password);
-    void watch(const FileId& id);
+    // The handle of the file `path` names: the file of a statement batch opened by this very
+    // path text, or else the file the path names now (its stamp set in `stamp`), the handle
+    // open in this process or a new one (3024, 3343, 3043, 3051 as for open()).
+    static std::shared_ptr<SharedFile> locate(const std::string& path, std::optional<FileStamp>& stamp);
+    // The handle of the file `stamp` was taken of at `path`: the one open in this process, or a
+    // new one (3343 when the file is no workspace, 3043 or 3051 when it cannot be read or opened).
+    static std::shared_ptr<SharedFile> handleFor(const std::string& path, const FileStamp& stamp);
+    // Lets `password` in or raises 3031; `stamp` is the file's as this open found it, nullopt
+    // when the open did not look (the file of a batch).
+    void checkPassword(const std::string& password, const std::optional<FileStamp>& stamp);
     // The batch's part in running one statement that changes data.
     void beforeWrite();
     void afterWrite();
@@ -172,16 +185,21 @@ private:
     void commitBatchTransaction();
 
     std::string path_;
-    sqlite3* db_;
-    FileId id_;
-    std::unique_ptr<FileWatch> watch_;
-    std::string verifiedPassword_;  // the last password verified on this handle
-    bool passwordVerified_ = false;
+    sqlite::Connection db_;  // declared before every statement of it, so closed after them
+    // The password verified on this handle last: against which stored hash (none: the file has
+    // no password), and the file's stamp when it was (none: not looked at then).
+    struct Verification {
+        password::Verifier verifier;
+        std::optional<std::string> storedHash;
+        std::optional<FileStamp> stamp;
+    };
+    std::optional<Verification> verified_;
     bool internal_ = false;
     int level_ = 0;
 
     struct Batch {
         int scopes = 0;
+        std::vector<std::string> paths;  // the path texts its scopes were opened by
         int32_t commitEvery = 0;   // 0: one transaction for the whole batch
         int32_t sinceCommit = 0;   // statements in the open batch transaction
         bool began = false;        // the open transaction is the batch's own
@@ -195,11 +213,10 @@ private:
     static constexpr size_t kCacheSize = 64;
     // Shapes that did not prepare as such (a literal where SQLite takes a name), run as text.
     std::unordered_set<std::string> unboundShapes_;
-    Prepared blank_;  // what cached() gives for a text of nothing but blanks
     int64_t statementsPrepared_ = 0;
     static constexpr size_t kUnboundShapesKept = 256;
 
-    sqlite3_stmt* passwordQuery_ = nullptr;
+    sqlite::StatementHandle passwordQuery_;
 
     // The translation of the user statement running now, kept from one statement to the next
     // so that its texts and values reuse their storage. A statement's values are bound from it

@@ -52,21 +52,27 @@ std::string subjectOf(const std::string& name) {
 
 }  // namespace
 
+std::string fileOf(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? name : "";
+}
+
 Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+    stmt_.reset(raw);
     if (rc != SQLITE_OK) raiseFromSqlite(db, rc, jet::kDatabase);
 }
-Statement::~Statement() { sqlite3_finalize(stmt_); }
 Statement& Statement::bind(int index, const std::string& text) {
-    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt_.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
 }
 Statement& Statement::bind(int index, int64_t number) {
-    sqlite3_bind_int64(stmt_, index, number);
+    sqlite3_bind_int64(stmt_.get(), index, number);
     return *this;
 }
 bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
+    const int rc = sqlite3_step(stmt_.get());
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     raiseFromSqlite(db_, rc, jet::kDatabase);
@@ -76,12 +82,12 @@ void Statement::run() {
     }
 }
 std::string Statement::text(int column) const {
-    const unsigned char* p = sqlite3_column_text(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+    const unsigned char* p = sqlite3_column_text(stmt_.get(), column);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_.get(), column)))
              : std::string();
 }
-int64_t Statement::number(int column) const { return sqlite3_column_int64(stmt_, column); }
-bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+int64_t Statement::number(int column) const { return sqlite3_column_int64(stmt_.get(), column); }
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL; }
 
 void exec(sqlite3* db, const std::string& sql, const char* source) {
     char* message = nullptr;
@@ -120,7 +126,16 @@ void raiseFromSqlite(sqlite3* db, int rc, const char* source, const std::string&
     }
     if (primary == SQLITE_READONLY) jet::raise(jet::kReadOnly, source);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) jet::raise(jet::kCouldNotUpdateLocked, source);
-    if (primary == SQLITE_FULL) jet::raise(jet::kDiskFull, source);
+    // The file failing under the engine: the description says so and names the file.
+    if (primary == SQLITE_FULL) jet::raise(jet::kDiskFull, source, jet::diskFullCause(fileOf(db)));
+    if (primary == SQLITE_CANTOPEN) {
+        const int error = db ? sqlite3_system_errno(db) : 0;
+        if (error != 0) jet::raiseFileError(error, source, fileOf(db), jet::kCannotOpenFile);
+        jet::raise(jet::kCannotOpenFile, source, fileOf(db));
+    }
+    if (primary == SQLITE_IOERR) {
+        jet::raise(jet::kDiskOrNetworkError, source, jet::ioErrorCause(fileOf(db), db ? sqlite3_system_errno(db) : 0));
+    }
     if (primary == SQLITE_NOMEM) vb::raise(vb::err::OutOfMemory, source);
     jet::raise(jet::kReservedError, source, message);
 }

@@ -6,7 +6,7 @@ namespace dao {
 
 StatementBatch::StatementBatch(const std::string& workspacePath, int32_t commitEvery)
     : file_(SharedFile::attach(workspacePath)) {
-    file_->joinBatch(commitEvery);
+    file_->joinBatch(workspacePath, commitEvery);
 }
 
 StatementBatch::~StatementBatch() {

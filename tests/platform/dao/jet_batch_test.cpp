@@ -251,6 +251,52 @@ TEST_F(BatchTest, AFileMadeAnewAtThePathIsNotInTheBatch) {
     fresh->Close();
 }
 
+// Opens by the batch's path find its file without looking the path up again: the password is
+// still checked at every one of them.
+TEST_F(BatchTest, OpensInsideCheckTheirPassword) {
+    dao::StatementBatch batch(path);
+    expectVbError(3031, [&] { dao::engine().OpenDatabase(path, false, false, connectString("Secret#Pass13")); });
+    EXPECT_NO_THROW(reopen());
+    db->NewPassword(kPassword, "Other#Pass345");
+    expectVbError(3031, [&] { reopen(); });
+    EXPECT_NO_THROW(dao::engine().OpenDatabase(path, false, false, connectString("Other#Pass345")));
+    expectVbError(3031, [&] { reopen(); });
+}
+
+// Puts the closed file at `at` into rollback-journal mode, so that no log of it stays beside
+// it (a file put in its place would take a live log for its own).
+void toRollbackJournal(const std::string& at) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(at.c_str(), &raw);
+    sqlite3_exec(raw, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+}
+
+std::string firstName(dao::Database& in) {
+    return in.OpenRecordset("SELECT FirstName FROM Contacts")->get_Collect(vb::Variant(int32_t{0})).toString();
+}
+
+// A file another program renames onto the path while the batch is open is found once the
+// batch ends; until then the path names the batch's file.
+TEST_F(BatchTest, AFilePutAtThePathFromOutsideIsFoundOnceTheBatchEnds) {
+    const std::string spare = (dir / "spare.wks").string();
+    buildWorkspace(spare);
+    auto other = dao::engine().OpenDatabase(spare, false, false, connectString());
+    insert("Outside", other.get());
+    other->Close();
+    toRollbackJournal(spare);
+    db->Close();
+    toRollbackJournal(path);
+    db = reopen();
+    {
+        dao::StatementBatch batch(path, 1);
+        insert("Inside");
+        std::filesystem::rename(spare, path);
+        EXPECT_EQ(firstName(*reopen()), "Inside");
+    }
+    EXPECT_EQ(firstName(*reopen()), "Outside");
+}
+
 TEST_F(BatchTest, StatementsAreSentAsBefore) {
     std::vector<std::string> seen;
     dao::setStatementObserver([&](const std::string& s) { seen.push_back(s); });

@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"IndexChosen", "SELECT * FROM Contacts INDEXED BY x", nullptr},
         OrderCase{"Window", "SELECT LastName, ROW_NUMBER() OVER () FROM Contacts", nullptr},
         OrderCase{"NameInQuotes", "SELECT * FROM 'Contacts'", nullptr},
-        OrderCase{"OpenQuote", "SELECT * FROM Contacts WHERE LastName = 'x", nullptr}),
+        OrderCase{"OpenQuote", "SELECT * FROM Contacts WHERE LastName = 'x", nullptr},
+        OrderCase{"BacktickedTable", "SELECT * FROM `Contacts` WHERE ContactID = 1", nullptr},
+        OrderCase{"DollarInTableName", "SELECT * FROM Contacts$1", nullptr}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 // A tag table whose text is indexed: an index in another order than the key's, covering the

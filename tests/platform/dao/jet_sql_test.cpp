@@ -1,6 +1,7 @@
 // The Jet-to-SQLite translation of statement text.
 #include <gtest/gtest.h>
 
+#include "jet_literals.hpp"
 #include "jet_sql.hpp"
 
 namespace {
@@ -47,8 +48,8 @@ TEST(JetSql, KindsAndWhereText) {
 namespace {
 
 using dao::jet::Literal;
-Literal T(std::string text) { return Literal{true, 0, std::move(text)}; }
-Literal I(int64_t value) { return Literal{false, value, {}}; }
+using daotest::I;
+using daotest::T;
 
 struct ShapeCase {
     const char* name;

@@ -1,6 +1,7 @@
-// Opening a workspace file that this process has open and verified already: no full check
-// again while the file and the password stay the same; the full check (and 3031 for a wrong
-// password) as soon as either may have changed.
+// Opening a workspace file that this process has open and verified already: the password it
+// verified opens it again, any other fails with 3031 every time, and whatever happens to the
+// file (replaced, made anew, its password changed here or by another connection, its own
+// writes) is seen by the next open.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "shared_file.hpp"
 #include "vb_error_matchers.hpp"
 #include "workspace_fixture.hpp"
 
@@ -24,54 +24,83 @@ protected:
     std::shared_ptr<dao::Database> open(const std::string& password) {
         return dao::engine().OpenDatabase(path, false, false, connectString(password));
     }
-    static int64_t fullChecks() { return dao::SharedFile::fullChecks(); }
     std::string firstName(dao::Database& on) {
         auto rs = on.OpenRecordset("SELECT FirstName FROM Contacts");
         return rs->get_Eof() ? "" : rs->get_Collect(vb::Variant(int32_t{0})).toString();
     }
 };
 
-TEST_F(VerifiedOpen, OpeningAgainLooksNothingUp) {
-    db->Execute("INSERT INTO Contacts (FirstName) VALUES('Ann')");
-    const int64_t before = fullChecks();
-    for (int i = 0; i < 20; ++i) {
-        auto other = reopen();
-        other->Execute("INSERT INTO Contacts (LastName) VALUES('Lee')");
-        EXPECT_EQ(firstName(*other), "Ann");
-        other->Close();
-    }
-    EXPECT_EQ(fullChecks(), before);
+// Runs `sql` on the file through a connection of its own, as another process would.
+void runElsewhere(const std::string& path, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
 }
 
 TEST_F(VerifiedOpen, AWrongPasswordFailsEveryTimeAndLeavesTheRightOneAlone) {
     for (const char* wrong : {"secret#pass12", "", "Secret#Pass12 "}) {
-        const int64_t before = fullChecks();
         expectVbError(3031, [&] { open(wrong); }, "DAO.Workspace", "Not a valid password.");
         expectVbError(3031, [&] { open(wrong); }, "DAO.Workspace", "Not a valid password.");
-        EXPECT_EQ(fullChecks(), before + 2) << wrong;
+        EXPECT_NO_THROW(open(kPassword)) << wrong;
     }
-    const int64_t before = fullChecks();
-    EXPECT_NO_THROW(open(kPassword));
-    EXPECT_EQ(fullChecks(), before);
 }
 
-TEST_F(VerifiedOpen, AnotherPathTextChecksOnceThenSharesTheHandle) {
-    db->Execute("INSERT INTO Contacts (FirstName) VALUES('Ann')");
+// The file's own writes reach it at checkpoints and move its stamp: the password verified
+// still opens it, and a wrong one still does not.
+TEST_F(VerifiedOpen, TheFilesOwnWritesNeitherLockOutNorLetIn) {
+    for (int i = 0; i < 3; ++i) {
+        db->Execute("INSERT INTO Contacts (FirstName) VALUES('Ann')");
+        runElsewhere(path, "PRAGMA wal_checkpoint(TRUNCATE)");
+        EXPECT_NO_THROW(open(kPassword));
+        expectVbError(3031, [&] { open(kOther); });
+    }
+}
+
+TEST_F(VerifiedOpen, AnotherPathToTheFileSharesItsHandle) {
     const std::string other = (dir / "." / "myContacts.wks").string();
-    const int64_t before = fullChecks();
+    auto ws = dao::engine().Workspaces(0);
+    ws->BeginTrans();
+    db->Execute("INSERT INTO Contacts (FirstName) VALUES('Ann')");
+    // Not yet committed: only the same handle sees it.
     auto viaOther = dao::engine().OpenDatabase(other, false, false, connectString());
     EXPECT_EQ(firstName(*viaOther), "Ann");
-    dao::engine().OpenDatabase(other, false, false, connectString());
-    EXPECT_EQ(fullChecks(), before + 1);
+    ws->Rollback();
+    expectVbError(3031, [&] { dao::engine().OpenDatabase(other, false, false, connectString(kOther)); });
 }
 
 TEST_F(VerifiedOpen, ANewPasswordSetHereEndsTheOldOne) {
     db->NewPassword(kPassword, kOther);
     expectVbError(3031, [&] { open(kPassword); });
     EXPECT_NO_THROW(open(kOther));
-    const int64_t before = fullChecks();
     EXPECT_NO_THROW(open(kOther));
-    EXPECT_EQ(fullChecks(), before);
+}
+
+// Another connection (another process) sets a new password in the file while this process
+// holds it open and verified.
+TEST_F(VerifiedOpen, APasswordChangedInTheFileElsewhereIsSeen) {
+    EXPECT_NO_THROW(open(kPassword));
+    std::string otherHash;
+    {
+        testenv::TempDir scratch;
+        const std::string spare = (scratch / "spare.wks").string();
+        buildWorkspace(spare);
+        auto spareDb = dao::engine().OpenDatabase(spare, false, false, connectString());
+        spareDb->NewPassword(kPassword, kOther);
+        spareDb->Close();
+        sqlite3* raw = nullptr;
+        sqlite3_open(spare.c_str(), &raw);
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT value FROM MSysTessalineDb WHERE key = 'password'", -1, &read, nullptr);
+        if (sqlite3_step(read) == SQLITE_ROW) otherHash = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
+        sqlite3_finalize(read);
+        sqlite3_close(raw);
+    }
+    ASSERT_FALSE(otherHash.empty());
+    runElsewhere(path, "UPDATE MSysTessalineDb SET value = '" + otherHash + "' WHERE key = 'password'; "
+                       "PRAGMA wal_checkpoint(TRUNCATE)");
+    expectVbError(3031, [&] { open(kPassword); });
+    EXPECT_NO_THROW(open(kOther));
 }
 
 // Puts the closed file at `at` into rollback-journal mode. A file put in place of one still
@@ -105,18 +134,16 @@ void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
 class ChangedFile : public VerifiedOpen, public ::testing::WithParamInterface<Change> {};
 
-TEST_P(ChangedFile, IsCheckedInFull) {
+TEST_P(ChangedFile, IsSeenByTheNextOpen) {
     db->Close();
     toRollbackJournal(path);
     db = reopen();  // verified by `path`
     db->Execute("INSERT INTO Contacts (FirstName) VALUES('Old')");
     const std::string spare = (dir / "spare.wks").string();
     GetParam().apply(path, spare);
-    const int64_t before = fullChecks();
     if (std::string(GetParam().password) != kPassword) expectVbError(3031, [&] { open(kPassword); });
     auto after = open(GetParam().password);
     EXPECT_EQ(firstName(*after), GetParam().seen);
-    EXPECT_GT(fullChecks(), before);
     EXPECT_EQ(firstName(*db), "Old");  // the old handle still serves its own file
 }
 

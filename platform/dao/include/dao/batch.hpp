@@ -38,8 +38,12 @@
 // - A second scope on the same file, nested or overlapping, joins the same batch and keeps the
 //   first scope's `commitEvery`. The batch commits when the last scope ends, or when any scope
 //   commits explicitly (later statements then begin a new transaction).
-// - A file deleted and made anew at the path while the scope is open is another file: it gets
-//   a handle of its own and its statements commit one by one; the scope stays with its file.
+// - While the scope is open, its path text names its file: a Database opened by that text is
+//   the file's without the path being looked up again (it is looked up once per batch, not at
+//   every open). A workspace this process makes anew at the path is another file: opens by
+//   the path find it from then on, it gets a handle of its own and its statements commit one
+//   by one; the scope stays with its file. A file another process puts at the path while the
+//   scope is open is found once the batch ends.
 // - A failure of the file itself (disk full, an I/O error) can make the engine abandon the open
 //   transaction, losing the statements since the last commit; the statement that met it
 //   reports the error, and the next statement begins a new transaction. `commitEvery` bounds
