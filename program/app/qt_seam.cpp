@@ -1,5 +1,6 @@
 #include "app/qt_seam.hpp"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -163,6 +164,10 @@ void installQtSeam(const std::string& programFolder) {
     const std::string lockFile = seam::instanceLockPath(programFolder);
     seam::setInstanceCheckHandler([lockFile] { return seam::lockHeldElsewhere(lockFile); });
     vb::setDoEventsHook([] { QCoreApplication::processEvents(); });
+    // The loop waking from a wait is a turn too: what another process changed while the program
+    // waited for the user (the registry) is looked at again before the user's action runs.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                     [] { vb::messageLoopTurned(); });
     vb::setMousePointerHook(setMousePointer);
     // Posting an event is safe from any thread; the work then runs in the event loop.
     seam::setUiWorkHandler([](seam::UiWork work) {

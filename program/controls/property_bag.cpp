@@ -1,14 +1,19 @@
 #include "controls/property_bag.hpp"
 
 #include <algorithm>
+#include <string>
+
+#include "vb/ascii.hpp"
 
 namespace controls {
 
 namespace {
 
+// Property names are the controls' own (ASCII), so they compare as every such name of the
+// runtime does.
 auto sameName(const QString& name) {
-    return [&name](const PropertyBag::Entry& entry) {
-        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+    return [wanted = name.toStdString()](const PropertyBag::Entry& entry) {
+        return vb::ascii::equalsIgnoringCase(entry.first.toStdString(), wanted);
     };
 }
 

@@ -75,10 +75,7 @@ std::string foldersInformation() {
            "in the Tessaline Online Help reference.";
 }
 
-bool endsInDbc(const std::string& path) {
-    const std::string upper = vb::UCase(path);
-    return upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".DBC") == 0;
-}
+bool endsInDbc(const std::string& path) { return vb::equalsIgnoringCase(vb::Right(path, 4), ".DBC"); }
 
 // The check box's value as the runtime numbers it: 0 clear, 1 checked, 2 grey.
 int checkValue(const QCheckBox& box) {

@@ -10,8 +10,6 @@
 namespace taglist {
 namespace {
 
-bool sameText(std::string_view a, std::string_view b) { return vb::foldCase(a) == vb::foldCase(b); }
-
 void requireWritableTag(std::string_view tag, const char* source) {
     if (!isWritableTag(tag)) {
         vb::RaiseError(vb::err::InvalidCall, source,
@@ -63,7 +61,7 @@ std::string TagList::search(std::string_view tag, const std::optional<std::strin
     while (index_ <= Count()) {
         // A cursor before the first item names no item: 9, as the collection raises it.
         const Tagette& item = current();
-        if (sameText(item.Tag(), tag) && (!value || sameText(item.Value(), *value))) {
+        if (vb::equalsIgnoringCase(item.Tag(), tag) && (!value || vb::equalsIgnoringCase(item.Value(), *value))) {
             return item.Value();
         }
         ++index_;

@@ -16,9 +16,9 @@ constexpr char kLikeEscape = '\\';
 
 // The column an entry names, or none.
 const frame::Column* namedColumn(const vb::Variant& entry) {
-    const std::string reference = vb::UCase(vb::Trim(entry.text()));
+    const std::string reference = vb::Trim(entry.text());
     for (const frame::Column& c : clientsDecl().columns)
-        if (reference == "CLIENTS." + vb::UCase(c.name)) return &c;
+        if (vb::equalsIgnoringCase(reference, "clients." + std::string(c.name))) return &c;
     return nullptr;
 }
 

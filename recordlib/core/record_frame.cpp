@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "com/typeinfo.hpp"
 #include "sql_text.hpp"
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 
 namespace tessadeck::frame {
@@ -79,7 +79,7 @@ bool sameColumnNames(std::span<const Column> columns, std::span<const std::strin
 
 int columnNamed(const TableDecl& decl, std::string_view name) {
     for (size_t i = 0; i < decl.columns.size(); ++i)
-        if (com::sameName(decl.columns[i].name, name)) return static_cast<int>(i);
+        if (vb::ascii::equalsIgnoringCase(decl.columns[i].name, name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -3,12 +3,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
+#include <cstdio>
 #include <vector>
 
 #include "com/server.hpp"
 #include "registry/registry.hpp"
+#include "vb/hooks.hpp"
 
 namespace com {
 
@@ -16,20 +16,42 @@ namespace {
 
 using GetClassObjectFn = HRESULT (*)(const GUID&, const GUID&, void**);
 
-[[noreturn]] void cantCreate() { vb::raise(vb::err::CantCreateObject); }
+// 429 with its standard text and what made the creation fail.
+[[noreturn]] void cantCreate(const std::string& cause) {
+    vb::RaiseError(vb::err::CantCreateObject, vb::kRuntimeSource,
+                   std::string(vb::standardDescription(vb::err::CantCreateObject)) + ": " + cause);
+}
+
+std::string hex(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+    return text;
+}
+
+// The default value of `key` under HKEY_CLASSES_ROOT; "" when there is none. A registry that
+// cannot be read raises 429 with the registry's own description (the damaged line, the
+// system's error).
+std::string classesValue(const registry::Registry& reg, const std::string& key) {
+    try {
+        return reg.readValue(registry::HKEY_CLASSES_ROOT, key, "").value_or("");
+    } catch (const vb::Error& e) {
+        cantCreate(e.description());
+    }
+}
+
+// The loader's account of its last failure.
+std::string loaderMessage(const std::string& path) {
+    const char* message = dlerror();
+    return message ? message : "the server \"" + path + "\" cannot be loaded";
+}
 
 // Servers stay loaded for the life of the process: objects and their vtables may outlive
 // any caller's notion of "done", and unloading buys nothing here.
 GetClassObjectFn loadServer(const std::string& path) {
-    static std::mutex lock;
-    static std::map<std::string, GetClassObjectFn> loaded;
-    std::lock_guard guard(lock);
-    if (auto it = loaded.find(path); it != loaded.end()) return it->second;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) cantCreate();
+    if (!handle) cantCreate(loaderMessage(path));
     auto fn = reinterpret_cast<GetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
-    if (!fn) cantCreate();
-    loaded.emplace(path, fn);
+    if (!fn) cantCreate(loaderMessage(path));
     return fn;
 }
 
@@ -37,23 +59,17 @@ GetClassObjectFn loadServer(const std::string& path) {
 
 GUID classIdOf(std::string_view progIdOrClsid) {
     if (auto g = GUID::parse(progIdOrClsid)) return *g;
-    registry::Registry reg;
-    std::optional<std::string> clsid;
-    try {
-        clsid = reg.readValue(registry::HKEY_CLASSES_ROOT, std::string(progIdOrClsid) + "\\CLSID", "");
-    } catch (const vb::Error&) {
-        cantCreate();
-    }
-    if (!clsid) cantCreate();
-    auto g = GUID::parse(*clsid);
-    if (!g) cantCreate();
+    const std::string progId(progIdOrClsid);
+    const std::string clsid = classesValue(registry::Registry(), progId + "\\CLSID");
+    if (clsid.empty()) cantCreate("\"" + progId + "\" is not a registered ProgID");
+    auto g = GUID::parse(clsid);
+    if (!g) cantCreate("the class id \"" + clsid + "\" registered for \"" + progId + "\" is malformed");
     return *g;
 }
 
 namespace {
 
-// The server of `clsid` as the registry names it: "CLSID\{clsid}\InprocServer32", made in one
-// piece, loaded.
+// The server of `clsid` as the registry names it ("CLSID\{clsid}\InprocServer32"), loaded.
 GetClassObjectFn resolveServer(const registry::Registry& reg, const GUID& clsid) {
     static constexpr std::string_view kHead = "CLSID\\", kTail = "\\InprocServer32";
     std::string key;
@@ -61,41 +77,53 @@ GetClassObjectFn resolveServer(const registry::Registry& reg, const GUID& clsid)
     key += kHead;
     clsid.appendTo(key);
     key += kTail;
-    std::optional<std::string> path;
-    try {
-        path = reg.readValue(registry::HKEY_CLASSES_ROOT, key, "");
-    } catch (const vb::Error&) {
-        cantCreate();
-    }
-    if (!path || path->empty()) cantCreate();
-    return loadServer(*path);
+    const std::string path = classesValue(reg, key);
+    if (path.empty()) cantCreate("the class " + clsid.toString() + " is not registered");
+    return loadServer(path);
 }
 
-// A class resolved from the registry, kept while the registry file and its content are the
-// ones it was resolved from: a program creates objects of a few classes many times, and the
-// answer cannot differ until the file does. Per thread, so it needs no lock.
+// The registry's content as creation last looked at it (Registry::contents, one stat of the
+// file), and when: a program creates several objects per item of its long loops, so the file
+// is looked at once per turn of the message loop (vb::DoEvents), and again at once when this
+// process changed a registry file or the environment names another one.
+struct LookedAt {
+    std::string file;
+    std::uint64_t turn = 0;
+    std::uint64_t writes = 0;
+    std::shared_ptr<const void> contents;
+};
+
+std::shared_ptr<const void> registryContents(const registry::Registry& reg) {
+    static LookedAt last;  // one thread (see the README's "Threads")
+    const std::uint64_t turn = vb::turnsOfTheMessageLoop(), writes = registry::Registry::writesMade();
+    if (last.contents && last.turn == turn && last.writes == writes && last.file == reg.file().native())
+        return last.contents;
+    try {
+        last = {reg.file().native(), turn, writes, reg.contents()};
+    } catch (const vb::Error& e) {
+        last = {};
+        cantCreate(e.description());
+    }
+    return last.contents;
+}
+
+// Classes resolved from the registry, kept while the registry's content is the one they were
+// resolved from: a program creates objects of a few classes many times, and the answer cannot
+// differ until the file does.
 struct ResolvedClass {
     GUID clsid;
-    std::string registryFile;
     std::shared_ptr<const void> contents;
     GetClassObjectFn getClassObject;
 };
 
 GetClassObjectFn serverOf(const GUID& clsid) {
-    thread_local std::vector<ResolvedClass> resolved;
+    static std::vector<ResolvedClass> resolved;  // one thread (see the README's "Threads")
     const registry::Registry reg;
-    std::shared_ptr<const void> contents;
-    try {
-        contents = reg.contents();
-    } catch (const vb::Error&) {
-        cantCreate();
-    }
+    std::shared_ptr<const void> contents = registryContents(reg);
     const auto kept = std::find_if(resolved.begin(), resolved.end(), [&](const ResolvedClass& c) { return c.clsid == clsid; });
-    if (kept != resolved.end() && kept->contents == contents && kept->registryFile == reg.file().native()) {
-        return kept->getClassObject;
-    }
+    if (kept != resolved.end() && kept->contents == contents) return kept->getClassObject;
     const GetClassObjectFn fn = resolveServer(reg, clsid);
-    ResolvedClass fresh{clsid, reg.file().native(), std::move(contents), fn};
+    ResolvedClass fresh{clsid, std::move(contents), fn};
     if (kept != resolved.end()) *kept = std::move(fresh);
     else resolved.push_back(std::move(fresh));
     return fn;
@@ -106,10 +134,13 @@ GetClassObjectFn serverOf(const GUID& clsid) {
 ComPtr<IUnknown> createInstance(const GUID& clsid, const GUID& iid) {
     GetClassObjectFn getClassObject = serverOf(clsid);
     void* factoryOut = nullptr;
-    if (getClassObject(clsid, IClassFactory::iid, &factoryOut) != S_OK || !factoryOut) cantCreate();
+    if (const HRESULT hr = getClassObject(clsid, IClassFactory::iid, &factoryOut); hr != S_OK || !factoryOut)
+        cantCreate("the server of the class " + clsid.toString() + " has no class factory for it (" + hex(hr) + ")");
     auto factory = ComPtr<IClassFactory>::adopt(static_cast<IClassFactory*>(factoryOut));
     void* out = nullptr;
-    if (factory->CreateInstance(iid, &out) != S_OK || !out) cantCreate();
+    if (const HRESULT hr = factory->CreateInstance(iid, &out); hr != S_OK || !out)
+        cantCreate("the class " + clsid.toString() + " does not implement the interface " + iid.toString() + " (" +
+                   hex(hr) + ")");
     return ComPtr<IUnknown>::adopt(static_cast<IUnknown*>(out));
 }
 

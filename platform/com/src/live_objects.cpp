@@ -1,12 +1,10 @@
-#include <atomic>
-
 #include "com/object.hpp"
 
 namespace com {
 namespace {
-std::atomic<long> live{0};
+long live = 0;
 }
-long liveObjects() noexcept { return live.load(); }
+long liveObjects() noexcept { return live; }
 void objectCreated() noexcept { ++live; }
 void objectDestroyed() noexcept { --live; }
 }  // namespace com

@@ -49,7 +49,7 @@ public:
 
 private:
     const ClassEntry& entry_;
-    std::atomic<uint32_t> refs_{0};
+    uint32_t refs_ = 0;
 };
 
 std::string versionText(const TypeLibrary& lib) {

@@ -1,13 +1,12 @@
 #include "com/typeinfo.hpp"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
+
+#include "vb/ascii.hpp"
 
 namespace com {
 
 namespace {
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 const char* kindText(InvokeKind k) {
     switch (k) {
@@ -18,83 +17,17 @@ const char* kindText(InvokeKind k) {
     }
     return "?";
 }
-}  // namespace
-
-bool sameName(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
-}
-
-namespace {
 
 constexpr DispId kFirstSequentialId = 0x60030000;
 
-// Names are folded and compared eight bytes at a time: a dispatch look-up happens on every
-// late-bound call, and member names run to a dozen characters or more.
-
-uint64_t load8(const char* p) noexcept {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// A name of `n` bytes, 0 < n < 8, as one word, each byte in a lane of its own (some twice), so
-// two such names of one size are equal exactly when their words are, and folding the word
-// folds the name. Fixed-size loads only: a call of memcpy would cost more than the name.
-uint64_t shortWord(const char* p, size_t n) noexcept {
-    if (n >= 4) {
-        uint32_t head, tail;  // overlapping when n < 8
-        std::memcpy(&head, p, 4);
-        std::memcpy(&tail, p + n - 4, 4);
-        return head | uint64_t{tail} << 32;
-    }
-    const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
-    return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
-}
-
-// Calls `f` with the words of the name of `n` bytes at `p`: whole words from the start, the
-// last one overlapping its neighbour when `n` is no multiple of 8 (a short name: one word).
-template <class F>
-[[gnu::always_inline]] inline void forEachWord(const char* p, size_t n, F&& f) {
-    if (n < 8) {
-        if (n != 0) f(shortWord(p, n), size_t{0});
-        return;
-    }
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) f(load8(p + i), i);
-    if (i < n) f(load8(p + n - 8), n - 8);
-}
-
-// The word with each byte 'A'..'Z' lower-cased, as lowerAscii does byte by byte; every other
-// byte (non-ASCII ones included) unchanged.
-uint64_t foldWord(uint64_t w) noexcept {
-    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-    const uint64_t low7 = w & ~kHigh;  // each byte below 0x80, so the sums below carry into no neighbour
-    const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');
-    const uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
-    const uint64_t upper = atLeastA & ~pastZ & ~w & kHigh;  // an ASCII byte in 'A'..'Z'
-    return w | (upper >> 2);                                // 0x80 >> 2 is the case bit 0x20
-}
-
-// A hash of the name with ASCII letters lower-cased, so a name and its folded form hash alike.
+// A hash of the name with ASCII letters lower-cased, so that a name hashes as its every
+// spelling does: its length and three of its letters, which tell apart nearly all the names of
+// one interface; the rare namesakes are told apart by the comparison that follows.
 uint32_t foldedHash(std::string_view name) noexcept {
-    uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
-    forEachWord(name.data(), name.size(), [&](uint64_t w, size_t) {
-        h = (h ^ foldWord(w)) * 0xFF51AFD7ED558CCDu;
-        h ^= h >> 29;
-    });
-    return static_cast<uint32_t>(h ^ (h >> 32));
-}
-
-// Whether `name` folded is `folded` (already folded, of the same size).
-bool foldedEquals(std::string_view folded, std::string_view name) noexcept {
-    if (name.size() < 8) return name.empty() || foldWord(shortWord(name.data(), name.size())) == shortWord(folded.data(), name.size());
-    bool equal = true;
-    forEachWord(name.data(), name.size(), [&](uint64_t w, size_t at) { equal = equal && foldWord(w) == load8(folded.data() + at); });
-    return equal;
+    if (name.empty()) return 0;
+    const auto letter = [&](size_t i) { return uint32_t{static_cast<unsigned char>(vb::ascii::toLower(name[i]))}; };
+    return static_cast<uint32_t>(name.size()) * 0x9E3779B1u ^ letter(0) << 16 ^ letter(name.size() / 2) << 8 ^
+           letter(name.size() - 1);
 }
 
 // The row of an id in the member table; UINT32_MAX for an id no member can have.
@@ -121,52 +54,39 @@ uint32_t kindColumn(InvokeKind kind) noexcept {
 size_t InterfaceInfo::nameSlot(std::string_view name, uint32_t hash) const {
     const size_t mask = names_.size() - 1;
     size_t i = hash & mask;
-    for (; names_[i].at != kNoName; i = (i + 1) & mask) {
+    for (; names_[i].member != kNoName; i = (i + 1) & mask) {
         const NameEntry& e = names_[i];
-        if (e.hash == hash && e.size == name.size() &&
-            foldedEquals(std::string_view(foldedNames_).substr(e.at, e.size), name)) {
-            break;
-        }
+        if (e.hash == hash && vb::ascii::equalsIgnoringCase(members[e.member].name, name)) break;
     }
     return i;
 }
 
 DispId InterfaceInfo::idOf(std::string_view name) const {
-    if (!names_.empty()) {
-        const NameEntry& e = names_[nameSlot(name, foldedHash(name))];
-        return e.at == kNoName ? DISPID_UNKNOWN : e.id;
-    }
-    for (const auto& m : members) {
-        if (sameName(m.name, name)) return m.dispId;
-    }
-    return DISPID_UNKNOWN;
+    if (names_.empty()) return DISPID_UNKNOWN;
+    const NameEntry& e = names_[nameSlot(name, foldedHash(name))];
+    return e.member == kNoName ? DISPID_UNKNOWN : e.id;
 }
 
 const MemberInfo* InterfaceInfo::find(DispId id, InvokeKind kind) const {
-    if (!memberAt_.empty()) {
-        const uint32_t row = idSlot(id, idCount_);
-        const uint32_t column = kindColumn(kind);
-        if (row == UINT32_MAX || column == UINT32_MAX) return nullptr;
-        const uint32_t at = memberAt_[row * 4 + column];
-        return at == 0 ? nullptr : &members[at - 1];
-    }
-    for (const auto& m : members) {
-        if (m.dispId == id && m.kind == kind) return &m;
-    }
-    return nullptr;
+    if (memberAt_.empty()) return nullptr;
+    const uint32_t row = idSlot(id, idCount_);
+    const uint32_t column = kindColumn(kind);
+    if (row == UINT32_MAX || column == UINT32_MAX) return nullptr;
+    const uint32_t at = memberAt_[row * 4 + column];
+    return at == 0 ? nullptr : &members[at - 1];
 }
 
 void InterfaceInfo::assignDispIds() {
     size_t capacity = 8;
     while (capacity < members.size() * 2) capacity *= 2;
     names_.assign(capacity, NameEntry{});
-    foldedNames_.clear();
     DispId next = kFirstSequentialId;
-    for (MemberInfo& m : members) {
+    for (size_t i = 0; i < members.size(); ++i) {
+        MemberInfo& m = members[i];
         const uint32_t hash = foldedHash(m.name);
         NameEntry& entry = names_[nameSlot(m.name, hash)];
         // Accessors of one property share its id: the first namesake's, which answers for the name.
-        if (entry.at != kNoName) {
+        if (entry.member != kNoName) {
             m.dispId = entry.id;
             continue;
         }
@@ -177,8 +97,7 @@ void InterfaceInfo::assignDispIds() {
         } else {
             m.dispId = next++;
         }
-        entry = NameEntry{hash, m.dispId, static_cast<uint32_t>(foldedNames_.size()), static_cast<uint32_t>(m.name.size())};
-        for (char c : m.name) foldedNames_ += lowerAscii(c);
+        entry = NameEntry{hash, m.dispId, static_cast<uint32_t>(i)};
     }
 
     idCount_ = static_cast<uint32_t>(next - kFirstSequentialId) + 2;
@@ -187,7 +106,7 @@ void InterfaceInfo::assignDispIds() {
         const MemberInfo& m = members[i];
         if (const uint32_t column = kindColumn(m.kind); column != UINT32_MAX) {
             uint32_t& at = memberAt_[idSlot(m.dispId, idCount_) * 4 + column];
-            if (at == 0) at = static_cast<uint32_t>(i + 1);  // the first of a kind answers, as the walk did
+            if (at == 0) at = static_cast<uint32_t>(i + 1);  // the first of a kind answers
         }
     }
 }

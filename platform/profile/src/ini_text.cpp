@@ -6,8 +6,6 @@ namespace profile::detail {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) { return vb::foldCase(a) == vb::foldCase(b); }
-
 bool isCommentOrBlank(std::string_view line) {
     const std::string_view t = trimBlanks(line);
     return t.empty() || t.front() == ';';
@@ -26,7 +24,7 @@ std::string_view unquote(std::string_view value) {
 size_t findSection(const std::vector<IniLine>& lines, std::string_view section) {
     const std::string_view wanted = trimBlanks(section);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (auto name = sectionName(lines[i].body); name && sameName(*name, wanted)) return i;
+        if (auto name = sectionName(lines[i].body); name && vb::equalsIgnoringCase(*name, wanted)) return i;
     }
     return lines.size();
 }
@@ -85,7 +83,7 @@ std::optional<std::string> findValue(std::string_view content, std::string_view 
         if (isCommentOrBlank(body)) continue;
         const size_t eq = body.find('=');
         if (eq == std::string_view::npos) continue;
-        if (sameName(trimBlanks(body.substr(0, eq)), trimBlanks(key)))
+        if (vb::equalsIgnoringCase(trimBlanks(body.substr(0, eq)), trimBlanks(key)))
             return std::string(unquote(trimBlanks(body.substr(eq + 1))));
     }
     return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vb/strings.hpp"
+
 namespace registry::detail {
 
 namespace {
@@ -12,7 +14,7 @@ std::string collationOf(const KeyPath& path, size_t depth) {
     std::string out;
     for (size_t i = 0; i < depth; ++i) {
         if (i) out += kCollationSeparator;
-        out += foldCase(path[i]);
+        out += vb::foldCase(path[i]);
     }
     return out;
 }
@@ -35,30 +37,15 @@ bool isValidKeyName(std::string_view name) noexcept {
            std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-std::string foldCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
 const Value* Key::findValue(std::string_view name) const {
     for (const Value& v : values)
-        if (sameName(v.name, name)) return &v;
+        if (vb::equalsIgnoringCase(v.name, name)) return &v;
     return nullptr;
 }
 
 void Key::setValue(Value value) {
     for (Value& v : values) {
-        if (sameName(v.name, value.name)) {
+        if (vb::equalsIgnoringCase(v.name, value.name)) {
             v.type = std::move(value.type);
             v.data = std::move(value.data);
             return;
@@ -68,7 +55,7 @@ void Key::setValue(Value value) {
 }
 
 bool Key::removeValue(std::string_view name) {
-    auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return sameName(v.name, name); });
+    auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return vb::equalsIgnoringCase(v.name, name); });
     if (it == values.end()) return false;
     values.erase(it);
     return true;
@@ -130,7 +117,7 @@ std::vector<std::string> Hive::subkeyNames(const KeyPath& path) const {
     for (auto it = firstBelow(keys_, collation); it != keys_.end() && it->first.starts_with(prefix); ++it) {
         const std::string& child = it->second.path[path.size()];
         // Map order keeps each child's subtree contiguous, so a repeat can only be the last name.
-        if (names.empty() || !sameName(names.back(), child)) names.push_back(child);
+        if (names.empty() || !vb::equalsIgnoringCase(names.back(), child)) names.push_back(child);
     }
     return names;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The registry's contents in memory: keys with their values, looked up without regard to ASCII
-// case, each name kept as first written. One Hive is the whole content of one file.
+// The registry's contents in memory: keys with their values, looked up without regard to letter
+// case (vb::foldCase), each name kept as first written. One Hive is the whole content of one file.
 
 #include <map>
 #include <string>
@@ -59,9 +59,5 @@ private:
 // Whether `name` can be a key path component: not empty and free of control characters (below
 // 0x20). The collation separator is one of those, so no two distinct paths share a collation.
 bool isValidKeyName(std::string_view name) noexcept;
-
-// ASCII lower-casing, the registry's notion of "the same name".
-std::string foldCase(std::string_view text);
-bool sameName(std::string_view a, std::string_view b);
 
 }  // namespace registry::detail

@@ -1,22 +1,24 @@
 #pragma once
 // What readers of the registry file see: the file's content as it is now, parsed.
 //
-// The parse of the file last read is kept together with an inotify watch on the very file that
-// was read (its inode, reached through the open descriptor, so the watch cannot land on another
-// file). The watch begins before the bytes are read, and every write to that file, change of its
-// links (a rename over it, an unlink, a rename away) or attributes, its deletion, and any loss of
-// events end the kept parse. While the watch reports nothing, the path still names that file and
-// the file still holds those bytes, so the kept parse answers without opening, locking or reading
-// anything. The kernel's notice of those events reaches this process before it returns from any
-// system call (see InotifyQueue), so a change another process made and told us of before a read
-// began is always seen; the writes of this process itself are counted apart (noteWritten), so
-// none of those is missed either, whatever thread made it. A rename
-// of a folder above the file, or a change of a symbolic link on the way to it, is not seen; a
-// path that is itself a symbolic link is read afresh every time.
+// The parse of the file last read is kept with the identity of the file it came from (one
+// stat: device, inode, size, modification and change times; file_identity.hpp). A read stats
+// the path; while it names a file of that identity, and the read that kept the parse was
+// settled, the kept parse answers without opening, locking or reading anything. Any other
+// read opens the file under the shared lock and reads it, and keeps the parse it had when the
+// bytes are the same, so a caller holding the parse (Registry::contents) sees one object for
+// as long as the content stays. This process's own writes drop the kept parse at once
+// (noteWritten), whatever the file's times say.
 //
-// Where inotify is not to be had, every read opens the file under the shared lock and reads it,
-// reusing the last parse when the bytes are the same. A process made by fork() starts afresh.
+// What a reader sees when another process rewrote the file: writers replace the file by
+// renaming a complete new one over it (a new inode), so the next read sees the new content. A
+// file rewritten in place (by hand) is seen when its size or times changed, and within one
+// timestamp tick of a read by a re-read of the bytes. A symbolic link pointed elsewhere names
+// a file of another identity and is read afresh.
+//
+// One thread: the kept parse is process-wide and unguarded (see the README's "Threads").
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -28,8 +30,9 @@ namespace registry::detail {
 // file cannot be read and 1009 when it is damaged.
 std::shared_ptr<const Hive> readHive(const std::filesystem::path& file);
 
-// Tells the readers of this process that it has just replaced a registry file: their next read
-// goes back to the file, whichever thread made the write.
+// Tells the readers of this process that it has just replaced a registry file: the next read
+// goes back to the file, and Registry::writesMade counts it.
 void noteWritten();
+std::uint64_t writesNoted() noexcept;
 
 }  // namespace registry::detail

@@ -2,9 +2,9 @@
 
 #include "registry/registry.hpp"
 #include "utf16.hpp"
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 
-#include <cctype>
 #include <optional>
 
 namespace registry::detail {
@@ -138,7 +138,7 @@ private:
     void typedValue(std::string_view rest, Value& value) {
         size_t colon = rest.find(':');
         if (colon == 0 || colon == std::string_view::npos) fail("expected a quoted string or a type and \":\"");
-        value.type = foldCase(rest.substr(0, colon));
+        value.type = vb::ascii::toLower(rest.substr(0, colon));
         for (char c : value.type)
             if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '(' || c == ')'))
                 fail("unknown value type \"" + std::string(rest.substr(0, colon)) + "\"");
@@ -244,7 +244,7 @@ void appendHexString(std::string& out, std::string_view text) {
 
 const char* canonicalRootName(std::string_view name) {
     for (const char* root : kRootNames)
-        if (sameName(root, name)) return root;
+        if (vb::ascii::equalsIgnoringCase(root, name)) return root;
     return nullptr;
 }
 

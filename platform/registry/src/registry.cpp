@@ -57,7 +57,7 @@ Hive load(const std::filesystem::path& file) {
 // Reads answer from the file's content as it is now (read_cache.hpp: the shared lock is taken
 // whenever the file is read).
 template <class F>
-auto underSharedLock(const std::filesystem::path& file, F&& read) {
+auto withCurrentHive(const std::filesystem::path& file, F&& read) {
     const std::shared_ptr<const Hive> hive = detail::readHive(file);
     return read(*hive);
 }
@@ -113,8 +113,8 @@ Registry::Registry(std::filesystem::path file) : file_(std::make_shared<const st
 
 std::filesystem::path Registry::defaultFile() { return *sharedDefaultFile(); }
 
-// Handles are made for every object a program creates, so the resolved path is kept per thread
-// with the variables it came from, and resolved again when any of them differs (an unset
+// Handles are made for every object a program creates, so the resolved path is kept with the
+// variables it came from, and resolved again when any of them differs (an unset
 // variable and an empty one name the same file). Only the variables that decide are read:
 // TESSALINE_REGISTRY when set, else XDG_CONFIG_HOME when absolute, else HOME, and without HOME
 // the account's home folder, so then the user id is what is compared.
@@ -124,7 +124,7 @@ std::shared_ptr<const std::filesystem::path> Registry::sharedDefaultFile() {
         uid_t user = 0;
         std::shared_ptr<const std::filesystem::path> file;
     };
-    thread_local Resolved resolved;
+    static Resolved resolved;
     auto text = [](const char* variable) {
         const char* value = std::getenv(variable);
         return std::string_view(value ? value : "");
@@ -161,7 +161,7 @@ std::shared_ptr<const void> Registry::contents() const { return detail::readHive
 
 std::optional<std::string> Registry::readValue(Root root, std::string_view key, std::string_view name) const {
     const KeyPath path = keyPath(root, key);
-    return underSharedLock(*file_, [&](const Hive& hive) -> std::optional<std::string> {
+    return withCurrentHive(*file_, [&](const Hive& hive) -> std::optional<std::string> {
         const detail::Key* found = hive.find(path);
         const detail::Value* value = found ? found->findValue(name) : nullptr;
         if (!value) return std::nullopt;
@@ -198,6 +198,8 @@ void Changes::deleteKey(Root root, std::string_view key) {
 
 void Registry::apply(const Changes& changes) { applyChanges(changes); }
 
+std::uint64_t Registry::writesMade() noexcept { return detail::writesNoted(); }
+
 bool Registry::applyChanges(const Changes& changes) {
     if (changes.empty()) return false;
     return underExclusiveLock(*file_, [&](Hive& hive) {
@@ -228,12 +230,12 @@ bool Registry::deleteKey(Root root, std::string_view key) {
 
 std::vector<std::string> Registry::subkeys(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return underSharedLock(*file_, [&](const Hive& hive) { return hive.subkeyNames(path); });
+    return withCurrentHive(*file_, [&](const Hive& hive) { return hive.subkeyNames(path); });
 }
 
 std::vector<std::string> Registry::valueNames(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return underSharedLock(*file_, [&](const Hive& hive) {
+    return withCurrentHive(*file_, [&](const Hive& hive) {
         std::vector<std::string> names;
         if (const detail::Key* found = hive.find(path))
             for (const detail::Value& value : found->values) names.push_back(value.name);
@@ -243,7 +245,7 @@ std::vector<std::string> Registry::valueNames(Root root, std::string_view key) c
 
 bool Registry::keyExists(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return underSharedLock(*file_, [&](const Hive& hive) { return hive.exists(path); });
+    return withCurrentHive(*file_, [&](const Hive& hive) { return hive.exists(path); });
 }
 
 }  // namespace registry

@@ -129,7 +129,7 @@ std::int32_t ShellExecute(std::string_view operation, std::string_view fileName,
                           std::string_view directoryName, int /*showCommand*/,
                           OpenerFailureHandler onOpenerFailure) {
     try {
-        if (!operation.empty() && vb::foldCase(operation) != "open") return se::NoAssociation;
+        if (!operation.empty() && !vb::equalsIgnoringCase(operation, "open")) return se::NoAssociation;
         if (fileName.empty()) return se::FileNotFound;
         const std::string directory(directoryName);
         // Made absolute so that a working folder of the started program cannot change what it names.

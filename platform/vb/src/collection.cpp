@@ -4,26 +4,25 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 #include "vb/strings.hpp"
+#include "vb/utf8.hpp"
 
 namespace vb {
 
 namespace {
 
-// Appends `key` folded as foldCase folds it: ASCII text (all keys the system makes) byte by
-// byte, anything else through foldCase.
+// Appends `key` folded as foldCase folds it, in place: ASCII keys (all the keys the system
+// makes) byte by byte, anything else through foldCase.
 void appendFolded(std::string& out, std::string_view key) {
-    const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
+    if (utf8::asciiRun(key, 0) != key.size()) {
         out += foldCase(key);
         return;
     }
     const size_t at = out.size();
     out.append(key);
-    for (size_t i = at; i < out.size(); ++i) {
-        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-    }
+    for (size_t i = at; i < out.size(); ++i) out[i] = ascii::toLower(out[i]);
 }
 
 // FNV-1a: keys are short (ids, tag names).

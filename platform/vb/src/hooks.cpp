@@ -11,9 +11,11 @@ std::function<void(int)>& pointerHook() {
     return hook;
 }
 int currentPointer = vbDefault;
+std::uint64_t turns = 0;
 }  // namespace
 
 void DoEvents() {
+    messageLoopTurned();
     // A copy, so a hook that replaces itself while running stays alive until it returns.
     if (auto hook = doEventsHook()) hook();
 }
@@ -24,6 +26,9 @@ void SetMousePointer(int pointer) {
 }
 
 int GetMousePointer() noexcept { return currentPointer; }
+
+std::uint64_t turnsOfTheMessageLoop() noexcept { return turns; }
+void messageLoopTurned() noexcept { ++turns; }
 
 void setDoEventsHook(std::function<void()> hook) { doEventsHook() = std::move(hook); }
 void setMousePointerHook(std::function<void(int)> hook) { pointerHook() = std::move(hook); }

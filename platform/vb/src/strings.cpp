@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <locale.h>
 
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 #include "vb/utf8.hpp"
 
@@ -55,12 +56,12 @@ std::string mapCase(std::string_view s, Map map) {
 }
 
 char32_t upper(char32_t c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    if (c < 0x80) return static_cast<unsigned char>(ascii::toUpper(static_cast<char>(c)));
     locale_t l = unicodeLocale();
     return l ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), l)) : c;
 }
 char32_t lower(char32_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c < 0x80) return static_cast<unsigned char>(ascii::toLower(static_cast<char>(c)));
     locale_t l = unicodeLocale();
     return l ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), l)) : c;
 }
@@ -109,7 +110,24 @@ int64_t InStr(std::string_view s, std::string_view find, int64_t start) {
 
 std::string UCase(std::string_view s) { return mapCase(s, upper); }
 std::string LCase(std::string_view s) { return mapCase(s, lower); }
-std::string foldCase(std::string_view s) { return LCase(s); }
+std::string foldCase(std::string_view s) {
+    // ASCII text (every name the system makes itself) folds byte by byte, as lower() does.
+    if (utf8::asciiRun(s, 0) == s.size()) return ascii::toLower(s);
+    return LCase(s);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    // The ASCII prefix compares byte by byte; it folds to itself in length, so the texts are
+    // equal folded exactly when the prefixes are and the rests, from the first byte that is not
+    // ASCII in either, are.
+    size_t i = 0;
+    for (; i < a.size() && i < b.size(); ++i) {
+        if (static_cast<unsigned char>(a[i] | b[i]) >= 0x80) break;
+        if (ascii::toLower(a[i]) != ascii::toLower(b[i])) return false;
+    }
+    if (i == a.size() || i == b.size()) return a.size() == b.size();
+    return foldCase(a.substr(i)) == foldCase(b.substr(i));
+}
 
 std::string LTrim(std::string_view s) {
     const size_t b = s.find_first_not_of(' ');

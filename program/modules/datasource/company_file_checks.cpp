@@ -268,11 +268,11 @@ bool CheckMYOBODBC() {
             settings::RegistryHelperClient helper;
             value = helper.ReadValue(settings::kOdbcDriversKey, kMyobDriver);
         }
-        if (vb::UCase(value) == "INSTALLED") return true;
+        if (vb::equalsIgnoringCase(value, "INSTALLED")) return true;
         // The ODBC installer of this system keeps its driver list in odbcinst.ini, where the
         // registry key above is only a mirror of it elsewhere: ask the installer as well.
         for (const std::string& driver : odbcInstaller().installedDrivers())
-            if (vb::UCase(driver) == vb::UCase(kMyobDriver)) return true;
+            if (vb::equalsIgnoringCase(driver, kMyobDriver)) return true;
         return false;
     });
 }
@@ -310,7 +310,7 @@ std::string GetMYOBODBCPath() {
     });
 }
 
-bool IsAOCompanyFile(std::string_view companyFile) { return vb::UCase(vb::Right(companyFile, 4)) == ".DBC"; }
+bool IsAOCompanyFile(std::string_view companyFile) { return vb::equalsIgnoringCase(vb::Right(companyFile, 4), ".DBC"); }
 
 EndProgramHandler setEndProgramHandler(EndProgramHandler handler) {
     EndProgramHandler previous = std::move(endProgramHandler());

@@ -5,6 +5,8 @@
 
 #include "schema/workspace_schema.hpp"
 
+#include "vb/ascii.hpp"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -596,13 +598,6 @@ constexpr std::array<TableSchema, kTableCount> makeTables() {
 }
 constexpr std::array<TableSchema, kTableCount> kTables = makeTables();
 
-constexpr char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 }  // namespace
 
 std::span<const TableSchema> workspaceTables() { return kTables; }
@@ -613,7 +608,7 @@ std::span<const SchemaIndex> workspaceIndexes() { return kIndexes; }
 
 const TableSchema* findTable(std::string_view name) {
     for (const TableSchema& table : kTables) {
-        if (sameNameIgnoringCase(table.Name, name)) return &table;
+        if (vb::ascii::equalsIgnoringCase(table.Name, name)) return &table;
     }
     return nullptr;
 }

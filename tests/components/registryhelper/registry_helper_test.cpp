@@ -11,6 +11,7 @@
 #include "registryhelper/registry_helper.hpp"
 #include "test_env.hpp"
 #include "vb/error.hpp"
+#include "vb/hooks.hpp"
 #include "vb_error_matchers.hpp"
 
 namespace {
@@ -140,6 +141,7 @@ TEST_F(RegistryHelperTest, ListingShowsTheClassAndItsMembersInOrder) {
 TEST_F(RegistryHelperTest, OnceUnregisteredItCannotBeCreated) {
     helper_.reset();
     ASSERT_EQ(regsvr({"-u", server_}).exitCode, 0);
+    vb::DoEvents();  // regsvr is another process: its change is seen from the next turn
     testenv::expectVbError(vb::err::CantCreateObject, [] { com::createInstance<IRegistryHelper>(RegistryHelper::clsid); });
     testenv::expectVbError(vb::err::CantCreateObject, [] { com::CreateObject("TessalineRegistry.RegistryHelper"); });
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "com/create.hpp"
 #include "com/object.hpp"
 #include "echo_interface.hpp"
@@ -11,6 +15,7 @@
 #include "test_env.hpp"
 #include "vb_error_matchers.hpp"
 #include "vb/error.hpp"
+#include "vb/hooks.hpp"
 
 namespace {
 
@@ -20,9 +25,13 @@ protected:
     testenv::ScopedEnv registryFile{"TESSALINE_REGISTRY", (dir / "registry.reg").string()};
     std::string server = testenv::binary("libtlcom_echo_server.so").string();
 
+    // Runs regsvr, another process: creation sees what it changed from the next turn of the
+    // message loop, which the test then takes, as a program does between two items.
     testenv::CommandResult regsvr(std::vector<std::string> args) {
         args.insert(args.begin(), testenv::binary("regsvr").string());
-        return testenv::run(args);
+        testenv::CommandResult result = testenv::run(args);
+        vb::DoEvents();
+        return result;
     }
     void SetUp() override { ASSERT_EQ(regsvr({server}).exitCode, 0); }
 };
@@ -110,15 +119,88 @@ TEST_F(EchoServer, CreationFailsWith429WhenNotCreatable) {
     expectVbError(vb::err::CantCreateObject, [] { com::CreateObject("Tessatest.clsEcho"); });
 }
 
-TEST_F(EchoServer, MissingServerFileRaises429) {
-    registry::Registry().writeValue(registry::HKEY_CLASSES_ROOT,
-                                    "CLSID\\" + clsEcho::clsid.toString() + "\\InprocServer32", "",
-                                    (dir / "gone.so").string());
-    expectVbError(vb::err::CantCreateObject, [] { com::createInstance<_clsEcho>(clsEcho::clsid); });
+// Every cause of a failed creation is 429 with the standard text, and the description goes on
+// to say what failed: the registration, the registry's own error, the loader's message, or the
+// result with which the server refused.
+TEST_F(EchoServer, EachCauseOfA429IsInItsDescription) {
+    const auto hkcr = registry::HKEY_CLASSES_ROOT;
+    const com::GUID stranger = com::guid("{6A0B2C4E-9999-4E0B-9C3A-0123456789AB}");
+    const std::string echoServerKey = "CLSID\\" + clsEcho::clsid.toString() + "\\InprocServer32";
+    const std::filesystem::path registryFile = dir / "registry.reg";
+    // What the registry itself says of a read, once the case has been set up.
+    const auto registryError = [] {
+        try {
+            registry::Registry().readValue(registry::HKEY_CLASSES_ROOT, "CLSID", "");
+        } catch (const vb::Error& e) {
+            return e.description();
+        }
+        return std::string("(the registry raised nothing)");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> create;
+        std::function<std::string()> cause;  // a part of the description
+    };
+    const Case cases[] = {
+        {"unregistered ProgID", [] {}, [] { com::CreateObject("Tessatest.NoSuchClass"); },
+         [] { return "\"Tessatest.NoSuchClass\" is not a registered ProgID"; }},
+        {"unregistered class", [] {}, [&] { com::createInstance<_clsEcho>(stranger); },
+         [&] { return "the class " + stranger.toString() + " is not registered"; }},
+        {"malformed class id of a ProgID",
+         [&] { registry::Registry().writeValue(hkcr, "Tessatest.Bad\\CLSID", "", "{not a class id}"); },
+         [] { com::CreateObject("Tessatest.Bad"); },
+         [] { return "the class id \"{not a class id}\" registered for \"Tessatest.Bad\" is malformed"; }},
+        {"damaged registry file",
+         [&] { std::ofstream(registryFile, std::ios::app) << "this is no registry line\n"; },
+         [] { com::createInstance<_clsEcho>(clsEcho::clsid); }, registryError},
+        {"unreadable registry file",
+         [&] {
+             std::filesystem::remove(registryFile);
+             std::filesystem::create_directory(registryFile);
+         },
+         [] { com::CreateObject("Tessatest.clsEcho"); }, registryError},
+        {"missing server file",
+         [&] { registry::Registry().writeValue(hkcr, echoServerKey, "", (dir / "gone.so").string()); },
+         [] { com::createInstance<_clsEcho>(clsEcho::clsid); },
+         [&] { return (dir / "gone.so").string() + ": cannot open shared object file"; }},
+        {"server without DllGetClassObject",
+         [&] { registry::Registry().writeValue(hkcr, echoServerKey, "", testenv::binary("libtlvb.so").string()); },
+         [] { com::createInstance<_clsEcho>(clsEcho::clsid); }, [] { return "undefined symbol: DllGetClassObject"; }},
+        {"class the server does not have",
+         [&] {
+             registry::Registry().writeValue(hkcr, "CLSID\\" + stranger.toString() + "\\InprocServer32", "", server);
+         },
+         [&] { com::createInstance<_clsEcho>(stranger); },
+         [&] { return "the server of the class " + stranger.toString() + " has no class factory for it (0x80040111)"; }},
+        {"interface the class refuses", [] {}, [&] { com::createInstance(clsEcho::clsid, stranger); },
+         [&] {
+             return "the class " + clsEcho::clsid.toString() + " does not implement the interface " +
+                    stranger.toString() + " (0x80004002)";
+         }},
+    };
+    const std::string head = "ActiveX component can't create object: ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(regsvr({server}).exitCode, 0);
+        c.setUp();
+        vb::DoEvents();  // some set-ups change the file around the registry
+        const std::string cause = c.cause();
+        try {
+            c.create();
+            ADD_FAILURE() << "nothing was raised";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), vb::err::CantCreateObject);
+            EXPECT_TRUE(e.description().starts_with(head)) << e.description();
+            EXPECT_NE(e.description().find(cause), std::string::npos) << e.description() << "\nlacks: " << cause;
+        }
+        std::filesystem::remove_all(registryFile);  // a file or, in one case, a folder
+    }
 }
 
-// Creation keeps what it resolved from the registry between calls; every change of the file
-// in between must still decide the next creation.
+// Creation keeps what it resolved from the registry between calls; every change of the file in
+// between still decides the next creation (this process's own at once, regsvr's from the next
+// turn of the message loop).
 TEST_F(EchoServer, CreationFollowsEachChangeOfTheRegistration) {
     const std::string serverKey = "CLSID\\" + clsEcho::clsid.toString() + "\\InprocServer32";
     EXPECT_TRUE(com::createInstance<_clsEcho>(clsEcho::clsid));

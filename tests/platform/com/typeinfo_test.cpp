@@ -1,7 +1,7 @@
 // Look-ups of an interface description: idOf (name -> dispatch id) and find (id and kind ->
-// member) answer exactly what a walk over the members in order answers, for every id, kind and
-// spelling, before the description is indexed, once it is, and after it is extended and
-// indexed again.
+// member) answer exactly what a walk over the members in order answers (the index's oracle),
+// for every id, kind and spelling, once the description is indexed and after it is extended
+// and indexed again.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "com/typeinfo.hpp"
+#include "vb/ascii.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ const MemberInfo* walkFind(const InterfaceInfo& info, DispId id, InvokeKind kind
 }
 DispId walkIdOf(const InterfaceInfo& info, std::string_view name) {
     for (const auto& m : info.members) {
-        if (com::sameName(m.name, name)) return m.dispId;
+        if (vb::ascii::equalsIgnoringCase(m.name, name)) return m.dispId;
     }
     return com::DISPID_UNKNOWN;
 }
@@ -44,9 +45,7 @@ DispId walkIdOf(const InterfaceInfo& info, std::string_view name) {
 std::vector<std::string> spellings(const InterfaceInfo& info) {
     std::vector<std::string> out = {"", "x", "NoSuchMember", "Ä", "ä", std::string(200, 'q')};
     for (const auto& m : info.members) {
-        std::string upper = m.name, lower = m.name;
-        for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-        for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        const std::string upper = vb::ascii::toUpper(m.name), lower = vb::ascii::toLower(m.name);
         out.insert(out.end(), {m.name, upper, lower, m.name + "x", m.name.substr(1), "x" + m.name.substr(1)});
         if (!m.name.empty()) out.push_back(m.name.substr(0, m.name.size() - 1));
     }
@@ -107,7 +106,6 @@ InterfaceInfo mixedInterface() {
 
 TEST(InterfaceLookUps, AnswerAsTheWalkOverTheMembers) {
     InterfaceInfo info = mixedInterface();
-    expectLookUpsMatchTheWalk(info, "before ids are given");
     info.assignDispIds();
     expectLookUpsMatchTheWalk(info, "indexed");
 
@@ -141,9 +139,8 @@ TEST(InterfaceLookUps, AnExtendedCopyIndexedAgainFindsOldAndNewMembers) {
     EXPECT_EQ(info.find(0x60030008 + 149, InvokeKind::PropertyLet), &info.members.back());
 }
 
-// Names are folded several bytes at once: every byte value, at every place of names that end
-// before, on and after a multiple of eight bytes, folds exactly as the one-byte-at-a-time
-// comparison does, so only 'A'..'Z' meet their lower-case letters.
+// Every byte value, at every place of names of several lengths, is found as the walk finds
+// it: only 'A'..'Z' meet their lower-case letters.
 TEST(InterfaceLookUps, EveryByteFoldsAsTheByteByByteComparison) {
     for (const size_t length : {1u, 7u, 8u, 9u, 16u, 17u}) {
         InterfaceInfo info;
@@ -158,10 +155,7 @@ TEST(InterfaceLookUps, EveryByteFoldsAsTheByteByByteComparison) {
         info.assignDispIds();
         for (const std::string& declared : names) {
             std::string asked = declared;
-            for (char& c : asked) {
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-                else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-            }
+            for (char& c : asked) c = vb::ascii::toUpper(c) == c ? vb::ascii::toLower(c) : vb::ascii::toUpper(c);
             for (const std::string& name : {declared, asked}) {
                 EXPECT_EQ(info.idOf(name), walkIdOf(info, name)) << "length " << length << ": '" << name << "'";
             }
@@ -170,12 +164,17 @@ TEST(InterfaceLookUps, EveryByteFoldsAsTheByteByByteComparison) {
     }
 }
 
-TEST(InterfaceLookUps, AnEmptyInterfaceFindsNothing) {
-    InterfaceInfo info;
-    info.assignDispIds();
-    EXPECT_EQ(info.idOf("Anything"), com::DISPID_UNKNOWN);
-    EXPECT_EQ(info.find(com::DISPID_VALUE, InvokeKind::PropertyGet), nullptr);
-    EXPECT_EQ(info.find(0x60030000, InvokeKind::Method), nullptr);
+// An empty description, and one whose members are not indexed yet, know no member.
+TEST(InterfaceLookUps, AnEmptyOrUnindexedInterfaceFindsNothing) {
+    InterfaceInfo empty;
+    empty.assignDispIds();
+    InterfaceInfo unindexed = mixedInterface();
+    for (const InterfaceInfo* info : {&empty, &unindexed}) {
+        EXPECT_EQ(info->idOf("Name"), com::DISPID_UNKNOWN);
+        EXPECT_EQ(info->find(com::DISPID_VALUE, InvokeKind::PropertyGet), nullptr);
+        EXPECT_EQ(info->find(0, InvokeKind::Method), nullptr);
+        EXPECT_EQ(info->find(0x60030000, InvokeKind::Method), nullptr);
+    }
 }
 
 }  // namespace

@@ -98,32 +98,4 @@ TEST_F(TempRegistryTest, ALinkPointedElsewhereIsFollowedAfresh) {
     EXPECT_EQ(reg.readValue(Root::LocalMachine, "K", "v"), "second");
 }
 
-// A child of fork() that reads the registry must not take the parent's notice of a change.
-TEST_F(TempRegistryTest, AForkedChildsReadsLeaveTheParentsNoticesAlone) {
-    writeFile(regText("before"));
-    Registry reg(file_);
-    ASSERT_EQ(reg.readValue(Root::LocalMachine, "K", "v"), "before");
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        char c = 0;
-        const bool signalled = ::write(ready[1], "r", 1) == 1 && ::read(go[0], &c, 1) == 1;
-        // Reads after the parent's change: whatever queue it reads from, it must be its own.
-        const bool sawChange = Registry(file_).readValue(Root::LocalMachine, "K", "v") == std::optional<std::string>("after!");
-        ::_exit(signalled && sawChange ? 0 : 1);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    std::ofstream(file_, std::ios::binary) << regText("after!");
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(reg.readValue(Root::LocalMachine, "K", "v"), "after!");
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
-}
-
 }  // namespace

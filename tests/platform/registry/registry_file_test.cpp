@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <thread>
 
 using registry::Registry;
 using registry::Root;
@@ -164,22 +163,6 @@ TEST_F(TempRegistryTest, ConcurrentProcessesLoseNothing) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    expectEveryShare(file_);
-}
-
-TEST_F(TempRegistryTest, ConcurrentThreadsLoseNothing) {
-    std::vector<std::thread> threads;
-    std::vector<std::string> failures(kWriters);
-    for (int writer = 0; writer < kWriters; ++writer)
-        threads.emplace_back([&, writer] {
-            try {
-                writeShare(file_, writer);
-            } catch (const std::exception& e) {
-                failures[writer] = e.what();
-            }
-        });
-    for (auto& t : threads) t.join();
-    for (const auto& failure : failures) EXPECT_EQ(failure, "");
     expectEveryShare(file_);
 }
 

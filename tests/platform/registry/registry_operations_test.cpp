@@ -27,11 +27,16 @@ TEST_F(TempRegistryTest, NamesKeepTheCaseFirstWritten) {
     reg.writeValue(Root::LocalMachine, "Software\\Foo", "Name", "1");
     reg.writeValue(Root::LocalMachine, "SOFTWARE\\FOO\\Bar", "x", "2");
     reg.writeValue(Root::LocalMachine, "software\\foo", "NAME", "3");
-    EXPECT_EQ(reg.subkeys(Root::LocalMachine, ""), Names{"Software"});
     EXPECT_EQ(reg.subkeys(Root::LocalMachine, "SOFTWARE"), Names{"Foo"});
     EXPECT_EQ(reg.subkeys(Root::LocalMachine, "software\\foo"), Names{"Bar"});
     EXPECT_EQ(reg.valueNames(Root::LocalMachine, "software\\FOO"), Names{"Name"});
     EXPECT_EQ(reg.readValue(Root::LocalMachine, "Software\\Foo", "name"), "3");
+    // Letters beyond ASCII fold as well: the registry folds names as the system folds all text.
+    reg.writeValue(Root::LocalMachine, "Zo\xC3\xAB", "\xC3\x91" "ame", "4");  // Zoë, Ñame
+    reg.writeValue(Root::LocalMachine, "ZO\xC3\x8B", "\xC3\xB1" "AME", "5");  // ZOË, ñAME
+    EXPECT_EQ(reg.subkeys(Root::LocalMachine, ""), (Names{"Software", "Zo\xC3\xAB"}));
+    EXPECT_EQ(reg.valueNames(Root::LocalMachine, "zo\xC3\xAB"), Names{"\xC3\x91" "ame"});
+    EXPECT_EQ(reg.readValue(Root::LocalMachine, "Zo\xC3\xAB", "\xC3\xB1" "ame"), "5");
 }
 
 TEST_F(TempRegistryTest, ListingsAreOrderedAndSkipGrandchildren) {

@@ -37,4 +37,20 @@ TEST(Hooks, AHookMayReplaceItselfWhileItRuns) {
     EXPECT_EQ(calls, 1);
 }
 
+// Each DoEvents, with or without a host, and each wake of the host's own loop is a turn of
+// the message loop; a turn is counted before the host handles what came, so what that handling
+// does belongs to the new turn.
+TEST(Hooks, EveryYieldAndEveryWakeOfTheHostsLoopIsATurn) {
+    const std::uint64_t first = vb::turnsOfTheMessageLoop();
+    vb::DoEvents();
+    EXPECT_EQ(vb::turnsOfTheMessageLoop(), first + 1);
+    std::uint64_t seenByTheHost = 0;
+    vb::setDoEventsHook([&] { seenByTheHost = vb::turnsOfTheMessageLoop(); });
+    vb::DoEvents();
+    EXPECT_EQ(seenByTheHost, first + 2);
+    vb::setDoEventsHook({});
+    vb::messageLoopTurned();
+    EXPECT_EQ(vb::turnsOfTheMessageLoop(), first + 3);
+}
+
 }  // namespace

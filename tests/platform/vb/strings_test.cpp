@@ -129,3 +129,35 @@ TEST(AsciiCase, OnlyAsciiLettersFold) {
     EXPECT_FALSE(vb::ascii::startsWithIgnoringCase("Con", "content-"));
     EXPECT_EQ(vb::ascii::toUpper("x-Tessaline-\xC3\xA9"), "X-TESSALINE-\xC3\xA9");
 }
+
+// Text that may hold any character compares through the one folding: equalsIgnoringCase says
+// what comparing the folded texts says, whether the texts are ASCII, begin so, or are not
+// UTF-8 at all, and foldCase folds ASCII text as LCase does.
+TEST(FoldedText, EqualsIgnoringCaseIsComparingTheFoldedTexts) {
+    struct Case {
+        std::string_view a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Software", "SOFTWARE", true},
+        {"", "", true},
+        {"abc", "abcd", false},
+        {"@", "`", false},
+        {"Zo\xC3\xAB", "ZO\xC3\x8B", true},                 // Zoë, ZOË
+        {"Zo\xC3\xAB", "Zo\xC3\xAB" "s", false},
+        {"Zo\xC3\xAB", "Zoe", false},
+        {"\xC3\x89" "cole", "\xC3\xA9" "COLE", true},       // École, éCOLE
+        {"NGUY\xE1\xBB\x84N", "Nguy\xE1\xBB\x85n", true},   // NGUYỄN, Nguyễn
+        {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83", true},  // ΟΔΟΣ, οδοσ
+        {"a\xFF", "A\xFF", true},                           // bytes that are not UTF-8 pass as they are
+        {"a\xFF", "A\xFE", false},
+        {"x\xC3\xAB", "X\xC3", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vb::equalsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(vb::equalsIgnoringCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+        EXPECT_EQ(vb::foldCase(c.a) == vb::foldCase(c.b), c.equal) << c.a << " / " << c.b;
+    }
+    for (std::string_view ascii : {"", "Tessaline.LOG", "HKEY_LOCAL_MACHINE\\Software", "@[`{"})
+        EXPECT_EQ(vb::foldCase(ascii), vb::LCase(ascii)) << ascii;
+}

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include <thread>
 #include <vector>
@@ -120,6 +122,20 @@ TEST(QtSeamTest, TheHourglassIsTheOverrideCursorUntilTheDefaultComesBack) {
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     vb::SetMousePointer(vb::vbDefault);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "one restore undoes both hourglass calls";
+    vb::setMousePointerHook(nullptr);
+    vb::setDoEventsHook(nullptr);
+}
+
+// The loop waking for what came while the program waited is a turn of the message loop, as a
+// DoEvents is: what another process changed meanwhile (the registry) is looked at again before
+// the user's action runs.
+TEST(QtSeamTest, TheLoopWakingIsATurnOfTheMessageLoop) {
+    app::installQtSeam(testing::TempDir());
+    const std::uint64_t before = vb::turnsOfTheMessageLoop();
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);  // the loop waits, then wakes for the timer
+    loop.exec();
+    EXPECT_GT(vb::turnsOfTheMessageLoop(), before);
     vb::setMousePointerHook(nullptr);
     vb::setDoEventsHook(nullptr);
 }

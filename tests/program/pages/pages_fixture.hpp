@@ -32,6 +32,7 @@
 #include "state/globals.hpp"
 #include "state/registry_helper_client.hpp"
 #include "test_env.hpp"
+#include "vb/hooks.hpp"
 
 namespace pagestest {
 
@@ -182,10 +183,13 @@ protected:
     std::optional<std::string> setting(const std::string& name) {
         return registry::Registry().readValue(registry::HKEY_LOCAL_MACHINE, kSettingsKey, name);
     }
+    // Unregisters the helper from another process while the page waits; the message loop then
+    // turns before the user's next action, as it does when the program waits.
     void unregisterRegistryHelper() {
         const auto r = testenv::run({testenv::binary("regsvr").string(), "-u",
                                      testenv::binary("libtlregistryhelper.so").string()});
         ASSERT_EQ(r.exitCode, 0) << r.output;
+        vb::messageLoopTurned();
     }
 
     std::string logText() const {

@@ -9,14 +9,24 @@
 
 namespace com {
 
+// Every creation failure raises 429, whose description is "ActiveX component can't create
+// object: " and the cause: the ProgID or class that is not registered, the registry's own
+// description when it cannot be read (the damaged line, the system's error), the loader's
+// message for a server file that is missing or cannot be loaded or lacks DllGetClassObject,
+// or the result with which the server refused the class or the interface.
+//
+// Creation follows the registry file: every change this process makes to it, or to the
+// environment that names it, decides the next creation; a change another process makes is seen
+// from the next turn of the message loop (vb/hooks.hpp: a DoEvents, or the host's loop waking
+// for the user's next action), at which the file is looked at again (one stat). A program
+// creates several objects per item of its long loops, which yield once per item.
+
 // The class id a ProgID ("Tessadeck.clsCards") or a braced class id text stands for;
 // raises 429 when it is neither registered nor a class id.
 GUID classIdOf(std::string_view progIdOrClsid);
 
-// A new object of a registered class, asked for interface `iid`. Raises 429 "ActiveX
-// component can't create object" when the class is not registered, its server file is
-// missing or cannot be loaded, an export is missing, or the class refuses the interface;
-// an error the object's creation raises passes unchanged.
+// A new object of a registered class, asked for interface `iid`. Raises 429 when the class
+// cannot be created (see above); an error the object's creation raises passes unchanged.
 ComPtr<IUnknown> createInstance(const GUID& clsid, const GUID& iid);
 
 template <class I>

@@ -5,10 +5,8 @@
 //   class CardsImpl final : public com::Object<CardsImpl, _clsCards> { ... overrides ... };
 //   com::ComPtr<CardsImpl> p = com::make<CardsImpl>(args...);
 //
-// Objects live on one thread; the count is atomic all the same so that a release from a
-// destructor elsewhere cannot tear it.
-
-#include <atomic>
+// Objects live on the one thread that runs the program (see the README's "Threads"), so their
+// counts are plain integers.
 
 #include "com/declare.hpp"
 
@@ -65,7 +63,7 @@ public:
     ComPtr<Default> self() { return ComPtr<Default>(static_cast<Default*>(this)); }
 
 private:
-    std::atomic<uint32_t> refs_{0};
+    uint32_t refs_ = 0;
 };
 
 // Creates an object with one reference, held by the result.

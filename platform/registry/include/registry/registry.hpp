@@ -3,18 +3,30 @@
 // UTF-8 file in the Windows .reg text format ("Windows Registry Editor Version 5.00").
 //
 // The file is named by TESSALINE_REGISTRY, or else is $XDG_CONFIG_HOME/tessaline/registry.reg
-// (XDG_CONFIG_HOME defaulting to ~/.config). Every operation answers from the file as it is now:
-// reads under a shared lock, changes under an exclusive lock (flock on the sibling
-// "<file>.lock"), re-reading, changing and replacing the file atomically (temporary file in the
-// same folder, fsync, rename). A read may answer from the parse of the file last read, without
-// touching the file, while an inotify watch on that very file reports that nothing happened to
-// it since (src/read_cache.hpp; a rename of a folder above the file is not seen).
-// So any number of handles, threads and processes may use one file at once and no change is lost.
-// A temporary file left by a writer that was killed is removed by the next write.
+// (XDG_CONFIG_HOME defaulting to ~/.config). Every operation answers from the file as it is now.
+// Changes are made under an exclusive lock (flock on the sibling "<file>.lock"): the file is
+// re-read, changed and replaced atomically (temporary file in the same folder, fsync, rename),
+// so processes that change one file at once lose nothing, and a temporary file left by a writer
+// that was killed is removed by the next write.
+//
+// What a reader sees when another process rewrote the file: the new content, from the first
+// read that begins after the rename. A read keeps the parse of the file it read and answers from
+// it for as long as one stat of the path shows that file unchanged (device, inode, size,
+// modification and change times; src/read_cache.hpp): a replacement is a new file, and a
+// rewrite in place by hand changes the times. The blind spot of such a stat, a rewrite in place
+// of the same size within one timestamp tick of the change before it, is closed by not trusting
+// a read made within a tick of the file's last change (50 ms; two seconds where the file system
+// stamps whole seconds): the next read reads the bytes again. It stays open only where the
+// file's clock lags this machine's (a network file system whose server runs behind).
+//
+// Single-threaded: one thread uses the registry (the program's user-interface thread; see the
+// README's "Threads"). Handles, the kept parse and the resolved default file are shared by the
+// whole process without a lock.
 //
 // Key paths separate their components with "\" (empty components are ignored, so "" is the root
-// itself). Key and value names compare without regard to ASCII case; a name keeps the case in
-// which it was first written. The empty value name is the key's default value (written @=).
+// itself). Key and value names compare without regard to letter case (vb::foldCase, the
+// system's one folding); a name keeps the case in which it was first written. The empty value
+// name is the key's default value (written @=).
 //
 // Errors are vb::Error with source "Registry":
 //   5    invalid argument (unknown root, a name holding a line break or control character,
@@ -84,7 +96,7 @@ private:
 };
 
 // A handle on one registry file. Cheap to make and copy; it holds only the file's path and no
-// open file between calls, so it is safe to use from several threads.
+// open file between calls.
 class Registry {
 public:
     // The file named by the environment (see above), resolved now.
@@ -92,7 +104,7 @@ public:
     explicit Registry(std::filesystem::path file);
 
     // The file the environment names: TESSALINE_REGISTRY, else the XDG default. Resolved anew
-    // whenever one of the variables it depends on changed since this thread last asked.
+    // whenever one of the variables it depends on changed since it was last asked.
     static std::filesystem::path defaultFile();
 
     const std::filesystem::path& file() const noexcept { return *file_; }
@@ -134,10 +146,14 @@ public:
     // changed something.
     void apply(const Changes& changes);
 
+    // How many times this process has replaced a registry file: what it worked out from a
+    // registry holds, as far as this process's own changes go, while the count stays.
+    static std::uint64_t writesMade() noexcept;
+
 private:
     bool applyChanges(const Changes& changes);
 
-    // The default file is shared by every handle made in a thread while the environment stays.
+    // The default file is shared by every handle made while the environment stays.
     static std::shared_ptr<const std::filesystem::path> sharedDefaultFile();
 
     std::shared_ptr<const std::filesystem::path> file_;

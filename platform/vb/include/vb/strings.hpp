@@ -23,8 +23,12 @@ std::string Trim(std::string_view s);   // blanks (U+0020) only
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 
-// Case-folded form for comparing texts without regard to letter case.
+// Case-folded form for comparing texts without regard to letter case: the one folding of the
+// system for text that may hold any character (names the system makes itself are ASCII and
+// may be compared with vb/ascii.hpp instead).
 std::string foldCase(std::string_view s);
+// foldCase(a) == foldCase(b), without folding ASCII text.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // Format for the patterns the system uses: "000" (zero-padded whole number) and
 // "dd-mmm-yyyy" (English month abbreviations). Other patterns raise 5.

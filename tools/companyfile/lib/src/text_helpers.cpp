@@ -1,6 +1,7 @@
 #include "text_helpers.hpp"
 
 #include "pools.hpp"
+#include "vb/ascii.hpp"
 
 #include <span>
 
@@ -101,10 +102,9 @@ std::string slug(std::string_view text)
 {
     std::string result;
     for (char c : text) {
-        if (c >= 'A' && c <= 'Z')
-            result += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            result += c;
+        const char lower = vb::ascii::toLower(c);
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9'))
+            result += lower;
     }
     return result;
 }

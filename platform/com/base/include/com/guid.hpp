@@ -65,6 +65,43 @@ constexpr std::optional<GUID> GUID::parse(std::string_view t) noexcept {
     return g;
 }
 
+namespace detail {
+// Writes `digits` upper-case hex digits of `value`, most significant first.
+inline char* putHex(char* at, uint32_t value, int digits) noexcept {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = kHex[value & 0xF];
+        value >>= 4;
+    }
+    return at + digits;
+}
+}  // namespace detail
+
+inline void GUID::appendTo(std::string& out) const {
+    char buf[kTextSize];
+    char* at = buf;
+    *at++ = '{';
+    at = detail::putHex(at, data1, 8);
+    *at++ = '-';
+    at = detail::putHex(at, data2, 4);
+    *at++ = '-';
+    at = detail::putHex(at, data3, 4);
+    *at++ = '-';
+    at = detail::putHex(at, data4[0], 2);
+    at = detail::putHex(at, data4[1], 2);
+    *at++ = '-';
+    for (size_t i = 2; i < data4.size(); ++i) at = detail::putHex(at, data4[i], 2);
+    *at++ = '}';
+    out.append(buf, static_cast<size_t>(at - buf));
+}
+
+inline std::string GUID::toString() const {
+    std::string out;
+    out.reserve(kTextSize);
+    appendTo(out);
+    return out;
+}
+
 // A GUID constant from text; malformed text fails to compile when used in a constant.
 consteval GUID guid(std::string_view text) {
     auto g = GUID::parse(text);

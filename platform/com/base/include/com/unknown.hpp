@@ -1,6 +1,11 @@
 #pragma once
 // The component model's two base interfaces and the counted pointer.
 //
+// The base that the language runtime and the component runtime both stand on: vb::Variant
+// holds IDispatch references, and IDispatch passes Variants, so this header names vb::Variant
+// without including it (callers of Invoke include vb/variant.hpp) and depends on nothing of
+// either library.
+//
 // Interfaces are abstract classes with no data and no virtual destructor; their vtable order
 // is their contract. Objects are reference counted: the last Release frees them. Errors cross
 // member calls as vb::Error exceptions, never as result codes (QueryInterface is the one
@@ -10,10 +15,14 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "com/guid.hpp"
-#include "vb/variant.hpp"
+
+namespace vb {
+class Variant;
+}
 
 namespace com {
 
