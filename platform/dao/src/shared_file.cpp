@@ -241,23 +241,23 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
         file->exec(replacedFileStillOpen ? "PRAGMA journal_mode=TRUNCATE" : "PRAGMA journal_mode=WAL");
         file->atomically([&] { catalog::create(file->db(), locale); });
     });
-    if (const std::optional<FileStamp> stamp = FileStamp::of(path)) openFiles()[{stamp->dev, stamp->ino}] = file;
+    if (const std::optional<files::FileStamp> stamp = files::FileStamp::of(path)) openFiles()[{stamp->device, stamp->inode}] = file;
     return file;
 }
 
 namespace {
 
-FileStamp stampOrRefuse(const std::string& path) {
-    const std::optional<FileStamp> stamp = FileStamp::of(path);
+files::FileStamp stampOrRefuse(const std::string& path) {
+    const std::optional<files::FileStamp> stamp = files::FileStamp::of(path);
     if (!stamp) jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
     return *stamp;
 }
 
 }  // namespace
 
-std::shared_ptr<SharedFile> SharedFile::handleFor(const std::string& path, const FileStamp& stamp) {
+std::shared_ptr<SharedFile> SharedFile::handleFor(const std::string& path, const files::FileStamp& stamp) {
     auto& files = openFiles();
-    const FileKey key{stamp.dev, stamp.ino};
+    const FileKey key{stamp.device, stamp.inode};
     if (const auto it = files.find(key); it != files.end()) {
         if (std::shared_ptr<SharedFile> live = it->second.lock()) return live;
     }
@@ -270,7 +270,7 @@ std::shared_ptr<SharedFile> SharedFile::handleFor(const std::string& path, const
     return file;
 }
 
-std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::optional<FileStamp>& stamp) {
+std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::optional<files::FileStamp>& stamp) {
     if (const auto it = batchPaths().find(path); it != batchPaths().end()) {
         std::shared_ptr<SharedFile> file = it->second.lock();
         if (file && file->batch_.scopes > 0) return file;
@@ -280,18 +280,18 @@ std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::opt
 }
 
 std::shared_ptr<SharedFile> SharedFile::open(const std::string& path, const std::string& password) {
-    std::optional<FileStamp> stamp;
+    std::optional<files::FileStamp> stamp;
     std::shared_ptr<SharedFile> file = locate(path, stamp);
     file->checkPassword(password, stamp);
     return file;
 }
 
 std::shared_ptr<SharedFile> SharedFile::attach(const std::string& path) {
-    std::optional<FileStamp> stamp;
+    std::optional<files::FileStamp> stamp;
     return locate(path, stamp);
 }
 
-void SharedFile::checkPassword(const std::string& password, const std::optional<FileStamp>& stamp) {
+void SharedFile::checkPassword(const std::string& password, const std::optional<files::FileStamp>& stamp) {
     const password::Verifier verifier = password::Verifier::of(password);
     // An open that did not look at the file (a batch's) needs only the verifier to be the same.
     if (verified_ && verified_->verifier == verifier && (!stamp || verified_->stamp == stamp)) return;

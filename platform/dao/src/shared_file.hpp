@@ -15,7 +15,7 @@
 // process's replacing the file is seen once the batch ends. Every open checks the password it
 // gives. A handle
 // remembers the password verified on it last as a verifier (password::Verifier; never its
-// text), with the file's stamp (file_stamp.hpp) as the verification's validator. An open with
+// text), with the file's stamp (files/file_stamp.hpp) as the verification's validator. An open with
 // the same stamp and the same verifier is let in without reading the file. Otherwise the hash
 // stored in the file is read: the same hash as verified and the same verifier let the open in
 // and renew the stamp; anything else checks the password against the hash in full, and a
@@ -40,7 +40,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "file_stamp.hpp"
+#include "files/file_stamp.hpp"
 #include "jet_sql.hpp"
 #include "password.hpp"
 #include "result_set.hpp"
@@ -170,13 +170,13 @@ private:
     // The handle of the file `path` names: the file of a statement batch opened by this very
     // path text, or else the file the path names now (its stamp set in `stamp`), the handle
     // open in this process or a new one (3024, 3343, 3043, 3051 as for open()).
-    static std::shared_ptr<SharedFile> locate(const std::string& path, std::optional<FileStamp>& stamp);
+    static std::shared_ptr<SharedFile> locate(const std::string& path, std::optional<files::FileStamp>& stamp);
     // The handle of the file `stamp` was taken of at `path`: the one open in this process, or a
     // new one (3343 when the file is no workspace, 3043 or 3051 when it cannot be read or opened).
-    static std::shared_ptr<SharedFile> handleFor(const std::string& path, const FileStamp& stamp);
+    static std::shared_ptr<SharedFile> handleFor(const std::string& path, const files::FileStamp& stamp);
     // Lets `password` in or raises 3031; `stamp` is the file's as this open found it, nullopt
     // when the open did not look (the file of a batch).
-    void checkPassword(const std::string& password, const std::optional<FileStamp>& stamp);
+    void checkPassword(const std::string& password, const std::optional<files::FileStamp>& stamp);
     // The batch's part in running one statement that changes data.
     void beforeWrite();
     void afterWrite();
@@ -191,7 +191,7 @@ private:
     struct Verification {
         password::Verifier verifier;
         std::optional<std::string> storedHash;
-        std::optional<FileStamp> stamp;
+        std::optional<files::FileStamp> stamp;
     };
     std::optional<Verification> verified_;
     bool internal_ = false;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "files/file_stamp.hpp"
 #include "files/io_error.hpp"
 
 namespace files {
@@ -46,8 +47,6 @@ std::string randomSuffix() {
 }
 
 bool isSuffixCharacter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-'; }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The entry `name` is still the file open as `fd`.
 bool stillNamed(int dirFd, const std::string& name, int fd) {

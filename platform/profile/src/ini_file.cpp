@@ -1,5 +1,6 @@
 #include "ini_file.hpp"
 
+#include "files/file_stamp.hpp"
 #include "files/io_error.hpp"
 #include "files/replace.hpp"
 #include "files/unique_fd.hpp"
@@ -37,8 +38,6 @@ bool readAll(int fd, std::string& out) {
         offset += n;
     }
 }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool isReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
@@ -80,7 +79,7 @@ bool changeFile(const std::filesystem::path& file, const std::function<std::stri
 
         struct stat held{}, current{};
         if (::fstat(locked.get(), &held) != 0) return false;
-        if (::stat(file.c_str(), &current) != 0 || !sameFile(held, current)) continue;  // replaced meanwhile
+        if (::stat(file.c_str(), &current) != 0 || !files::sameFile(held, current)) continue;  // replaced meanwhile
 
         auto undoCreation = [&] {
             if (created) ::unlink(file.c_str());

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "file_identity.hpp"
+#include "files/file_stamp.hpp"
 #include "files/unique_fd.hpp"
 #include "locked_file.hpp"
 #include "reg_text.hpp"
@@ -18,7 +18,7 @@ namespace {
 
 struct Kept {
     std::string file;                      // the path as the caller gave it; "" before any read
-    std::optional<FileIdentity> identity;  // of the file read; nullopt: there was no file
+    std::optional<files::FileStamp> identity;  // of the file read; nullopt: there was no file
     bool settled = false;                  // the identity vouches for the content (see above)
     std::string text;                      // the bytes read
     std::shared_ptr<const Hive> hive;      // their parse
@@ -35,7 +35,7 @@ bool stillAnswers(const Kept& k, const std::filesystem::path& file) {
     if (!k.settled || !k.hive || k.file != file.native()) return false;
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return errno == ENOENT && !k.identity;
-    return k.identity && *k.identity == FileIdentity::of(st);
+    return k.identity && *k.identity == files::FileStamp::of(st);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     Kept& k = kept();
     if (stillAnswers(k, file)) return k.hive;
 
-    const std::int64_t readStart = realTimeNow();
+    const std::int64_t readStart = files::realTimeNow();
     const FileLock lock(file, FileLock::Mode::Shared);
     files::UniqueFd d;
     do {
@@ -58,7 +58,7 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     if (!d) raiseIo("Cannot open the registry file", file, errno);
     struct stat st {};
     if (::fstat(d.get(), &st) != 0) raiseIo("Cannot look at the registry file", file, errno);
-    const FileIdentity identity = FileIdentity::of(st);
+    const files::FileStamp identity = files::FileStamp::of(st);
     std::string text = readAll(d.get(), file);
     if (!(k.hive && k.file == file.native() && k.identity && k.text == text)) {
         auto hive = std::make_shared<const Hive>(parseRegText(text, file.string()));

@@ -2,7 +2,7 @@
 // What readers of the registry file see: the file's content as it is now, parsed.
 //
 // The parse of the file last read is kept with the identity of the file it came from (one
-// stat: device, inode, size, modification and change times; file_identity.hpp). A read stats
+// stat: device, inode, size, modification and change times; files/file_stamp.hpp). A read stats
 // the path; while it names a file of that identity, and the read that kept the parse was
 // settled, the kept parse answers without opening, locking or reading anything. Any other
 // read opens the file under the shared lock and reads it, and keeps the parse it had when the

@@ -1,33 +1,34 @@
-// The validator of the registry's kept parse: a stat that differs in any of its five parts
-// names another file or another content, and a read vouches for a content only once the
-// file's last change lies a whole timestamp tick before the read began.
+// The one validator of a cache kept for a file (the registry's parse, a workspace's verified
+// password): a stat that differs in any of its five parts names another file or another
+// content, and a read vouches for a content only once the file's last change lies a whole
+// timestamp tick before the read began.
 
 #include <gtest/gtest.h>
 
-#include "file_identity.hpp"
+#include "files/file_stamp.hpp"
 
 namespace {
 
-using registry::detail::FileIdentity;
-using registry::detail::kFineTick;
-using registry::detail::kWholeSecondTick;
+using files::FileStamp;
+using files::kFineTick;
+using files::kWholeSecondTick;
 
-TEST(FileIdentity, AnyPartThatDiffersIsAnotherFileOrContent) {
-    const FileIdentity read{1, 2, 3, 4, 5};
+TEST(FileStamp, AnyPartThatDiffersIsAnotherFileOrContent) {
+    const FileStamp read{1, 2, 3, 4, 5};
     struct Case {
         const char* part;
-        FileIdentity now;
+        FileStamp now;
     };
     const Case cases[] = {
         {"device", {9, 2, 3, 4, 5}},   {"inode", {1, 9, 3, 4, 5}},  {"size", {1, 2, 9, 4, 5}},
         {"modified", {1, 2, 3, 9, 5}}, {"changed", {1, 2, 3, 4, 9}},
     };
     for (const Case& c : cases) EXPECT_FALSE(c.now == read) << c.part;
-    EXPECT_TRUE((FileIdentity{1, 2, 3, 4, 5}) == read);
+    EXPECT_TRUE((FileStamp{1, 2, 3, 4, 5}) == read);
 }
 
 // The tick is the stamp's own: two seconds for a time of whole seconds, 50 ms for a finer one.
-TEST(FileIdentity, AReadIsSettledOnlyATickAfterTheLastChange) {
+TEST(FileStamp, AReadIsSettledOnlyATickAfterTheLastChange) {
     const std::int64_t second = 1'700'000'000'000'000'000;
     struct Case {
         const char* label;
@@ -45,8 +46,8 @@ TEST(FileIdentity, AReadIsSettledOnlyATickAfterTheLastChange) {
         {"whole second: past its tick", second, second + 1 + kWholeSecondTick, true},
     };
     for (const Case& c : cases) {
-        const FileIdentity identity{1, 2, 3, c.changed, c.changed};
-        EXPECT_EQ(identity.settledBy(c.readStart), c.settled) << c.label;
+        const FileStamp stamp{1, 2, 3, c.changed, c.changed};
+        EXPECT_EQ(stamp.settledBy(c.readStart), c.settled) << c.label;
     }
 }
 

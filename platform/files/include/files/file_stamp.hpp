@@ -1,0 +1,72 @@
+#pragma once
+// What one stat says of a file, as a cache's validator: the file a path names (device and
+// inode) and its size, modification and change times. Two stamps of one path that agree name
+// the same file with the same content, with one exception: a file's times come from a clock
+// that moves in ticks, so a change made within the tick of the previous one may leave every
+// field as it was. A cache that must see such changes keeps what it read only once the read is
+// settled (settledBy); one that is told of every change by other means may compare alone.
+//
+// The tick is told by the stamp itself: a file system that stamps whole seconds (ext4 with
+// small inodes, FAT, some network file systems) gives times without a fraction, and is given
+// two seconds; one that stamps finer takes its times from the kernel's coarse clock, which
+// moves every few milliseconds, and is given 50 ms. A file that changed on the very second is
+// taken for the coarse kind, which only costs a re-read.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace files {
+
+// The ticks, in nanoseconds; the times are taken to come from this machine's clock.
+inline constexpr std::int64_t kWholeSecondTick = 2'000'000'000;
+inline constexpr std::int64_t kFineTick = 50'000'000;
+
+inline std::int64_t nanoseconds(const struct timespec& t) noexcept {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The real-time clock now, in nanoseconds since the epoch: what file times are stamped from.
+inline std::int64_t realTimeNow() noexcept {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// Whether two stats are of one file (device and inode), whatever its content.
+inline bool sameFile(const struct stat& a, const struct stat& b) noexcept {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since the epoch
+    std::int64_t changed = 0;
+
+    static FileStamp of(const struct stat& st) noexcept {
+        return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    }
+    // The stamp of the file at `path` (symbolic links followed); nullopt when there is none,
+    // or a folder.
+    static std::optional<FileStamp> of(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+        return of(st);
+    }
+
+    bool operator==(const FileStamp&) const = default;
+
+    // Whether a read that began at `readStart` (realTimeNow, taken before the file was looked
+    // at) saw a content no later change can hide behind this stamp.
+    bool settledBy(std::int64_t readStart) const noexcept {
+        const std::int64_t tick = changed % 1'000'000'000 == 0 ? kWholeSecondTick : kFineTick;
+        return changed < readStart - tick;
+    }
+};
+
+}  // namespace files
