@@ -53,7 +53,6 @@ AddressBook::AddressBook(const Directory& root)
 }
 
 void AddressBook::lockForTransfer() {
-    std::lock_guard lock(mutex_);
     if (lockedForTransfer_) return;
     if (::flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
@@ -65,7 +64,6 @@ void AddressBook::lockForTransfer() {
 }
 
 void AddressBook::addFolder(const std::shared_ptr<Folder>& folder) {
-    std::lock_guard lock(mutex_);
     std::erase_if(folders_, [](const std::weak_ptr<Folder>& f) { return f.expired(); });
     folders_.push_back(folder);
 }
@@ -76,8 +74,7 @@ bool AddressBook::notePending(std::size_t newFiles) {
 }
 
 void AddressBook::flush() {
-    std::vector<std::shared_ptr<Folder>> live;  // let go of only once the lock is released
-    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<Folder>> live;  // held until their batch is in place
     std::vector<Folder*> folders;
     for (const std::weak_ptr<Folder>& f : folders_) {
         if (std::shared_ptr<Folder> folder = f.lock()) {
@@ -85,10 +82,10 @@ void AddressBook::flush() {
             live.push_back(std::move(folder));
         }
     }
-    flushLocked(folders);
+    flushFolders(folders);
 }
 
-void AddressBook::flushLocked(std::span<Folder* const> folders) {
+void AddressBook::flushFolders(std::span<Folder* const> folders) {
     std::vector<const files::Temporary*> temporaries;
     std::vector<Folder*> changed;
     for (Folder* f : folders) {

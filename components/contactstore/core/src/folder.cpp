@@ -87,7 +87,6 @@ void makePrivateDirectories(const fs::path& path) {
 // One Folder object per directory while anything holds it, so that all share one index, and
 // one AddressBook per top folder while any folder of it is held, so that its saves are one batch
 // and its lock is taken once. Keyed by device and inode, so two paths to one directory meet.
-std::mutex registryMutex;
 std::map<std::pair<dev_t, ino_t>, std::weak_ptr<Folder>> registry;
 std::map<std::pair<dev_t, ino_t>, std::weak_ptr<AddressBook>> books;
 
@@ -97,15 +96,13 @@ Folder::Folder(Private, Directory directory, std::string name, std::shared_ptr<A
     : directory_(std::move(directory)),
       name_(std::move(name)),
       book_(std::move(book)),
-      mutex_(book_->mutex()),
       byValue_(indexedProperties().size()) {}
 
 Folder::~Folder() {
     if (!hasPending()) return;
-    std::lock_guard lock(mutex_);
     Folder* const self = this;
     try {
-        book_->flushLocked({&self, 1});
+        book_->flushFolders({&self, 1});
     } catch (...) {
         // A release cannot raise: the batch was discarded, nothing unsynced is in place.
     }
@@ -128,7 +125,6 @@ std::shared_ptr<Folder> Folder::open(const fs::path& directory, std::string disp
 
 std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayName, std::shared_ptr<AddressBook> book) {
     const auto key = directory.identity();
-    std::lock_guard lock(registryMutex);
     std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
     std::erase_if(books, [](const auto& entry) { return entry.second.expired(); });
     // A folder whose directory was removed does not stand for a new one that got its inode.
@@ -172,10 +168,7 @@ std::shared_ptr<Folder> Folder::addFolder(std::string_view name) {
     if (!directory_.makeChild(name)) {
         fail(err::FolderExists, "\"" + std::string(name) + "\" already exists in \"" + name_ + "\"");
     }
-    {
-        std::lock_guard lock(mutex_);
-        directoryUnsynced_ = true;
-    }
+    directoryUnsynced_ = true;
     return adopt(directory_.openChild(name), std::string(name), book_);
 }
 
@@ -283,7 +276,6 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
                                    "; searchable are User2, User3 and FullName");
     }
     const std::string key = vb::foldCase(parsed.value);
-    std::lock_guard lock(mutex_);
     ensureLoaded();
     // The index says which files to read; each candidate is read afresh and checked, so a file
     // changed or spoiled by another program since it was indexed is re-indexed or skipped.
@@ -334,7 +326,6 @@ void Folder::save(ContactItem& item) {
     const bool isNew = !item.isSaved();
     bool batchFull = false;
     {
-        std::lock_guard lock(mutex_);
         ensureLoaded();
         const std::size_t filesBefore = pending_.size();
         if (isNew) {
@@ -417,13 +408,11 @@ void Folder::discardPending() noexcept {
 }
 
 std::size_t Folder::count() {
-    std::lock_guard lock(mutex_);
     ensureLoaded();
     return entries_.size();
 }
 
 std::vector<std::string> Folder::itemFileNames() {
-    std::lock_guard lock(mutex_);
     ensureLoaded();
     std::vector<std::string> names;
     names.reserve(entries_.size());
@@ -433,7 +422,6 @@ std::vector<std::string> Folder::itemFileNames() {
 
 ContactItem Folder::item(std::string_view fileName) {
     const std::string name(fileName);
-    std::lock_guard lock(mutex_);
     ensureLoaded();
     if (!entries_.contains(name)) {
         fail(err::FileAccess, "The folder \"" + name_ + "\" holds no item \"" + name + "\"");
@@ -449,7 +437,6 @@ ContactItem Folder::item(std::string_view fileName) {
 }
 
 std::vector<SkippedFile> Folder::skippedFiles() {
-    std::lock_guard lock(mutex_);
     ensureLoaded();
     return skipped_;
 }

@@ -19,13 +19,15 @@
 // lasts as long as this object, that is while any folder of the book is in use, and ends with
 // the process.
 //
+// Like the rest of the store, address books and their folders are used by the program's one
+// thread (README, "Threads"): nothing here locks against another thread.
+//
 // Test seam: while TESSALINE_CONTACTS_SYNC_ERROR is "EIO" or "ENOSPC", every flush fails as
 // a sync failing with that error would.
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <vector>
 
@@ -61,19 +63,15 @@ public:
 private:
     friend class Folder;
 
-    // Guards the book's batch and the state of all its folders.
-    std::mutex& mutex() { return mutex_; }
     void addFolder(const std::shared_ptr<Folder>& folder);
-    // After a save that added `newFiles` pending files, with the lock held: true when the batch
-    // is full.
+    // After a save that added `newFiles` pending files: true when the batch is full.
     bool notePending(std::size_t newFiles);
-    // flush() of these folders only, with the lock held.
-    void flushLocked(std::span<Folder* const> folders);
+    // flush() of these folders only.
+    void flushFolders(std::span<Folder* const> folders);
 
     files::UniqueFd lock_;  // the top folder, opened for the transfer lock alone
     std::filesystem::path path_;
     bool lockedForTransfer_ = false;
-    std::mutex mutex_;
     std::vector<std::weak_ptr<Folder>> folders_;
     const std::size_t batchFiles_;
     std::size_t pendingFiles_ = 0;

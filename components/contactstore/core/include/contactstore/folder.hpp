@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -172,7 +171,6 @@ private:
     const std::string name_;
     const std::shared_ptr<AddressBook> book_;
 
-    std::mutex& mutex_;  // the book's
     std::map<std::string, PendingSave> pending_;  // item file name -> its save not yet in place
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
