@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dir_entries.hpp"
 #include "files/io_error.hpp"
 #include "files/replace.hpp"
 #include "test_env.hpp"
@@ -35,12 +36,7 @@ mode_t modeOf(const fs::path& p) {
     return st.st_mode & 07777;
 }
 
-std::vector<std::string> entriesOf(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using filestest::entriesOf;
 
 files::SyncCounts syncsSince(const files::SyncCounts& before) {
     const files::SyncCounts now = files::syncCounts();

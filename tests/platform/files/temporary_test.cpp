@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dir_entries.hpp"
 #include "files/temporary.hpp"
 #include "test_env.hpp"
 
@@ -22,12 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> entriesOf(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using filestest::entriesOf;
 
 class Temporaries : public ::testing::Test {
 protected:
