@@ -85,18 +85,25 @@ std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t 
 // The words the translation acts on.
 enum class Keyword { None, True, False, Select, From, Ordering, Like };
 
+// A word's first letter in lower case (any other byte as some other byte): with the word's
+// length, it rules out almost every word before a keyword is compared letter by letter.
+char firstFolded(std::string_view word) { return static_cast<char>(word[0] | 0x20); }
+
+// `word`, which is not empty, as the keyword the translation acts on.
 Keyword keywordOf(std::string_view word) {
-    switch (word.size()) {  // told apart by their length first: most words are none of them
+    const char first = firstFolded(word);
+    switch (word.size()) {
         case 4:
-            if (equalsIgnoringCase(word, "TRUE")) return Keyword::True;
-            if (equalsIgnoringCase(word, "FROM")) return Keyword::From;
-            if (equalsIgnoringCase(word, "LIKE")) return Keyword::Like;
+            if (first == 't') return equalsIgnoringCase(word, "TRUE") ? Keyword::True : Keyword::None;
+            if (first == 'f') return equalsIgnoringCase(word, "FROM") ? Keyword::From : Keyword::None;
+            if (first == 'l') return equalsIgnoringCase(word, "LIKE") ? Keyword::Like : Keyword::None;
             return Keyword::None;
         case 5:
-            if (equalsIgnoringCase(word, "FALSE")) return Keyword::False;
-            if (equalsIgnoringCase(word, "ORDER") || equalsIgnoringCase(word, "GROUP")) return Keyword::Ordering;
+            if (first == 'f') return equalsIgnoringCase(word, "FALSE") ? Keyword::False : Keyword::None;
+            if (first == 'o') return equalsIgnoringCase(word, "ORDER") ? Keyword::Ordering : Keyword::None;
+            if (first == 'g') return equalsIgnoringCase(word, "GROUP") ? Keyword::Ordering : Keyword::None;
             return Keyword::None;
-        case 6: return equalsIgnoringCase(word, "SELECT") ? Keyword::Select : Keyword::None;
+        case 6: return first == 's' && equalsIgnoringCase(word, "SELECT") ? Keyword::Select : Keyword::None;
         default: return Keyword::None;
     }
 }
@@ -144,93 +151,70 @@ private:
 
 // ---- outputs: the full text and the shape -------------------------------------------------
 
-// One output text. Most of a statement passes unchanged, so a stretch of the input copied as
-// it is is remembered as a range and appended at once when something else is written, or
-// at the end.
-class Output {
-public:
-    Output(std::string& text, std::string_view in) : text_(text), in_(in) {}
-    // Appends in[from, to).
-    void copy(size_t from, size_t to) {
-        if (from != to_) {
-            flush();
-            from_ = from;
-        }
-        to_ = to;
-    }
-    // The text written so far, to append to directly.
-    std::string& flushed() {
-        flush();
-        return text_;
-    }
-
-private:
-    void flush() {
-        if (from_ != to_) text_.append(in_.substr(from_, to_ - from_));
-        from_ = to_ = 0;
-    }
-    std::string& text_;
-    std::string_view in_;
-    size_t from_ = 0;  // the pending range of the input
-    size_t to_ = 0;
-};
-
 // What a translation writes, each output made only when asked for: the full SQLite text, and
 // the shape, which takes a literal out as a parameter ('?' and its value) where it is told it
-// may and writes it as the text does otherwise.
+// may and writes it as the text does otherwise. Most of a statement passes unchanged, so the
+// outputs are told only of what changes (a stretch of the input and what stands for it); the
+// input between two changes is appended to each output in one piece.
 class Outputs {
 public:
     Outputs(TranslatedSql& into, std::string_view in, bool text, bool shape)
-        : makeText_(text), makeShape_(shape), text_(into.sql, in), shape_(into.shape, in), values_(into.values) {
-        if (makeText_) text_.flushed().reserve(in.size() + 8);
-        if (makeShape_) shape_.flushed().reserve(in.size() + 8);
+        : in_(in), makeText_(text), makeShape_(shape), text_(into.sql), shape_(into.shape), values_(into.values) {
+        if (makeText_) text_.reserve(in.size() + 8);
+        if (makeShape_) shape_.reserve(in.size() + 8);
         if (makeShape_) values_.reserve(16);
     }
     bool makesShape() const { return makeShape_; }
 
-    // in[from, to) as it is.
-    void copy(size_t from, size_t to) {
-        if (makeText_) text_.copy(from, to);
-        if (makeShape_) shape_.copy(from, to);
+    // Text of its own in place of in[from, to).
+    void put(size_t from, size_t to, std::string_view chunk) {
+        passUpTo(from, to);
+        if (makeText_) text_.append(chunk);
+        if (makeShape_) shape_.append(chunk);
     }
-    // Text of its own in place of what was read.
-    void put(std::string_view chunk) {
-        if (makeText_) text_.flushed().append(chunk);
-        if (makeShape_) shape_.flushed().append(chunk);
-    }
-    // A text literal standing for `body`. A text holding a NUL is never a parameter.
-    void text(std::string body, bool parameter) {
-        if (makeText_) appendQuoted(text_.flushed(), body);
+    // A text literal standing for `body` in place of in[from, to). A text holding a NUL is
+    // never a parameter.
+    void text(size_t from, size_t to, std::string body, bool parameter) {
+        passUpTo(from, to);
+        if (makeText_) appendQuoted(text_, body);
         if (!makeShape_) return;
         if (parameter && body.find('\0') == std::string::npos) {
-            shape_.flushed() += '?';
+            shape_ += '?';
             values_.push_back(Literal{true, 0, std::move(body)});
         } else {
-            appendQuoted(shape_.flushed(), body);
+            appendQuoted(shape_, body);
         }
     }
-    // The number in[from, to), a parameter in the shape when it has a value.
+    // The number in[from, to), a parameter in the shape when it has a value; as it is otherwise.
     void number(size_t from, size_t to, std::optional<int64_t> parameter) {
-        if (makeText_) text_.copy(from, to);
-        if (!makeShape_) return;
-        if (parameter) {
-            shape_.flushed() += '?';
-            values_.push_back(Literal{false, *parameter, {}});
-        } else {
-            shape_.copy(from, to);
-        }
+        if (!parameter || !makeShape_) return;
+        passUpTo(from, to);
+        if (makeText_) text_.append(in_.substr(from, to - from));
+        shape_ += '?';
+        values_.push_back(Literal{false, *parameter, {}});
     }
-    void finish() {
-        if (makeText_) text_.flushed();
-        if (makeShape_) shape_.flushed();
-    }
+    // The input up to `end` passes as it is, and the outputs are complete.
+    void finish(size_t end) { passUpTo(end, end); }
 
 private:
+    // Appends the input read since the last change, up to `from`, where a change replaces
+    // in[from, to).
+    void passUpTo(size_t from, size_t to) {
+        if (from != unchanged_) {
+            const std::string_view stretch = in_.substr(unchanged_, from - unchanged_);
+            if (makeText_) text_.append(stretch);
+            if (makeShape_) shape_.append(stretch);
+        }
+        unchanged_ = to;
+    }
+
+    const std::string_view in_;
     const bool makeText_;
     const bool makeShape_;
-    Output text_;
-    Output shape_;
+    std::string& text_;
+    std::string& shape_;
     std::vector<Literal>& values_;
+    size_t unchanged_ = 0;  // in[unchanged_, ...) is not yet in the outputs
 };
 
 // ---- the translation ------------------------------------------------------------------------
@@ -257,11 +241,8 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
     bool afterLike = false;  // the last word was LIKE, with nothing but blanks since
     Tokenizer tokens(in);
     for (Token t = tokens.next(); t.kind != Token::End; t = tokens.next()) {
+        if (t.kind == Token::Blanks) continue;
         const char first = tokens.firstOf(t);
-        if (t.kind == Token::Blanks) {
-            out.copy(t.begin, t.end);
-            continue;
-        }
         const bool wasAfterLike = afterLike;
         afterLike = false;
         if (t.kind == Token::Word) {
@@ -271,61 +252,48 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
                 continue;
             }
             const Keyword keyword = keywordOf(tokens.textOf(t));
-            if (keyword == Keyword::True) out.put("(-1)");
-            else if (keyword == Keyword::False) out.put("0");
-            else out.copy(t.begin, t.end);
+            if (keyword == Keyword::True) out.put(t.begin, t.end, "(-1)");
+            else if (keyword == Keyword::False) out.put(t.begin, t.end, "0");
             clauses.onKeyword(keyword);
             afterLike = keyword == Keyword::Like;
         } else if (t.kind == Token::Quoted) {
-            if (first == '[') {
-                out.copy(t.begin, t.end);
-            } else if (!t.closed) {
-                out.copy(t.begin, t.end);  // runs to the end: left for SQLite to refuse
-                outcome.bindable = false;
-            } else {
-                std::string body = unquote(tokens.textOf(t));
-                if (wasAfterLike) toLikePattern(body);
-                out.text(std::move(body), clauses.takeParameters());
+            if (first == '[') continue;
+            if (!t.closed) {
+                outcome.bindable = false;  // runs to the end: left for SQLite to refuse
+                continue;
             }
+            std::string body = unquote(tokens.textOf(t));
+            if (wasAfterLike) toLikePattern(body);
+            out.text(t.begin, t.end, std::move(body), clauses.takeParameters());
         } else {
             switch (first) {
                 case '#': {
                     const size_t close = in.find('#', t.end);
                     const std::string serial = close == std::string_view::npos ? "" : dateSerial(in.substr(t.end, close - t.end));
-                    if (serial.empty()) {
-                        out.copy(t.begin, t.end);
-                    } else {
-                        out.put(serial);
+                    if (!serial.empty()) {
+                        out.put(t.begin, close + 1, serial);
                         tokens.resumeAt(close + 1);
                     }
                     break;
                 }
-                case '&': out.put("||"); break;
+                case '&': out.put(t.begin, t.end, "||"); break;
                 case ';':
                     if (statement) {
                         outcome.moreAfterEnd = !onlyBlanksFrom(in, t.end);
-                        out.finish();
+                        out.finish(t.begin);
                         return outcome;
                     }
-                    out.copy(t.begin, t.end);
                     break;
-                case '(':
-                    clauses.open();
-                    out.copy(t.begin, t.end);
-                    break;
-                case ')':
-                    clauses.close();
-                    out.copy(t.begin, t.end);
-                    break;
+                case '(': clauses.open(); break;
+                case ')': clauses.close(); break;
                 case '?': case ':': case '@': case '$':
                     outcome.bindable = false;  // parameters of its own
-                    out.copy(t.begin, t.end);
                     break;
-                default: out.copy(t.begin, t.end); break;
+                default: break;
             }
         }
     }
-    out.finish();
+    out.finish(in.size());
     return outcome;
 }
 
@@ -337,11 +305,14 @@ StatementKind kindOf(std::string_view sql) {
         if (t.kind == Token::Blanks || (t.kind == Token::Mark && tokens.firstOf(t) == '(')) continue;
         if (t.kind != Token::Word) return StatementKind::Other;
         const std::string_view word = tokens.textOf(t);
-        if (equalsIgnoringCase(word, "SELECT")) return StatementKind::Select;
-        if (equalsIgnoringCase(word, "INSERT")) return StatementKind::Insert;
-        if (equalsIgnoringCase(word, "UPDATE")) return StatementKind::Update;
-        if (equalsIgnoringCase(word, "DELETE")) return StatementKind::Delete;
-        return StatementKind::Other;
+        if (word.size() != 6) return StatementKind::Other;
+        switch (firstFolded(word)) {
+            case 's': return equalsIgnoringCase(word, "SELECT") ? StatementKind::Select : StatementKind::Other;
+            case 'i': return equalsIgnoringCase(word, "INSERT") ? StatementKind::Insert : StatementKind::Other;
+            case 'u': return equalsIgnoringCase(word, "UPDATE") ? StatementKind::Update : StatementKind::Other;
+            case 'd': return equalsIgnoringCase(word, "DELETE") ? StatementKind::Delete : StatementKind::Other;
+            default: return StatementKind::Other;
+        }
     }
     return StatementKind::Empty;
 }

@@ -42,35 +42,40 @@ class Tokenizer {
 public:
     explicit Tokenizer(std::string_view text) : text_(text) {}
 
-    // The next token; kind End (empty, at the text's end) once the text is used up.
-    Token next() {
+    // The next token; kind End (empty, at the text's end) once the text is used up. A pass
+    // asks for every token of its text, so this is compiled into the pass's own loop, and the
+    // position stays in a local while a run is read (one table read and one compare a
+    // character).
+    [[gnu::always_inline]] Token next() {
         Token t;
-        t.begin = pos_;
-        if (pos_ >= text_.size()) {
-            t.end = pos_;
-            return t;
-        }
-        const char c = text_[pos_];
-        const uint8_t kind = classOf(c);
-        if (kind != 0) {  // a word or blanks: the run of characters of the same class
-            t.kind = kind == kWord ? Token::Word : Token::Blanks;
-            while (++pos_ < text_.size() && classOf(text_[pos_]) == kind) {
+        const size_t size = text_.size();
+        size_t pos = pos_;
+        t.begin = pos;
+        if (pos < size) {
+            const char* const chars = text_.data();
+            const char c = chars[pos];
+            const uint8_t kind = classOf(c);
+            if (kind != 0) {  // a word or blanks: the run of characters of the same class
+                t.kind = kind == kWord ? Token::Word : Token::Blanks;
+                while (++pos < size && classOf(chars[pos]) == kind) {
+                }
+            } else if (c == '\'' || c == '"' || c == '[') {
+                t.kind = Token::Quoted;
+                pos = quotedEnd(pos, c, t.closed);
+            } else {
+                t.kind = Token::Mark;
+                ++pos;
             }
-        } else if (c == '\'' || c == '"' || c == '[') {
-            t.kind = Token::Quoted;
-            pos_ = quotedEnd(c, t.closed);
-        } else {
-            t.kind = Token::Mark;
-            ++pos_;
         }
-        t.end = pos_;
+        t.end = pos_ = pos;
         return t;
     }
 
     // Reading goes on from `position`: for a pass that took the text up to there itself.
     void resumeAt(size_t position) { pos_ = position < text_.size() ? position : text_.size(); }
 
-    std::string_view textOf(const Token& t) const { return text_.substr(t.begin, t.end - t.begin); }
+    // A token's range lies within the text by construction: no bounds check needed.
+    std::string_view textOf(const Token& t) const { return {text_.data() + t.begin, t.end - t.begin}; }
     char firstOf(const Token& t) const { return text_[t.begin]; }
 
 private:
@@ -87,10 +92,11 @@ private:
     }();
     static uint8_t classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
-    // Where a quoted token opened at pos_ by `open` ends (one past its closing character).
-    size_t quotedEnd(char open, bool& closed) const {
+    // Where a quoted token opened at `start` by `open` ends (one past its closing character).
+    // Quoted tokens are few: kept out of line, so that next() stays small.
+    [[gnu::noinline]] size_t quotedEnd(size_t start, char open, bool& closed) const {
         const char close = open == '[' ? ']' : open;
-        for (size_t from = pos_ + 1;;) {
+        for (size_t from = start + 1;;) {
             const size_t at = text_.find(close, from);
             if (at == std::string_view::npos) {
                 closed = false;
