@@ -23,7 +23,8 @@ vb::Variant propertyOf(com::IDispatch* record, const RecordState* properties, co
 }
 }  // namespace
 
-CollectionState::CollectionState(const TableDecl& decl) : decl_(&decl), connection_(decl.connect()) {}
+CollectionState::CollectionState(const TableDecl& decl, std::shared_ptr<TableConnection> connection)
+    : decl_(&decl), connection_(connection ? std::move(connection) : decl.connect()) {}
 
 CollectionState::~CollectionState() {
     if (decl_->releaseConnectionFirst) connection_.reset();

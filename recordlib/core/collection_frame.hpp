@@ -11,8 +11,10 @@
 //
 //   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl())
 //
-// Creation opens the collection's own connection (errors pass unchanged); release drops the
-// held records, then the connection (or, where the table says so, the connection first).
+// Creation opens the collection's own connection (errors pass unchanged), unless it is given an
+// open connection to the table's database to share; release drops the held records, then its
+// hold on the connection (or, where the table says so, the connection first). A connection
+// closes when the last collection sharing it is released.
 
 #include <functional>
 #include <memory>
@@ -32,7 +34,8 @@ struct NewRecord {
 
 class CollectionState {
 public:
-    explicit CollectionState(const TableDecl& decl);
+    // `connection`, when given, is an open connection of the kind decl.connect() opens.
+    explicit CollectionState(const TableDecl& decl, std::shared_ptr<TableConnection> connection = nullptr);
     ~CollectionState();
     CollectionState(const CollectionState&) = delete;
     CollectionState& operator=(const CollectionState&) = delete;
@@ -70,13 +73,14 @@ private:
     vb::Collection held_;
     std::string filter_;
     std::string sort_;
-    std::unique_ptr<TableConnection> connection_;
+    std::shared_ptr<TableConnection> connection_;
 };
 
 template <class Impl, class Interface, class RecordImpl, class RecordIface, class ItemIndex>
 class TableCollection : public com::Object<Impl, Interface> {
 public:
-    explicit TableCollection(const TableDecl& decl) : state_(decl) {}
+    explicit TableCollection(const TableDecl& decl, std::shared_ptr<TableConnection> connection = nullptr)
+        : state_(decl, std::move(connection)) {}
 
     std::string get_RefreshFilter() override { return state_.refreshFilter(); }
     void let_RefreshFilter(const std::string& v) override { state_.setRefreshFilter(v); }
@@ -132,4 +136,6 @@ private:
         : public ::tessadeck::frame::TableCollection<Impl, Interface, RecordImpl, RecordIface, ItemIndex> {   \
     public:                                                                                                  \
         Impl() : TableCollection(decl) {}                                                                    \
+        explicit Impl(std::shared_ptr<::tessadeck::TableConnection> connection)                             \
+            : TableCollection(decl, std::move(connection)) {}                                                \
     };

@@ -135,10 +135,15 @@ bool TagViewCollection<Traits>::Add(com::ComPtr<ItemIface>& item) {
 
 template <class Traits>
 void TagViewCollection<Traits>::Refresh() {
+    refresh(nullptr);
+}
+
+template <class Traits>
+void TagViewCollection<Traits>::refresh(const std::shared_ptr<TableConnection>& connection) {
     const auto keepAlive = this->self();  // the table collections yield once per row
     com::ComPtr<typename Traits::Tags> tags;
     try {
-        tags = com::make<typename Traits::Tags>();
+        tags = com::make<typename Traits::Tags>(connection);
         tags->Refresh();
     } catch (const vb::Error&) {
         // Without tags every item keeps an empty tag text.
@@ -147,7 +152,7 @@ void TagViewCollection<Traits>::Refresh() {
     // filter an empty one; rows read before a later failure are kept.
     com::ComPtr<typename Traits::Rows> table;
     try {
-        table = com::make<typename Traits::Rows>();
+        table = com::make<typename Traits::Rows>(connection);
         table->let_RefreshFilter(filter_);
     } catch (const vb::Error&) {
     }

@@ -103,6 +103,10 @@ public:
     void Refresh() override;
     bool Remove(const std::string& vsFilter) override;
 
+    // Refresh, reading both tables through `connection` (an open workspace connection) when
+    // given; without one each table opens its own, as Refresh does.
+    void refresh(const std::shared_ptr<TableConnection>& connection);
+
 private:
     vb::Collection held_;
     std::string filter_;

@@ -11,6 +11,20 @@ using cards::contactFilter;
 namespace {
 // Text booleans compare exactly: "yes" is not "YES".
 bool isYes(const vb::Variant& value) { return value.isString() && value.str() == "YES"; }
+
+// Refreshes a view through `connection` when it is one of the library's own, else through its
+// interface (which opens what it needs itself).
+template <class View, class Iface>
+void refreshView(Iface& view, const std::shared_ptr<TableConnection>& connection) {
+    if (auto* own = dynamic_cast<View*>(&view)) own->refresh(connection);
+    else view.Refresh();
+}
+void refreshView(_clsCAddressColl& view, const std::shared_ptr<TableConnection>& connection) {
+    refreshView<CAddressCollection>(view, connection);
+}
+void refreshView(_clsCPhoneColl& view, const std::shared_ptr<TableConnection>& connection) {
+    refreshView<CPhoneCollection>(view, connection);
+}
 }  // namespace
 
 CardImpl::CardImpl()
@@ -26,7 +40,8 @@ bool CardImpl::get_IsIndividual() { return isYes(contact_->get_Individual()); }
 
 void CardImpl::Update() {
     const auto keepAlive = self();
-    const cards::Tags tags = cards::Tags::refreshed();
+    const std::shared_ptr<TableConnection> connection = openWorkspaceConnection();
+    const cards::Tags tags = cards::Tags::refreshed(connection);
     contact_->Update();
     const vb::Variant contactID = contact_->get_ContactID();
     const std::string filter = contactFilter(contactID);
@@ -41,25 +56,28 @@ void CardImpl::Update() {
     if (!addresses_) vb::raise(vb::err::ObjectNotSet);
     const auto addresses = addresses_;  // a view may be replaced while the rows yield
     addresses->Remove(filter);
-    cards::insertAddressRows(*this, contactID, *tags.address);
+    cards::insertAddressRows(*this, contactID, *tags.address, connection);
     addresses->let_RefreshFilter(filter);
-    addresses->Refresh();
+    refreshView(*addresses, connection);
 
     if (!phones_) vb::raise(vb::err::ObjectNotSet);
     const auto phones = phones_;
     phones->Remove(filter);
-    cards::insertPhoneRows(*this, contactID, *tags.phone);
+    cards::insertPhoneRows(*this, contactID, *tags.phone, connection);
     phones->let_RefreshFilter(filter);
-    phones->Refresh();
+    refreshView(*phones, connection);
 }
 
-void CardImpl::Refresh() {
+void CardImpl::Refresh() { refresh(nullptr); }
+
+void CardImpl::refresh(std::shared_ptr<TableConnection> connection) {
     vb::trapped(" (clsCard.Refresh)", [&] {
         const auto keepAlive = self();
         if (contact_->get_ContactID().isEmpty()) return;
         const std::string filter = contactFilter(contact_->get_ContactID());
-        auto contacts = com::make<ContactsCollection>();
-        auto options = com::make<ContactOptsCollection>();
+        if (!connection) connection = openWorkspaceConnection();
+        auto contacts = com::make<ContactsCollection>(connection);
+        auto options = com::make<ContactOptsCollection>(connection);
         contacts->let_RefreshFilter(filter);
         contacts->Refresh();
         options->let_RefreshFilter(contacts->get_RefreshFilter());
@@ -71,11 +89,11 @@ void CardImpl::Refresh() {
         if (!addresses_) vb::raise(vb::err::ObjectNotSet);
         const auto addresses = addresses_;
         addresses->let_RefreshFilter(loadedFilter);
-        addresses->Refresh();
+        refreshView(*addresses, connection);
         if (!phones_) vb::raise(vb::err::ObjectNotSet);
         const auto phones = phones_;
         phones->let_RefreshFilter(loadedFilter);
-        phones->Refresh();
+        refreshView(*phones, connection);
     });
 }
 

@@ -8,6 +8,8 @@
 //            reloads the two views; nothing is trapped or undone.
 //   Refresh  reloads both rows and both views by ContactID (nothing for a new card); errors
 //            carry " (clsCard.Refresh)".
+// Each opens one workspace connection for the table collections it makes; the records' own
+// Update opens its own.
 // Both yield (through the table collections) and hold a reference to their own object.
 
 #include <string>
@@ -58,6 +60,10 @@ public:
 
     void Update() override;
     void Refresh() override;
+
+    // Refresh, reading every table through `connection` (an open workspace connection) when
+    // given, else through one it opens itself.
+    void refresh(std::shared_ptr<TableConnection> connection);
 
 private:
     com::ComPtr<_clsContacts> contact_;

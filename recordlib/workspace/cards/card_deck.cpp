@@ -74,11 +74,13 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
         const auto keepAlive = self();
         const com::ComPtr<_clsLyrCard> card = roCard;  // the caller's variable may change while we yield
         if (!card) vb::raise(vb::err::ObjectNotSet);
-        const cards::Tags tags = cards::Tags::refreshed();
+        // Every table collection of the card's writing and reloading shares this one.
+        const std::shared_ptr<TableConnection> connection = openWorkspaceConnection();
+        const cards::Tags tags = cards::Tags::refreshed(connection);
         com::ComPtr<_clsContacts> contact = com::make<ContactsRecord>()->self();
         com::ComPtr<_clsContactOpts> options = com::make<ContactOptsRecord>()->self();
-        auto optionsTable = com::make<ContactOptsCollection>();
-        auto contactsTable = com::make<ContactsCollection>();
+        auto optionsTable = com::make<ContactOptsCollection>(connection);
+        auto contactsTable = com::make<ContactsCollection>(connection);
 
         contact->let_FirstName(card->get_FirstName());
         contact->let_MiddleName(card->get_MiddleName());
@@ -105,9 +107,10 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
         options->let_DispPhoneID1(cards::phoneOptionId(*tags.phone, card->get_DispPhone()));
         optionsTable->Add(options);
 
-        cards::insertAddressRows(*card, contactID, *tags.address);
-        cards::insertPhoneRows(*card, contactID, *tags.phone);
-        card->Refresh();
+        cards::insertAddressRows(*card, contactID, *tags.address, connection);
+        cards::insertPhoneRows(*card, contactID, *tags.phone, connection);
+        if (auto* own = dynamic_cast<CardImpl*>(card.get())) own->refresh(connection);
+        else card->Refresh();
         held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());
         return true;
     });
@@ -118,13 +121,15 @@ void CardDeckImpl::Refresh() {
         const auto keepAlive = self();
         const DefaultPointerOnExit pointer;
         held_.Clear();
-        const cards::Tags tags = cards::Tags::refreshed();
+        // Every table collection of the load shares this one.
+        const std::shared_ptr<TableConnection> connection = openWorkspaceConnection();
+        const cards::Tags tags = cards::Tags::refreshed(connection);
         vb::SetMousePointer(vb::vbHourglass);
-        auto contacts = com::make<ContactsCollection>();
+        auto contacts = com::make<ContactsCollection>(connection);
         contacts->let_SortOrder(sort_);
         contacts->let_RefreshFilter(filter_);
         contacts->Refresh();
-        auto options = com::make<ContactOptsCollection>();
+        auto options = com::make<ContactOptsCollection>(connection);
         options->Refresh();
 
         for (const vb::Variant& row : contacts->items()) {
@@ -132,12 +137,14 @@ void CardDeckImpl::Refresh() {
             const std::string key = vb::Variant(id).text();
             auto card = com::make<CardImpl>();
             card->let_ContactID(id);
-            com::ComPtr<_clsCAddressColl> addresses = com::make<CAddressCollection>()->self();
-            com::ComPtr<_clsCPhoneColl> phones = com::make<CPhoneCollection>()->self();
+            auto addressView = com::make<CAddressCollection>();
+            auto phoneView = com::make<CPhoneCollection>();
+            com::ComPtr<_clsCAddressColl> addresses = addressView->self();
+            com::ComPtr<_clsCPhoneColl> phones = phoneView->self();
             addresses->let_RefreshFilter("ContactID = " + key);
             phones->let_RefreshFilter("ContactID = " + key);
-            addresses->Refresh();
-            phones->Refresh();
+            addressView->refresh(connection);
+            phoneView->refresh(connection);
             card->set_AddressColl(addresses);
             card->set_PhonesColl(phones);
 
@@ -152,7 +159,7 @@ void CardDeckImpl::Refresh() {
                     card->let_MailAddress(com::get(address.object(), "AddressTag"));
             }
             card->let_PrefAddress(tagTextOf(*tags.address, optionsRow->get_AddressTagID(), "AddressTagString"));
-            card->Refresh();
+            card->refresh(connection);
             held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<_clsLyrCard*>(card.get()))), key);
             vb::DoEvents();
         }

@@ -7,8 +7,8 @@ namespace tessadeck::workspace::cards {
 
 std::string contactFilter(const vb::Variant& contactID) { return "ContactID = " + frame::bareNumber(contactID); }
 
-Tags Tags::refreshed() {
-    Tags tags{com::make<AddressTagsCollection>(), com::make<PhoneTagsCollection>()};
+Tags Tags::refreshed(const std::shared_ptr<TableConnection>& connection) {
+    Tags tags{com::make<AddressTagsCollection>(connection), com::make<PhoneTagsCollection>(connection)};
     tags.address->Refresh();
     tags.phone->Refresh();
     return tags;
@@ -53,11 +53,12 @@ vb::Variant phoneOptionId(PhoneTagsCollection& tags, const vb::Variant& text) {
     return withFallback(tags, phoneTagId(tags, text), "PhoneTagID");
 }
 
-void insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, AddressTagsCollection& tags) {
+void insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, AddressTagsCollection& tags,
+                       const std::shared_ptr<TableConnection>& connection) {
     auto view = card.get_AddressColl();
     if (!view) vb::raise(vb::err::ObjectNotSet);
     const std::string mailAddress = card.get_MailAddress().toString();
-    auto table = com::make<AddressesCollection>();
+    auto table = com::make<AddressesCollection>(connection);
     for (const vb::Variant& entry : com::enumerate(view.get())) {
         auto item = com::ComPtr<com::IDispatch>(entry.object()).as<_clsCAddress>();
         if (!item) vb::raise(vb::err::TypeMismatch);
@@ -74,10 +75,11 @@ void insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, AddressT
     }
 }
 
-void insertPhoneRows(_clsLyrCard& card, const vb::Variant& contactID, PhoneTagsCollection& tags) {
+void insertPhoneRows(_clsLyrCard& card, const vb::Variant& contactID, PhoneTagsCollection& tags,
+                     const std::shared_ptr<TableConnection>& connection) {
     auto view = card.get_PhonesColl();
     if (!view) vb::raise(vb::err::ObjectNotSet);
-    auto table = com::make<PhonesCollection>();
+    auto table = com::make<PhonesCollection>(connection);
     for (const vb::Variant& entry : com::enumerate(view.get())) {
         auto item = com::ComPtr<com::IDispatch>(entry.object()).as<_clsCPhone>();
         if (!item) vb::raise(vb::err::TypeMismatch);

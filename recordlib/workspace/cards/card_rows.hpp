@@ -14,11 +14,12 @@ namespace tessadeck::workspace::cards {
 // value, which the database refuses.
 std::string contactFilter(const vb::Variant& contactID);
 
-// The freshly refreshed address and phone tags a card's identities are chosen from.
+// The freshly refreshed address and phone tags a card's identities are chosen from, read
+// through `connection` (an open workspace connection).
 struct Tags {
     com::ComPtr<AddressTagsCollection> address;
     com::ComPtr<PhoneTagsCollection> phone;
-    static Tags refreshed();
+    static Tags refreshed(const std::shared_ptr<TableConnection>& connection);
 };
 
 // The id of the first tag, in table order, whose text equals `text` exactly (letter case
@@ -31,9 +32,12 @@ vb::Variant addressOptionId(AddressTagsCollection& tags, const vb::Variant& text
 vb::Variant phoneOptionId(PhoneTagsCollection& tags, const vb::Variant& text);
 
 // Inserts one Addresses row per item of `card`'s address view and one Phones row per item of
-// its phone view, in view order, for contact `contactID`. Mailing is "YES" for an address
-// whose tag text is the card's MailAddress; a tag text that names no tag writes no tag id.
-void insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, AddressTagsCollection& tags);
-void insertPhoneRows(_clsLyrCard& card, const vb::Variant& contactID, PhoneTagsCollection& tags);
+// its phone view, in view order, for contact `contactID`, through `connection` (an open
+// workspace connection). Mailing is "YES" for an address whose tag text is the card's
+// MailAddress; a tag text that names no tag writes no tag id.
+void insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, AddressTagsCollection& tags,
+                       const std::shared_ptr<TableConnection>& connection);
+void insertPhoneRows(_clsLyrCard& card, const vb::Variant& contactID, PhoneTagsCollection& tags,
+                     const std::shared_ptr<TableConnection>& connection);
 
 }  // namespace tessadeck::workspace::cards
