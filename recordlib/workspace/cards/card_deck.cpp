@@ -69,13 +69,15 @@ com::ComPtr<_clsLyrCard> CardDeckImpl::get_Item(const vb::Variant& vlIndex) {
 }
 com::ComPtr<com::IEnumVariant> CardDeckImpl::get_NewEnum() { return com::make<com::SnapshotEnum>(held_.Items()); }
 
-bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
+bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) { return add(roCard, nullptr); }
+
+bool CardDeckImpl::add(com::ComPtr<_clsLyrCard>& roCard, std::shared_ptr<TableConnection> connection) {
     return vb::trapped(" (clsCardColl.Add)", [&] {
         const auto keepAlive = self();
         const com::ComPtr<_clsLyrCard> card = roCard;  // the caller's variable may change while we yield
         if (!card) vb::raise(vb::err::ObjectNotSet);
-        // Every table collection of the card's writing and reloading shares this one.
-        const std::shared_ptr<TableConnection> connection = openWorkspaceConnection();
+        // Every table collection of the card's writing and reloading shares one connection.
+        if (!connection) connection = openWorkspaceConnection();
         const cards::Tags tags = cards::Tags::refreshed(connection);
         com::ComPtr<_clsContacts> contact = com::make<ContactsRecord>()->self();
         com::ComPtr<_clsContactOpts> options = com::make<ContactOptsRecord>()->self();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "com/object.hpp"
+#include "table_connection.hpp"
 #include "tessadeck/workspace_cards.hpp"
 #include "vb/collection.hpp"
 
@@ -39,6 +40,9 @@ public:
     bool Remove(const std::string& vsFilter) override;
 
     std::vector<vb::Variant> items() const { return held_.Items(); }
+    // Add, writing and reloading the card through `connection` (an open workspace connection)
+    // when given, else through one it opens itself.
+    bool add(com::ComPtr<_clsLyrCard>& roCard, std::shared_ptr<TableConnection> connection);
 
 private:
     vb::Collection held_;

@@ -78,7 +78,7 @@ const char* const OtherTraits::kCondition = "CategoryID1 = 10";
 const KindLabels OtherTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrOtherColl.Add)", " (clsOtherColl.Refresh)",
                                       " (clsLyrOtherColl.Delete)", " (clsLyrOther.Refresh)"};
 const bool OtherTraits::kIgnoresErrorsFromRoleStep = false;
-com::ComPtr<NoRoleRows> OtherTraits::roleRows() { return {}; }
+com::ComPtr<NoRoleRows> OtherTraits::roleRows(const std::shared_ptr<TableConnection>&) { return {}; }
 void OtherTraits::addRole(NoRoleRows*, _clsLyrOther&) {}
 void OtherTraits::copyRole(NoRoleRows&, _clsLyrOther&, const std::string&,
                            const std::function<void(const std::function<void()>&)>&) {}
@@ -94,7 +94,9 @@ const char* const OwnerTraits::kCondition = "CategoryID1 = 11";
 const KindLabels OwnerTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrOwnerColl.Add)", " (clsCardColl.Refresh)",
                                       " (clsLyrOwnerColl.Remove)", " (clsLyrOwner.Refresh)"};
 const bool OwnerTraits::kIgnoresErrorsFromRoleStep = true;
-com::ComPtr<OwnersCollection> OwnerTraits::roleRows() { return com::make<OwnersCollection>(); }
+com::ComPtr<OwnersCollection> OwnerTraits::roleRows(const std::shared_ptr<TableConnection>& connection) {
+    return com::make<OwnersCollection>(connection);
+}
 
 void OwnerTraits::addRole(OwnersCollection* rows, _clsLyrOwner& kind) {
     com::ComPtr<_clsOwners> row = com::make<OwnersRecord>()->self();
@@ -132,7 +134,9 @@ const char* const TenantTraits::kCondition = "CategoryID1 = 7";
 const KindLabels TenantTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrTenantColl.Add)", " (clsCardColl.Refresh)",
                                        " (clsLyrTenantColl.Remove)", " (clsLyrTenant.Refresh)"};
 const bool TenantTraits::kIgnoresErrorsFromRoleStep = true;
-com::ComPtr<TenantsCollection> TenantTraits::roleRows() { return com::make<TenantsCollection>(); }
+com::ComPtr<TenantsCollection> TenantTraits::roleRows(const std::shared_ptr<TableConnection>& connection) {
+    return com::make<TenantsCollection>(connection);
+}
 
 void TenantTraits::addRole(TenantsCollection* rows, _clsLyrTenant& kind) {
     com::ComPtr<_clsTenants> row = com::make<TenantsRecord>()->self();
@@ -172,7 +176,9 @@ const KindLabels TradesTraits::kLabels{" (clsLyrTradesColl.Item)", " (clsLyrTrad
                                        " (clsCardColl.Refresh)", " (clsLyrTradesColl.Remove)",
                                        " (clsLyrTrade.Refresh)"};
 const bool TradesTraits::kIgnoresErrorsFromRoleStep = true;
-com::ComPtr<TradesPersonCollection> TradesTraits::roleRows() { return com::make<TradesPersonCollection>(); }
+com::ComPtr<TradesPersonCollection> TradesTraits::roleRows(const std::shared_ptr<TableConnection>& connection) {
+    return com::make<TradesPersonCollection>(connection);
+}
 
 void TradesTraits::addRole(TradesPersonCollection* rows, _clsLyrTrades& kind) {
     com::ComPtr<_clsTradesPerson> row = com::make<TradesPersonRecord>()->self();
@@ -254,12 +260,17 @@ bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_cls
     return vb::trapped(Traits::kLabels.add, [&] {
         const auto keepAlive = this->self();
         const com::ComPtr<_clsLyrCardColl> deck = roLyrCardColl;
-        const auto rows = Traits::roleRows();
+        // The role rows and the library's own deck share one connection; the other kind has
+        // no role rows, and its deck opens its own.
+        std::shared_ptr<TableConnection> connection;
+        if constexpr (!std::is_same_v<typename Traits::RoleRows, NoRoleRows>) connection = openWorkspaceConnection();
+        const auto rows = Traits::roleRows(connection);
         if (!roKind) vb::raise(vb::err::ObjectNotSet);
         com::ComPtr<_clsLyrCard> card = requireCard(roKind->get_ClientCard());
         card->let_ClientType(Traits::kKindText);
         if (!deck) vb::raise(vb::err::ObjectNotSet);
-        deck->Add(card);
+        if (auto* own = dynamic_cast<CardDeckImpl*>(deck.get())) own->add(card, connection);
+        else deck->Add(card);
         if (card->get_ContactID().isEmpty()) return false;
         roKind->let_ClientID(card->get_ContactID());
         Traits::addRole(rows.get(), *roKind);
@@ -274,7 +285,7 @@ void KindCollection<Traits>::Refresh() {
         const auto keepAlive = this->self();
         held_ = vb::Collection{};
         com::ComPtr<CardDeckImpl> deck = com::make<CardDeckImpl>();
-        const auto rows = Traits::roleRows();
+        const auto rows = Traits::roleRows(nullptr);
         deck->let_Tag(Traits::kDeckTag);
         deck->let_RefreshFilter(Traits::kCondition);
         deck->Refresh();

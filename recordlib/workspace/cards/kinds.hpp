@@ -173,7 +173,7 @@ struct KindLabels {
         static const char* const kCondition;                                                          \
         static const KindLabels kLabels;                                                              \
         static const bool kIgnoresErrorsFromRoleStep;                                                 \
-        static com::ComPtr<Rows> roleRows();                                                          \
+        static com::ComPtr<Rows> roleRows(const std::shared_ptr<TableConnection>& connection);        \
         static void addRole(Rows* rows, KindIface& kind);                                             \
         static void copyRole(Rows& rows, KindIface& kind, const std::string& key,                      \
                              const std::function<void(const std::function<void()>&)>& attempt);       \
