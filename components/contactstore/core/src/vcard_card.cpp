@@ -680,7 +680,9 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
 
 WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid) {
     WrittenCard out;
-    out.document.lines.reserve(previous.lines.size() + 8);
+    // Room for every line the writer may add (the head, a new standard line per field, an
+    // exact copy per property), so that no line is moved while the card is written.
+    out.document.lines.reserve(previous.lines.size() + 3 + kVCardFieldCount + kPropertyCount);
     CardWriter writer(values, uid, out.document);
     if (previous.lines.empty()) writer.writeNewCardHead();
     writer.rewritePreviousLines(previous);
