@@ -26,15 +26,23 @@ constexpr std::int32_t olOther = 3;
 
 struct AddressTarget {
     int tagPosition;
-    const char* prefix;  // "BusinessAddress" ...
     std::int32_t selector;
+    // The item's properties of this address.
+    const char* street;
+    const char* city;
+    const char* state;
+    const char* country;
+    const char* postalCode;
 };
 // Tag positions: 1 home street, 2 work street, 5 other; post box (3) and head office (4) are
 // not written.
 constexpr AddressTarget kAddressTargets[] = {
-    {2, "BusinessAddress", olBusiness},
-    {1, "HomeAddress", olHome},
-    {5, "OtherAddress", olOther},
+    {2, olBusiness, "BusinessAddressStreet", "BusinessAddressCity", "BusinessAddressState", "BusinessAddressCountry",
+     "BusinessAddressPostalCode"},
+    {1, olHome, "HomeAddressStreet", "HomeAddressCity", "HomeAddressState", "HomeAddressCountry",
+     "HomeAddressPostalCode"},
+    {5, olOther, "OtherAddressStreet", "OtherAddressCity", "OtherAddressState", "OtherAddressCountry",
+     "OtherAddressPostalCode"},
 };
 
 struct PhoneTarget {
@@ -51,11 +59,17 @@ std::string field(const std::string& text, std::size_t number) { return packed::
 
 // "SmiA234": three letters of the last name, one of the first name, the contact number's last
 // three digits. The number is taken as a 32-bit integer, as the workspace numbers contacts, so
-// every contact of a large company file has its key.
+// every contact of a large company file has its key. The digits are the remainder as the
+// format "000" writes it: three digits, after a minus sign for a negative number.
 std::string contactKey(_clsLyrCard& card) {
-    const std::int32_t id = card.get_ContactID().toLong();
-    return vb::Left(card.get_LastName().text(), 3) + vb::Left(card.get_FirstName().text(), 1) +
-           vb::Format(vb::Variant(static_cast<std::int32_t>(id % 1000)), "000");
+    const std::int32_t remainder = card.get_ContactID().toLong() % 1000;
+    const int digits = remainder < 0 ? -remainder : remainder;
+    std::string key = vb::Left(card.get_LastName().text(), 3) + vb::Left(card.get_FirstName().text(), 1);
+    if (remainder < 0) key += '-';
+    key += static_cast<char>('0' + digits / 100);
+    key += static_cast<char>('0' + digits / 10 % 10);
+    key += static_cast<char>('0' + digits % 10);
+    return key;
 }
 
 // The identifier letters: each character upper-cased, joined by ", ".
@@ -91,17 +105,17 @@ void mapAddresses(_clsLyrCard& card, com::IDispatch& item) {
     const auto addresses = card.get_AddressColl();
     for (const vb::Variant& entry : com::enumerate(asDispatch(addresses))) {
         const auto address = objectAs<_clsCAddress>(entry);
+        const vb::Variant addressTagId = address->get_AddressTagID();
         for (const AddressTarget& target : kAddressTargets) {
             const vb::Variant tagId =
                 globals::AddressTagsColl->get_Item(vb::Variant(std::int32_t{target.tagPosition}))->get_AddressTagID();
-            if (!sameValue(address->get_AddressTagID(), tagId)) continue;
-            const std::string prefix = target.prefix;
+            if (!sameValue(addressTagId, tagId)) continue;
             const std::string country = address->get_Country().text();
-            setText(item, prefix + "Street", address->get_Street().text());
-            setText(item, prefix + "City", address->get_City().text());
-            setText(item, prefix + "State", field(country, 1));
-            setText(item, prefix + "Country", field(country, 2));
-            setText(item, prefix + "PostalCode", address->get_Zip().text());
+            setText(item, target.street, address->get_Street().text());
+            setText(item, target.city, address->get_City().text());
+            setText(item, target.state, field(country, 1));
+            setText(item, target.country, field(country, 2));
+            setText(item, target.postalCode, address->get_Zip().text());
             if (address->get_Mailing().text() == "YES")
                 com::let(&item, "SelectedMailingAddress", vb::Variant(target.selector));
         }
@@ -112,10 +126,11 @@ void mapPhones(_clsLyrCard& card, com::IDispatch& item) {
     const auto phones = card.get_PhonesColl();
     for (const vb::Variant& entry : com::enumerate(asDispatch(phones))) {
         const auto phone = objectAs<_clsCPhone>(entry);
+        const vb::Variant phoneTagId = phone->get_PhoneTagID();
         for (const PhoneTarget& target : kPhoneTargets) {
             const vb::Variant tagId =
                 globals::PhoneTagsColl->get_Item(vb::Variant(std::int32_t{target.tagPosition}))->get_PhoneTagID();
-            if (!sameValue(phone->get_PhoneTagID(), tagId)) continue;
+            if (!sameValue(phoneTagId, tagId)) continue;
             setText(item, target.property, phone->get_PhoneNum().text());
             break;
         }

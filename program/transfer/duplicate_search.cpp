@@ -1,5 +1,6 @@
 #include "transfer/duplicate_search.hpp"
 
+#include <optional>
 #include <string_view>
 
 #include "transfer/outlook_access.hpp"
@@ -36,7 +37,8 @@ bool SavedContacts::contains(const com::IDispatch& items, const std::string& ent
 
 com::ComPtr<com::IDispatch> FindDuplicate(com::IDispatch& items, com::IDispatch& item, bool accountantsOffice,
                                           const SavedContacts& saved, std::string& lastSearch) {
-    const std::string identification = getText(item, "User1");
+    // The card's identification, read once a key has a match to compare it with.
+    std::optional<std::string> identification;
     const auto search = [&](const char* key, const char* property) -> com::ComPtr<com::IDispatch> {
         lastSearch = getText(item, property);
         if (lastSearch.empty()) return {};
@@ -45,7 +47,8 @@ com::ComPtr<com::IDispatch> FindDuplicate(com::IDispatch& items, com::IDispatch&
         auto match = objectOrNothing(com::call(&items, "Find", {vb::Variant(findFilter(key, lastSearch))}));
         for (; match; match = objectOrNothing(com::call(&items, "FindNext"))) {
             if (saved.contains(items, getText(*match, "EntryID"))) continue;
-            const Likeness likeness = !identification.empty() && getText(*match, "User1") == identification
+            if (!identification) identification = getText(item, "User1");
+            const Likeness likeness = !identification->empty() && getText(*match, "User1") == *identification
                                           ? Likeness::Identification
                                       : getText(*match, property) == lastSearch ? Likeness::ExactKey
                                                                                 : Likeness::Key;

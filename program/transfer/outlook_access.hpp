@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "com/create.hpp"
 #include "vb/error.hpp"
@@ -12,8 +13,8 @@ namespace transfer {
 
 // The object's property `name` as text (Null reads as "").
 inline std::string getText(com::IDispatch& object, std::string_view name) { return com::get(&object, name).text(); }
-inline void setText(com::IDispatch& object, std::string_view name, const std::string& value) {
-    com::let(&object, name, vb::Variant(value));
+inline void setText(com::IDispatch& object, std::string_view name, std::string value) {
+    com::let(&object, name, vb::Variant(std::move(value)));
 }
 
 // An interface pointer as the dispatch interface that late binding and enumeration take.

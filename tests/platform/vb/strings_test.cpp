@@ -130,6 +130,25 @@ TEST(AsciiCase, OnlyAsciiLettersFold) {
     EXPECT_EQ(vb::ascii::toUpper("x-Tessaline-\xC3\xA9"), "X-TESSALINE-\xC3\xA9");
 }
 
+// The comparison looks at the bytes first and folds only where they differ; whatever the two
+// bytes that differ and wherever they stand, it answers as comparing the folded texts does.
+TEST(AsciiCase, ComparingAnswersAsTheFoldedTexts) {
+    const std::string name = "BusinessTelephoneNumber";
+    for (const size_t at : {size_t{0}, name.size() / 2, name.size() - 1}) {
+        for (int x = 0; x < 256; ++x) {
+            for (int y = 0; y < 256; ++y) {
+                std::string a = name, b = name;
+                a[at] = static_cast<char>(x);
+                b[at] = static_cast<char>(y);
+                const bool folded = vb::ascii::toLower(a) == vb::ascii::toLower(b);
+                ASSERT_EQ(vb::ascii::equalsIgnoringCase(a, b), folded) << "bytes " << x << " and " << y << " at " << at;
+                b[at ? 0 : 1] ^= 0x20;  // the other letters spelt otherwise too
+                ASSERT_EQ(vb::ascii::equalsIgnoringCase(a, b), folded) << "bytes " << x << " and " << y << " at " << at;
+            }
+        }
+    }
+}
+
 // Text that may hold any character compares through the one folding: equalsIgnoringCase says
 // what comparing the folded texts says, whether the texts are ASCII, begin so, or are not
 // UTF-8 at all, and foldCase folds ASCII text as LCase does.

@@ -11,6 +11,7 @@
 #include "transfer/contact_mapping.hpp"
 #include "transfer/staging.hpp"
 #include "transfer_fixture.hpp"
+#include "vb/strings.hpp"
 
 namespace transfertest {
 namespace {
@@ -245,6 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Categories", "Red,,Blue"}},
                     {{"Categories", "Red"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The key's digits are the contact number's remainder by 1000 as the format "000" writes it,
+// minus sign and all, for every kind of number (the format itself is the oracle).
+TEST_F(MappingFixture, KeyDigitsAreTheRemainderAsTheFormatWritesIt) {
+    for (const std::int32_t id : {0, 7, 42, 999, 1000, 1001, 40123, 2147483647, -1, -7, -42, -999, -1000, -1234,
+                                  -2147483647 - 1}) {
+        const auto card = cardOf(individual("Anna", "Smithers", id));
+        const Dispatch item = newItem({});
+        transfer::objMapOutlookContact(*card, *item);
+        EXPECT_EQ(prop(item, "User3"), "SmiA" + vb::Format(vb::Variant(static_cast<std::int32_t>(id % 1000)), "000"))
+            << "contact number " << id;
+    }
+}
 
 struct NotesRunsCase {
     const char* name;

@@ -117,7 +117,7 @@ std::optional<ContentLine> parseContentLine(std::string_view logical, std::strin
 
 std::string escapeText(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + 8);
+    out.reserve(text.size());
     appendEscapedText(out, text);
     return out;
 }

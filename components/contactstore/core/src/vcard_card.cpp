@@ -163,7 +163,7 @@ ContentLine makeLine(std::string_view name, std::string_view params, std::string
 ContentLine privateLine(const PropertyInfo& info, std::string_view value) {
     if (needsBase64(value)) return makeLine(info.privateName, ";ENCODING=b", encodeBase64(value));
     std::string escaped;
-    escaped.reserve(value.size() + 8);
+    escaped.reserve(value.size());  // most values need no escape; a short one stays in place
     appendEscapedText(escaped, value);
     return makeLine(info.privateName, "", std::move(escaped));
 }
@@ -236,7 +236,7 @@ std::string renderStandardValue(FieldShape shape, const std::vector<std::string_
     std::size_t size = parts.size();
     for (const std::string_view p : parts) size += p.size();
     std::string out;
-    out.reserve(size + 8);
+    out.reserve(size);
     const char separator = shape == FieldShape::List ? ',' : ';';
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i) out += separator;
@@ -333,6 +333,10 @@ bool lineMatches(const std::vector<std::string>& parts, VCardField f, const Stan
 // `standard` (unused for a property without a standard line).
 bool needsPrivate(const PropertyInfo& info, const std::string& value, std::string_view standard) {
     if (info.field == VCardField::None) return info.kind == PropertyKind::Number ? value != "0" : !value.empty();
+    // A standard form reads back as itself unless it is a list, or lines that hold a line feed.
+    const bool readsAsItself =
+        info.kind != PropertyKind::Categories && (info.kind != PropertyKind::Lines || standard.find('\n') == standard.npos);
+    if (readsAsItself) return standard != value;
     return fromStandardForm(info.id, standard) != value;
 }
 
@@ -564,7 +568,7 @@ public:
 private:
     void emit(ContentLine line, LineRole role, VCardField field = VCardField::None,
               Property property = Property::FullName) {
-        doc_.lines.push_back({std::move(line), role, field, property});
+        doc_.lines.emplace_back(std::move(line), role, field, property);
     }
 
     void rewriteUidLine(const CardLine& cl, const CardDocument& previous) {
@@ -676,7 +680,9 @@ std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {
 
 WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid) {
     WrittenCard out;
-    out.document.lines.reserve(previous.lines.size() + 8);
+    // Room for every line the writer may add (the head, a new standard line per field, an
+    // exact copy per property), so that no line is moved while the card is written.
+    out.document.lines.reserve(previous.lines.size() + 3 + kVCardFieldCount + kPropertyCount);
     CardWriter writer(values, uid, out.document);
     if (previous.lines.empty()) writer.writeNewCardHead();
     writer.rewritePreviousLines(previous);

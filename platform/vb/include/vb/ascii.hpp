@@ -14,11 +14,14 @@ namespace vb::ascii {
 constexpr char toLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char toUpper(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// a and b are the same text once ASCII letters are folded.
-constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
+// a and b are the same text once ASCII letters are folded. Names are nearly always written
+// as they were declared, so the bytes are compared as they are and a byte is folded only where
+// it differs; the result is that of comparing the folded texts.
+[[gnu::always_inline]] constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
+    if (std::char_traits<char>::compare(a.data(), b.data(), a.size()) == 0) return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (toLower(a[i]) != toLower(b[i])) return false;
+        if (a[i] != b[i] && toLower(a[i]) != toLower(b[i])) return false;
     }
     return true;
 }
