@@ -240,8 +240,7 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
     Outcome outcome;
     bool afterLike = false;  // the last word was LIKE, with nothing but blanks since
     Tokenizer tokens(in);
-    for (Token t = tokens.next(); t.kind != Token::End; t = tokens.next()) {
-        if (t.kind == Token::Blanks) continue;
+    for (Token t = tokens.nextNotBlank(); t.kind != Token::End; t = tokens.nextNotBlank()) {
         const char first = tokens.firstOf(t);
         const bool wasAfterLike = afterLike;
         afterLike = false;

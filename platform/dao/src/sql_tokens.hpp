@@ -71,6 +71,16 @@ public:
         return t;
     }
 
+    // The next token that is not blanks, for a pass to which blanks mean nothing: a run of them
+    // is passed over in place rather than made a token.
+    [[gnu::always_inline]] Token nextNotBlank() {
+        const size_t size = text_.size();
+        size_t pos = pos_;
+        while (pos < size && classOf(text_[pos]) == kBlank) ++pos;
+        pos_ = pos;
+        return next();
+    }
+
     // Reading goes on from `position`: for a pass that took the text up to there itself.
     void resumeAt(size_t position) { pos_ = position < text_.size() ? position : text_.size(); }
 
