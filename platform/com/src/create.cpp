@@ -180,14 +180,12 @@ vb::Variant get(IDispatch* obj, std::string_view name, std::initializer_list<vb:
     });
 }
 
-void let(IDispatch* obj, std::string_view name, const vb::Variant& value) {
-    vb::Variant a[] = {value};
-    require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertyLet, a);
+void let(IDispatch* obj, std::string_view name, vb::Variant value) {
+    require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertyLet, std::span<vb::Variant>(&value, 1));
 }
 
-void set(IDispatch* obj, std::string_view name, const vb::Variant& object) {
-    vb::Variant a[] = {object};
-    require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertySet, a);
+void set(IDispatch* obj, std::string_view name, vb::Variant object) {
+    require(obj)->Invoke(idOf(obj, name), InvokeKind::PropertySet, std::span<vb::Variant>(&object, 1));
 }
 
 vb::Variant call(IDispatch* obj, std::string_view name, std::span<vb::Variant> args) {

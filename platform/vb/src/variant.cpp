@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "com/unknown.hpp"
 #include "vb/error.hpp"
@@ -197,7 +198,12 @@ bool parseDateText(std::string_view t, Date& out) {
 
 }  // namespace
 
-std::string Variant::toString() const {
+std::string Variant::toString() && {
+    if (auto* s = std::get_if<std::string>(&v_)) return std::move(*s);
+    return std::as_const(*this).toString();
+}
+
+std::string Variant::toString() const& {
     switch (type()) {
         case VarType::Empty: return "";
         case VarType::Null: raise(err::InvalidUseOfNull);
@@ -229,7 +235,8 @@ std::string Variant::toString() const {
     raise(err::TypeMismatch);
 }
 
-std::string Variant::text() const { return isNull() ? std::string() : toString(); }
+std::string Variant::text() const& { return isNull() ? std::string() : toString(); }
+std::string Variant::text() && { return isNull() ? std::string() : std::move(*this).toString(); }
 
 double Variant::toDouble() const {
     switch (type()) {

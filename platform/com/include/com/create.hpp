@@ -41,8 +41,10 @@ ComPtr<IDispatch> CreateObject(std::string_view progIdOrClsid);
 // Late binding: members named without regard to letter case; 438 when the object has no
 // such member, 91 when `obj` is Nothing.
 vb::Variant get(IDispatch* obj, std::string_view name, std::initializer_list<vb::Variant> args = {});
-void let(IDispatch* obj, std::string_view name, const vb::Variant& value);
-void set(IDispatch* obj, std::string_view name, const vb::Variant& object);
+// let and set hand the member the value itself: a member may write back into its argument, and
+// a value passed as a temporary is moved there rather than copied.
+void let(IDispatch* obj, std::string_view name, vb::Variant value);
+void set(IDispatch* obj, std::string_view name, vb::Variant object);
 vb::Variant call(IDispatch* obj, std::string_view name, std::span<vb::Variant> args);
 vb::Variant call(IDispatch* obj, std::string_view name, std::initializer_list<vb::Variant> args = {});
 // The object's default member (dispatch id 0), read with these arguments: obj(args).

@@ -115,7 +115,10 @@ public:
     com::IDispatch* object() const;  // Nothing (null) for an Object holding Nothing; 13 otherwise
 
     // Runtime conversions.
-    std::string toString() const;  // CStr: Empty -> "", Null -> 94, Boolean -> "True"/"False"
+    // CStr: Empty -> "", Null -> 94, Boolean -> "True"/"False". A value about to go (the
+    // result of a call, a property read) hands its text over rather than a copy.
+    std::string toString() const&;
+    std::string toString() &&;
     int32_t toLong() const;        // CLng
     int16_t toInteger() const;     // CInt
     double toDouble() const;       // CDbl
@@ -124,7 +127,8 @@ public:
                                    // 6 "Overflow" for a date outside the calendar
 
     // The text form that `&` concatenation gives: like toString, but Null gives "".
-    std::string text() const;
+    std::string text() const&;
+    std::string text() &&;
 
     bool operator==(const Variant& o) const = default;
 
