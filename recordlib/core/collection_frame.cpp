@@ -52,10 +52,12 @@ vb::Variant CollectionState::item(const vb::Variant& index) const { return held_
 std::string CollectionState::keyOf(const vb::Variant& value) const { return value.text(); }
 
 std::string CollectionState::selectStatement() const {
-    std::string sql = "SELECT " + std::string(decl_->selectList.empty() ? "* " : decl_->selectList) + "FROM " +
-                      std::string(decl_->table) + " ";
-    if (const std::string filter = refreshFilter(); !filter.empty()) sql += "WHERE " + filter;
-    if (const std::string order = sortOrder(); !order.empty()) sql += " ORDER BY " + order;
+    const std::string_view list = decl_->selectList.empty() ? std::string_view("* ") : decl_->selectList;
+    std::string sql;
+    sql.reserve(32 + list.size() + decl_->table.size() + filter_.size() + sort_.size());
+    sql.append("SELECT ").append(list).append("FROM ").append(decl_->table).append(" ");
+    if (!filter_.empty()) sql.append("WHERE ").append(filter_);
+    if (!sort_.empty()) sql.append(" ORDER BY ").append(sort_);
     return sql;
 }
 

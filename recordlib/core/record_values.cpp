@@ -32,8 +32,11 @@ size_t lengthOf(uint64_t place) { return static_cast<size_t>(place >> 32); }
 
 RecordValues::RecordValues(size_t columns) : columns_(static_cast<uint16_t>(columns)) {
     if (columns > UINT16_MAX) throw std::length_error("a record of more than 65535 columns");
-    // Kind Empty is 0 and so is every payload.
-    block_.assign(payloadStart() + 8 * columns, '\0');
+    // Kind Empty is 0 and so is every payload. A record's first texts follow at once, so the
+    // block comes with room for them: a quarter more, as when the texts outgrow it.
+    const size_t fixed = payloadStart() + 8 * columns;
+    block_.reserve(fixed + fixed / 4);
+    block_.assign(fixed, '\0');
 }
 
 bool RecordValues::isEmpty(size_t column) const noexcept { return kindOf(column) == Kind::Empty; }
