@@ -2,7 +2,8 @@
 # that every target links (link_libraries below, so a target added later cannot miss them):
 # tessaline_warnings (warnings, errors in the GCC build), tessaline_sanitizers
 # (AddressSanitizer and UBSan with TESSALINE_SANITIZE; with the fuzzer's coverage in the fuzz
-# build) and tessaline_linker. Outside libraries come installed and are never built with them.
+# build) and tessaline_linker (lld, and calls bound inside each library). Outside libraries
+# come installed and are never built with them.
 
 add_library(tessaline_warnings INTERFACE)
 target_compile_options(tessaline_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
@@ -35,5 +36,10 @@ endif()
 # third of the processor time GNU ld takes.
 add_library(tessaline_linker INTERFACE)
 target_link_options(tessaline_linker INTERFACE -fuse-ld=lld)
+# A call inside one of our shared libraries goes straight to that library's own function: no
+# function of ours is meant to be replaced by a same-named one from another library, and the
+# indirect calls that would allow it cost about 1% of a transfer's instructions.
+target_compile_options(tessaline_linker INTERFACE -fno-semantic-interposition)
+target_link_options(tessaline_linker INTERFACE -Wl,-Bsymbolic-functions)
 
 link_libraries(tessaline_warnings tessaline_sanitizers tessaline_linker)
