@@ -95,17 +95,16 @@ void setCheckValue(QCheckBox& box, int value) {
     }
 }
 
-// Runs `step`, ignoring whatever it raises (the handlers whose every step ignores its errors).
-void ignoringErrors(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-void fillList(QComboBox& list, const ListEntry* entries, std::size_t count) {
+// Fills `list` with `entries` and selects the saved position (its tip the entry's text); returns
+// that entry's item data as the program-wide setting holds it.
+template <std::size_t N>
+std::string fillList(QComboBox& list, const ListEntry (&entries)[N], const std::string& savedPosition) {
+    const int position = savedNumber(savedPosition);
     list.clear();
-    for (std::size_t i = 0; i < count; ++i) list.addItem(QString::fromUtf8(entries[i].text), entries[i].itemData);
+    for (const ListEntry& entry : entries) list.addItem(QString::fromUtf8(entry.text), entry.itemData);
+    selectListIndex(list, position);
+    list.setToolTip(list.currentText());
+    return std::to_string(listItemData(list, position));
 }
 
 }  // namespace
@@ -232,8 +231,8 @@ bool FrmConnect::Load() {
             globals::IsAOWorkspace = endsInDbc(globals::SavedCompanyfilePath);
             if (globals::IsAOWorkspace) filters = "0";
         },
-        [&] { fillFilterOptions(filters); },
-        [&] { fillRuleOptions(options); },
+        [&] { globals::CardTypeFilter = fillList(*cbFilterOptions, kFilterEntries, filters); },
+        [&] { globals::DuplicateRule = fillList(*cbRuleOptions, kRuleEntries, options); },
         [&] { restoreFolders(folders); },
         [&] {
             globals::CardsTotal = 0;
@@ -271,22 +270,6 @@ void FrmConnect::readSavedSettings(std::string& lastUpdate, std::string& lastNam
     filters = helper.ReadValue(settings::kSettingsKey, "Filters");
     options = helper.ReadValue(settings::kSettingsKey, "Options");
     folders = helper.ReadValue(settings::kSettingsKey, "Folders");
-}
-
-void FrmConnect::fillFilterOptions(const std::string& savedPosition) {
-    const int position = savedNumber(savedPosition);
-    fillList(*cbFilterOptions, kFilterEntries, std::size(kFilterEntries));
-    selectListIndex(*cbFilterOptions, position);
-    cbFilterOptions->setToolTip(cbFilterOptions->currentText());
-    globals::CardTypeFilter = std::to_string(listItemData(*cbFilterOptions, position));
-}
-
-void FrmConnect::fillRuleOptions(const std::string& savedPosition) {
-    const int position = savedNumber(savedPosition);
-    fillList(*cbRuleOptions, kRuleEntries, std::size(kRuleEntries));
-    selectListIndex(*cbRuleOptions, position);
-    cbRuleOptions->setToolTip(cbRuleOptions->currentText());
-    globals::DuplicateRule = std::to_string(listItemData(*cbRuleOptions, position));
 }
 
 void FrmConnect::restoreFolders(const std::string& savedValue) {
@@ -466,12 +449,7 @@ void FrmConnect::askToCancelTransfer() {
 void FrmConnect::wcmdCancel_Click() {
     if (transferRunning_) return askToCancelTransfer();
     ignoringErrors([] { globals::ShuttingDown = true; });
-    ignoringErrors([this] {
-        if (pages_.finish) pages_.finish->Unload();
-    });
-    ignoringErrors([this] {
-        if (pages_.transfer) pages_.transfer->Unload();
-    });
+    unloadOtherPages();
     ignoringErrors([this] { Unload(); });
 }
 
@@ -486,13 +464,17 @@ bool FrmConnect::onUnload() {
         return false;
     }
     globals::ShuttingDown = true;
+    unloadOtherPages();
+    return true;
+}
+
+void FrmConnect::unloadOtherPages() {
     ignoringErrors([this] {
         if (pages_.finish) pages_.finish->Unload();
     });
     ignoringErrors([this] {
         if (pages_.transfer) pages_.transfer->Unload();
     });
-    return true;
 }
 
 }  // namespace pages

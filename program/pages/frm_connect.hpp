@@ -101,13 +101,13 @@ private:
     void buildControls();
     void readSavedSettings(std::string& lastUpdate, std::string& lastName, std::string& filters,
                            std::string& options, std::string& folders);
-    void fillFilterOptions(const std::string& savedPosition);
-    void fillRuleOptions(const std::string& savedPosition);
     void restoreFolders(const std::string& savedValue);
     void setFilterLocked(bool locked);
     // Hides this page and shows the transfer page, whose activation runs the transfer.
     void runTransferPage();
     void askToCancelTransfer();
+    // The summary page, then the transfer page, each unloaded whatever the other raised.
+    void unloadOtherPages();
     void endConnect();
 
     std::unique_ptr<ConnectSteps> steps_;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <functional>
 
 #include <QFrame>
 #include <QGroupBox>
@@ -28,13 +27,6 @@ namespace pages {
 namespace {
 
 constexpr const char* kCRLF = "\r\n";
-
-void ignoringErrors(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 std::string reminderText() {
     return std::string("An Updated version of Tessaline is Now Available!") + kCRLF + kCRLF +

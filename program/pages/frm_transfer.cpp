@@ -26,14 +26,6 @@ namespace {
 // The progress bar counts in hundredths so that a fractional value shows as it grows.
 constexpr int kBarScale = 100;
 
-template <class F>
-void ignoringErrorsOf(F&& step) noexcept {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 class FrmTransfer::Display final : public transfer::TransferDisplay {
@@ -113,11 +105,11 @@ void FrmTransfer::Form_Activate() {
     running_ = true;
     transfer::TransferSession session{transferCancelled_, *display_};
     std::string companyFile;
-    ignoringErrorsOf([&] {
+    ignoringErrors([&] {
         if (pages_.connect) companyFile = pages_.connect->txtMYOBCompanyfile->text().toStdString();
     });
     transfer::RunTransfer(session, companyFile);
-    ignoringErrorsOf([&] {
+    ignoringErrors([&] {
         // Unloaded while the transfer ran: the program is ending, and its summary page is gone.
         if (IsLoaded() && pages_.finish) pages_.finish->Show();
         hide();
@@ -132,7 +124,7 @@ void FrmTransfer::wcmdCancel_Click() {
 }
 
 void FrmTransfer::wcmdHelp_Click() {
-    ignoringErrorsOf([] { support::OpenDocument(HelpDocument(), ""); });
+    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 void FrmTransfer::keepCancelledOnceUnloaded() {
@@ -145,12 +137,10 @@ bool FrmTransfer::onUnload() {
         if (running_) transferCancelled_ = true;
         return true;
     }
-    ignoringErrorsOf([this] { wcmdCancel_Click(); });
+    ignoringErrors([this] { wcmdCancel_Click(); });
     return false;
 }
 
-std::unique_ptr<TransferPage> makeFrmTransfer(ProgramPages& pages) { return std::make_unique<FrmTransfer>(pages); }
-
-std::unique_ptr<TransferPage> makeTransferPage(ProgramPages& pages) { return makeFrmTransfer(pages); }
+std::unique_ptr<TransferPage> makeTransferPage(ProgramPages& pages) { return std::make_unique<FrmTransfer>(pages); }
 
 }  // namespace pages

@@ -75,7 +75,4 @@ private:
     std::unique_ptr<Display> display_;
 };
 
-// The transfer page of a build with the transfer engine.
-std::unique_ptr<TransferPage> makeFrmTransfer(ProgramPages& pages);
-
 }  // namespace pages

@@ -14,6 +14,15 @@ namespace pages {
 
 inline constexpr const char* kPageCaption = "Tessaline";
 
+// Runs `step`, ignoring whatever it raises: the handlers whose every step goes on past a failure.
+template <class F>
+void ignoringErrors(F&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 class Page : public QWidget, public LoadablePage {
 public:
     // A page of widthTwips x heightTwips, not yet loaded.

@@ -68,15 +68,6 @@ void writeAll(int fd, std::string_view data, const std::filesystem::path& target
 
 }  // namespace
 
-Temporary::Temporary(Temporary&& other) noexcept
-    : dirFd_(other.dirFd_),
-      folder_(std::move(other.folder_)),
-      target_(std::move(other.target_)),
-      name_(std::move(other.name_)),
-      size_(other.size_),
-      device_(other.device_),
-      fd_(std::move(other.fd_)) {}
-
 Temporary& Temporary::operator=(Temporary&& other) noexcept {
     if (this != &other) {
         discard();

@@ -1,15 +1,11 @@
 #include "ini_file.hpp"
 
 #include "files/file_stamp.hpp"
-#include "files/io_error.hpp"
 #include "files/replace.hpp"
 #include "files/unique_fd.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,16 +36,6 @@ bool readAll(int fd, std::string& out) {
 }
 
 bool isReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
-
-// Replaces `file` with `content`, durably, with `mode`.
-bool replaceFile(const std::filesystem::path& file, const std::string& content, mode_t mode) {
-    try {
-        files::replaceFile(file, content, mode);
-        return true;
-    } catch (const files::IoError&) {
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -89,18 +75,13 @@ bool changeFile(const std::filesystem::path& file, const std::function<std::stri
             undoCreation();
             return false;
         }
-        std::string changed;
         try {
-            changed = change(content);
+            files::replaceFile(file, change(content), held.st_mode & 07777);
+            return true;
         } catch (...) {
             undoCreation();
             return false;
         }
-        if (!replaceFile(file, changed, held.st_mode & 07777)) {
-            undoCreation();
-            return false;
-        }
-        return true;
     }
 }
 

@@ -77,30 +77,14 @@ void requirePath(std::string_view path) {
 
 }  // namespace
 
-TextStream::TextStream(TextStream&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
-
-TextStream& TextStream::operator=(TextStream&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-TextStream::~TextStream() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 void TextStream::WriteLine(std::string_view text) {
-    if (fd_ < 0) raiseFor(fileErr::BadFileNameOrNumber, path_);
+    if (!fd_) raiseFor(fileErr::BadFileNameOrNumber, path_);
     std::string line;
     line.reserve(text.size() + 2);
     line.append(text).append("\r\n");
     size_t done = 0;
     while (done < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        const ssize_t n = ::write(fd_.get(), line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) raiseFor(writeFailure(errno), path_);
         if (n == 0) raiseFor(fileErr::DeviceIO, path_);
@@ -109,11 +93,8 @@ void TextStream::WriteLine(std::string_view text) {
 }
 
 void TextStream::Close() {
-    if (fd_ < 0) return;
-    const int fd = fd_;
-    fd_ = -1;
-    // Linux releases the descriptor even when close reports an error; never retry it.
-    if (::close(fd) != 0 && errno != EINTR) raiseFor(writeFailure(errno), path_);
+    // A closed stream closes nothing (0); a failed close is not retried (fd_.close()).
+    if (const int error = fd_.close(); error != 0 && error != EINTR) raiseFor(writeFailure(error), path_);
 }
 
 bool FileSystemObject::FolderExists(std::string_view path) const {

@@ -121,11 +121,6 @@ std::optional<std::int32_t> openerFailure(int waitStatus) {
 }
 
 std::int32_t ShellExecute(std::string_view operation, std::string_view fileName, std::string_view parameters,
-                          std::string_view directoryName, int showCommand) {
-    return ShellExecute(operation, fileName, parameters, directoryName, showCommand, OpenerFailureHandler());
-}
-
-std::int32_t ShellExecute(std::string_view operation, std::string_view fileName, std::string_view parameters,
                           std::string_view directoryName, int /*showCommand*/,
                           OpenerFailureHandler onOpenerFailure) {
     try {

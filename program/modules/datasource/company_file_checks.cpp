@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "com/create.hpp"
 #include "datasource/attribute_lists.hpp"
@@ -313,9 +314,7 @@ std::string GetMYOBODBCPath() {
 bool IsAOCompanyFile(std::string_view companyFile) { return vb::equalsIgnoringCase(vb::Right(companyFile, 4), ".DBC"); }
 
 EndProgramHandler setEndProgramHandler(EndProgramHandler handler) {
-    EndProgramHandler previous = std::move(endProgramHandler());
-    endProgramHandler() = std::move(handler);
-    return previous;
+    return std::exchange(endProgramHandler(), std::move(handler));
 }
 
 }  // namespace datasource

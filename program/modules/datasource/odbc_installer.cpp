@@ -3,6 +3,7 @@
 #include <odbcinst.h>
 
 #include <array>
+#include <utility>
 
 // unixODBC's own answers to where its driver list lives (ODBCSYSINI or its configured folder,
 // ODBCINSTINI or "odbcinst.ini"), exported by libodbcinst for its tools; not in its public header.
@@ -81,9 +82,7 @@ OdbcInstaller setOdbcInstaller(OdbcInstaller installer) {
     if (!installer.installedDrivers) installer.installedDrivers = system.installedDrivers;
     if (!installer.lastError) installer.lastError = system.lastError;
     if (!installer.driverSetup) installer.driverSetup = system.driverSetup;
-    OdbcInstaller previous = std::move(current());
-    current() = std::move(installer);
-    return previous;
+    return std::exchange(current(), std::move(installer));
 }
 
 }  // namespace datasource

@@ -1,5 +1,7 @@
 #include "seam/clock.hpp"
 
+#include <utility>
+
 #include "shell/sleep.hpp"
 
 namespace seam {
@@ -26,15 +28,11 @@ void Sleep(std::uint32_t milliseconds) {
 }
 
 NowHandler setNowHandler(NowHandler h) {
-    NowHandler previous = std::move(nowHandler());
-    nowHandler() = std::move(h);
-    return previous;
+    return std::exchange(nowHandler(), std::move(h));
 }
 
 SleepHandler setSleepHandler(SleepHandler h) {
-    SleepHandler previous = std::move(sleepHandler());
-    sleepHandler() = std::move(h);
-    return previous;
+    return std::exchange(sleepHandler(), std::move(h));
 }
 
 }  // namespace seam

@@ -1,5 +1,7 @@
 #include "seam/file_dialog.hpp"
 
+#include <utility>
+
 namespace seam {
 
 namespace {
@@ -53,9 +55,7 @@ std::optional<std::string> OpenFileDialog(const OpenFileRequest& request) {
 }
 
 OpenFileDialogHandler setOpenFileDialogHandler(OpenFileDialogHandler h) {
-    OpenFileDialogHandler previous = std::move(handler());
-    handler() = std::move(h);
-    return previous;
+    return std::exchange(handler(), std::move(h));
 }
 
 }  // namespace seam

@@ -1,6 +1,7 @@
 #include "seam/message_box.hpp"
 
 #include <cstdio>
+#include <utility>
 
 namespace seam {
 
@@ -29,9 +30,7 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
 }
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler h) {
-    MessageBoxHandler previous = std::move(handler());
-    handler() = std::move(h);
-    return previous;
+    return std::exchange(handler(), std::move(h));
 }
 
 }  // namespace seam

@@ -5,6 +5,7 @@
 #include <map>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace seam {
 
@@ -28,9 +29,7 @@ bool AnotherInstanceRunning() {
 }
 
 InstanceCheckHandler setInstanceCheckHandler(InstanceCheckHandler h) {
-    InstanceCheckHandler previous = std::move(handler());
-    handler() = std::move(h);
-    return previous;
+    return std::exchange(handler(), std::move(h));
 }
 
 bool lockHeldElsewhere(const std::string& lockFile) {

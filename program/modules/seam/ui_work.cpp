@@ -46,9 +46,7 @@ std::size_t RunPendingUiWork() {
 UiWorkHandler setUiWorkHandler(UiWorkHandler handler) {
     UiWorkSeam& s = seamState();
     std::lock_guard lock(s.mutex);
-    UiWorkHandler previous = std::move(s.handler);
-    s.handler = std::move(handler);
-    return previous;
+    return std::exchange(s.handler, std::move(handler));
 }
 
 }  // namespace seam

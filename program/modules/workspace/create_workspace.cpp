@@ -17,16 +17,6 @@ namespace {
 
 constexpr const char* kProgramTitle = "Tessaline";
 
-// The objects the seeding holds while it runs. A seeding that stopped half-way leaves them
-// assigned; letting them go keeps no connection open on a workspace that did not come about.
-void releaseSeedingObjects() noexcept {
-    globals::CompanyInfoRec.reset();
-    globals::CurrentManager.reset();
-    globals::ManagersColl.reset();
-    globals::AddressTagsColl.reset();
-    globals::PhoneTagsColl.reset();
-}
-
 }  // namespace
 
 std::string WorkspaceFilePath() {
@@ -64,7 +54,9 @@ bool CreateWorkSpace() noexcept {
             // Out of memory while reporting: the step still fails quietly.
         }
     }
-    if (!created) releaseSeedingObjects();
+    // A seeding that stopped half-way leaves its objects assigned; letting them go keeps no
+    // connection open on a workspace that did not come about.
+    if (!created) ReleaseSeedingObjects();
     try {
         vb::SetMousePointer(vb::vbDefault);
     } catch (...) {

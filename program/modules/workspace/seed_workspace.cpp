@@ -42,6 +42,10 @@ void SeedWorkspace() {
     globals::CompanyInfoRec->UpdateCompanyDetails();
 
     // Closes the seeding's connections before the loader opens its own.
+    ReleaseSeedingObjects();
+}
+
+void ReleaseSeedingObjects() noexcept {
     globals::CompanyInfoRec.reset();
     globals::CurrentManager.reset();
     globals::ManagersColl.reset();

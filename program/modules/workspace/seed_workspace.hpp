@@ -30,6 +30,9 @@ inline constexpr const char* kSeededPreferences = "<RPTMONTH><7><RPTYEAR><1><MYO
 // library's Add and UpdateCompanyDetails are not looked at.
 void SeedWorkspace();
 
+// Lets go of the objects the seeding holds while it runs (each becomes nothing).
+void ReleaseSeedingObjects() noexcept;
+
 // One locked address tag with this text, added through globals::AddressTagsColl.
 void AddAddressTag(const std::string& text);
 // One locked phone tag with this text, added through globals::PhoneTagsColl.

@@ -26,7 +26,8 @@ enum class Placement;  // replace.hpp
 class Temporary {
 public:
     Temporary() = default;  // holds nothing
-    Temporary(Temporary&& other) noexcept;
+    // The moved-from temporary holds nothing (its descriptor goes with the move).
+    Temporary(Temporary&& other) noexcept = default;
     // Discards the temporary held before taking `other`'s.
     Temporary& operator=(Temporary&& other) noexcept;
     Temporary(const Temporary&) = delete;

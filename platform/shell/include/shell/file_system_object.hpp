@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/unique_fd.hpp"
+
 namespace shell {
 
 inline constexpr const char* kFileSystemObjectSource = "FileSystemObject";
@@ -29,12 +31,6 @@ enum class IOMode : int { ForAppending = 8 };
 // system call, so lines of several writers never mix. Movable; closed when destroyed.
 class TextStream {
 public:
-    TextStream(TextStream&& other) noexcept;
-    TextStream& operator=(TextStream&& other) noexcept;
-    TextStream(const TextStream&) = delete;
-    TextStream& operator=(const TextStream&) = delete;
-    ~TextStream();  // closes, ignoring a failure
-
     void WriteLine(std::string_view text = "");
     // Closes the file; a second call does nothing.
     void Close();
@@ -42,7 +38,7 @@ public:
 private:
     friend class FileSystemObject;
     TextStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    int fd_ = -1;
+    files::UniqueFd fd_;  // closed when the stream goes, a failure ignored
     std::string path_;
 };
 

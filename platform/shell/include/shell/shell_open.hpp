@@ -35,6 +35,12 @@ inline constexpr std::int32_t Started = 42;
 
 inline constexpr int SW_SHOWNORMAL = 1;
 
+// Told when a desktop opener that ShellExecute started ends without having opened the file, with
+// the shell's code for why (openerFailure). It runs on the thread that sees the opener end, not
+// the caller's, at most once, and never when the opener succeeds or is still showing the file
+// (an opener may run the viewer itself until the user closes it). It must not raise.
+using OpenerFailureHandler = std::function<void(std::int32_t code)>;
+
 // Opens `file`. `operation` is "open" (any letter case) or empty; any other verb has no
 // program and gives NoAssociation. `parameters` is a command line in the system's convention
 // (blanks separate arguments, double quotes group them) and reaches an executable only; a
@@ -49,19 +55,12 @@ inline constexpr int SW_SHOWNORMAL = 1;
 //   BadFormat      an executable that the system cannot run (no interpreter line, wrong format)
 //   SharingViolation  an executable that is being written
 //   NoAssociation  no xdg-open on PATH, or an operation other than open
+//
+// When the file goes to the desktop opener, `onOpenerFailure` (when given) hears of the
+// opener's failure. Executables are never reported on.
 std::int32_t ShellExecute(std::string_view operation, std::string_view file, std::string_view parameters,
-                          std::string_view directory, int showCommand = SW_SHOWNORMAL);
-
-// Told when a desktop opener that ShellExecute started ends without having opened the file, with
-// the shell's code for why (openerFailure). It runs on the thread that sees the opener end, not
-// the caller's, at most once, and never when the opener succeeds or is still showing the file
-// (an opener may run the viewer itself until the user closes it). It must not raise.
-using OpenerFailureHandler = std::function<void(std::int32_t code)>;
-
-// ShellExecute, and when the file goes to the desktop opener, `onOpenerFailure` hears of the
-// opener's failure. Executables are started as above and never reported on.
-std::int32_t ShellExecute(std::string_view operation, std::string_view file, std::string_view parameters,
-                          std::string_view directory, int showCommand, OpenerFailureHandler onOpenerFailure);
+                          std::string_view directory, int showCommand = SW_SHOWNORMAL,
+                          OpenerFailureHandler onOpenerFailure = {});
 
 // What an ended desktop opener's wait status means: nothing when it opened the file (status 0),
 // else the shell's code. xdg-open's statuses: 2 the file does not exist (FileNotFound), 3 no

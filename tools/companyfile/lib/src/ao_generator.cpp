@@ -7,7 +7,6 @@
 #include "text_helpers.hpp"
 
 #include <optional>
-#include <span>
 #include <unordered_map>
 
 namespace companyfile {
@@ -38,12 +37,6 @@ private:
     std::unordered_map<std::string_view, std::size_t> index_;
 };
 
-template <typename T, std::size_t N>
-std::string pick(Prng& prng, const std::array<T, N>& items)
-{
-    return std::string(prng.pick(std::span<const T>(items)));
-}
-
 std::int64_t flag(Prng& prng, unsigned chance) { return prng.percent(chance) ? 1 : 0; }
 
 struct Names {
@@ -60,8 +53,8 @@ Names randomNames(Prng& prng)
     const auto roll = prng.below(100);
     n.busstruct = roll < 55 ? "I" : roll < 75 ? "C" : roll < 90 ? "T" : "P";
     if (n.busstruct == "I") {
-        n.surname = pick(prng, pools::kLastNames);
-        n.firstname = pick(prng, pools::kFirstNames);
+        n.surname = std::string(prng.pick(pools::kLastNames));
+        n.firstname = std::string(prng.pick(pools::kFirstNames));
         n.fullname = n.firstname + " " + n.surname;
         n.addressee = n.fullname;
     } else {
@@ -121,8 +114,8 @@ Row clientRow(const RowBuilder& b, Prng& prng, std::int64_t number)
     Flag taxClient = flag(prng, 60);
     applyFixedCase(number, n, nonClient, taxClient);
 
-    const pools::Place postal = prng.pick(std::span<const pools::Place>(pools::kPlaces));
-    const pools::Place residential = prng.pick(std::span<const pools::Place>(pools::kPlaces));
+    const pools::Place postal = prng.pick(pools::kPlaces);
+    const pools::Place residential = prng.pick(pools::kPlaces);
     const std::string code = (n.busstruct == "I" ? "I" : "B") + zeroPadded(number, 6);
 
     Row r = b.start();
@@ -178,7 +171,7 @@ Row clientRow(const RowBuilder& b, Prng& prng, std::int64_t number)
     set("rent", flag(prng, 20));
     set("wills", flag(prng, 10));
     text("refersou", prng.percent(30) ? "Referral" : "");
-    text("referby", prng.percent(20) ? pick(prng, pools::kLastNames) : "");
+    text("referby", prng.percent(20) ? std::string(prng.pick(pools::kLastNames)) : "");
     set("golf", flag(prng, 5));
     text("acn", n.busstruct == "C" ? zeroPadded(prng.between(0, 999'999'999), 9) : "");
     set("bgl_client", flag(prng, 10));
@@ -237,9 +230,6 @@ void generateAo(const std::filesystem::path& out, const AoOptions& options)
         throw GenerationError("too many clients: at most " + std::to_string(kMaxRows));
 
     writeDatabaseFile(out, options.overwrite, [&](SqliteDb& db) {
-        db.exec("PRAGMA journal_mode = OFF");
-        db.exec("PRAGMA synchronous = OFF");
-        db.exec("BEGIN");
         db.exec(createTableSql(clientsTable()));
         {
             SqliteDb::Statement insert(db, insertSql(clientsTable()));
@@ -248,7 +238,6 @@ void generateAo(const std::filesystem::path& out, const AoOptions& options)
             for (std::int64_t number = 1; number <= static_cast<std::int64_t>(options.clients); ++number)
                 insert.run(clientRow(builder, prng, number));
         }
-        db.exec("COMMIT");
     });
 }
 

@@ -7,7 +7,6 @@
 #include "text_helpers.hpp"
 
 #include <optional>
-#include <span>
 
 namespace companyfile {
 namespace {
@@ -43,12 +42,6 @@ struct GeneratedCard {
     std::vector<Address> addresses; // in insertion order
 };
 
-template <typename T, std::size_t N>
-std::string pick(Prng& prng, const std::array<T, N>& items)
-{
-    return std::string(prng.pick(std::span<const T>(items)));
-}
-
 std::string identificationPrefix(const std::string& type)
 {
     if (type == "C")
@@ -65,10 +58,10 @@ std::string identificationPrefix(const std::string& type)
 std::string emailAddress(Prng& prng, const Card& card)
 {
     if (!card.individual) {
-        const std::string mailbox = pick(prng, pools::kMailboxes);
+        const std::string mailbox = std::string(prng.pick(pools::kMailboxes));
         return mailbox + "@" + slug(card.lastName) + ".com.au";
     }
-    const std::string provider = pick(prng, pools::kMailProviders);
+    const std::string provider = std::string(prng.pick(pools::kMailProviders));
     const std::string first = slug(card.firstName);
     const std::string last = slug(card.lastName);
     if (first.empty() || last.empty())
@@ -87,7 +80,7 @@ Address randomAddress(Prng& prng, const Card& card, std::int64_t location)
 {
     Address a;
     a.location = location;
-    a.place = prng.pick(std::span<const pools::Place>(pools::kPlaces));
+    a.place = prng.pick(pools::kPlaces);
     a.street = prng.percent(15) ? officeStreet(prng) : streetLine(prng);
     if (prng.percent(10)) {
         const auto unit = prng.between(1, 40);
@@ -120,8 +113,8 @@ GeneratedCard randomCard(Prng& prng, std::int64_t id)
     c.individual = prng.percent(individualChance);
     c.inactive = prng.percent(8);
     if (c.individual) {
-        c.lastName = pick(prng, pools::kLastNames);
-        c.firstName = pick(prng, pools::kFirstNames);
+        c.lastName = std::string(prng.pick(pools::kLastNames));
+        c.firstName = std::string(prng.pick(pools::kFirstNames));
     } else {
         c.lastName = companyName(prng);
     }
@@ -129,7 +122,7 @@ GeneratedCard randomCard(Prng& prng, std::int64_t id)
     c.currency = prng.percent(95) ? 1 : 0;
     const auto noteRoll = prng.below(100);
     if (noteRoll < 20)
-        c.notes = pick(prng, pools::kNotes);
+        c.notes = std::string(prng.pick(pools::kNotes));
     else if (noteRoll < 60)
         c.notes = "";
     for (char letter = 'A'; letter <= 'J'; ++letter)
@@ -139,7 +132,7 @@ GeneratedCard randomCard(Prng& prng, std::int64_t id)
         list = prng.between(0, 4);
     const bool everyCustomField = prng.percent(10);
     for (auto& field : c.customFields)
-        field = everyCustomField || prng.percent(35) ? pick(prng, pools::kCustomFields) : "";
+        field = everyCustomField || prng.percent(35) ? std::string(prng.pick(pools::kCustomFields)) : "";
     c.changeControl = hexStamp(prng);
 
     const bool hasPrimary = prng.percent(88);
@@ -409,9 +402,6 @@ void generateMyob(const std::filesystem::path& out, const MyobOptions& options)
     checkText(options.country, "the country");
 
     writeDatabaseFile(out, options.overwrite, [&](SqliteDb& db) {
-        db.exec("PRAGMA journal_mode = OFF");
-        db.exec("PRAGMA synchronous = OFF");
-        db.exec("BEGIN");
         for (const Table* table : {&cardsTable(), &addressTable(), &dataFileInformationTable()})
             db.exec(createTableSql(*table));
         {
@@ -429,7 +419,6 @@ void generateMyob(const std::filesystem::path& out, const MyobOptions& options)
             SqliteDb::Statement insertInfo(db, insertSql(dataFileInformationTable()));
             insertInfo.run(dataFileInformationRow(options));
         }
-        db.exec("COMMIT");
     });
 }
 

@@ -57,7 +57,12 @@ void writeDatabaseFile(const fs::path& out, bool overwrite, const std::function<
     fs::remove(temporary, ec);
     try {
         SqliteDb db(temporary);
+        // A file nobody reads before it is renamed into place needs no journal and no syncs.
+        db.exec("PRAGMA journal_mode = OFF");
+        db.exec("PRAGMA synchronous = OFF");
+        db.exec("BEGIN");
         fill(db);
+        db.exec("COMMIT");
         db.close();
         moveIntoPlace(temporary, out, overwrite);
     } catch (...) {

@@ -3,7 +3,6 @@
 #include "pools.hpp"
 #include "vb/ascii.hpp"
 
-#include <span>
 
 namespace companyfile {
 
@@ -35,8 +34,8 @@ std::string mobile(Prng& prng)
 std::string streetLine(Prng& prng)
 {
     const auto number = prng.between(1, 399);
-    const auto name = prng.pick(std::span<const std::string_view>(pools::kStreetNames));
-    const auto type = prng.pick(std::span<const std::string_view>(pools::kStreetTypes));
+    const auto name = prng.pick(pools::kStreetNames);
+    const auto type = prng.pick(pools::kStreetTypes);
     return std::to_string(number) + " " + std::string(name) + " " + std::string(type);
 }
 
@@ -44,7 +43,7 @@ std::string officeStreet(Prng& prng)
 {
     const auto level = prng.between(1, 40);
     const auto suite = prng.between(1, 9);
-    const auto building = prng.pick(std::span<const std::string_view>(pools::kBuildings));
+    const auto building = prng.pick(pools::kBuildings);
     const std::string street = streetLine(prng);
     return "Level " + std::to_string(level) + ", Suite " + std::to_string(level) + zeroPadded(suite, 2) + ", " +
            std::string(building) + ", " + street;
@@ -52,16 +51,16 @@ std::string officeStreet(Prng& prng)
 
 std::string personName(Prng& prng)
 {
-    const auto first = prng.pick(std::span<const std::string_view>(pools::kFirstNames));
-    const auto last = prng.pick(std::span<const std::string_view>(pools::kLastNames));
+    const auto first = prng.pick(pools::kFirstNames);
+    const auto last = prng.pick(pools::kLastNames);
     return std::string(first) + " " + std::string(last);
 }
 
 std::string companyName(Prng& prng)
 {
-    const auto word = prng.pick(std::span<const std::string_view>(pools::kCompanyWords));
-    const auto trade = prng.pick(std::span<const std::string_view>(pools::kCompanyTrades));
-    const auto suffix = prng.pick(std::span<const std::string_view>(pools::kCompanySuffixes));
+    const auto word = prng.pick(pools::kCompanyWords);
+    const auto trade = prng.pick(pools::kCompanyTrades);
+    const auto suffix = prng.pick(pools::kCompanySuffixes);
     return std::string(word) + " " + std::string(trade) + " " + std::string(suffix);
 }
 

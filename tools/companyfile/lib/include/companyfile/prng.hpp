@@ -3,8 +3,7 @@
 // and standard library (std distributions differ between implementations, so none is used).
 
 #include <cstdint>
-#include <span>
-#include <string_view>
+#include <iterator>
 
 namespace companyfile {
 
@@ -20,8 +19,9 @@ public:
     // True with the given chance in percent (0..100).
     bool percent(unsigned chance);
 
-    template <typename T>
-    const T& pick(std::span<const T> items) { return items[static_cast<std::size_t>(below(items.size()))]; }
+    // One of `items` (an array or a span), uniformly.
+    template <typename Items>
+    const auto& pick(const Items& items) { return items[static_cast<std::size_t>(below(std::size(items)))]; }
 
 private:
     std::uint64_t state_[4];
