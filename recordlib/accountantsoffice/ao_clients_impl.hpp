@@ -45,8 +45,6 @@ public:
     com::ComPtr<_clsAOClients> Add(vb::Variant& sKey) override;
     void Refresh() override;
 
-    frame::CollectionState& state() { return state_; }
-
 private:
     // Writes the condition made from the search lists into RefreshFilter (left empty when no
     // entry applies, or when building fails).

@@ -118,7 +118,6 @@ public:
 
     // The held records in order (for classes of the library that read a collection directly).
     std::vector<vb::Variant> items() const { return state_.items(); }
-    CollectionState& state() { return state_; }
 
 private:
     static NewRecord makeRecord() {

@@ -74,10 +74,6 @@ bool clsDAOConn::ExecActionSQL(const std::string& vsQuery) {
     return true;
 }
 
-void clsDAOConn::RollBackTrans() { workspace_->Rollback(); }
-void clsDAOConn::CommitTrans() { workspace_->CommitTrans(0); }
-void clsDAOConn::BeginTrans() { workspace_->BeginTrans(); }
-
 std::unique_ptr<TableConnection> openWorkspaceConnection() { return std::make_unique<clsDAOConn>(); }
 
 }  // namespace tessadeck

@@ -28,15 +28,9 @@ public:
     clsDAOConn(const clsDAOConn&) = delete;
     clsDAOConn& operator=(const clsDAOConn&) = delete;
 
-    const std::string& databaseName() const { return databaseName_; }
-    void setDatabaseName(const std::string& name) { databaseName_ = name; }
-
     // Row count as the engine reports it after MoveLast (not made absolute), or -2.
     int32_t ExecSQL(const std::string& vsQuery, com::ComPtr<dao::Recordset>& roResults);
     bool ExecActionSQL(const std::string& vsQuery);
-    void RollBackTrans();
-    void CommitTrans();
-    void BeginTrans();
 
     int32_t query(const std::string& sql, com::ComPtr<dao::Recordset>& results) override {
         return ExecSQL(sql, results);
@@ -46,7 +40,6 @@ public:
 private:
     std::shared_ptr<dao::Workspace> workspace_;
     std::shared_ptr<dao::Database> database_;
-    std::string databaseName_;
 };
 
 }  // namespace tessadeck

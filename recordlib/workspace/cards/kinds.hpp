@@ -70,7 +70,6 @@ public:                                                                         
     bool Refresh(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;                    \
     /* Passes through to the card's ContactID; not part of the interface. */               \
     void let_CardContactID(const vb::Variant& v) { requireCard(card_)->let_ContactID(v); } \
-    vb::Variant get_CardContactID() { return requireCard(card_)->get_ContactID(); }        \
                                                                                            \
 private:                                                                                   \
     com::ComPtr<_clsLyrCard> card_;                                                        \
