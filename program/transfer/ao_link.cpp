@@ -51,13 +51,6 @@ void fillAddress(_clsCAddress& address, int tag, const vb::Variant& street,
     address.let_Mailing(vb::Variant(mailing));
 }
 
-void addPhone(_clsCPhoneColl& phones, int tag, const std::string& number) {
-    auto phone = newPhone();
-    tagPhone(*phone, tag);
-    phone->let_PhoneNum(vb::Variant(number));
-    phones.Add(phone);
-}
-
 // One client as a staged card, built in globals::CurrentCard.
 void stageClient(_clsAOClients& k, ReadProgress& progress) {
     progress.step = "filling the staged card";

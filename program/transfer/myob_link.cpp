@@ -99,13 +99,8 @@ void stageMyobCard(_clsCards& c, const com::ComPtr<_clsAddress>& a, ReadProgress
         phones->Add(phone);
         const std::pair<vb::Variant, int> extraPhones[] = {
             {a->get_Phone2(), kHeadOfficeOrMobileTag}, {a->get_Phone3(), kOtherTag}, {a->get_Fax(), kPostBoxOrFaxTag}};
-        for (const auto& [number, position] : extraPhones) {
-            if (number.text().empty()) continue;
-            auto extra = newPhone();
-            tagPhone(*extra, position);
-            extra->let_PhoneNum(vb::Variant(number.text()));
-            phones->Add(extra);
-        }
+        for (const auto& [number, position] : extraPhones)
+            if (std::string text = number.text(); !text.empty()) addPhone(*phones, position, std::move(text));
 
         const std::string street = a->get_Street().text();
         address->let_Street(vb::Variant(street.empty() ? std::string("N/A") : street));

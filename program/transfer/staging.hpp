@@ -5,6 +5,7 @@
 // the workspace and adds it to the deck (globals::CardDeck).
 
 #include <string>
+#include <utility>
 
 #include "com/create.hpp"
 #include "tessadeck/replace_all.hpp"
@@ -38,6 +39,14 @@ com::ComPtr<_clsCAddress> newAddress();
 com::ComPtr<_clsCAddressColl> newAddressColl();
 com::ComPtr<_clsCPhone> newPhone();
 com::ComPtr<_clsCPhoneColl> newPhoneColl();
+
+// A new phone entry with `number`, tagged at `position`, added to `phones`.
+inline void addPhone(_clsCPhoneColl& phones, int position, std::string number) {
+    auto phone = newPhone();
+    tagPhone(*phone, position);
+    phone->let_PhoneNum(vb::Variant(std::move(number)));
+    phones.Add(phone);
+}
 
 // Stages `card` with its entry collections through the collection of `kind`: a new kind object,
 // made in the program-wide variable of its kind (globals::CurrentTenant, CurrentOwner,
