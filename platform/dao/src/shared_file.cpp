@@ -520,11 +520,6 @@ std::optional<std::string> SharedFile::storedPasswordHash() {
     });
 }
 
-void SharedFile::clearStatementCache() {
-    cache_.clear();
-    lru_.clear();
-}
-
 // ---- transactions -------------------------------------------------------------------------
 //
 // A workspace level is a savepoint. Begun inside a batch transaction it nests in it, so that

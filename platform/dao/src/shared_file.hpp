@@ -123,9 +123,6 @@ public:
     // text with the values written in, process-wide: tests compare the two forms.
     static void setBindingLiterals(bool on);
 
-    // Drops every cached statement (after schema changes the cache would only re-prepare).
-    void clearStatementCache();
-
     // Forgets the password verified on this handle (its stored hash is being replaced).
     void forgetVerifiedPassword();
 

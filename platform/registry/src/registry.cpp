@@ -54,28 +54,6 @@ Hive load(const std::filesystem::path& file) {
     return text ? detail::parseRegText(*text, file.string()) : Hive();
 }
 
-// Reads answer from the file's content as it is now (read_cache.hpp: the shared lock is taken
-// whenever the file is read).
-template <class F>
-auto withCurrentHive(const std::filesystem::path& file, F&& read) {
-    const std::shared_ptr<const Hive> hive = detail::readHive(file);
-    return read(*hive);
-}
-
-// `change` returns whether it changed the hive; an unchanged hive is not rewritten. A damaged
-// file raises in load() before anything is written.
-template <class F>
-auto underExclusiveLock(const std::filesystem::path& file, F&& change) {
-    FileLock lock(file, FileLock::Mode::Exclusive);
-    Hive hive = load(file);
-    const bool changed = change(hive);
-    if (changed) {
-        detail::replaceFile(file, detail::formatRegText(hive));
-        detail::removeStaleTemporaries(file);
-    }
-    return changed;
-}
-
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     struct passwd entry {};
@@ -157,20 +135,21 @@ std::shared_ptr<const std::filesystem::path> Registry::sharedDefaultFile() {
     return resolved.file;
 }
 
+// Reads answer from the file's content as it is now (read_cache.hpp: the shared lock is taken
+// whenever the file is read).
 std::shared_ptr<const void> Registry::contents() const { return detail::readHive(*file_); }
 
 std::optional<std::string> Registry::readValue(Root root, std::string_view key, std::string_view name) const {
     const KeyPath path = keyPath(root, key);
-    return withCurrentHive(*file_, [&](const Hive& hive) -> std::optional<std::string> {
-        const detail::Key* found = hive.find(path);
-        const detail::Value* value = found ? found->findValue(name) : nullptr;
-        if (!value) return std::nullopt;
-        if (!value->type.empty())
-            vb::RaiseError(err::NotAString, kErrorSource,
-                           "The registry value \"" + std::string(name) + "\" of \"" + describe(root, key) +
-                               "\" is not a string value (" + value->type + ")");
-        return value->data;
-    });
+    const std::shared_ptr<const Hive> hive = detail::readHive(*file_);
+    const detail::Key* found = hive->find(path);
+    const detail::Value* value = found ? found->findValue(name) : nullptr;
+    if (!value) return std::nullopt;
+    if (!value->type.empty())
+        vb::RaiseError(err::NotAString, kErrorSource,
+                       "The registry value \"" + std::string(name) + "\" of \"" + describe(root, key) +
+                           "\" is not a string value (" + value->type + ")");
+    return value->data;
 }
 
 void Changes::writeValue(Root root, std::string_view key, std::string_view name, std::string_view value) {
@@ -196,56 +175,58 @@ void Changes::deleteKey(Root root, std::string_view key) {
     steps_.push_back([path = std::move(path)](Hive& hive) { return hive.removeTree(path); });
 }
 
-void Registry::apply(const Changes& changes) { applyChanges(changes); }
-
 std::uint64_t Registry::writesMade() noexcept { return detail::writesNoted(); }
 
-bool Registry::applyChanges(const Changes& changes) {
+// An unchanged hive is not rewritten. A damaged file raises in load() before anything is written.
+bool Registry::apply(const Changes& changes) {
     if (changes.empty()) return false;
-    return underExclusiveLock(*file_, [&](Hive& hive) {
-        bool changed = false;
-        for (const auto& step : changes.steps_) changed = step(hive) || changed;
-        return changed;
-    });
+    FileLock lock(*file_, FileLock::Mode::Exclusive);
+    Hive hive = load(*file_);
+    bool changed = false;
+    for (const auto& step : changes.steps_) changed = step(hive) || changed;
+    if (changed) {
+        detail::replaceFile(*file_, detail::formatRegText(hive));
+        detail::removeStaleTemporaries(*file_);
+    }
+    return changed;
 }
 
 // Single changes go through a group of one, so both are checked and applied alike.
 void Registry::writeValue(Root root, std::string_view key, std::string_view name, std::string_view value) {
     Changes one;
     one.writeValue(root, key, name, value);
-    applyChanges(one);
+    apply(one);
 }
 
 bool Registry::deleteValue(Root root, std::string_view key, std::string_view name) {
     Changes one;
     one.deleteValue(root, key, name);
-    return applyChanges(one);
+    return apply(one);
 }
 
 bool Registry::deleteKey(Root root, std::string_view key) {
     Changes one;
     one.deleteKey(root, key);
-    return applyChanges(one);
+    return apply(one);
 }
 
 std::vector<std::string> Registry::subkeys(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return withCurrentHive(*file_, [&](const Hive& hive) { return hive.subkeyNames(path); });
+    return detail::readHive(*file_)->subkeyNames(path);
 }
 
 std::vector<std::string> Registry::valueNames(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return withCurrentHive(*file_, [&](const Hive& hive) {
-        std::vector<std::string> names;
-        if (const detail::Key* found = hive.find(path))
-            for (const detail::Value& value : found->values) names.push_back(value.name);
-        return names;
-    });
+    const std::shared_ptr<const Hive> hive = detail::readHive(*file_);
+    std::vector<std::string> names;
+    if (const detail::Key* found = hive->find(path))
+        for (const detail::Value& value : found->values) names.push_back(value.name);
+    return names;
 }
 
 bool Registry::keyExists(Root root, std::string_view key) const {
     const KeyPath path = keyPath(root, key);
-    return withCurrentHive(*file_, [&](const Hive& hive) { return hive.exists(path); });
+    return detail::readHive(*file_)->exists(path);
 }
 
 }  // namespace registry

@@ -90,13 +90,15 @@ void Collection::reindex(size_t slotCount) {
     }
 }
 
+uint32_t Collection::slotEntryOf(std::string_view key) const {
+    if (keyed_ == 0) return 0;
+    std::string folded;
+    appendFolded(folded, key);
+    return slots_[slotOf(folded, hashOf(folded))];
+}
+
 size_t Collection::positionOfKey(std::string_view key) const {
-    if (keyed_ != 0) {
-        std::string folded;
-        appendFolded(folded, key);
-        const size_t slot = slotOf(folded, hashOf(folded));
-        if (slots_[slot] != 0) return slots_[slot] - 1;
-    }
+    if (const uint32_t entry = slotEntryOf(key)) return entry - 1;
     raise(err::InvalidCall);
 }
 
@@ -112,12 +114,7 @@ const Variant& Collection::Item(const Variant& index) const { return items_[posi
 const Variant& Collection::Item(int32_t position) const { return Item(Variant(position)); }
 const Variant& Collection::Item(const std::string& key) const { return items_[positionOfKey(key)].item; }
 
-bool Collection::Contains(const std::string& key) const {
-    if (keyed_ == 0) return false;
-    std::string folded;
-    appendFolded(folded, key);
-    return slots_[slotOf(folded, hashOf(folded))] != 0;
-}
+bool Collection::Contains(const std::string& key) const { return slotEntryOf(key) != 0; }
 
 void Collection::Remove(const Variant& index) {
     const size_t pos = positionOf(index);

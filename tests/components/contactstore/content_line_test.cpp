@@ -74,7 +74,7 @@ TEST(ContentLines, ParsesGroupNameParametersAndValue) {
 
     auto bare = parseContentLine("TEL;HOME;FAX:1", "");
     ASSERT_TRUE(bare);
-    EXPECT_TRUE(bare->hasType("FAX"));
+    EXPECT_EQ(bare->types(), (std::vector<std::string>{"HOME", "FAX"}));
 
     for (const char* bad : {"no colon here", ":value", "NA ME:x", "N;", ".N:x"}) {
         EXPECT_FALSE(parseContentLine(bad, "")) << bad;

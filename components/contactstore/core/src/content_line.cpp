@@ -74,13 +74,6 @@ std::vector<std::string> ContentLine::types() const {
     return out;
 }
 
-bool ContentLine::hasType(std::string_view upperType) const {
-    for (const std::string& t : types()) {
-        if (t == upperType) return true;
-    }
-    return false;
-}
-
 std::optional<ContentLine> parseContentLine(std::string_view logical, std::string physical) {
     std::size_t i = 0;
     while (i < logical.size() && (isNameChar(logical[i]) || logical[i] == '.')) ++i;

@@ -43,7 +43,7 @@ std::string plainText(std::string_view v) {
 }
 
 // True for the bytes a content line cannot carry: control characters other than tab and line
-// feed (carriage return among them).
+// feed (carriage return among them). A text without them is one plainText gives back unchanged.
 constexpr std::array<bool, 256> kControl = [] {
     std::array<bool, 256> control{};
     for (int c = 0; c < 0x20; ++c) control[static_cast<std::size_t>(c)] = c != '\t' && c != '\n';
@@ -57,10 +57,6 @@ bool hasControl(std::string_view v) {
     }
     return false;
 }
-
-// True when plainText would give `v` back unchanged: no carriage return, no control character
-// other than tab and line feed.
-bool isPlainText(std::string_view v) { return !hasControl(v); }
 
 // The entries of a category text between commas, blanks and line feeds trimmed, empty ones
 // left out; each is a view into `text`.
@@ -78,13 +74,7 @@ void forEachCategoryEntry(std::string_view text, F&& use) {
     }
 }
 
-std::vector<std::string> categoryEntries(std::string_view standard) {
-    std::vector<std::string> entries;
-    forEachCategoryEntry(standard, [&](std::string_view e) { entries.emplace_back(e); });
-    return entries;
-}
-
-// join(categoryEntries(text), separator) without the intermediate strings.
+// The entries of a category text joined by `separator`.
 std::string joinedCategories(std::string_view text, std::string_view separator) {
     std::string out;
     out.reserve(text.size());
@@ -99,7 +89,7 @@ std::string joinedCategories(std::string_view text, std::string_view separator) 
 // part of it, as it is for nearly every value, else into `storage`, which then holds it.
 std::string_view standardFormOf(const PropertyInfo& info, std::string_view value, std::string& storage) {
     std::string_view text = value;
-    if (!isPlainText(value)) {
+    if (hasControl(value)) {
         storage = plainText(value);
         text = storage;
     }
@@ -131,9 +121,6 @@ std::optional<std::string> canonicalNumber(std::string_view text) {
     return std::to_string(n);
 }
 
-// Private values travel as escaped text unless they hold characters a content line cannot.
-bool needsBase64(std::string_view v) { return hasControl(v); }
-
 std::optional<std::string> decodePrivate(const ContentLine& line) {
     bool base64 = false;
     // A line without parameters (as the store writes text) has no ENCODING to look for.
@@ -160,8 +147,9 @@ ContentLine makeLine(std::string_view name, std::string_view params, std::string
     return line;
 }
 
+// Private values travel as escaped text unless they hold characters a content line cannot.
 ContentLine privateLine(const PropertyInfo& info, std::string_view value) {
-    if (needsBase64(value)) return makeLine(info.privateName, ";ENCODING=b", encodeBase64(value));
+    if (hasControl(value)) return makeLine(info.privateName, ";ENCODING=b", encodeBase64(value));
     std::string escaped;
     escaped.reserve(value.size());  // most values need no escape; a short one stays in place
     appendEscapedText(escaped, value);
@@ -659,7 +647,7 @@ std::string fromStandardForm(Property p, std::string_view standard) {
             }
             return out;
         }
-        case PropertyKind::Categories: return join(categoryEntries(standard), ", ");
+        case PropertyKind::Categories: return joinedCategories(standard, ", ");
         default: return std::string(standard);
     }
 }

@@ -143,16 +143,14 @@ public:
     bool keyExists(Root root, std::string_view key) const;
 
     // Applies every change in `changes`; the file is rewritten once, and only when one of them
-    // changed something.
-    void apply(const Changes& changes);
+    // changed something (then true).
+    bool apply(const Changes& changes);
 
     // How many times this process has replaced a registry file: what it worked out from a
     // registry holds, as far as this process's own changes go, while the count stays.
     static std::uint64_t writesMade() noexcept;
 
 private:
-    bool applyChanges(const Changes& changes);
-
     // The default file is shared by every handle made while the environment stays.
     static std::shared_ptr<const std::filesystem::path> sharedDefaultFile();
 

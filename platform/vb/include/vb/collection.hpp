@@ -47,6 +47,8 @@ private:
     };
     size_t positionOf(const Variant& index) const;
     size_t positionOfKey(std::string_view key) const;  // 5 when not held
+    // The slots_ entry for `key`: its item's position + 1, 0 when the key is not held.
+    uint32_t slotEntryOf(std::string_view key) const;
     std::string_view keyOf(const Entry& e) const noexcept { return {keyText_.data() + e.keyAt, e.keySize}; }
     // The slot holding the item of folded key `folded`, or the free slot where it would go.
     // slots_ must not be empty.

@@ -22,7 +22,6 @@ struct ContentLine {
     std::vector<std::string> paramValues(std::string_view paramName) const;
     // The TYPE values in upper case.
     std::vector<std::string> types() const;
-    bool hasType(std::string_view upperType) const;
 };
 
 // Parses one unfolded line; nothing when it is not a content line (no name, no ':').
