@@ -57,7 +57,7 @@ void Collection::AddKeyed(Variant item, std::string_view key) {
         if ((keyed_ + 1) * 2 > slots_.size()) reindex(std::max<size_t>(16, slots_.size() * 2));
         const size_t slot = slotOf(folded, hash);
         if (slots_[slot] != 0) raise(err::KeyAlreadyHeld);
-        items_.emplace_back(std::move(item), static_cast<uint32_t>(at), static_cast<uint32_t>(folded.size()), hash);
+        items_.push_back(Entry{std::move(item), static_cast<uint32_t>(at), static_cast<uint32_t>(folded.size()), hash});
         slots_[slot] = static_cast<uint32_t>(items_.size());
         ++keyed_;
     } catch (...) {
