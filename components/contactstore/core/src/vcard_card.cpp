@@ -556,7 +556,7 @@ public:
 private:
     void emit(ContentLine line, LineRole role, VCardField field = VCardField::None,
               Property property = Property::FullName) {
-        doc_.lines.emplace_back(std::move(line), role, field, property);
+        doc_.lines.push_back(CardLine{std::move(line), role, field, property});
     }
 
     void rewriteUidLine(const CardLine& cl, const CardDocument& previous) {
