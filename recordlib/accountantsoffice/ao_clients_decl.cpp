@@ -67,25 +67,22 @@ static_assert(kReadOrder.size() == 95);
 // once per row. RefreshFilter, SortOrder, Count and Item trap with the collection's labels;
 // Refresh traps itself (it builds the filter first), Add lets errors pass. Release closes the
 // connection before it lets go of the held records.
-const frame::TableDecl& clientsDecl() {
-    static const frame::TableDecl decl{
-        .table = "clients",
-        .columns = kClientsColumns,
-        .connect = &openMyobConnection,
-        .updateKey = ClientsCol::ClientID,
-        .updateKeyValue = frame::KeyValue::Loaded,
-        .updateLabel = " (Clients.Update)",
-        .updateKeyPiece = "AND clientid = ",
-        .collectionKey = ClientsCol::Clientcode,
-        .labels = {" (Clients_s.RefreshFilter)", " (Clients_s.SortOrder)", " (Clients_s.Count)", " (Clients_s.Item)",
-                   "", "", ""},
-        .selectOrder = kReadOrder,
-        .selectList = " * ",
-        .yieldAfterRow = true,
-        .rowFailure = frame::RowFailure::SkipColumnKeepFirstKey,
-        .releaseConnectionFirst = true,
-    };
-    return decl;
-}
+constexpr frame::TableDecl kClientsDecl{
+    .table = "clients",
+    .columns = kClientsColumns,
+    .connect = &openMyobConnection,
+    .updateKey = ClientsCol::ClientID,
+    .updateKeyValue = frame::KeyValue::Loaded,
+    .updateLabel = " (Clients.Update)",
+    .updateKeyPiece = "AND clientid = ",
+    .collectionKey = ClientsCol::Clientcode,
+    .labels = {" (Clients_s.RefreshFilter)", " (Clients_s.SortOrder)", " (Clients_s.Count)", " (Clients_s.Item)",
+               "", "", ""},
+    .selectOrder = kReadOrder,
+    .selectList = " * ",
+    .yieldAfterRow = true,
+    .rowFailure = frame::RowFailure::SkipColumnKeepFirstKey,
+    .releaseConnectionFirst = true,
+};
 
 }  // namespace tessadeck::ao

@@ -13,7 +13,8 @@ struct ClientsCol {
     enum : int { AOCLIENTS_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
 };
 
-const frame::TableDecl& clientsDecl();
+extern const frame::TableDecl kClientsDecl;
+inline const frame::TableDecl& clientsDecl() { return kClientsDecl; }
 
 class ClientsRecord final : public frame::TableRecord<ClientsRecord, _clsAOClients> {
 public:

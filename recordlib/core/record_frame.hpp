@@ -8,7 +8,7 @@
 //
 // A record class is declared in one line per table:
 //
-//   TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsDecl())
+//   TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsDecl)
 //
 // which derives from TableRecord and forwards each column's let and get by index. Such a class
 // also lists its properties' names in column order (kPropertyColumns): where they are its

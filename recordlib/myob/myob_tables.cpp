@@ -9,55 +9,25 @@ using frame::Column;
 using frame::KeyValue;
 using frame::TableDecl;
 
-namespace {
-
-constexpr Column kCardsColumns[] = {CARDS_COLUMNS(TESSADECK_COLUMN, clsCards)};
-constexpr Column kAddressColumns[] = {ADDRESS_COLUMNS(TESSADECK_COLUMN, clsAddress)};
-constexpr Column kDataFileInformationColumns[] = {DATAFILEINFORMATION_COLUMNS(TESSADECK_COLUMN, clsDataFileInformation)};
-
-}  // namespace
-
-const TableDecl& cardsDecl() {
-    static const TableDecl decl{
-        .table = "Cards",
-        .columns = kCardsColumns,
-        .connect = &openMyobConnection,
-        .updateKey = CardsCol::CardRecordID,
-        .updateKeyValue = KeyValue::Loaded,
-        .updateLabel = " (clsCards.Update)",
-        .collectionKey = CardsCol::CardRecordID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsCardsColl, clsCards),
+// Table `Name` of column list <NAME>_COLUMNS: Update selects its row by the loaded value of
+// UpdateKey; the collection holds its records under CollectionKey (-1: without keys).
+#define TESSADECK_MYOB_TABLE(decl, Name, NAME, UpdateKey, CollectionKey)                     \
+    constexpr Column k##Name##Columns[] = {NAME##_COLUMNS(TESSADECK_COLUMN, cls##Name)};     \
+    constexpr TableDecl decl{                                                                \
+        .table = #Name,                                                                      \
+        .columns = k##Name##Columns,                                                         \
+        .connect = &openMyobConnection,                                                      \
+        .updateKey = UpdateKey,                                                              \
+        .updateKeyValue = KeyValue::Loaded,                                                  \
+        .updateLabel = " (cls" #Name ".Update)",                                             \
+        .collectionKey = CollectionKey,                                                      \
+        .labels = TESSADECK_COLLECTION_LABELS(cls##Name##Coll, cls##Name),                   \
     };
-    return decl;
-}
 
-const TableDecl& addressDecl() {
-    static const TableDecl decl{
-        .table = "Address",
-        .columns = kAddressColumns,
-        .connect = &openMyobConnection,
-        .updateKey = AddressCol::AddressID,
-        .updateKeyValue = KeyValue::Loaded,
-        .updateLabel = " (clsAddress.Update)",
-        .collectionKey = AddressCol::AddressID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsAddressColl, clsAddress),
-    };
-    return decl;
-}
-
+TESSADECK_MYOB_TABLE(cardsDecl, Cards, CARDS, CardsCol::CardRecordID, CardsCol::CardRecordID)
+TESSADECK_MYOB_TABLE(addressDecl, Address, ADDRESS, AddressCol::AddressID, AddressCol::AddressID)
 // Rows are held without keys; Update selects its row by the loaded company name.
-const TableDecl& dataFileInformationDecl() {
-    static const TableDecl decl{
-        .table = "DataFileInformation",
-        .columns = kDataFileInformationColumns,
-        .connect = &openMyobConnection,
-        .updateKey = DataFileInformationCol::CompanyName,
-        .updateKeyValue = KeyValue::Loaded,
-        .updateLabel = " (clsDataFileInformation.Update)",
-        .collectionKey = -1,
-        .labels = TESSADECK_COLLECTION_LABELS(clsDataFileInformationColl, clsDataFileInformation),
-    };
-    return decl;
-}
+TESSADECK_MYOB_TABLE(dataFileInformationDecl, DataFileInformation, DATAFILEINFORMATION,
+                     DataFileInformationCol::CompanyName, -1)
 
 }  // namespace tessadeck::myob

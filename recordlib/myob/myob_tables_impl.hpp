@@ -18,19 +18,19 @@ struct DataFileInformationCol {
     enum : int { DATAFILEINFORMATION_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
 };
 
-const frame::TableDecl& cardsDecl();
-const frame::TableDecl& addressDecl();
-const frame::TableDecl& dataFileInformationDecl();
+extern const frame::TableDecl cardsDecl;
+extern const frame::TableDecl addressDecl;
+extern const frame::TableDecl dataFileInformationDecl;
 
-TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsDecl())
-TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl())
+TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsDecl)
+TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl)
 
-TESSADECK_RECORD_CLASS(AddressRecord, _clsAddress, ADDRESS_COLUMNS, AddressCol, addressDecl())
-TESSADECK_COLLECTION_CLASS(AddressCollection, _clsAddressColl, AddressRecord, _clsAddress, int32_t, addressDecl())
+TESSADECK_RECORD_CLASS(AddressRecord, _clsAddress, ADDRESS_COLUMNS, AddressCol, addressDecl)
+TESSADECK_COLLECTION_CLASS(AddressCollection, _clsAddressColl, AddressRecord, _clsAddress, int32_t, addressDecl)
 
 TESSADECK_RECORD_CLASS(DataFileInformationRecord, _clsDataFileInformation, DATAFILEINFORMATION_COLUMNS,
-                       DataFileInformationCol, dataFileInformationDecl())
+                       DataFileInformationCol, dataFileInformationDecl)
 TESSADECK_COLLECTION_CLASS(DataFileInformationCollection, _clsDataFileInformationColl, DataFileInformationRecord,
-                           _clsDataFileInformation, int32_t, dataFileInformationDecl())
+                           _clsDataFileInformation, int32_t, dataFileInformationDecl)
 
 }  // namespace tessadeck::myob

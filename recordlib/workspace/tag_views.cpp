@@ -45,15 +45,8 @@ ColumnsOf<N> columnsNamed(const TableDecl& decl, const std::string_view (&names)
 }  // namespace
 
 // Item classes have no table: the decl carries their columns and labels only.
-const TableDecl& CAddressDecl() {
-    static const TableDecl decl{.columns = kCAddressColumns, .updateKey = 0, .collectionKey = -1};
-    return decl;
-}
-
-const TableDecl& CPhoneDecl() {
-    static const TableDecl decl{.columns = kCPhoneColumns, .updateKey = 0, .collectionKey = -1};
-    return decl;
-}
+constexpr TableDecl CAddressDecl{.columns = kCAddressColumns, .updateKey = 0, .collectionKey = -1};
+constexpr TableDecl CPhoneDecl{.columns = kCPhoneColumns, .updateKey = 0, .collectionKey = -1};
 
 bool CAddressItem::Update() {
     return vb::trapped(" (clsCAddress.Update)", [&] {

@@ -25,8 +25,8 @@ struct CAddressCol {
 struct CPhoneCol {
     enum : int { CPHONE_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
 };
-const frame::TableDecl& CAddressDecl();
-const frame::TableDecl& CPhoneDecl();
+extern const frame::TableDecl CAddressDecl;
+extern const frame::TableDecl CPhoneDecl;
 
 #define TESSADECK_VIEW_ITEM_CLASS(Impl, Iface, COLUMNS, Cols, decl)      \
     class Impl final : public com::Object<Impl, Iface> {                 \
@@ -43,8 +43,8 @@ const frame::TableDecl& CPhoneDecl();
         frame::RecordState state_;                                       \
     };
 
-TESSADECK_VIEW_ITEM_CLASS(CAddressItem, _clsCAddress, CADDRESS_COLUMNS, CAddressCol, CAddressDecl())
-TESSADECK_VIEW_ITEM_CLASS(CPhoneItem, _clsCPhone, CPHONE_COLUMNS, CPhoneCol, CPhoneDecl())
+TESSADECK_VIEW_ITEM_CLASS(CAddressItem, _clsCAddress, CADDRESS_COLUMNS, CAddressCol, CAddressDecl)
+TESSADECK_VIEW_ITEM_CLASS(CPhoneItem, _clsCPhone, CPHONE_COLUMNS, CPhoneCol, CPhoneDecl)
 
 // What one view collection reads, and how it labels its members.
 struct ViewLabels {

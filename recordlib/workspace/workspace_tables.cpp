@@ -85,148 +85,130 @@ constexpr UpdateDefault kEmailTagsDefaults[] = {{EmailTagsCol::Locked, "NO"}};
 
 }  // namespace
 
-const TableDecl& ContactsDecl() {
-    static const TableDecl decl{
-        .table = "Contacts",
-        .columns = kContactsColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = CC::ContactID,
-        .updateKeyValue = KeyValue::Current,
-        .updateLabel = " (clsContact.Update)",
-        .updateKeyPiece = "AND ContactID =",
-        .updateEnding = ";",
-        .collectionKey = CC::ContactID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsContactsColl, clsContacts),
-        .selectOrder = kContactsSelect,
-        .insertOrder = kContactsInsert,
-        .updateOrder = kContactsUpdate,
-        .selectList = "ContactID, FirstName, MiddleName, LastName, Salutation, CategoryID1, CategoryID2, "
-                      "Inactive, Individual, Occupation, Identification, AccountName, AccountNumber, AccountBSB, "
-                      "ClientType, ClientNotes ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::EndRefresh,
-        .insertOpening = "INSERT INTO Contacts (  ",
-        .valuesOpening = "VALUES(  ",
-        .readBackKey = "SELECT MAX(ContactID) FROM Contacts",
-    };
-    return decl;
-}
+constexpr TableDecl kContactsDecl{
+    .table = "Contacts",
+    .columns = kContactsColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = CC::ContactID,
+    .updateKeyValue = KeyValue::Current,
+    .updateLabel = " (clsContact.Update)",
+    .updateKeyPiece = "AND ContactID =",
+    .updateEnding = ";",
+    .collectionKey = CC::ContactID,
+    .labels = TESSADECK_COLLECTION_LABELS(clsContactsColl, clsContacts),
+    .selectOrder = kContactsSelect,
+    .insertOrder = kContactsInsert,
+    .updateOrder = kContactsUpdate,
+    .selectList = "ContactID, FirstName, MiddleName, LastName, Salutation, CategoryID1, CategoryID2, "
+                  "Inactive, Individual, Occupation, Identification, AccountName, AccountNumber, AccountBSB, "
+                  "ClientType, ClientNotes ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::EndRefresh,
+    .insertOpening = "INSERT INTO Contacts (  ",
+    .valuesOpening = "VALUES(  ",
+    .readBackKey = "SELECT MAX(ContactID) FROM Contacts",
+};
 
-const TableDecl& ContactOptsDecl() {
-    static const TableDecl decl{
-        .table = "ContactOpts",
-        .columns = kContactOptsColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = OC::ContactID,
-        .updateKeyValue = KeyValue::Loaded,
-        .updateLabel = " (clsOptions.Update)",
-        .collectionKey = OC::ContactID,
-        .labels = CollectionLabels{" (clsOptionsColl.RefreshFilter)", " (clsOptionsColl.SortOrder)",
-                                   " (clsOptionsColl.Count)", " (clsOptionsColl.Item)", " (clsContactOptsColl.Add)",
-                                   " (clsContactOptsColl.Refresh)", " (clsContactOpts.Delete)"},
-        .selectOrder = kContactOptsSelect,
-        .insertOrder = kContactOptsSelect,  // the key, given by the caller, is written last
-        .updateOrder = kContactOptsUpdate,
-        .selectList = "AddressTagID, PhoneTagID, EmailTagID, DispAddressID, DispPhoneID1, DispPhoneID2, ViewExpand, "
-                      "ContactID ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::EndRefresh,
-        .readBackKey = "SELECT ContactID FROM ContactOpts WHERE ContactID = ",
-        .readBackAppendsKey = true,
-    };
-    return decl;
-}
+constexpr TableDecl kContactOptsDecl{
+    .table = "ContactOpts",
+    .columns = kContactOptsColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = OC::ContactID,
+    .updateKeyValue = KeyValue::Loaded,
+    .updateLabel = " (clsOptions.Update)",
+    .collectionKey = OC::ContactID,
+    .labels = CollectionLabels{" (clsOptionsColl.RefreshFilter)", " (clsOptionsColl.SortOrder)",
+                               " (clsOptionsColl.Count)", " (clsOptionsColl.Item)", " (clsContactOptsColl.Add)",
+                               " (clsContactOptsColl.Refresh)", " (clsContactOpts.Delete)"},
+    .selectOrder = kContactOptsSelect,
+    .insertOrder = kContactOptsSelect,  // the key, given by the caller, is written last
+    .updateOrder = kContactOptsUpdate,
+    .selectList = "AddressTagID, PhoneTagID, EmailTagID, DispAddressID, DispPhoneID1, DispPhoneID2, ViewExpand, "
+                  "ContactID ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::EndRefresh,
+    .readBackKey = "SELECT ContactID FROM ContactOpts WHERE ContactID = ",
+    .readBackAppendsKey = true,
+};
 
 // Refresh carries no label of its own: its errors pass unchanged.
-const TableDecl& AddressesDecl() {
-    static const TableDecl decl{
-        .table = "Addresses",
-        .columns = kAddressesColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = AC::AddressID,
-        .updateKeyValue = KeyValue::Current,
-        .updateLabel = " (clsAddresses.Update)",
-        .collectionKey = AC::AddressID,
-        .labels = CollectionLabels{" (clsAddressesColl.RefreshFilter)", " (clsAddressesColl.SortOrder)",
-                                   " (clsAddressesColl.Count)", " (clsAddressesColl.Item)",
-                                   " (clsAddressesColl.Add)", "", " (clsAddresses.Delete)"},
-        .selectOrder = kAddressesSelect,
-        .insertOrder = kAddressesInsert,
-        .updateOrder = kAddressesUpdate,
-        .selectList = "AddressID, Street, City, Country, Zip, Mailing, ContactID, AddressTagID ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::SkipStep,
-        .readBackKey = "SELECT MAX(AddressID) FROM Addresses",
-    };
-    return decl;
-}
+constexpr TableDecl kAddressesDecl{
+    .table = "Addresses",
+    .columns = kAddressesColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = AC::AddressID,
+    .updateKeyValue = KeyValue::Current,
+    .updateLabel = " (clsAddresses.Update)",
+    .collectionKey = AC::AddressID,
+    .labels = CollectionLabels{" (clsAddressesColl.RefreshFilter)", " (clsAddressesColl.SortOrder)",
+                               " (clsAddressesColl.Count)", " (clsAddressesColl.Item)",
+                               " (clsAddressesColl.Add)", "", " (clsAddresses.Delete)"},
+    .selectOrder = kAddressesSelect,
+    .insertOrder = kAddressesInsert,
+    .updateOrder = kAddressesUpdate,
+    .selectList = "AddressID, Street, City, Country, Zip, Mailing, ContactID, AddressTagID ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::SkipStep,
+    .readBackKey = "SELECT MAX(AddressID) FROM Addresses",
+};
 
-const TableDecl& PhonesDecl() {
-    static const TableDecl decl{
-        .table = "Phones",
-        .columns = kPhonesColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = PhonesCol::PhoneID,
-        .updateKeyValue = KeyValue::Loaded,
-        .updateLabel = " (clsPhone.Update)",
-        .collectionKey = PhonesCol::PhoneID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsPhonesColl, clsPhones),
-        .selectOrder = kPhonesSelect,
-        .insertOrder = kPhonesWritten,
-        .updateOrder = kPhonesWritten,
-        .selectList = "PhoneID, PhoneNum, ContactID, PhoneTagID ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::EndRefresh,
-        .readBackKey = "SELECT MAX(PhoneID) FROM Phones",
-    };
-    return decl;
-}
+constexpr TableDecl kPhonesDecl{
+    .table = "Phones",
+    .columns = kPhonesColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = PhonesCol::PhoneID,
+    .updateKeyValue = KeyValue::Loaded,
+    .updateLabel = " (clsPhone.Update)",
+    .collectionKey = PhonesCol::PhoneID,
+    .labels = TESSADECK_COLLECTION_LABELS(clsPhonesColl, clsPhones),
+    .selectOrder = kPhonesSelect,
+    .insertOrder = kPhonesWritten,
+    .updateOrder = kPhonesWritten,
+    .selectList = "PhoneID, PhoneNum, ContactID, PhoneTagID ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::EndRefresh,
+    .readBackKey = "SELECT MAX(PhoneID) FROM Phones",
+};
 
-const TableDecl& EmailsDecl() {
-    static const TableDecl decl{
-        .table = "Emails",
-        .columns = kEmailsColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = EmailsCol::EmailID,
-        .updateKeyValue = KeyValue::Loaded,
-        .updateLabel = " (clsEmail.Update)",
-        .collectionKey = EmailsCol::EmailID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsEmailsColl, clsEmails),
-        .selectOrder = kEmailsSelect,
-        .insertOrder = kEmailsWritten,
-        .updateOrder = kEmailsWritten,
-        .selectList = "EmailID, EmailAddr, ContactID, EmailTagID ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::EndRefresh,
-        .readBackKey = "SELECT MAX(EmailID) FROM Emails",
-    };
-    return decl;
-}
+constexpr TableDecl kEmailsDecl{
+    .table = "Emails",
+    .columns = kEmailsColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = EmailsCol::EmailID,
+    .updateKeyValue = KeyValue::Loaded,
+    .updateLabel = " (clsEmail.Update)",
+    .collectionKey = EmailsCol::EmailID,
+    .labels = TESSADECK_COLLECTION_LABELS(clsEmailsColl, clsEmails),
+    .selectOrder = kEmailsSelect,
+    .insertOrder = kEmailsWritten,
+    .updateOrder = kEmailsWritten,
+    .selectList = "EmailID, EmailAddr, ContactID, EmailTagID ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::EndRefresh,
+    .readBackKey = "SELECT MAX(EmailID) FROM Emails",
+};
 
 // One tag table: the tag family differs only in its names.
 #define TESSADECK_TAG_DECL(Name, Table, KeyColumn, SelectList)                                        \
-    const TableDecl& Name##Decl() {                                                                   \
-        static const TableDecl decl{                                                                  \
-            .table = #Table,                                                                          \
-            .columns = k##Name##Columns,                                                              \
-            .connect = &openWorkspaceConnection,                                                      \
-            .updateKey = Name##Col::KeyColumn,                                                        \
-            .updateKeyValue = KeyValue::Loaded,                                                       \
-            .updateLabel = " (cls" #Name ".Update)",                                                  \
-            .updateGate = Name##Col::KeyColumn,                                                       \
-            .updateDefaults = k##Name##Defaults,                                                      \
-            .collectionKey = Name##Col::KeyColumn,                                                    \
-            .labels = TESSADECK_COLLECTION_LABELS(cls##Name##Coll, cls##Name),                        \
-            .selectOrder = k##Name##Select,                                                           \
-            .insertOrder = k##Name##Written,                                                          \
-            .updateOrder = k##Name##Written,                                                          \
-            .selectList = SelectList,                                                                 \
-            .yieldPerRow = true,                                                                      \
-            .rowFailure = RowFailure::EndRefresh,                                                     \
-            .readBackKey = "SELECT MAX(" #KeyColumn ") FROM " #Table,                                 \
-        };                                                                                            \
-        return decl;                                                                                  \
-    }
+    constexpr TableDecl k##Name##Decl{                                                                \
+        .table = #Table,                                                                              \
+        .columns = k##Name##Columns,                                                                  \
+        .connect = &openWorkspaceConnection,                                                          \
+        .updateKey = Name##Col::KeyColumn,                                                            \
+        .updateKeyValue = KeyValue::Loaded,                                                           \
+        .updateLabel = " (cls" #Name ".Update)",                                                      \
+        .updateGate = Name##Col::KeyColumn,                                                           \
+        .updateDefaults = k##Name##Defaults,                                                          \
+        .collectionKey = Name##Col::KeyColumn,                                                        \
+        .labels = TESSADECK_COLLECTION_LABELS(cls##Name##Coll, cls##Name),                            \
+        .selectOrder = k##Name##Select,                                                               \
+        .insertOrder = k##Name##Written,                                                              \
+        .updateOrder = k##Name##Written,                                                              \
+        .selectList = SelectList,                                                                     \
+        .yieldPerRow = true,                                                                          \
+        .rowFailure = RowFailure::EndRefresh,                                                         \
+        .readBackKey = "SELECT MAX(" #KeyColumn ") FROM " #Table,                                     \
+    };
 
 TESSADECK_TAG_DECL(AddressTags, AddressTags, AddressTagID, "AddressTagID, AddressTagString, Locked ")
 TESSADECK_TAG_DECL(PhoneTags, PhoneTags, PhoneTagID, "PhoneTagID, PhoneTagString, Locked ")

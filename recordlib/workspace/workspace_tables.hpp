@@ -55,7 +55,8 @@ namespace tessadeck::workspace {
     struct Name##Col {                                                                                    \
         enum : int { COLUMNS(TESSADECK_COLUMN_INDEX, _) };                                                \
     };                                                                                                    \
-    const frame::TableDecl& Name##Decl();                                                                 \
+    extern const frame::TableDecl k##Name##Decl;                                                          \
+    inline const frame::TableDecl& Name##Decl() { return k##Name##Decl; }                                \
     TESSADECK_RECORD_CLASS(Name##Record, RecordIface, COLUMNS, Name##Col, Name##Decl())                   \
     TESSADECK_COLLECTION_CLASS(Name##Collection, CollIface, Name##Record, RecordIface, const vb::Variant&, \
                                Name##Decl())

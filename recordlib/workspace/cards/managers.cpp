@@ -26,27 +26,24 @@ constexpr int kManagersUpdate[] = {MC::ContactID, MC::Username, MC::Password, MC
 constexpr ColumnName kManagersUpdateNames[] = {{MC::AccessLevel, "Accesslevel"}};
 }  // namespace
 
-const TableDecl& ManagersDecl() {
-    static const TableDecl decl{
-        .table = "Managers",
-        .columns = kManagersColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = MC::ManagerID,
-        .updateKeyValue = KeyValue::Current,
-        .updateLabel = " (clsManagers.Update)",
-        .updateNames = kManagersUpdateNames,
-        .collectionKey = MC::ManagerID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsManagersColl, clsManagers),
-        .selectOrder = kManagersRead,
-        .insertOrder = kManagersInsert,
-        .updateOrder = kManagersUpdate,
-        .selectList = "ContactID, ManagerID, Username, Password, AccessLevel, Other ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::EndRefresh,
-        .readBackKey = "SELECT MAX(ManagerID) FROM Managers",
-    };
-    return decl;
-}
+constexpr TableDecl ManagersDecl{
+    .table = "Managers",
+    .columns = kManagersColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = MC::ManagerID,
+    .updateKeyValue = KeyValue::Current,
+    .updateLabel = " (clsManagers.Update)",
+    .updateNames = kManagersUpdateNames,
+    .collectionKey = MC::ManagerID,
+    .labels = TESSADECK_COLLECTION_LABELS(clsManagersColl, clsManagers),
+    .selectOrder = kManagersRead,
+    .insertOrder = kManagersInsert,
+    .updateOrder = kManagersUpdate,
+    .selectList = "ContactID, ManagerID, Username, Password, AccessLevel, Other ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::EndRefresh,
+    .readBackKey = "SELECT MAX(ManagerID) FROM Managers",
+};
 
 bool ManagerRecord::isOwnHash(const std::string& text) const {
     if (!isStoredManagerPassword(text)) return false;

@@ -22,11 +22,11 @@ namespace tessadeck::workspace {
 struct ManagersCol {
     enum : int { MANAGERS_COLUMNS(TESSADECK_COLUMN_INDEX, _) };
 };
-const frame::TableDecl& ManagersDecl();
+extern const frame::TableDecl ManagersDecl;
 
 class ManagerRecord final : public frame::TableRecord<ManagerRecord, _clsLyrManager> {
 public:
-    ManagerRecord() : TableRecord(ManagersDecl()) {}
+    ManagerRecord() : TableRecord(ManagersDecl) {}
     TESSADECK_COLUMN_OVERRIDES(ManagersCol, AccessLevel)
     TESSADECK_COLUMN_OVERRIDES(ManagersCol, Username)
     TESSADECK_COLUMN_OVERRIDES(ManagersCol, ContactID)
@@ -43,6 +43,6 @@ private:
 };
 
 TESSADECK_COLLECTION_CLASS(ManagerCollection, _clsLyrManagerColl, ManagerRecord, _clsLyrManager, const vb::Variant&,
-                           ManagersDecl())
+                           ManagersDecl)
 
 }  // namespace tessadeck::workspace

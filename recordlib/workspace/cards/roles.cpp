@@ -33,74 +33,65 @@ constexpr int kTradesPersonWritten[] = {TP::ContactID, TP::ABN, TP::PaymentTerms
 
 }  // namespace
 
-const TableDecl& OwnersDecl() {
-    static const TableDecl decl{
-        .table = "Owners",
-        .columns = kOwnersColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = OW::OwnerID,
-        .updateKeyValue = KeyValue::Current,
-        .updateLabel = " (clsOwners.Update)",
-        .collectionKey = OW::ContactID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsOwnersColl, clsOwners),
-        .selectOrder = kOwnersRead,
-        .insertOrder = kOwnersWritten,
-        .updateOrder = kOwnersWritten,
-        .selectList = "OwnerID, ContactID, PaymentOption ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::EndRefresh,
-        .readBackKey = "SELECT MAX(OwnerID) FROM Owners",
-        .readBackColumn = OW::OwnerID,
-        .addUnkeyed = true,
-        .insertQuoted = kOwnersInsertQuoted,
-    };
-    return decl;
-}
+constexpr TableDecl kOwnersDecl{
+    .table = "Owners",
+    .columns = kOwnersColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = OW::OwnerID,
+    .updateKeyValue = KeyValue::Current,
+    .updateLabel = " (clsOwners.Update)",
+    .collectionKey = OW::ContactID,
+    .labels = TESSADECK_COLLECTION_LABELS(clsOwnersColl, clsOwners),
+    .selectOrder = kOwnersRead,
+    .insertOrder = kOwnersWritten,
+    .updateOrder = kOwnersWritten,
+    .selectList = "OwnerID, ContactID, PaymentOption ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::EndRefresh,
+    .readBackKey = "SELECT MAX(OwnerID) FROM Owners",
+    .readBackColumn = OW::OwnerID,
+    .addUnkeyed = true,
+    .insertQuoted = kOwnersInsertQuoted,
+};
 
-const TableDecl& TenantsDecl() {
-    static const TableDecl decl{
-        .table = "Tenants",
-        .columns = kTenantsColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = TE::TenantID,
-        .updateKeyValue = KeyValue::Current,
-        .updateLabel = " (clsTenants.Update)",
-        .collectionKey = TE::ContactID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsTenantsColl, clsTenants),
-        .selectOrder = kTenantsRead,
-        .insertOrder = kTenantsWritten,
-        .updateOrder = kTenantsWritten,
-        .selectList = "AgreementID, ContactID, TenantID ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::EndRefresh,
-        .readBackKey = "SELECT MAX(TenantID) FROM Tenants",
-        .readBackColumn = TE::TenantID,
-        .addUnkeyed = true,
-    };
-    return decl;
-}
+constexpr TableDecl kTenantsDecl{
+    .table = "Tenants",
+    .columns = kTenantsColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = TE::TenantID,
+    .updateKeyValue = KeyValue::Current,
+    .updateLabel = " (clsTenants.Update)",
+    .collectionKey = TE::ContactID,
+    .labels = TESSADECK_COLLECTION_LABELS(clsTenantsColl, clsTenants),
+    .selectOrder = kTenantsRead,
+    .insertOrder = kTenantsWritten,
+    .updateOrder = kTenantsWritten,
+    .selectList = "AgreementID, ContactID, TenantID ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::EndRefresh,
+    .readBackKey = "SELECT MAX(TenantID) FROM Tenants",
+    .readBackColumn = TE::TenantID,
+    .addUnkeyed = true,
+};
 
-const TableDecl& TradesPersonDecl() {
-    static const TableDecl decl{
-        .table = "TradesPerson",
-        .columns = kTradesPersonColumns,
-        .connect = &openWorkspaceConnection,
-        .updateKey = TP::TradespersonID,
-        .updateKeyValue = KeyValue::Current,
-        .updateLabel = " (clsTradesPerson.Update)",
-        .updateKeyPiece = "AND TradesPersonID = ",
-        .collectionKey = TP::ContactID,
-        .labels = TESSADECK_COLLECTION_LABELS(clsTradesPersonColl, clsTradesPerson),
-        .selectOrder = kTradesPersonRead,
-        .insertOrder = kTradesPersonWritten,
-        .updateOrder = kTradesPersonWritten,
-        .selectList = "ContactID, ABN, PaymentTerms, PaymentOption, Services, TradesPersonID ",
-        .yieldPerRow = true,
-        .rowFailure = RowFailure::EndRefresh,
-        .readBackKey = "SELECT MAX(TradesPersonID) FROM TradesPerson",
-        .readBackColumn = TP::TradespersonID,
-    };
-    return decl;
-}
+constexpr TableDecl kTradesPersonDecl{
+    .table = "TradesPerson",
+    .columns = kTradesPersonColumns,
+    .connect = &openWorkspaceConnection,
+    .updateKey = TP::TradespersonID,
+    .updateKeyValue = KeyValue::Current,
+    .updateLabel = " (clsTradesPerson.Update)",
+    .updateKeyPiece = "AND TradesPersonID = ",
+    .collectionKey = TP::ContactID,
+    .labels = TESSADECK_COLLECTION_LABELS(clsTradesPersonColl, clsTradesPerson),
+    .selectOrder = kTradesPersonRead,
+    .insertOrder = kTradesPersonWritten,
+    .updateOrder = kTradesPersonWritten,
+    .selectList = "ContactID, ABN, PaymentTerms, PaymentOption, Services, TradesPersonID ",
+    .yieldPerRow = true,
+    .rowFailure = RowFailure::EndRefresh,
+    .readBackKey = "SELECT MAX(TradesPersonID) FROM TradesPerson",
+    .readBackColumn = TP::TradespersonID,
+};
 
 }  // namespace tessadeck::workspace
