@@ -8,9 +8,8 @@
 // optionally the label, see TESSADECK_CHECKED_COLUMN), and declares its two interfaces:
 //
 //   #define CLSMYTABLE_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, MYTABLE_COLUMNS)
-//   COM_INTERFACE(_clsMyTable, "{...}", CLSMYTABLE_MEMBERS)
 //   #define CLSMYTABLECOLL_MEMBERS(X) TESSADECK_COLLECTION_MEMBERS(X, _clsMyTable, roMyTable, int32_t)
-//   COM_INTERFACE(_clsMyTableColl, "{...}", CLSMYTABLECOLL_MEMBERS)
+//   TESSADECK_INTERFACES(MyTable, MYTABLE, "{...}", "{...}")
 //
 // The same column list drives the implementation (recordlib/core/table_decl.hpp), so the
 // vtable, the dispatch table, the type listing and the SQL cannot drift apart.
@@ -19,6 +18,18 @@
 #include <string>
 
 #include "com/declare.hpp"
+
+// The interfaces _cls<Name> of a record class and _cls<Name>Coll of its collection class, from
+// the member lists CLS<NAME>_MEMBERS and CLS<NAME>COLL_MEMBERS.
+#define TESSADECK_INTERFACES(Name, NAME, iid, collIid)        \
+    COM_INTERFACE(_cls##Name, iid, CLS##NAME##_MEMBERS)      \
+    COM_INTERFACE(_cls##Name##Coll, collIid, CLS##NAME##COLL_MEMBERS)
+
+// The same for public classes, with the class identities cls<Name> and cls<Name>Coll.
+#define TESSADECK_PUBLIC_CLASSES(Name, NAME, iid, clsid, collIid, collClsid)                \
+    TESSADECK_INTERFACES(Name, NAME, iid, collIid)                                         \
+    COM_COCLASS(cls##Name, clsid, com::kClassAppObjectPredeclared, _cls##Name)             \
+    COM_COCLASS(cls##Name##Coll, collClsid, com::kClassAppObjectPredeclared, _cls##Name##Coll)
 
 // One column's two vtable entries: its let, then its get.
 #define TESSADECK_COLUMN_ACCESSORS(X, name, ...)         \
@@ -56,3 +67,7 @@
     X(METHOD, Add, bool, NONE, (com::ComPtr<RecordIface>&, roName))              \
     X(METHOD, Refresh, void, NONE)                                               \
     X(METHOD, Remove, bool, NONE, (const std::string&, vsFilter))
+
+// A workspace table's collection of `_cls<Name>` records, Add's parameter being ro<Name>.
+#define TESSADECK_WORKSPACE_COLLECTION_MEMBERS(X, Name) \
+    TESSADECK_COLLECTION_MEMBERS_ITEM(X, _cls##Name, ro##Name, const vb::Variant&, NONE)

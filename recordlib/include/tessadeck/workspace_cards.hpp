@@ -20,13 +20,14 @@
     X(GET, name, com::ComPtr<Iface>, NONE)         \
     X(SET, name, void, NONE, (com::ComPtr<Iface>&, vData))
 
-#define CLSLYRCARD_MEMBERS(X)                                   \
-    TESSADECK_VALUE_PROPERTY(X, ClientType)                     \
-    TESSADECK_VALUE_PROPERTY(X, ClientNotes)                    \
-    TESSADECK_VALUE_PROPERTY(X, FirstName)                      \
-    TESSADECK_VALUE_PROPERTY(X, MiddleName)                     \
-    TESSADECK_VALUE_PROPERTY(X, LastName)                       \
-    TESSADECK_VALUE_PROPERTY(X, ContactID)                      \
+// The card's properties from ClientNotes to LastName, and from AddressColl to PrefAddress (the
+// card kinds pass both runs through, without the ContactID between them).
+#define TESSADECK_CARD_NAMES(X)                    \
+    TESSADECK_VALUE_PROPERTY(X, ClientNotes)       \
+    TESSADECK_VALUE_PROPERTY(X, FirstName)         \
+    TESSADECK_VALUE_PROPERTY(X, MiddleName)        \
+    TESSADECK_VALUE_PROPERTY(X, LastName)
+#define TESSADECK_CARD_VIEWS_TO_PREFADDRESS(X)                  \
     TESSADECK_OBJECT_PROPERTY(X, AddressColl, _clsCAddressColl) \
     TESSADECK_OBJECT_PROPERTY(X, PhonesColl, _clsCPhoneColl)    \
     TESSADECK_BOOL_PROPERTY(X, IsActive)                        \
@@ -35,7 +36,13 @@
     TESSADECK_VALUE_PROPERTY(X, DispPhone)                      \
     TESSADECK_VALUE_PROPERTY(X, Salutation)                     \
     TESSADECK_VALUE_PROPERTY(X, MailAddress)                    \
-    TESSADECK_VALUE_PROPERTY(X, PrefAddress)                    \
+    TESSADECK_VALUE_PROPERTY(X, PrefAddress)
+
+#define CLSLYRCARD_MEMBERS(X)                                   \
+    TESSADECK_VALUE_PROPERTY(X, ClientType)                     \
+    TESSADECK_CARD_NAMES(X)                                     \
+    TESSADECK_VALUE_PROPERTY(X, ContactID)                      \
+    TESSADECK_CARD_VIEWS_TO_PREFADDRESS(X)                      \
     TESSADECK_VALUE_PROPERTY(X, Occupation)                     \
     TESSADECK_VALUE_PROPERTY(X, Identification)                 \
     TESSADECK_VALUE_PROPERTY(X, AccountName)                    \
@@ -43,9 +50,6 @@
     TESSADECK_VALUE_PROPERTY(X, AccountBSB)                     \
     X(METHOD, Update, void, NONE)                               \
     X(METHOD, Refresh, void, NONE)
-COM_INTERFACE(_clsLyrCard, "{430A75C9-90B4-4A44-B07E-4999FF1D99FF}", CLSLYRCARD_MEMBERS)
-COM_COCLASS(clsLyrCard, "{F6B219D2-5365-4745-B689-8D76064A6B87}", com::kClassAppObjectPredeclared, _clsLyrCard)
-
 #define CLSLYRCARDCOLL_MEMBERS(X)                                              \
     X(GET, Tag, std::string, NONE)                                             \
     X(LET, Tag, void, NONE, (const std::string&, vsTag))                       \
@@ -59,6 +63,6 @@ COM_COCLASS(clsLyrCard, "{F6B219D2-5365-4745-B689-8D76064A6B87}", com::kClassApp
     X(METHOD, Add, bool, NONE, (com::ComPtr<_clsLyrCard>&, roCard))            \
     X(METHOD, Refresh, void, NONE)                                             \
     X(METHOD, Remove, bool, NONE, (const std::string&, vsFilter))
-COM_INTERFACE(_clsLyrCardColl, "{BDF2C27C-B889-4598-B31F-F681FABCB91C}", CLSLYRCARDCOLL_MEMBERS)
-COM_COCLASS(clsLyrCardColl, "{9523437C-DD2B-494B-890A-2C8B52C49BEC}", com::kClassAppObjectPredeclared,
-            _clsLyrCardColl)
+TESSADECK_PUBLIC_CLASSES(LyrCard, LYRCARD,
+                         "{430A75C9-90B4-4A44-B07E-4999FF1D99FF}", "{F6B219D2-5365-4745-B689-8D76064A6B87}",
+                         "{BDF2C27C-B889-4598-B31F-F681FABCB91C}", "{9523437C-DD2B-494B-890A-2C8B52C49BEC}")

@@ -18,13 +18,10 @@
     C(X, Other, NonNullText, "frmFields.Other")
 
 #define CLSLYRMANAGER_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, MANAGERS_COLUMNS)
-COM_INTERFACE(_clsLyrManager, "{D0BAE37C-92D4-4A0F-8308-DB9238AFBD3F}", CLSLYRMANAGER_MEMBERS)
-COM_COCLASS(clsLyrManager, "{EF26CCE7-6A96-4077-898D-0F32215F47D2}", com::kClassAppObjectPredeclared, _clsLyrManager)
-
 #define CLSLYRMANAGERCOLL_MEMBERS(X) TESSADECK_COLLECTION_MEMBERS(X, _clsLyrManager, roManagers, const vb::Variant&)
-COM_INTERFACE(_clsLyrManagerColl, "{0A0C79C8-907C-4189-A05C-E9C70818697D}", CLSLYRMANAGERCOLL_MEMBERS)
-COM_COCLASS(clsLyrManagerColl, "{06159673-DE01-4EBA-9A61-D31F96139779}", com::kClassAppObjectPredeclared,
-            _clsLyrManagerColl)
+TESSADECK_PUBLIC_CLASSES(LyrManager, LYRMANAGER,
+                         "{D0BAE37C-92D4-4A0F-8308-DB9238AFBD3F}", "{EF26CCE7-6A96-4077-898D-0F32215F47D2}",
+                         "{0A0C79C8-907C-4189-A05C-E9C70818697D}", "{06159673-DE01-4EBA-9A61-D31F96139779}")
 
 // Company-information properties in interface order, each a String: its let, then its get.
 #define TESSADECK_COMPANYINFO_ACCESSORS(X, name)                 \
