@@ -47,6 +47,17 @@ bool refreshKind(Kind& kind, com::ComPtr<_clsLyrCardColl>& deck) {
     });
 }
 
+template <class Traits>
+constexpr bool kHasRoleRows = !std::is_same_v<typename Traits::RoleRows, NoRoleRows>;
+
+// A new collection of the kind's role rows on `connection` (its own when null); none for the
+// other kind.
+template <class Traits>
+com::ComPtr<typename Traits::RoleRows> roleRows(const std::shared_ptr<TableConnection>& connection) {
+    if constexpr (kHasRoleRows<Traits>) return com::make<typename Traits::RoleRows>(connection);
+    else return {};
+}
+
 // The role rows of one contact, loaded by themselves.
 template <class Rows>
 com::ComPtr<Rows> rolesOfContact(_clsLyrCard& card) {
@@ -78,11 +89,9 @@ const char* const OtherTraits::kCondition = "CategoryID1 = 10";
 const KindLabels OtherTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrOtherColl.Add)", " (clsOtherColl.Refresh)",
                                       " (clsLyrOtherColl.Delete)", " (clsLyrOther.Refresh)"};
 const bool OtherTraits::kIgnoresErrorsFromRoleStep = false;
-com::ComPtr<NoRoleRows> OtherTraits::roleRows(const std::shared_ptr<TableConnection>&) { return {}; }
 void OtherTraits::addRole(NoRoleRows*, _clsLyrOther&) {}
 void OtherTraits::copyRole(NoRoleRows&, _clsLyrOther&, const std::string&,
                            const std::function<void(const std::function<void()>&)>&) {}
-void OtherTraits::removeRole(const std::string&) {}
 void OtherTraits::updateRole(_clsLyrOther&, _clsLyrCard&) {}
 void OtherTraits::refreshRole(OtherKind&, _clsLyrCard&) {}
 
@@ -94,9 +103,6 @@ const char* const OwnerTraits::kCondition = "CategoryID1 = 11";
 const KindLabels OwnerTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrOwnerColl.Add)", " (clsCardColl.Refresh)",
                                       " (clsLyrOwnerColl.Remove)", " (clsLyrOwner.Refresh)"};
 const bool OwnerTraits::kIgnoresErrorsFromRoleStep = true;
-com::ComPtr<OwnersCollection> OwnerTraits::roleRows(const std::shared_ptr<TableConnection>& connection) {
-    return com::make<OwnersCollection>(connection);
-}
 
 void OwnerTraits::addRole(OwnersCollection* rows, _clsLyrOwner& kind) {
     com::ComPtr<_clsOwners> row = com::make<OwnersRecord>()->self();
@@ -110,7 +116,6 @@ void OwnerTraits::copyRole(OwnersCollection& rows, _clsLyrOwner& kind, const std
     attempt([&] { kind.let_PaymentOption(rows.get_Item(vb::Variant(key))->get_PaymentOption()); });
     attempt([&] { kind.let_OwnerID(rows.get_Item(vb::Variant(key))->get_OwnerID()); });
 }
-void OwnerTraits::removeRole(const std::string& condition) { com::make<OwnersCollection>()->Remove(condition); }
 void OwnerTraits::updateRole(_clsLyrOwner& kind, _clsLyrCard& card) {
     com::ComPtr<_clsOwners> row = com::make<OwnersRecord>()->self();
     row->let_ContactID(card.get_ContactID());
@@ -134,9 +139,6 @@ const char* const TenantTraits::kCondition = "CategoryID1 = 7";
 const KindLabels TenantTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrTenantColl.Add)", " (clsCardColl.Refresh)",
                                        " (clsLyrTenantColl.Remove)", " (clsLyrTenant.Refresh)"};
 const bool TenantTraits::kIgnoresErrorsFromRoleStep = true;
-com::ComPtr<TenantsCollection> TenantTraits::roleRows(const std::shared_ptr<TableConnection>& connection) {
-    return com::make<TenantsCollection>(connection);
-}
 
 void TenantTraits::addRole(TenantsCollection* rows, _clsLyrTenant& kind) {
     com::ComPtr<_clsTenants> row = com::make<TenantsRecord>()->self();
@@ -151,7 +153,6 @@ void TenantTraits::copyRole(TenantsCollection& rows, _clsLyrTenant& kind, const 
     attempt([&] { kind.let_AgreementID(rows.get_Item(vb::Variant(key))->get_AgreementID()); });
     attempt([&] { kind.let_TenantID(rows.get_Item(vb::Variant(key))->get_TenantID()); });
 }
-void TenantTraits::removeRole(const std::string& condition) { com::make<TenantsCollection>()->Remove(condition); }
 void TenantTraits::updateRole(_clsLyrTenant& kind, _clsLyrCard& card) {
     com::ComPtr<_clsTenants> row = com::make<TenantsRecord>()->self();
     row->let_ContactID(card.get_ContactID());
@@ -176,9 +177,6 @@ const KindLabels TradesTraits::kLabels{" (clsLyrTradesColl.Item)", " (clsLyrTrad
                                        " (clsCardColl.Refresh)", " (clsLyrTradesColl.Remove)",
                                        " (clsLyrTrade.Refresh)"};
 const bool TradesTraits::kIgnoresErrorsFromRoleStep = true;
-com::ComPtr<TradesPersonCollection> TradesTraits::roleRows(const std::shared_ptr<TableConnection>& connection) {
-    return com::make<TradesPersonCollection>(connection);
-}
 
 void TradesTraits::addRole(TradesPersonCollection* rows, _clsLyrTrades& kind) {
     com::ComPtr<_clsTradesPerson> row = com::make<TradesPersonRecord>()->self();
@@ -197,9 +195,6 @@ void TradesTraits::copyRole(TradesPersonCollection& rows, _clsLyrTrades& kind, c
     attempt([&] { kind.let_ABN(rows.get_Item(vb::Variant(key))->get_ABN()); });
     attempt([&] { kind.let_Services(rows.get_Item(vb::Variant(key))->get_Services()); });
     attempt([&] { kind.let_TradesID(rows.get_Item(vb::Variant(key))->get_TradespersonID()); });
-}
-void TradesTraits::removeRole(const std::string& condition) {
-    com::make<TradesPersonCollection>()->Remove(condition);
 }
 void TradesTraits::updateRole(_clsLyrTrades& kind, _clsLyrCard& card) {
     com::ComPtr<_clsTradesPerson> row = com::make<TradesPersonRecord>()->self();
@@ -263,8 +258,8 @@ bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_cls
         // The role rows and the library's own deck share one connection; the other kind has
         // no role rows, and its deck opens its own.
         std::shared_ptr<TableConnection> connection;
-        if constexpr (!std::is_same_v<typename Traits::RoleRows, NoRoleRows>) connection = openWorkspaceConnection();
-        const auto rows = Traits::roleRows(connection);
+        if constexpr (kHasRoleRows<Traits>) connection = openWorkspaceConnection();
+        const auto rows = roleRows<Traits>(connection);
         if (!roKind) vb::raise(vb::err::ObjectNotSet);
         com::ComPtr<_clsLyrCard> card = requireCard(roKind->get_ClientCard());
         card->let_ClientType(Traits::kKindText);
@@ -285,7 +280,7 @@ void KindCollection<Traits>::Refresh() {
         const auto keepAlive = this->self();
         held_ = vb::Collection{};
         com::ComPtr<CardDeckImpl> deck = com::make<CardDeckImpl>();
-        const auto rows = Traits::roleRows(nullptr);
+        const auto rows = roleRows<Traits>(nullptr);
         deck->let_Tag(Traits::kDeckTag);
         deck->let_RefreshFilter(Traits::kCondition);
         deck->Refresh();
@@ -331,8 +326,10 @@ bool KindCollection<Traits>::Remove(const std::string& vsFilter, com::ComPtr<_cl
     return vb::trapped(Traits::kLabels.remove, [&] {
         const auto keepAlive = this->self();
         const com::ComPtr<_clsLyrCardColl> deck = roLyrCardColl;
-        if (!std::is_same_v<typename Traits::RoleRows, NoRoleRows>)
-            Traits::removeRole("ContactID = " + frame::bareNumber(vb::Variant(vsFilter)));
+        if constexpr (kHasRoleRows<Traits>) {
+            const std::string condition = "ContactID = " + frame::bareNumber(vb::Variant(vsFilter));
+            com::make<typename Traits::RoleRows>()->Remove(condition);
+        }
         held_.Remove(vb::Variant(vsFilter));
         if (!deck) vb::raise(vb::err::ObjectNotSet);
         deck->Remove(vsFilter);

@@ -28,34 +28,26 @@ namespace tessadeck::workspace {
 // The card every kind forwards to; 91 when ClientCard was set to an empty reference.
 com::ComPtr<_clsLyrCard> requireCard(const com::ComPtr<_clsLyrCard>& card);
 
-#define TESSADECK_KIND_FORWARD(name)                                                             \
-    void let_##name(const vb::Variant& vData) override { requireCard(card_)->let_##name(vData); } \
-    vb::Variant get_##name() override { return requireCard(card_)->get_##name(); }
-#define TESSADECK_KIND_FORWARD_BOOL(name)                                               \
-    void let_##name(bool vData) override { requireCard(card_)->let_##name(vData); }      \
-    bool get_##name() override { return requireCard(card_)->get_##name(); }
-#define TESSADECK_KIND_FORWARD_OBJECT(name, Iface)                                                      \
-    com::ComPtr<Iface> get_##name() override { return requireCard(card_)->get_##name(); }               \
-    void set_##name(com::ComPtr<Iface>& vData) override { requireCard(card_)->set_##name(vData); }
+// A member of a kind's interface passed through to the card: an X for the member lists of
+// tessadeck/workspace_kinds.hpp.
+#define TESSADECK_KIND_FORWARD_MEMBER(kind, name, result, flags, ...) \
+    TESSADECK_KIND_FORWARD_##kind(name, result, __VA_ARGS__)
+#define TESSADECK_KIND_FORWARD_LET(name, result, param) \
+    void let_##name(COM_PP_PARAM_DECL param) override { requireCard(card_)->let_##name(vData); }
+#define TESSADECK_KIND_FORWARD_SET(name, result, param) \
+    void set_##name(COM_PP_PARAM_DECL param) override { requireCard(card_)->set_##name(vData); }
+#define TESSADECK_KIND_FORWARD_GET(name, result, ...) \
+    result get_##name() override { return requireCard(card_)->get_##name(); }
+#define TESSADECK_KIND_FORWARD(name) TESSADECK_VALUE_PROPERTY(TESSADECK_KIND_FORWARD_MEMBER, name)
+
 #define TESSADECK_KIND_OWN(name)                                               \
     void let_##name(const vb::Variant& vData) override { name##_ = vData; }    \
     vb::Variant get_##name() override { return name##_; }                      \
     vb::Variant name##_;
 
-#define TESSADECK_KIND_COMMON_FORWARDS                         \
-    TESSADECK_KIND_FORWARD(ClientNotes)                        \
-    TESSADECK_KIND_FORWARD(FirstName)                          \
-    TESSADECK_KIND_FORWARD(MiddleName)                         \
-    TESSADECK_KIND_FORWARD(LastName)                           \
-    TESSADECK_KIND_FORWARD_OBJECT(AddressColl, _clsCAddressColl) \
-    TESSADECK_KIND_FORWARD_OBJECT(PhonesColl, _clsCPhoneColl)  \
-    TESSADECK_KIND_FORWARD_BOOL(IsActive)                      \
-    TESSADECK_KIND_FORWARD_BOOL(IsIndividual)                  \
-    TESSADECK_KIND_FORWARD(PrefPhone)                          \
-    TESSADECK_KIND_FORWARD(DispPhone)                          \
-    TESSADECK_KIND_FORWARD(Salutation)                         \
-    TESSADECK_KIND_FORWARD(MailAddress)                        \
-    TESSADECK_KIND_FORWARD(PrefAddress)                        \
+// The card's properties every kind passes through.
+#define TESSADECK_KIND_COMMON_FORWARDS                        \
+    TESSADECK_KIND_COMMON_HEAD(TESSADECK_KIND_FORWARD_MEMBER) \
     TESSADECK_KIND_FORWARD(Identification)
 
 // What every kind object holds: the card (blank at creation) and ClientID.
@@ -84,9 +76,7 @@ class OtherKind final : public com::Object<OtherKind, _clsLyrOther> {
 class OwnerKind final : public com::Object<OwnerKind, _clsLyrOwner> {
     TESSADECK_KIND_BODY(OwnerKind, _clsLyrOwner, com::ComPtr<_clsLyrCard>&)
     TESSADECK_KIND_FORWARD(Occupation)
-    TESSADECK_KIND_FORWARD(AccountName)
-    TESSADECK_KIND_FORWARD(AccountNumber)
-    TESSADECK_KIND_FORWARD(AccountBSB)
+    TESSADECK_KIND_ACCOUNT(TESSADECK_KIND_FORWARD_MEMBER)
     TESSADECK_KIND_OWN(OwnerID)
     TESSADECK_KIND_OWN(PaymentOption)
 };
@@ -94,9 +84,7 @@ class OwnerKind final : public com::Object<OwnerKind, _clsLyrOwner> {
 class TenantKind final : public com::Object<TenantKind, _clsLyrTenant> {
     TESSADECK_KIND_BODY(TenantKind, _clsLyrTenant, com::ComPtr<_clsLyrCard>&)
     TESSADECK_KIND_FORWARD(Occupation)
-    TESSADECK_KIND_FORWARD(AccountName)
-    TESSADECK_KIND_FORWARD(AccountNumber)
-    TESSADECK_KIND_FORWARD(AccountBSB)
+    TESSADECK_KIND_ACCOUNT(TESSADECK_KIND_FORWARD_MEMBER)
     TESSADECK_KIND_OWN(TenantID)
     TESSADECK_KIND_OWN(PropertyID)
     TESSADECK_KIND_OWN(AgreementID)
@@ -104,9 +92,7 @@ class TenantKind final : public com::Object<TenantKind, _clsLyrTenant> {
 
 class TradesKind final : public com::Object<TradesKind, _clsLyrTrades> {
     TESSADECK_KIND_BODY(TradesKind, _clsLyrTrades, com::ComPtr<_clsLyrCard>&)
-    TESSADECK_KIND_FORWARD(AccountName)
-    TESSADECK_KIND_FORWARD(AccountNumber)
-    TESSADECK_KIND_FORWARD(AccountBSB)
+    TESSADECK_KIND_ACCOUNT(TESSADECK_KIND_FORWARD_MEMBER)
     TESSADECK_KIND_OWN(TradesID)
     TESSADECK_KIND_OWN(PaymentOption)
     TESSADECK_KIND_OWN(PaymentTerms)
@@ -154,9 +140,8 @@ private:
 };
 
 // What sets the kinds apart. Role steps: addRole (after ClientID is set), copyRole (each
-// value of the card's role row, `attempt` running one step), removeRole (before the entry
-// goes), updateRole and refreshRole (the kind object's own). RoleRows is the role table's
-// collection (std::nullptr_t for the other kind).
+// value of the card's role row, `attempt` running one step), updateRole and refreshRole (the
+// kind object's own). RoleRows is the role table's collection (NoRoleRows for the other kind).
 struct KindLabels {
     const char *item, *add, *refresh, *remove, *kindRefresh;
 };
@@ -172,11 +157,9 @@ struct KindLabels {
         static const char* const kCondition;                                                          \
         static const KindLabels kLabels;                                                              \
         static const bool kIgnoresErrorsFromRoleStep;                                                 \
-        static com::ComPtr<Rows> roleRows(const std::shared_ptr<TableConnection>& connection);        \
         static void addRole(Rows* rows, KindIface& kind);                                             \
         static void copyRole(Rows& rows, KindIface& kind, const std::string& key,                      \
                              const std::function<void(const std::function<void()>&)>& attempt);       \
-        static void removeRole(const std::string& condition);                                         \
         static void updateRole(KindIface& kind, _clsLyrCard& card);                                   \
         static void refreshRole(Kind& kind, _clsLyrCard& card);                                       \
     };
