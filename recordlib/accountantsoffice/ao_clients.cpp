@@ -17,12 +17,6 @@ bool send(const frame::TableDecl& decl, const std::string& sql) {
     return connection->execute(sql);
 }
 
-// A search list as its property reads it: the held one, a new empty one kept when none is.
-com::ComPtr<_Collection> heldList(com::ComPtr<_Collection>& list) {
-    if (!list) list = NewCollection();
-    return list;
-}
-
 frame::NewRecord makeRecord() {
     com::ComPtr<ClientsRecord> record = com::make<ClientsRecord>();
     return frame::NewRecord{com::ComPtr<com::IDispatch>(static_cast<_clsAOClients*>(record.get())), &record->state()};
@@ -38,24 +32,22 @@ bool ClientsRecord::Add() {
     return vb::trapped(" (Clients_s.Insert)", [&] { return send(state_.decl(), insertStatement(state_)); });
 }
 
-com::ComPtr<_Collection> ClientsCollection::get_SearchBy() {
-    return vb::trapped(" (Clients_s.SearchBy)", [&] { return heldList(searchBy_); });
-}
-void ClientsCollection::set_SearchBy(const com::ComPtr<_Collection>& vcollSearchBy) {
-    vb::trapped(" (Clients_s.SearchBy)", [&] { searchBy_ = vcollSearchBy; });
-}
-com::ComPtr<_Collection> ClientsCollection::get_SearchFor() {
-    return vb::trapped(" (Clients_s.SearchFor)", [&] { return heldList(searchFor_); });
-}
-void ClientsCollection::set_SearchFor(const com::ComPtr<_Collection>& vcollSearchFor) {
-    vb::trapped(" (Clients_s.SearchFor)", [&] { searchFor_ = vcollSearchFor; });
-}
-com::ComPtr<_Collection> ClientsCollection::get_Operator() {
-    return vb::trapped(" (Clients_s.Operator)", [&] { return heldList(operator_); });
-}
-void ClientsCollection::set_Operator(const com::ComPtr<_Collection>& vcollOperator) {
-    vb::trapped(" (Clients_s.Operator)", [&] { operator_ = vcollOperator; });
-}
+// A search list: read gives the held list (a new empty one, kept, when none is held); Set keeps
+// the caller's list itself.
+#define TESSADECK_SEARCH_LIST_ACCESSORS(name, held)                                  \
+    com::ComPtr<_Collection> ClientsCollection::get_##name() {                       \
+        return vb::trapped(" (Clients_s." #name ")", [&] {                           \
+            if (!held) held = NewCollection();                                       \
+            return held;                                                             \
+        });                                                                          \
+    }                                                                                \
+    void ClientsCollection::set_##name(const com::ComPtr<_Collection>& list) {       \
+        vb::trapped(" (Clients_s." #name ")", [&] { held = list; });                 \
+    }
+
+TESSADECK_SEARCH_LIST_ACCESSORS(SearchBy, searchBy_)
+TESSADECK_SEARCH_LIST_ACCESSORS(SearchFor, searchFor_)
+TESSADECK_SEARCH_LIST_ACCESSORS(Operator, operator_)
 
 com::ComPtr<_clsAOClients> ClientsCollection::get_Item(int32_t vlIndex) {
     return vb::trapped(" (Clients_s.Item)", [&] {

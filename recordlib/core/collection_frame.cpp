@@ -49,8 +49,6 @@ int32_t CollectionState::count() const {
 }
 vb::Variant CollectionState::item(const vb::Variant& index) const { return held_.Item(index); }
 
-std::string CollectionState::keyOf(const vb::Variant& value) const { return value.text(); }
-
 std::string CollectionState::selectStatement() const {
     const std::string_view list = decl_->selectList.empty() ? std::string_view("* ") : decl_->selectList;
     std::string sql;
@@ -90,7 +88,7 @@ void CollectionState::hold(const NewRecord& record) {
         held_.Add(vb::Variant(record.object.get()));
         return;
     }
-    const std::string key = keyOf(record.state->current(decl_->collectionKey));
+    const std::string key = record.state->current(decl_->collectionKey).text();
     if (decl_->rowFailure == RowFailure::SkipColumnKeepFirstKey) {
         // Dropping the row would lose it without a word; held without a key, it still reaches
         // whoever walks the collection, and the key still finds the first row of its code.
@@ -199,7 +197,7 @@ bool CollectionState::add(const com::ComPtr<com::IDispatch>& record, RecordState
             held_.Add(vb::Variant(record.get()));
             return true;
         }
-        held_.AddKeyed(vb::Variant(record.get()), keyOf(propertyOf(record.get(), properties, *decl_, decl_->collectionKey)));
+        held_.AddKeyed(vb::Variant(record.get()), propertyOf(record.get(), properties, *decl_, decl_->collectionKey).text());
         return true;
     });
 }

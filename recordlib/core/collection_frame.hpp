@@ -9,7 +9,7 @@
 //
 // A collection class is declared in one line per table:
 //
-//   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl())
+//   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl)
 //
 // Creation opens the collection's own connection (errors pass unchanged), unless it is given an
 // open connection to the table's database to share; release drops the held records, then its
@@ -63,7 +63,6 @@ public:
 
 private:
     std::string insertStatement(com::IDispatch* record, const RecordState* properties) const;
-    std::string keyOf(const vb::Variant& value) const;
     // Reads the current row into `record`: column order[k] from the field named names[k].
     void readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order,
                  const std::vector<vb::Variant>& names) const;

@@ -31,9 +31,6 @@ void storeReference(com::ComPtr<com::IDispatch>& variable, const com::ComPtr<com
         variable = com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(typed.get()));
     });
 }
-com::ComPtr<com::IDispatch> loadReference(const com::ComPtr<com::IDispatch>& variable, const char* label) {
-    return vb::trapped(label, [&] { return variable; });
-}
 
 }  // namespace
 
@@ -59,36 +56,24 @@ void InitClientsImpl::let_resultID(const std::string& vData) {
 }
 std::string InitClientsImpl::get_resultID() { return load(Globals::gsResultID, " (clsInitClients.resultID)"); }
 
-void InitClientsImpl::set_LyrCardDeck(com::ComPtr<com::IDispatch>& vData) {
-    storeReference<_clsLyrCardColl>(Globals::goLyrCardDeck, vData, " (clsInitClients.LyrCARDDECK)");
-}
-com::ComPtr<com::IDispatch> InitClientsImpl::get_LyrCardDeck() {
-    return loadReference(Globals::goLyrCardDeck, " (clsInitClients.LyrCARDDECK)");
-}
-void InitClientsImpl::set_LyrOtherCards(com::ComPtr<com::IDispatch>& vData) {
-    storeReference<_clsLyrOtherColl>(Globals::goLyrOtherCards, vData, " (clsInitClients.LyrOtherCards)");
-}
-com::ComPtr<com::IDispatch> InitClientsImpl::get_LyrOtherCards() {
-    return loadReference(Globals::goLyrOtherCards, " (clsInitClients.loLyrOtherCards)");
-}
-void InitClientsImpl::set_LyrTenantCards(com::ComPtr<com::IDispatch>& vData) {
-    storeReference<_clsLyrTenantColl>(Globals::goLyrTenantCards, vData, " (clsInitClients.LyrTenantCards)");
-}
-com::ComPtr<com::IDispatch> InitClientsImpl::get_LyrTenantCards() {
-    return loadReference(Globals::goLyrTenantCards, " (clsInitClients.loLyrTenantCards)");
-}
-void InitClientsImpl::set_LyrTradesCards(com::ComPtr<com::IDispatch>& vData) {
-    storeReference<_clsLyrTradesColl>(Globals::goLyrTradesCards, vData, " (clsInitClients.LyrTradesCards)");
-}
-com::ComPtr<com::IDispatch> InitClientsImpl::get_LyrTradesCards() {
-    return loadReference(Globals::goLyrTradesCards, " (clsInitClients.loLyrTradesCards)");
-}
-void InitClientsImpl::set_LyrOwnerCards(com::ComPtr<com::IDispatch>& vData) {
-    storeReference<_clsLyrOwnerColl>(Globals::goLyrOwnerCards, vData, " (clsInitClients.LyrOwnerCards)");
-}
-com::ComPtr<com::IDispatch> InitClientsImpl::get_LyrOwnerCards() {
-    return loadReference(Globals::goLyrOwnerCards, " (clsInitClients.loLyrOwnerCards)");
-}
+// A deck reference: set keeps an object answering for Iface (storeReference), get returns it.
+#define TESSADECK_SHARED_DECK(name, Iface, setLabel, getLabel)                  \
+    void InitClientsImpl::set_##name(com::ComPtr<com::IDispatch>& vData) {      \
+        storeReference<Iface>(Globals::go##name, vData, setLabel);              \
+    }                                                                           \
+    com::ComPtr<com::IDispatch> InitClientsImpl::get_##name() {                 \
+        return vb::trapped(getLabel, [&] { return Globals::go##name; });        \
+    }
+
+TESSADECK_SHARED_DECK(LyrCardDeck, _clsLyrCardColl, " (clsInitClients.LyrCARDDECK)", " (clsInitClients.LyrCARDDECK)")
+TESSADECK_SHARED_DECK(LyrOtherCards, _clsLyrOtherColl, " (clsInitClients.LyrOtherCards)",
+                      " (clsInitClients.loLyrOtherCards)")
+TESSADECK_SHARED_DECK(LyrTenantCards, _clsLyrTenantColl, " (clsInitClients.LyrTenantCards)",
+                      " (clsInitClients.loLyrTenantCards)")
+TESSADECK_SHARED_DECK(LyrTradesCards, _clsLyrTradesColl, " (clsInitClients.LyrTradesCards)",
+                      " (clsInitClients.loLyrTradesCards)")
+TESSADECK_SHARED_DECK(LyrOwnerCards, _clsLyrOwnerColl, " (clsInitClients.LyrOwnerCards)",
+                      " (clsInitClients.loLyrOwnerCards)")
 
 void InitClientsImpl::EditClientWizard(std::string lcontactID) {
     const auto keepAlive = self();  // a handler run during the yield may drop the last reference

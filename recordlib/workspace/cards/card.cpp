@@ -12,18 +12,12 @@ namespace {
 // Text booleans compare exactly: "yes" is not "YES".
 bool isYes(const vb::Variant& value) { return value.isString() && value.str() == "YES"; }
 
-// Refreshes a view through `connection` when it is one of the library's own, else through its
-// interface (which opens what it needs itself).
+// Refreshes a view through `connection` when it is one of the library's own (a `View`), else
+// through its interface (which opens what it needs itself).
 template <class View, class Iface>
 void refreshView(Iface& view, const std::shared_ptr<TableConnection>& connection) {
     if (auto* own = dynamic_cast<View*>(&view)) own->refresh(connection);
     else view.Refresh();
-}
-void refreshView(_clsCAddressColl& view, const std::shared_ptr<TableConnection>& connection) {
-    refreshView<CAddressCollection>(view, connection);
-}
-void refreshView(_clsCPhoneColl& view, const std::shared_ptr<TableConnection>& connection) {
-    refreshView<CPhoneCollection>(view, connection);
 }
 }  // namespace
 
@@ -58,14 +52,14 @@ void CardImpl::Update() {
     addresses->Remove(filter);
     cards::insertAddressRows(*this, contactID, *tags.address, connection);
     addresses->let_RefreshFilter(filter);
-    refreshView(*addresses, connection);
+    refreshView<CAddressCollection>(*addresses, connection);
 
     if (!phones_) vb::raise(vb::err::ObjectNotSet);
     const auto phones = phones_;
     phones->Remove(filter);
     cards::insertPhoneRows(*this, contactID, *tags.phone, connection);
     phones->let_RefreshFilter(filter);
-    refreshView(*phones, connection);
+    refreshView<CPhoneCollection>(*phones, connection);
 }
 
 void CardImpl::Refresh() { refresh(nullptr); }
@@ -89,11 +83,11 @@ void CardImpl::refresh(std::shared_ptr<TableConnection> connection) {
         if (!addresses_) vb::raise(vb::err::ObjectNotSet);
         const auto addresses = addresses_;
         addresses->let_RefreshFilter(loadedFilter);
-        refreshView(*addresses, connection);
+        refreshView<CAddressCollection>(*addresses, connection);
         if (!phones_) vb::raise(vb::err::ObjectNotSet);
         const auto phones = phones_;
         phones->let_RefreshFilter(loadedFilter);
-        refreshView(*phones, connection);
+        refreshView<CPhoneCollection>(*phones, connection);
     });
 }
 
