@@ -152,67 +152,41 @@ constexpr TableDecl kAddressesDecl{
     .readBackKey = "SELECT MAX(AddressID) FROM Addresses",
 };
 
-constexpr TableDecl kPhonesDecl{
-    .table = "Phones",
-    .columns = kPhonesColumns,
-    .connect = &openWorkspaceConnection,
-    .updateKey = PhonesCol::PhoneID,
-    .updateKeyValue = KeyValue::Loaded,
-    .updateLabel = " (clsPhone.Update)",
-    .collectionKey = PhonesCol::PhoneID,
-    .labels = TESSADECK_COLLECTION_LABELS(clsPhonesColl, clsPhones),
-    .selectOrder = kPhonesSelect,
-    .insertOrder = kPhonesWritten,
-    .updateOrder = kPhonesWritten,
-    .selectList = "PhoneID, PhoneNum, ContactID, PhoneTagID ",
-    .yieldPerRow = true,
-    .rowFailure = RowFailure::EndRefresh,
-    .readBackKey = "SELECT MAX(PhoneID) FROM Phones",
-};
-
-constexpr TableDecl kEmailsDecl{
-    .table = "Emails",
-    .columns = kEmailsColumns,
-    .connect = &openWorkspaceConnection,
-    .updateKey = EmailsCol::EmailID,
-    .updateKeyValue = KeyValue::Loaded,
-    .updateLabel = " (clsEmail.Update)",
-    .collectionKey = EmailsCol::EmailID,
-    .labels = TESSADECK_COLLECTION_LABELS(clsEmailsColl, clsEmails),
-    .selectOrder = kEmailsSelect,
-    .insertOrder = kEmailsWritten,
-    .updateOrder = kEmailsWritten,
-    .selectList = "EmailID, EmailAddr, ContactID, EmailTagID ",
-    .yieldPerRow = true,
-    .rowFailure = RowFailure::EndRefresh,
-    .readBackKey = "SELECT MAX(EmailID) FROM Emails",
-};
-
-// One tag table: the tag family differs only in its names.
-#define TESSADECK_TAG_DECL(Name, Table, KeyColumn, SelectList)                                        \
-    constexpr TableDecl k##Name##Decl{                                                                \
-        .table = #Table,                                                                              \
-        .columns = k##Name##Columns,                                                                  \
-        .connect = &openWorkspaceConnection,                                                          \
-        .updateKey = Name##Col::KeyColumn,                                                            \
-        .updateKeyValue = KeyValue::Loaded,                                                           \
-        .updateLabel = " (cls" #Name ".Update)",                                                      \
-        .updateGate = Name##Col::KeyColumn,                                                           \
-        .updateDefaults = k##Name##Defaults,                                                          \
-        .collectionKey = Name##Col::KeyColumn,                                                        \
-        .labels = TESSADECK_COLLECTION_LABELS(cls##Name##Coll, cls##Name),                            \
-        .selectOrder = k##Name##Select,                                                               \
-        .insertOrder = k##Name##Written,                                                              \
-        .updateOrder = k##Name##Written,                                                              \
-        .selectList = SelectList,                                                                     \
-        .yieldPerRow = true,                                                                          \
-        .rowFailure = RowFailure::EndRefresh,                                                         \
-        .readBackKey = "SELECT MAX(" #KeyColumn ") FROM " #Table,                                     \
+// A table of rows held under their own key (k<Name>Written being both what Add and what Update
+// write): the loaded key selects the row, Add reads the key back as its maximum; `...` adds
+// designated members between the update label and the collection key.
+#define TESSADECK_KEYED_ROWS_DECL(Name, LabelClass, KeyColumn, SelectList, ...)                      \
+    constexpr TableDecl k##Name##Decl{                                                               \
+        .table = #Name,                                                                              \
+        .columns = k##Name##Columns,                                                                 \
+        .connect = &openWorkspaceConnection,                                                         \
+        .updateKey = Name##Col::KeyColumn,                                                           \
+        .updateKeyValue = KeyValue::Loaded,                                                          \
+        .updateLabel = " (" #LabelClass ".Update)",                                                  \
+        __VA_ARGS__                                                                                  \
+        .collectionKey = Name##Col::KeyColumn,                                                       \
+        .labels = TESSADECK_COLLECTION_LABELS(cls##Name##Coll, cls##Name),                           \
+        .selectOrder = k##Name##Select,                                                              \
+        .insertOrder = k##Name##Written,                                                             \
+        .updateOrder = k##Name##Written,                                                             \
+        .selectList = SelectList,                                                                    \
+        .yieldPerRow = true,                                                                         \
+        .rowFailure = RowFailure::EndRefresh,                                                        \
+        .readBackKey = "SELECT MAX(" #KeyColumn ") FROM " #Name,                                     \
     };
 
-TESSADECK_TAG_DECL(AddressTags, AddressTags, AddressTagID, "AddressTagID, AddressTagString, Locked ")
-TESSADECK_TAG_DECL(PhoneTags, PhoneTags, PhoneTagID, "PhoneTagID, PhoneTagString, Locked ")
-TESSADECK_TAG_DECL(CategoryTags, CategoryTags, CategoryID, "CategoryID, CategoryTagString, Locked ")
-TESSADECK_TAG_DECL(EmailTags, EmailTags, EmailTagID, "EmailTagID, EmailTagString, Locked ")
+TESSADECK_KEYED_ROWS_DECL(Phones, clsPhone, PhoneID, "PhoneID, PhoneNum, ContactID, PhoneTagID ")
+TESSADECK_KEYED_ROWS_DECL(Emails, clsEmail, EmailID, "EmailID, EmailAddr, ContactID, EmailTagID ")
+
+// One tag table: the tag family differs only in its names.
+#define TESSADECK_TAG_DECL(Name, KeyColumn, SelectList)                      \
+    TESSADECK_KEYED_ROWS_DECL(Name, cls##Name, KeyColumn, SelectList,        \
+                              .updateGate = Name##Col::KeyColumn,            \
+                              .updateDefaults = k##Name##Defaults, )
+
+TESSADECK_TAG_DECL(AddressTags, AddressTagID, "AddressTagID, AddressTagString, Locked ")
+TESSADECK_TAG_DECL(PhoneTags, PhoneTagID, "PhoneTagID, PhoneTagString, Locked ")
+TESSADECK_TAG_DECL(CategoryTags, CategoryID, "CategoryID, CategoryTagString, Locked ")
+TESSADECK_TAG_DECL(EmailTags, EmailTagID, "EmailTagID, EmailTagString, Locked ")
 
 }  // namespace tessadeck::workspace
