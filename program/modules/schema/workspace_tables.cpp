@@ -7,7 +7,6 @@
 
 #include "vb/ascii.hpp"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace schema {
@@ -553,47 +552,29 @@ constexpr SchemaIndex kIndexes[] = {
 static_assert(std::size(kFields) == kFieldCount);
 static_assert(std::size(kIndexes) == kIndexCount);
 
-constexpr std::size_t creationIndex(std::string_view table) {
-    for (std::size_t i = 0; i < kCreationOrder.size(); ++i) {
-        if (kCreationOrder[i] == table) return i;
-    }
-    return kCreationOrder.size();
-}
-
-// True when every row names a table of kCreationOrder, the rows run through the tables in
-// that order without coming back to one, and every table has at least one row.
+// Each table's rows, in kCreationOrder: the rows must run through the tables in that order
+// without coming back to one, and every table must have at least one row. Rows that break
+// this fail the compilation here (a throw is never a constant expression).
 template <class Row, std::size_t Count>
-constexpr bool groupedInCreationOrder(const Row (&rows)[Count]) {
-    std::size_t expected = 0;
-    for (const Row& row : rows) {
-        const std::size_t at = creationIndex(row.Table);
-        if (at == expected + 1) {
-            expected = at;
-        } else if (at != expected) {
-            return false;
-        }
-    }
-    return expected + 1 == kCreationOrder.size() && rows[0].Table == kCreationOrder[0];
-}
-static_assert(groupedInCreationOrder(kFields), "field rows out of creation order or a table has none");
-static_assert(groupedInCreationOrder(kIndexes), "index rows out of creation order or a table has none");
-
-// The contiguous run of rows of `table` (rows are grouped, see above).
-template <class Row, std::size_t Count>
-constexpr std::span<const Row> rowsOf(const Row (&rows)[Count], std::string_view table) {
+consteval std::array<std::span<const Row>, kTableCount> rowsByTable(const Row (&rows)[Count]) {
+    std::array<std::span<const Row>, kTableCount> runs{};
     std::size_t begin = 0;
-    while (begin < Count && rows[begin].Table != table) ++begin;
-    std::size_t end = begin;
-    while (end < Count && rows[end].Table == table) ++end;
-    return std::span<const Row>(rows + begin, end - begin);
+    for (std::size_t t = 0; t < kTableCount; ++t) {
+        std::size_t end = begin;
+        while (end < Count && rows[end].Table == kCreationOrder[t]) ++end;
+        if (end == begin) throw "a table has no rows, or the rows are out of creation order";
+        runs[t] = std::span<const Row>(rows + begin, end - begin);
+        begin = end;
+    }
+    if (begin != Count) throw "a row names no table, or the rows are out of creation order";
+    return runs;
 }
 
 constexpr std::array<TableSchema, kTableCount> makeTables() {
+    constexpr auto fields = rowsByTable(kFields);
+    constexpr auto indexes = rowsByTable(kIndexes);
     std::array<TableSchema, kTableCount> tables{};
-    for (std::size_t i = 0; i < kTableCount; ++i) {
-        tables[i] = TableSchema{kCreationOrder[i], rowsOf(kFields, kCreationOrder[i]),
-                                rowsOf(kIndexes, kCreationOrder[i])};
-    }
+    for (std::size_t i = 0; i < kTableCount; ++i) tables[i] = TableSchema{kCreationOrder[i], fields[i], indexes[i]};
     return tables;
 }
 constexpr std::array<TableSchema, kTableCount> kTables = makeTables();
