@@ -59,8 +59,7 @@ std::string ErrorLine(std::int32_t number, std::string_view description, std::st
     line.append(std::to_string(number))
         .append(" - Error Msg: ")
         .append(description)
-        .append(" - ")
-        .append("Method Name: ")
+        .append(" - Method Name: ")
         .append(method)
         .append(" - Custom Msg: ")
         .append(customMessage);
