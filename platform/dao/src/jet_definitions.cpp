@@ -99,9 +99,7 @@ void TableDefImpl::appendField(const std::shared_ptr<FieldDef>& field) {
 }
 
 std::shared_ptr<IndexDef> TableDefImpl::CreateIndex(const std::string& name) {
-    catalog::IndexDecl decl;
-    decl.name = name;
-    return std::make_shared<IndexDefImpl>(decl, false);
+    return std::make_shared<IndexDefImpl>(catalog::IndexDecl{.name = name}, false);
 }
 
 void TableDefImpl::appendIndex(const std::shared_ptr<IndexDef>& index) {

@@ -4,7 +4,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "jet_errors.hpp"
 #include "jet_workspace.hpp"

@@ -156,9 +156,7 @@ com::ComPtr<Field> FieldsImpl::get_Item(const vb::Variant& index) {
 }  // namespace
 
 ResultColumns::ResultColumns(std::vector<ResultColumn> columns) : columns_(std::move(columns)) {
-    for (const ResultColumn& c : columns_) {
-        if (!isAscii(c.name)) namesAscii_ = false;
-    }
+    namesAscii_ = std::all_of(columns_.begin(), columns_.end(), [](const ResultColumn& c) { return isAscii(c.name); });
     for (size_t i = 0; i < columns_.size() && namesAscii_ && uniqueNames_; ++i) {
         for (size_t j = 0; j < i && uniqueNames_; ++j) {
             if (vb::ascii::equalsIgnoringCase(columns_[i].name, columns_[j].name)) uniqueNames_ = false;

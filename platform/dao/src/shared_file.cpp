@@ -10,15 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <unordered_map>
 
 #include "catalog.hpp"
 #include "dao/dao.hpp"
 #include "jet_errors.hpp"
 #include "key_order.hpp"
-#include "password.hpp"
 #include "schema.hpp"
-#include "sqlite_util.hpp"
 #include "statement_observer.hpp"
 #include "vb/ascii.hpp"
 #include "vb/strings.hpp"
@@ -202,11 +199,10 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     const std::string canonical = canonicalPath(path);
     // The path names the new file from now on, also for a batch opened by it.
     std::erase_if(batchPaths(), [&](const auto& entry) { return canonicalPath(entry.first) == canonical; });
-    bool replacedFileStillOpen = false;
-    for (const auto& entry : openFiles()) {
+    const bool replacedFileStillOpen = std::any_of(openFiles().begin(), openFiles().end(), [&](const auto& entry) {
         const std::shared_ptr<SharedFile> live = entry.second.lock();
-        if (live && canonicalPath(live->path()) == canonical) replacedFileStillOpen = true;
-    }
+        return live && canonicalPath(live->path()) == canonical;
+    });
     if (!replacedFileStillOpen) {
         for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
     }
