@@ -7,10 +7,9 @@
 
 add_library(tessaline_warnings INTERFACE)
 target_compile_options(tessaline_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
-if(TESSALINE_FUZZ)
-  # The GCC build is the one that holds warnings as errors; clang warns about other things, and
-  # a clang-only warning in code under fuzz must not stop it from being fuzzed.
-else()
+# The GCC build is the one that holds warnings as errors; clang (the fuzz build) warns about other
+# things, and a clang-only warning in code under fuzz must not stop it from being fuzzed.
+if(NOT TESSALINE_FUZZ)
   target_compile_options(tessaline_warnings INTERFACE -Werror)
 endif()
 # GCC 12 reports std::string copies in optimised builds as overlapping memcpy (a false

@@ -20,20 +20,6 @@ macro(tessaline_require_package name)
   endif()
 endmacro()
 
-# tessaline_require_pkgconfig(PREFIX module DEBIAN packages): a pkg-config module as the
-# imported target PkgConfig::PREFIX.
-function(tessaline_require_pkgconfig prefix module)
-  cmake_parse_arguments(_req "" "DEBIAN" "" ${ARGN})
-  find_package(PkgConfig QUIET)
-  if(NOT PkgConfig_FOUND)
-    tessaline_missing("pkg-config" "pkg-config")
-  endif()
-  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${module})
-  if(NOT ${prefix}_FOUND)
-    tessaline_missing("The pkg-config module ${module}" "${_req_DEBIAN}")
-  endif()
-endfunction()
-
 # tessaline_require_program(VARIABLE program DEBIAN packages [SYSTEM]): the full path of a
 # program; with SYSTEM only the one the Debian package installs in /usr/bin (another one first on
 # PATH, such as a Python of the user's own, may lack what the package brings).

@@ -41,18 +41,15 @@ void sleepPainting(std::uint32_t milliseconds) {
     loop.exec();
 }
 
-bool& hourglassShown() {
-    static bool shown = false;
-    return shown;
-}
+bool hourglassShown = false;
 
 void setMousePointer(int pointer) {
     if (pointer == vb::vbHourglass) {
-        if (!hourglassShown()) QApplication::setOverrideCursor(Qt::WaitCursor);
-        hourglassShown() = true;
-    } else if (pointer == vb::vbDefault && hourglassShown()) {
+        if (!hourglassShown) QApplication::setOverrideCursor(Qt::WaitCursor);
+        hourglassShown = true;
+    } else if (pointer == vb::vbDefault && hourglassShown) {
         QApplication::restoreOverrideCursor();
-        hourglassShown() = false;
+        hourglassShown = false;
     }
 }
 

@@ -27,37 +27,31 @@ private:
     QTimer timer_;
 };
 
-IntervalTimerFactory& installedFactory() {
-    static IntervalTimerFactory factory;
-    return factory;
-}
-
-PointerPositionSource& installedPointerSource() {
-    static PointerPositionSource source;
-    return source;
-}
+// Empty until a test installs its own.
+IntervalTimerFactory installedFactory;
+PointerPositionSource installedPointerSource;
 
 }  // namespace
 
 std::unique_ptr<IntervalTimer> makeIntervalTimer(std::chrono::milliseconds interval,
                                                  TickHandler onTick) {
-    if (const IntervalTimerFactory& factory = installedFactory()) {
-        return factory(interval, std::move(onTick));
+    if (installedFactory) {
+        return installedFactory(interval, std::move(onTick));
     }
     return std::make_unique<QtIntervalTimer>(interval, std::move(onTick));
 }
 
 IntervalTimerFactory setIntervalTimerFactory(IntervalTimerFactory factory) {
-    return std::exchange(installedFactory(), std::move(factory));
+    return std::exchange(installedFactory, std::move(factory));
 }
 
 QPoint pointerPosition() {
-    if (const PointerPositionSource& source = installedPointerSource()) return source();
+    if (installedPointerSource) return installedPointerSource();
     return QCursor::pos();
 }
 
 PointerPositionSource setPointerPositionSource(PointerPositionSource source) {
-    return std::exchange(installedPointerSource(), std::move(source));
+    return std::exchange(installedPointerSource, std::move(source));
 }
 
 }  // namespace controls

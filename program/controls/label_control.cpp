@@ -41,14 +41,11 @@ bool readBool(const PropertyBag& bag, const QString& name, bool fallback) {
     }
 }
 
-QString readText(const PropertyBag& bag, const QString& name, const QString& fallback) {
+// A saved text or font: a value of another type reads as `fallback`.
+template <class T>
+T readAs(const PropertyBag& bag, const QString& name, const T& fallback) {
     const QVariant value = bag.ReadProperty(name, fallback);
-    return value.typeId() == QMetaType::QString ? value.toString() : fallback;
-}
-
-QFont readFont(const PropertyBag& bag, const QString& name, const QFont& fallback) {
-    const QVariant value = bag.ReadProperty(name, fallback);
-    return value.typeId() == QMetaType::QFont ? value.value<QFont>() : fallback;
+    return value.typeId() == qMetaTypeId<T>() ? value.value<T>() : fallback;
 }
 
 }  // namespace
@@ -145,14 +142,14 @@ void LabelControl::WriteProperties(PropertyBag& bag) const {
 }
 
 void LabelControl::ReadProperties(const PropertyBag& bag) {
-    caption_->setText(readText(bag, QStringLiteral("Caption"), objectName()));
+    caption_->setText(readAs(bag, QStringLiteral("Caption"), objectName()));
     foreSelectColor_ =
         readColor(bag, QStringLiteral("ForeSelectColor"), kDefaultForeSelectColor);
     foreColor_ = readColor(bag, QStringLiteral("ForeColor"), kDefaultForeColor);
     backColor_ = readColor(bag, QStringLiteral("BackColor"), kDefaultBackColor);
     captionEnabled_ = readBool(bag, QStringLiteral("Enabled"), true);
     caption_->setEnabled(captionEnabled_);
-    applyLabelFont(readFont(bag, QStringLiteral("LabelFont"), defaultLabelFont()));
+    applyLabelFont(readAs(bag, QStringLiteral("LabelFont"), defaultLabelFont()));
     captionVisible_ = readBool(bag, QStringLiteral("Visible"), true);
     caption_->setVisible(captionVisible_);
     pressedOnCaption_ = false;
@@ -245,11 +242,8 @@ bool LabelControl::onCaption(const QPoint& point) const {
 
 void LabelControl::onHoverTick() {
     const QPoint pointer = mapFromGlobal(pointerPosition());
-    const QRect area = caption_->geometry();
     // Edges count as over the caption, the far ones included.
-    const bool over = area.left() <= pointer.x() && pointer.x() <= area.left() + area.width() &&
-                      area.top() <= pointer.y() && pointer.y() <= area.top() + area.height();
-    if (over) return;
+    if (caption_->geometry().adjusted(0, 0, 1, 1).contains(pointer)) return;
     isHot_ = false;
     paintCaption();
     hoverTimer_->stop();

@@ -33,8 +33,4 @@ QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultV
     return found != entries_.end() ? found->second : defaultValue;
 }
 
-bool PropertyBag::contains(const QString& name) const {
-    return std::any_of(entries_.begin(), entries_.end(), sameName(name));
-}
-
 }  // namespace controls

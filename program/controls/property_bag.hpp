@@ -20,8 +20,6 @@ public:
     // The stored value, or `defaultValue` when the name is not held.
     QVariant ReadProperty(const QString& name, const QVariant& defaultValue) const;
 
-    bool contains(const QString& name) const;
-
     // Every value, in writing order.
     const std::vector<Entry>& entries() const { return entries_; }
 

@@ -31,7 +31,6 @@ QIcon programIcon();
 class Picture : public QWidget {
 public:
     Picture(Artwork art, QWidget* parent);
-    Artwork artwork() const { return art_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,7 +44,6 @@ private:
 class PicturePanel : public QFrame {
 public:
     PicturePanel(Artwork art, QWidget* parent);
-    Artwork artwork() const { return art_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

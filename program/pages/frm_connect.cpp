@@ -15,7 +15,6 @@
 #include "log/error_handler.hpp"
 #include "log/program_folder.hpp"
 #include "pages/frm_finish.hpp"
-#include "pages/help_document.hpp"
 #include "pages/list_choice.hpp"
 #include "pages/page_style.hpp"
 #include "pages/release_text.hpp"
@@ -27,7 +26,6 @@
 #include "state/globals.hpp"
 #include "state/program_settings.hpp"
 #include "state/registry_helper_client.hpp"
-#include "support/support.hpp"
 #include "vb/error.hpp"
 #include "vb/hooks.hpp"
 #include "vb/strings.hpp"
@@ -36,7 +34,6 @@ namespace pages {
 
 namespace {
 
-constexpr const char* kCRLF = "\r\n";
 constexpr int kCannotCreateObject = 429;
 constexpr int kDialogCancelled = 32755;
 
@@ -109,23 +106,11 @@ std::string fillList(QComboBox& list, const ListEntry (&entries)[N], const std::
 
 }  // namespace
 
-FrmConnect::FrmConnect(ProgramPages& pages, std::unique_ptr<ConnectSteps> steps, QWidget* parent)
-    : Page(pages, 7425, 4785), steps_(std::move(steps)) {
-    setParent(parent, windowFlags());
-    setObjectName(QStringLiteral("FrmConnect"));
-    buildControls();
-}
-
-FrmConnect::~FrmConnect() = default;
-
-void FrmConnect::buildControls() {
+FrmConnect::FrmConnect(ProgramPages& pages, std::unique_ptr<ConnectSteps> steps)
+    : Page(pages, QStringLiteral("FrmConnect")), steps_(std::move(steps)) {
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
 
-    const LeftInfoBox info = addLeftInfoBox(this, twipRect(240, 2280, 2415, 255));
-    picLeftInfoBox = info.panel;
-    lbRev = info.release;
-    lbLastConnect = info.lastConnect;
-    lbLastCompanyfile = info.lastCompanyfile;
+    addLeftInfoBox(this, twipRect(240, 2280, 2415, 255));
 
     picConnect = addPanel(this, QStringLiteral("picConnect"), twipRect(2880, 120, 4420, 3960));
     lbConnectHdr = addLabel(picConnect, QStringLiteral("lbConnectHdr"), twipRect(120, 120, 4095, 255),
@@ -141,35 +126,27 @@ void FrmConnect::buildControls() {
     lbCompanyFile = addLabel(picConnect, QStringLiteral("lbCompanyFile"), twipRect(120, 1320, 1815, 255),
                              QStringLiteral("MYOB CompanyFile"));
     lbCompanyFile->setFont(heading);
-    txtMYOBCompanyfile = new QLineEdit(picConnect);
-    txtMYOBCompanyfile->setObjectName(QStringLiteral("txtMYOBCompanyfile"));
-    placeControl(*txtMYOBCompanyfile, twipRect(120, 1605, 3255, 315));
-    cmdBrowseMYOBFile = new QPushButton(QStringLiteral("Browse..."), picConnect);
-    cmdBrowseMYOBFile->setObjectName(QStringLiteral("cmdBrowseMYOBFile"));
-    placeControl(*cmdBrowseMYOBFile, twipRect(3400, 1605, 900, 315));
+    txtMYOBCompanyfile =
+        addControl<QLineEdit>(picConnect, QStringLiteral("txtMYOBCompanyfile"), twipRect(120, 1605, 3255, 315));
+    cmdBrowseMYOBFile = addControl<QPushButton>(picConnect, QStringLiteral("cmdBrowseMYOBFile"),
+                                                twipRect(3400, 1605, 900, 315), QStringLiteral("Browse..."));
     lbTransfer = addLabel(picConnect, QStringLiteral("lbTransfer"), twipRect(120, 2040, 1815, 255),
                           QStringLiteral("Transfer"));
     lbTransfer->setFont(heading);
-    cbFilterOptions = new QComboBox(picConnect);
-    cbFilterOptions->setObjectName(QStringLiteral("cbFilterOptions"));
-    placeControl(*cbFilterOptions, twipRect(120, 2280, 3255, 315));
+    cbFilterOptions =
+        addControl<QComboBox>(picConnect, QStringLiteral("cbFilterOptions"), twipRect(120, 2280, 3255, 315));
     lbRules = addLabel(picConnect, QStringLiteral("lbRules"), twipRect(120, 2760, 1815, 255), QStringLiteral("Rules"));
     lbRules->setFont(heading);
-    cbRuleOptions = new QComboBox(picConnect);
-    cbRuleOptions->setObjectName(QStringLiteral("cbRuleOptions"));
-    placeControl(*cbRuleOptions, twipRect(120, 3000, 3255, 315));
-    ChkUseFolders = new QCheckBox(QStringLiteral("Create/use Outlook folders for each MYOB card type."), picConnect);
-    ChkUseFolders->setObjectName(QStringLiteral("ChkUseFolders"));
-    placeControl(*ChkUseFolders, twipRect(120, 3480, 4215, 255));
+    cbRuleOptions = addControl<QComboBox>(picConnect, QStringLiteral("cbRuleOptions"), twipRect(120, 3000, 3255, 315));
+    ChkUseFolders = addControl<QCheckBox>(picConnect, QStringLiteral("ChkUseFolders"), twipRect(120, 3480, 4215, 255),
+                                          QStringLiteral("Create/use Outlook folders for each MYOB card type."));
     // The two arrows stand one above the other in the free column under Browse, beside the two
     // lists and above the folders box: clear of every text, of each other and of the panel's
     // edge (the next page's arrow above, the previous page's below).
     Next0 = addImage(picConnect, QStringLiteral("Next0"), twipRect(3610, 2200, 480, 480), Artwork::Next);
     Back0 = addImage(picConnect, QStringLiteral("Back0"), twipRect(3610, 2920, 480, 480), Artwork::Back);
 
-    fraNavigate = addNavigationFrame(this, twipRect(120, 3960, 7170, 735));
-    wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),
-                          QStringLiteral("Tessaline Help"), designFont(QStringLiteral("Arial"), 9, false, true));
+    addNavigation();
     wcmdCancel = addCommand(fraNavigate, QStringLiteral("wcmdCancel"), twipRect(4680, 240, 1095, 375),
                             QStringLiteral("Cancel"), designFont(QStringLiteral("Arial"), 9, false, true));
     wcmdOK = addCommand(fraNavigate, QStringLiteral("wcmdOK"), twipRect(5880, 240, 1095, 375),
@@ -182,7 +159,6 @@ void FrmConnect::buildControls() {
     connect(ChkUseFolders, &QCheckBox::stateChanged, this, &FrmConnect::ChkUseFolders_Click);
     connect(wcmdOK, &controls::LabelControl::Click, this, &FrmConnect::wcmdOK_Click);
     connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmConnect::wcmdCancel_Click);
-    connect(wcmdHelp, &controls::LabelControl::Click, this, &FrmConnect::wcmdHelp_Click);
 }
 
 bool FrmConnect::Load() {
@@ -441,9 +417,7 @@ void FrmConnect::runTransferPage() {
 void FrmConnect::askToCancelTransfer() {
     // Closing the transfer page while the program runs asks "Are you sure?" and, on Yes,
     // cancels the transfer; the page itself stays.
-    ignoringErrors([this] {
-        if (pages_.transfer) pages_.transfer->Unload();
-    });
+    unloadIgnoringErrors(pages_.transfer);
 }
 
 void FrmConnect::wcmdCancel_Click() {
@@ -451,10 +425,6 @@ void FrmConnect::wcmdCancel_Click() {
     ignoringErrors([] { globals::ShuttingDown = true; });
     unloadOtherPages();
     ignoringErrors([this] { Unload(); });
-}
-
-void FrmConnect::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 bool FrmConnect::onUnload() {
@@ -469,12 +439,8 @@ bool FrmConnect::onUnload() {
 }
 
 void FrmConnect::unloadOtherPages() {
-    ignoringErrors([this] {
-        if (pages_.finish) pages_.finish->Unload();
-    });
-    ignoringErrors([this] {
-        if (pages_.transfer) pages_.transfer->Unload();
-    });
+    unloadIgnoringErrors(pages_.finish);
+    unloadIgnoringErrors(pages_.transfer);
 }
 
 }  // namespace pages

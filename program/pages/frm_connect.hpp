@@ -16,29 +16,23 @@
 #include <string>
 
 #include "pages/connect_steps.hpp"
-#include "pages/artwork.hpp"
 #include "pages/page.hpp"
+#include "pages/page_style.hpp"
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace controls {
-class LabelControl;
-}
-
 namespace pages {
 
-class FrmConnect : public Page {
+class FrmConnect : public Page, public LeftInfoBox {
     Q_OBJECT
 
 public:
-    FrmConnect(ProgramPages& pages, std::unique_ptr<ConnectSteps> steps, QWidget* parent = nullptr);
-    ~FrmConnect() override;
+    FrmConnect(ProgramPages& pages, std::unique_ptr<ConnectSteps> steps);
 
     // Form_Load. False when the program must end at once (another copy runs); the page is then
     // left as it is, nothing else unloaded. Otherwise the page is loaded (not yet shown).
@@ -58,10 +52,6 @@ public:
     // The filter list is locked (Accountants Office mode): the user cannot change it.
     bool FilterLocked() const { return filterLocked_; }
 
-    QFrame* picLeftInfoBox;
-    QLabel* lbRev;
-    QLabel* lbLastConnect;
-    QLabel* lbLastCompanyfile;
     QFrame* picConnect;
     QLabel* lbConnectHdr;
     QLabel* lbConnectBdy;
@@ -73,8 +63,6 @@ public:
     QLabel* lbRules;
     QComboBox* cbRuleOptions;
     QCheckBox* ChkUseFolders;
-    QGroupBox* fraNavigate;
-    controls::LabelControl* wcmdHelp;
     controls::LabelControl* wcmdCancel;
     controls::LabelControl* wcmdOK;
     Picture* Back0;
@@ -83,7 +71,6 @@ public:
 public slots:
     void wcmdOK_Click();
     void wcmdCancel_Click();
-    void wcmdHelp_Click();
     void BrowseCompanyFile();
     // The older browse, which nothing calls: the open dialog for a company file or any file,
     // whose choice becomes CurrentCompanyfile only (the file box keeps its text). A cancelled
@@ -98,7 +85,6 @@ protected:
     bool onUnload() override;
 
 private:
-    void buildControls();
     void readSavedSettings(std::string& lastUpdate, std::string& lastName, std::string& filters,
                            std::string& options, std::string& folders);
     void restoreFolders(const std::string& savedValue);

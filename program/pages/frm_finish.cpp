@@ -10,7 +10,6 @@
 
 #include "controls/label_control.hpp"
 #include "pages/frm_connect.hpp"
-#include "pages/help_document.hpp"
 #include "pages/page_style.hpp"
 #include "pages/transfer_page.hpp"
 #include "pages/twips.hpp"
@@ -25,8 +24,6 @@
 namespace pages {
 
 namespace {
-
-constexpr const char* kCRLF = "\r\n";
 
 std::string reminderText() {
     return std::string("An Updated version of Tessaline is Now Available!") + kCRLF + kCRLF +
@@ -43,9 +40,7 @@ bool inAugust2004(seam::Clock::time_point now) {
 }
 
 QLineEdit* addCountBox(QWidget* parent, const QString& name, const QRect& place, const QString& designText) {
-    auto* box = new QLineEdit(designText, parent);
-    box->setObjectName(name);
-    placeControl(*box, place);
+    auto* box = addControl<QLineEdit>(parent, name, place, designText);
     box->setAlignment(Qt::AlignCenter);
     box->setReadOnly(true);
     return box;
@@ -53,22 +48,10 @@ QLineEdit* addCountBox(QWidget* parent, const QString& name, const QRect& place,
 
 }  // namespace
 
-FrmFinish::FrmFinish(ProgramPages& pages, QWidget* parent) : Page(pages, 7425, 4785) {
-    setParent(parent, windowFlags());
-    setObjectName(QStringLiteral("FrmFinish"));
-    buildControls();
-}
-
-FrmFinish::~FrmFinish() = default;
-
-void FrmFinish::buildControls() {
+FrmFinish::FrmFinish(ProgramPages& pages) : Page(pages, QStringLiteral("FrmFinish")) {
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
 
-    const LeftInfoBox info = addLeftInfoBox(this, twipRect(0, 2280, 2655, 255));
-    picLeftInfoBox = info.panel;
-    lbRev = info.release;
-    lbLastConnect = info.lastConnect;
-    lbLastCompanyfile = info.lastCompanyfile;
+    addLeftInfoBox(this, twipRect(0, 2280, 2655, 255));
 
     picFinish = addPanel(this, QStringLiteral("picFinish"), twipRect(2870, 120, 4420, 3960));
     lbFinishHdr = addLabel(picFinish, QStringLiteral("lbFinishHdr"), twipRect(120, 120, 4095, 255),
@@ -113,14 +96,11 @@ void FrmFinish::buildControls() {
                             QString::fromUtf8(row.unitText), Qt::AlignLeft | Qt::AlignVCenter);
     }
 
-    fraNavigate = addNavigationFrame(this, twipRect(120, 3960, 7170, 735));
-    wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),
-                          QStringLiteral("Tessaline Help"), designFont(QStringLiteral("Arial"), 9, false, true));
+    addNavigation();
     wcmdClose = addCommand(fraNavigate, QStringLiteral("wcmdClose"), twipRect(5760, 240, 1335, 375),
                            QStringLiteral("Close"), designFont(QStringLiteral("Arial"), 9.75, true, true));
 
     connect(wcmdClose, &controls::LabelControl::Click, this, &FrmFinish::wcmdClose_Click);
-    connect(wcmdHelp, &controls::LabelControl::Click, this, &FrmFinish::wcmdHelp_Click);
 }
 
 void FrmFinish::Load() { markLoaded(); }
@@ -160,10 +140,6 @@ void FrmFinish::Form_Activate() {
 
 void FrmFinish::wcmdClose_Click() { Unload(); }
 
-void FrmFinish::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
-}
-
 void FrmFinish::remindOfUpdate() {
     std::unique_ptr<settings::RegistryHelperClient> helper;
     std::string reminder;
@@ -190,12 +166,8 @@ bool FrmFinish::onUnload() {
     if (globals::ShuttingDown) return true;
     remindOfUpdate();
     ignoringErrors([] { globals::ShuttingDown = true; });
-    ignoringErrors([this] {
-        if (pages_.connect) pages_.connect->Unload();
-    });
-    ignoringErrors([this] {
-        if (pages_.transfer) pages_.transfer->Unload();
-    });
+    unloadIgnoringErrors(pages_.connect);
+    unloadIgnoringErrors(pages_.transfer);
     return true;
 }
 

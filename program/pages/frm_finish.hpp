@@ -5,30 +5,23 @@
 // program: it unloads the other pages, first showing the update reminder during August 2004
 // unless the user declined it (registry value "Reminder" = kReminderDeclined).
 
-#include <QString>
-
 #include "pages/page.hpp"
+#include "pages/page_style.hpp"
 
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-
-namespace controls {
-class LabelControl;
-}
 
 namespace pages {
 
 // The "Reminder" value that keeps the update reminder from coming back.
 inline constexpr const char* kReminderDeclined = "2804";
 
-class FrmFinish : public Page {
+class FrmFinish : public Page, public LeftInfoBox {
     Q_OBJECT
 
 public:
-    explicit FrmFinish(ProgramPages& pages, QWidget* parent = nullptr);
-    ~FrmFinish() override;
+    explicit FrmFinish(ProgramPages& pages);
 
     // Creates the page without showing it (start-up).
     void Load();
@@ -37,10 +30,6 @@ public:
     // Fills the page from the shared state; every step ignores its own errors.
     void Form_Activate();
 
-    QFrame* picLeftInfoBox;
-    QLabel* lbRev;
-    QLabel* lbLastConnect;
-    QLabel* lbLastCompanyfile;
     QFrame* picFinish;
     QLabel* lbFinishHdr;
     QLabel* lbFinishBody;
@@ -54,20 +43,16 @@ public:
     QLabel* lbRejected;
     QLineEdit* txtRejected;
     QLabel* lbItems;
-    QGroupBox* fraNavigate;
-    controls::LabelControl* wcmdHelp;
     controls::LabelControl* wcmdClose;
 
 public slots:
     void wcmdClose_Click();
-    void wcmdHelp_Click();
 
 protected:
     // The closing steps: the reminder, then the other pages unload.
     bool onUnload() override;
 
 private:
-    void buildControls();
     void remindOfUpdate();
 };
 

@@ -1,6 +1,5 @@
 #include "pages/frm_transfer.hpp"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,12 +9,10 @@
 #include "controls/label_control.hpp"
 #include "pages/frm_connect.hpp"
 #include "pages/frm_finish.hpp"
-#include "pages/help_document.hpp"
 #include "pages/page_style.hpp"
 #include "pages/twips.hpp"
 #include "seam/message_box.hpp"
 #include "state/globals.hpp"
-#include "support/support.hpp"
 #include "transfer/transfer_run.hpp"
 #include "vb/hooks.hpp"
 
@@ -58,39 +55,28 @@ private:
     FrmTransfer& page_;
 };
 
-FrmTransfer::FrmTransfer(ProgramPages& pages, QWidget* parent)
-    : Page(pages, 7425, 4785), display_(std::make_unique<Display>(*this)) {
-    if (parent) setParent(parent, windowFlags());
-    setObjectName(QStringLiteral("FrmTransfer"));
-    buildControls();
-}
-
-FrmTransfer::~FrmTransfer() = default;
-
-void FrmTransfer::buildControls() {
+FrmTransfer::FrmTransfer(ProgramPages& pages)
+    : Page(pages, QStringLiteral("FrmTransfer")), display_(std::make_unique<Display>(*this)) {
     picTop = addPanel(this, QStringLiteral("picTop"), twipRect(120, 120, 7170, 1185), Artwork::Banner);
     picProgress = addPanel(this, QStringLiteral("picProgress"), twipRect(120, 1280, 7170, 2800));
     Label7 = addLabel(picProgress, QStringLiteral("Label7"), twipRect(360, 480, 2295, 375), QStringLiteral("Please wait..."));
     lbProgress = addLabel(picProgress, QStringLiteral("lbProgress"), twipRect(720, 1080, 5655, 255),
                           QStringLiteral("Opening MYOB Companyfile"), Qt::AlignHCenter | Qt::AlignVCenter);
-    Progress = new QProgressBar(picProgress);
-    Progress->setObjectName(QStringLiteral("Progress"));
-    placeControl(*Progress, twipRect(720, 1440, 5655, 255));
+    Progress = addControl<QProgressBar>(picProgress, QStringLiteral("Progress"), twipRect(720, 1440, 5655, 255));
     Progress->setRange(0, 100 * kBarScale);
     Progress->setValue(0);
     Progress->setTextVisible(false);
 
-    fraNavigate = addNavigationFrame(this, twipRect(120, 3960, 7170, 735));
-    wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),
-                          QStringLiteral("Tessaline Help"), designFont(QStringLiteral("Arial"), 9, false, true));
+    addNavigation();
     wcmdCancel = addCommand(fraNavigate, QStringLiteral("wcmdCancel"), twipRect(6000, 240, 1095, 375),
                             QStringLiteral("Cancel"), designFont(QStringLiteral("Arial"), 9.75, true, true));
     Back0 = addImage(this, QStringLiteral("Back0"), twipRect(3840, 3360, 480, 480), Artwork::Back);
     Next0 = addImage(this, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480), Artwork::Next);
 
     connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmTransfer::wcmdCancel_Click);
-    connect(wcmdHelp, &controls::LabelControl::Click, this, &FrmTransfer::wcmdHelp_Click);
 }
+
+FrmTransfer::~FrmTransfer() = default;
 
 void FrmTransfer::Load() { markLoaded(); }
 
@@ -121,10 +107,6 @@ void FrmTransfer::Form_Activate() {
 void FrmTransfer::wcmdCancel_Click() {
     if (seam::MsgBox("Are you sure?", seam::vbQuestion + seam::vbYesNo, "Cancel Transfer") == seam::vbYes)
         transferCancelled_ = true;
-}
-
-void FrmTransfer::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
 }
 
 void FrmTransfer::keepCancelledOnceUnloaded() {

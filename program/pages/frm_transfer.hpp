@@ -15,13 +15,8 @@
 #include "transfer/transfer_session.hpp"
 
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QProgressBar;
-
-namespace controls {
-class LabelControl;
-}
 
 namespace pages {
 
@@ -29,7 +24,7 @@ class FrmTransfer : public Page, public TransferPage {
     Q_OBJECT
 
 public:
-    explicit FrmTransfer(ProgramPages& pages, QWidget* parent = nullptr);
+    explicit FrmTransfer(ProgramPages& pages);
     ~FrmTransfer() override;
 
     bool IsLoaded() const override { return Page::IsLoaded(); }
@@ -50,22 +45,18 @@ public:
     QLabel* Label7;
     QLabel* lbProgress;
     QProgressBar* Progress;
-    QGroupBox* fraNavigate;
-    controls::LabelControl* wcmdHelp;
     controls::LabelControl* wcmdCancel;
     Picture* Back0;
     Picture* Next0;
 
 public slots:
     void wcmdCancel_Click();
-    void wcmdHelp_Click();
 
 protected:
     bool onUnload() override;
 
 private:
     class Display;
-    void buildControls();
     // Sets the cancel flag again while a transfer runs on a page already unloaded (the program
     // is ending), since a read phase clears the flag when it starts.
     void keepCancelledOnceUnloaded();

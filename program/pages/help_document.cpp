@@ -4,10 +4,6 @@
 
 #include "log/program_folder.hpp"
 
-#ifndef TESSALINE_DATADIR_FROM_BINDIR
-#define TESSALINE_DATADIR_FROM_BINDIR "../share/tessaline"
-#endif
-
 namespace pages {
 
 std::string FindHelpDocument(const std::vector<std::string>& folders, const std::string& missing) {

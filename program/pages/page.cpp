@@ -2,22 +2,45 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include "controls/label_control.hpp"
 #include "pages/artwork.hpp"
+#include "pages/help_document.hpp"
+#include "pages/page_style.hpp"
 #include "pages/twips.hpp"
+#include "support/support.hpp"
 
 namespace pages {
 
-Page::Page(ProgramPages& pages, int widthTwips, int heightTwips) : pages_(pages) {
+Page::Page(ProgramPages& pages, const QString& name) : pages_(pages) {
     setWindowTitle(QString::fromUtf8(kPageCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twipSize(widthTwips, heightTwips));
+    setFixedSize(twipSize(7425, 4785));
     setWindowIcon(programIcon());
+    setObjectName(name);
+}
+
+void Page::addNavigation() {
+    fraNavigate = addControl<QGroupBox>(this, QStringLiteral("fraNavigate"), twipRect(120, 3960, 7170, 735));
+    wcmdHelp = addCommand(fraNavigate, QStringLiteral("wcmdHelp"), twipRect(360, 240, 2055, 375),
+                          QStringLiteral("Tessaline Help"), designFont(QStringLiteral("Arial"), 9, false, true));
+    connect(wcmdHelp, &controls::LabelControl::Click, this, &Page::wcmdHelp_Click);
+}
+
+void Page::wcmdHelp_Click() {
+    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
+}
+
+void Page::unloadIgnoringErrors(LoadablePage* page) {
+    ignoringErrors([page] {
+        if (page) page->Unload();
+    });
 }
 
 void Page::centreOnScreen() {

@@ -9,10 +9,17 @@
 #include "pages/program_pages.hpp"
 
 class QCloseEvent;
+class QGroupBox;
+
+namespace controls {
+class LabelControl;
+}
 
 namespace pages {
 
 inline constexpr const char* kPageCaption = "Tessaline";
+// The line break of the pages' message texts.
+inline constexpr const char* kCRLF = "\r\n";
 
 // Runs `step`, ignoring whatever it raises: the handlers whose every step goes on past a failure.
 template <class F>
@@ -24,9 +31,11 @@ void ignoringErrors(F&& step) noexcept {
 }
 
 class Page : public QWidget, public LoadablePage {
+    Q_OBJECT
+
 public:
-    // A page of widthTwips x heightTwips, not yet loaded.
-    Page(ProgramPages& pages, int widthTwips, int heightTwips);
+    // A page named `name` (its object name), of the one size all pages have, not yet loaded.
+    Page(ProgramPages& pages, const QString& name);
 
     bool IsLoaded() const override { return loaded_; }
     // Runs the unload handler; unless it refuses, hides the page, marks it unloaded and tells
@@ -44,7 +53,19 @@ public:
     // bounded and lets no input through.
     void showCentred();
 
+    // The navigation frame at the foot of every page, and the Help command every page has in it.
+    QGroupBox* fraNavigate = nullptr;
+    controls::LabelControl* wcmdHelp = nullptr;
+
+public slots:
+    // Opens the help document (help_document.hpp); whatever that raises is ignored.
+    void wcmdHelp_Click();
+
 protected:
+    // Adds fraNavigate with wcmdHelp in it; the page adds its own commands to the frame.
+    void addNavigation();
+    // Unloads `page` when there is one, ignoring whatever that raises.
+    static void unloadIgnoringErrors(LoadablePage* page);
     void markLoaded() { loaded_ = true; }
     // The page's unload handler; false keeps the page loaded.
     virtual bool onUnload() = 0;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
 
@@ -12,8 +11,6 @@
 namespace pages {
 
 QColor headerBandColor() { return QColor(224, 224, 224); }
-
-QColor grayTextColor() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
 
 QFont designFont(const QString& family, double points, bool bold, bool underline) {
     QFont font;
@@ -41,18 +38,14 @@ void placeControl(QWidget& control, const QRect& place) {
 
 QLabel* addLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,
                  Qt::Alignment alignment) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    placeControl(*label, place);
+    auto* label = addControl<QLabel>(parent, name, place, text);
     label->setAlignment(alignment);
     return label;
 }
 
 namespace {
 
-QFrame* setUpPanel(QFrame* panel, const QString& name, const QRect& place) {
-    panel->setObjectName(name);
-    placeControl(*panel, place);
+QFrame* setUpPanel(QFrame* panel) {
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     paintColors(*panel, Qt::white, Qt::black);
@@ -62,18 +55,11 @@ QFrame* setUpPanel(QFrame* panel, const QString& name, const QRect& place) {
 }  // namespace
 
 QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place) {
-    return setUpPanel(new QFrame(parent), name, place);
+    return setUpPanel(addControl<QFrame>(parent, name, place));
 }
 
 QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place, Artwork picture) {
-    return setUpPanel(new PicturePanel(picture, parent), name, place);
-}
-
-QGroupBox* addNavigationFrame(QWidget* parent, const QRect& place) {
-    auto* frame = new QGroupBox(parent);
-    frame->setObjectName(QStringLiteral("fraNavigate"));
-    frame->setGeometry(place);
-    return frame;
+    return setUpPanel(addControl<PicturePanel>(parent, name, place, picture));
 }
 
 controls::LabelControl* addCommand(QWidget* parent, const QString& name, const QRect& place,
@@ -89,27 +75,24 @@ controls::LabelControl* addCommand(QWidget* parent, const QString& name, const Q
 }
 
 Picture* addImage(QWidget* parent, const QString& name, const QRect& place, Artwork picture) {
-    auto* image = new Picture(picture, parent);
-    image->setObjectName(name);
-    placeControl(*image, place);
+    auto* image = addControl<Picture>(parent, name, place, picture);
     image->lower();
     return image;
 }
 
-LeftInfoBox addLeftInfoBox(QWidget* page, const QRect& lastConnectPlace) {
-    LeftInfoBox box{};
-    box.panel = addPanel(page, QStringLiteral("picLeftInfoBox"), twipRect(120, 120, 2760, 3960), Artwork::SidePanel);
-    const QColor gray = grayTextColor();
-    box.release = addLabel(box.panel, QStringLiteral("lbRev"), twipRect(0, 1200, 2655, 255),
-                           QStringLiteral("Release Details"), Qt::AlignHCenter | Qt::AlignTop);
-    paintColors(*box.release, Qt::white, gray);
-    box.lastConnect = addLabel(box.panel, QStringLiteral("lbLastConnect"), lastConnectPlace,
-                               QStringLiteral("Last Connected: day month year"), Qt::AlignRight | Qt::AlignTop);
-    paintColors(*box.lastConnect, Qt::white, gray);
-    box.lastCompanyfile = addLabel(box.panel, QStringLiteral("lbLastCompanyfile"), twipRect(0, 2520, 2655, 255),
-                                   QStringLiteral("with 'filename'"), Qt::AlignRight | Qt::AlignTop);
-    paintColors(*box.lastCompanyfile, Qt::white, gray);
-    return box;
+void LeftInfoBox::addLeftInfoBox(QWidget* page, const QRect& lastConnectPlace) {
+    picLeftInfoBox = addPanel(page, QStringLiteral("picLeftInfoBox"), twipRect(120, 120, 2760, 3960), Artwork::SidePanel);
+    // The desktop's colour for grey (disabled) text.
+    const QColor gray = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    lbRev = addLabel(picLeftInfoBox, QStringLiteral("lbRev"), twipRect(0, 1200, 2655, 255),
+                     QStringLiteral("Release Details"), Qt::AlignHCenter | Qt::AlignTop);
+    paintColors(*lbRev, Qt::white, gray);
+    lbLastConnect = addLabel(picLeftInfoBox, QStringLiteral("lbLastConnect"), lastConnectPlace,
+                             QStringLiteral("Last Connected: day month year"), Qt::AlignRight | Qt::AlignTop);
+    paintColors(*lbLastConnect, Qt::white, gray);
+    lbLastCompanyfile = addLabel(picLeftInfoBox, QStringLiteral("lbLastCompanyfile"), twipRect(0, 2520, 2655, 255),
+                                 QStringLiteral("with 'filename'"), Qt::AlignRight | Qt::AlignTop);
+    paintColors(*lbLastCompanyfile, Qt::white, gray);
 }
 
 }  // namespace pages

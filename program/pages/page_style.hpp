@@ -6,11 +6,11 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <utility>
 
 #include "pages/artwork.hpp"
 
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -20,9 +20,8 @@ class LabelControl;
 
 namespace pages {
 
-// Colours of the design.
+// The colour of the header band.
 QColor headerBandColor();  // RGB 224, 224, 224
-QColor grayTextColor();    // the desktop's colour for grey (disabled) text
 
 // A font of the design, `points` as designed (8.25, 9, 9.75).
 QFont designFont(const QString& family, double points, bool bold = false, bool underline = false);
@@ -34,26 +33,35 @@ void paintColors(QWidget& widget, const QColor& back, const QColor& text);
 // a panel's border (a picture box's client area), elsewhere from the parent's corner.
 void placeControl(QWidget& control, const QRect& place);
 
+// A new W(args..., parent), named `name` and placed at `place` (pixels) as placeControl places.
+template <class W, class... Args>
+W* addControl(QWidget* parent, const QString& name, const QRect& place, Args&&... args) {
+    auto* control = new W(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    placeControl(*control, place);
+    return control;
+}
+
 // A one-line label at `place` (pixels) showing `text`, aligned as given.
 QLabel* addLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
 // A white sunken panel (a picture box), bare or filled with a picture inside its border.
 QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place);
 QFrame* addPanel(QWidget* parent, const QString& name, const QRect& place, Artwork picture);
-// The navigation frame that holds a page's buttons.
-QGroupBox* addNavigationFrame(QWidget* parent, const QRect& place);
 // A hyperlink-style button with the pages' colours (black, hover RGB 128, 128, 255, button face).
 controls::LabelControl* addCommand(QWidget* parent, const QString& name, const QRect& place,
                                    const QString& caption, const QFont& font);
 // The side panel the connection and summary pages share: release text, last connection and
-// last company file, grey on white. Only the last connection's place differs between pages.
+// last company file, grey on white. Only the last connection's place differs between pages,
+// which hold it as a base and so have its controls as their own.
 struct LeftInfoBox {
-    QFrame* panel;
-    QLabel* release;
-    QLabel* lastConnect;
-    QLabel* lastCompanyfile;
+    QFrame* picLeftInfoBox = nullptr;
+    QLabel* lbRev = nullptr;
+    QLabel* lbLastConnect = nullptr;
+    QLabel* lbLastCompanyfile = nullptr;
+
+    void addLeftInfoBox(QWidget* page, const QRect& lastConnectPlace);
 };
-LeftInfoBox addLeftInfoBox(QWidget* page, const QRect& lastConnectPlace);
 
 // A decorative image showing `picture`. Like the design's image controls it lies beneath the
 // other controls of its parent, which are drawn over it where they overlap.

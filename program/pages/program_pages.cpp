@@ -6,13 +6,10 @@
 
 namespace pages {
 
-bool ProgramPages::anyLoaded() const {
-    return (connect && connect->IsLoaded()) || (transfer && transfer->IsLoaded()) ||
-           (finish && finish->IsLoaded());
-}
-
 void ProgramPages::pageUnloaded() {
-    if (!anyLoaded() && onAllUnloaded) onAllUnloaded();
+    const bool anyLoaded = (connect && connect->IsLoaded()) || (transfer && transfer->IsLoaded()) ||
+                           (finish && finish->IsLoaded());
+    if (!anyLoaded && onAllUnloaded) onAllUnloaded();
 }
 
 }  // namespace pages

@@ -29,7 +29,6 @@ struct ProgramPages {
 
     // Called by a page once it has unloaded.
     void pageUnloaded();
-    bool anyLoaded() const;
 };
 
 }  // namespace pages

@@ -26,7 +26,9 @@ void requireWritableValue(std::string_view value, const char* source) {
     }
 }
 
-TagetteRef newItem(std::string_view tag, std::string_view value) {
+TagetteRef newItem(std::string_view tag, std::string_view value, const char* source) {
+    requireWritableTag(tag, source);
+    requireWritableValue(value, source);
     auto item = std::make_shared<Tagette>();
     item->setTag(std::string(tag));
     item->setValue(std::string(value));
@@ -45,16 +47,12 @@ std::string TagList::List() const { return writeTagListText(items_); }
 
 void TagList::InsertTag(std::string_view tag, std::string_view value) {
     current();
-    requireWritableTag(tag, "CAwk::InsertTag()");
-    requireWritableValue(value, "CAwk::InsertTag()");
-    items_.insert(items_.begin() + index_, newItem(tag, value));
+    items_.insert(items_.begin() + index_, newItem(tag, value, "CAwk::InsertTag()"));
     ++index_;
 }
 
 void TagList::NewTag(std::string_view tag, std::string_view value) {
-    requireWritableTag(tag, "CAwk::NewTag()");
-    requireWritableValue(value, "CAwk::NewTag()");
-    items_.push_back(newItem(tag, value));
+    items_.push_back(newItem(tag, value, "CAwk::NewTag()"));
 }
 
 std::string TagList::search(std::string_view tag, const std::optional<std::string>& value) {

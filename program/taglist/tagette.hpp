@@ -32,7 +32,7 @@ public:
     void setTextDelim(std::string delim) { textDelim_ = std::move(delim); }
 
     // Adds `text` to the end of the value.
-    void Append(std::string_view text);
+    void Append(std::string_view text) { value_.append(text); }
 
 private:
     std::string tag_;

@@ -73,11 +73,10 @@ void stageClient(_clsAOClients& k, ReadProgress& progress) {
     auto phones = newPhoneColl();
 
     auto postal = newAddress();
-    tagAddress(*postal, kWorkTag);
-    card->let_MailAddress(postal->get_AddressTag());
-    card->let_PrefAddress(postal->get_AddressTag());
     fillAddress(*postal, kWorkTag, k.get_Addr_1(), k.get_Addr_2(),
                 packedRegion(k.get_Addr_3(), k.get_State(), k.get_Country()), k.get_Postcode(), "YES");
+    card->let_MailAddress(postal->get_AddressTag());
+    card->let_PrefAddress(postal->get_AddressTag());
     addresses->Add(postal);
 
     auto residential = newAddress();

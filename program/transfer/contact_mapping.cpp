@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "com/create.hpp"
 #include "log/error_handler.hpp"
@@ -54,8 +53,6 @@ constexpr PhoneTarget kPhoneTargets[] = {
     {4, "MobileTelephoneNumber"}, {2, "BusinessTelephoneNumber"}, {1, "HomeTelephoneNumber"},
     {5, "OtherTelephoneNumber"},  {3, "BusinessFaxNumber"},
 };
-
-std::string field(const std::string& text, std::size_t number) { return packed::field(text, number); }
 
 // "SmiA234": three letters of the last name, one of the first name, the contact number's last
 // three digits. The number is taken as a 32-bit integer, as the workspace numbers contacts, so
@@ -113,8 +110,8 @@ void mapAddresses(_clsLyrCard& card, com::IDispatch& item) {
             const std::string country = address->get_Country().text();
             setText(item, target.street, address->get_Street().text());
             setText(item, target.city, address->get_City().text());
-            setText(item, target.state, field(country, 1));
-            setText(item, target.country, field(country, 2));
+            setText(item, target.state, packed::field(country, 1));
+            setText(item, target.country, packed::field(country, 2));
             setText(item, target.postalCode, address->get_Zip().text());
             if (address->get_Mailing().text() == "YES")
                 com::let(&item, "SelectedMailingAddress", vb::Variant(target.selector));
@@ -160,17 +157,15 @@ void objMapOutlookContact(_clsLyrCard& card, com::IDispatch& item) noexcept {
     try {
         const std::string identification = card.get_Identification().text();
         setText(item, "Email1Address", card.get_MiddleName().text());
-        setText(item, "WebPage", field(identification, 3));
-        setText(item, "User1", field(identification, 2));
-        setText(item, "User2", "MYOB" + field(identification, 1));
+        setText(item, "WebPage", packed::field(identification, 3));
+        setText(item, "User1", packed::field(identification, 2));
+        setText(item, "User2", "MYOB" + packed::field(identification, 1));
         setText(item, "User3", contactKey(card));
 
         const std::string accountName = card.get_AccountName().text();
-        if (!accountName.empty()) {
+        // An empty account name clears the categories only where an earlier transfer set them.
+        if (!accountName.empty() || !getText(item, "User4").empty()) {
             setText(item, "Categories", accountName);
-            setText(item, "User4", getText(item, "Categories"));
-        } else if (!getText(item, "User4").empty()) {
-            setText(item, "Categories", "");
             setText(item, "User4", getText(item, "Categories"));
         }
 
@@ -191,7 +186,7 @@ void objMapOutlookContact(_clsLyrCard& card, com::IDispatch& item) noexcept {
         mapPhones(card, item);
         mapNotes(card, item);
 
-        const std::string letters = identifierLetters(field(card.get_AccountBSB().text(), 2));
+        const std::string letters = identifierLetters(packed::field(card.get_AccountBSB().text(), 2));
         const std::string kept = keptCategories(getText(item, "Categories"));
         if (!letters.empty()) setText(item, "Categories", kept.empty() ? letters : letters + ", " + kept);
         else setText(item, "Categories", kept);

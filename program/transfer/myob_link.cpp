@@ -36,7 +36,7 @@ public:
 private:
     // Ids that compare equal (sameValue) share a key: numbers by value, other texts as text.
     static std::string keyOf(const vb::Variant& id) {
-        if (id.isNumber() || id.isEmpty() || (id.isString() && vb::isNumeric(id))) {
+        if (comparesAsNumber(id)) {
             std::ostringstream out;
             out.precision(17);
             out << 'n' << id.toDouble();
@@ -107,27 +107,22 @@ void stageMyobCard(_clsCards& c, const com::ComPtr<_clsAddress>& a, ReadProgress
         address->let_City(vb::Variant(a->get_City().text()));
         address->let_Country(vb::Variant(stateAndCountry(a->get_State().text(), a->get_Country().text())));
         address->let_Zip(vb::Variant(a->get_Postcode().text()));
-        address->let_Mailing(vb::Variant("YES"));
-        addresses->Add(address);
-
-        card->let_MailAddress(address->get_AddressTag());
-        card->let_PrefAddress(address->get_AddressTag());
-        const vb::Variant firstPhoneTag = phones->get_Item(vb::Variant(std::int32_t{1}))->get_PhoneTag();
-        card->let_PrefPhone(firstPhoneTag);
-        card->let_DispPhone(firstPhoneTag);
+    } else {
+        address->let_Street(vb::Variant("N/A"));
+        phone->let_PhoneNum(vb::Variant("(none)"));
+        phones->Add(phone);
+    }
+    address->let_Mailing(vb::Variant("YES"));
+    addresses->Add(address);
+    card->let_MailAddress(address->get_AddressTag());
+    card->let_PrefAddress(address->get_AddressTag());
+    const vb::Variant firstPhoneTag = phone->get_PhoneTag();
+    card->let_PrefPhone(firstPhoneTag);
+    card->let_DispPhone(firstPhoneTag);
+    if (a) {
         card->let_MiddleName(vb::Variant(a->get_Email().text()));
         card->let_Identification(vb::Variant(packed::pack({cardType, identification, a->get_WWW().text()})));
         card->let_Salutation(vb::Variant(a->get_Salutation().text()));
-    } else {
-        address->let_Street(vb::Variant("N/A"));
-        address->let_Mailing(vb::Variant("YES"));
-        card->let_MailAddress(address->get_AddressTag());
-        card->let_PrefAddress(address->get_AddressTag());
-        card->let_PrefPhone(phone->get_PhoneTag());
-        card->let_DispPhone(phone->get_PhoneTag());
-        addresses->Add(address);
-        phone->let_PhoneNum(vb::Variant("(none)"));
-        phones->Add(phone);
     }
 
     stageCard(kindOfCardType(cardType), card, addresses, phones, progress);

@@ -40,12 +40,15 @@ inline com::ComPtr<com::IDispatch> objectOrNothing(const vb::Variant& v) {
     return com::ComPtr<com::IDispatch>(v.object());
 }
 
-// a = b as the runtime compares two Variant ids: numerically when both are numbers or numeric
-// texts, otherwise as texts (Empty is 0 beside a number, "" beside a text).
+// An id that compares as a number beside another such: a number, Empty or a numeric text.
+inline bool comparesAsNumber(const vb::Variant& id) {
+    return id.isNumber() || id.isEmpty() || (id.isString() && vb::isNumeric(id));
+}
+
+// a = b as the runtime compares two Variant ids: numerically when both compare as numbers,
+// otherwise as texts (Empty is 0 beside a number, "" beside a text).
 inline bool sameValue(const vb::Variant& a, const vb::Variant& b) {
-    const bool aNumber = a.isNumber() || a.isEmpty() || (a.isString() && vb::isNumeric(a));
-    const bool bNumber = b.isNumber() || b.isEmpty() || (b.isString() && vb::isNumeric(b));
-    if (aNumber && bNumber) return a.toDouble() == b.toDouble();
+    if (comparesAsNumber(a) && comparesAsNumber(b)) return a.toDouble() == b.toDouble();
     if (a.isNull() || b.isNull()) return false;
     if (a.isNumber() != b.isNumber()) return false;
     return a.text() == b.text();

@@ -20,30 +20,12 @@ std::string ReadProgress::report(const std::string& message) const {
 
 namespace {
 
-// The workspace statements of one staging loop, held in a few transactions instead of one each
-// (dao::StatementBatch on the workspace file); the statements, their texts and order do not
-// change. Opened before the first card, and only when there is one, so an empty source touches
-// no workspace. commit() raises the engine's error (a full disk ...) into the read's failure
-// path; after a failure the scope's end commits whatever the cards before it wrote.
-class StagingBatch {
-public:
-    // Statements per transaction: about a thousand cards. Each commit writes every page the
-    // transaction touched to the write-ahead log, and the indexes' upper pages are touched by
-    // every card, so fewer, larger transactions write far less (a thousand statements per
-    // transaction made the staging loop about 6% slower on a quiet machine and up to a third on
-    // a busy one, where the writes wait); the log stays a few megabytes.
-    static constexpr std::int32_t kStatementsPerCommit = 20000;
-
-    explicit StagingBatch(std::int64_t rows) {
-        if (rows > 0) batch_.emplace(globals::WorkspacePath, kStatementsPerCommit);
-    }
-    void commit() {
-        if (batch_) batch_->commit();
-    }
-
-private:
-    std::optional<dao::StatementBatch> batch_;
-};
+// Workspace statements per transaction of the staging loop: about a thousand cards. Each commit
+// writes every page the transaction touched to the write-ahead log, and the indexes' upper pages
+// are touched by every card, so fewer, larger transactions write far less (a thousand statements
+// per transaction made the staging loop about 6% slower on a quiet machine and up to a third on
+// a busy one, where the writes wait); the log stays a few megabytes.
+constexpr std::int32_t kStatementsPerCommit = 20000;
 
 // The loop up to the phase's exit: the result, false after a cancel or a failure (reported here).
 bool stageRows(ReadPhase& phase, TransferSession& session) {
@@ -82,7 +64,12 @@ bool stageRows(ReadPhase& phase, TransferSession& session) {
         phase.rowsReady(progress);
 
         const std::string row = texts.row;
-        StagingBatch batch(count);
+        // The rows' workspace statements, held in a few transactions instead of one each; the
+        // statements, their texts and order do not change. Opened only when there is a row, so an
+        // empty source touches no workspace. A commit raises the engine's error (a full disk ...)
+        // into the failure path; after a failure the scope's end commits what the rows before wrote.
+        std::optional<dao::StatementBatch> batch;
+        if (count > 0) batch.emplace(globals::WorkspacePath, kStatementsPerCommit);
         for (const vb::Variant& entry : com::enumerate(phase.rows())) {
             progress.step = "starting " + row + " " + std::to_string(number);
             display.SetCaption(texts.preparing + std::to_string(number) + " of " + std::to_string(count) + ".");
@@ -94,11 +81,11 @@ bool stageRows(ReadPhase& phase, TransferSession& session) {
             globals::CurrentCard = nullptr;
             vb::DoEvents();
             if (session.cancelled) {
-                batch.commit();
+                if (batch) batch->commit();
                 return false;
             }
         }
-        batch.commit();
+        if (batch) batch->commit();
 
         display.SetProgress(100);
         number = addLong(number, -1);

@@ -2,6 +2,7 @@
 
 #include "odbcdrivers/attribute_list.hpp"
 #include "odbcdrivers/config_error.hpp"
+#include "vb/ascii.hpp"
 
 #include <odbcinst.h>
 
@@ -87,18 +88,13 @@ std::string trimmed(std::string_view text)
     return std::string(text);
 }
 
-std::string_view driverLabel(StandInDriver driver)
-{
-    return driver == StandInDriver::Myob ? kMyobDriverName : kFoxProDriverName;
-}
-
 } // namespace
 
 StandInDriver standInDriver(std::string_view driverName)
 {
-    if (sameKey(driverName, kMyobDriverName))
+    if (vb::ascii::equalsIgnoringCase(driverName, kMyobDriverName))
         return StandInDriver::Myob;
-    if (sameKey(driverName, kFoxProDriverName))
+    if (vb::ascii::equalsIgnoringCase(driverName, kFoxProDriverName))
         return StandInDriver::FoxPro;
     refuse(ODBC_ERROR_INVALID_NAME, "This setup library configures only the drivers \"" + std::string(kMyobDriverName) +
                                         "\" and \"" + std::string(kFoxProDriverName) + "\", not \"" +
@@ -148,10 +144,12 @@ DataSourceRequest readDataSourceRequest(StandInDriver driver, const char* attrib
                        "The attribute \"" + item + "\" has no \"=\"; attributes are given as key=value.");
             const std::string key = trimmed(std::string_view(item).substr(0, equals));
             const std::string value = item.substr(equals + 1);
-            const auto match = std::find_if(known.begin(), known.end(), [&](const KnownKey& k) { return sameKey(k.key, key); });
+            const auto match = std::find_if(known.begin(), known.end(),
+                                            [&](const KnownKey& k) { return vb::ascii::equalsIgnoringCase(k.key, key); });
             if (match == known.end())
                 refuse(ODBC_ERROR_INVALID_KEYWORD_VALUE,
-                       "The driver \"" + std::string(driverLabel(driver)) + "\" does not accept the attribute \"" + key + "\".");
+                       "The driver \"" + std::string(driver == StandInDriver::Myob ? kMyobDriverName : kFoxProDriverName) +
+                           "\" does not accept the attribute \"" + key + "\".");
             if (std::find(seen.begin(), seen.end(), match->key) != seen.end())
                 refuse(ODBC_ERROR_INVALID_KEYWORD_VALUE, "The attribute \"" + std::string(match->key) + "\" is given twice.");
             seen.push_back(match->key);
@@ -171,7 +169,7 @@ DataSourceRequest readDataSourceRequest(StandInDriver driver, const char* attrib
                 request.description = trimmed(value);
                 break;
             case Role::SourceType:
-                if (!sameKey(trimmed(value), "DBC"))
+                if (!vb::ascii::equalsIgnoringCase(trimmed(value), "DBC"))
                     refuse(ODBC_ERROR_INVALID_KEYWORD_VALUE,
                            "SourceType \"" + value + "\" is not supported; the client database must be a .dbc container (SourceType=DBC).");
                 break;

@@ -75,26 +75,10 @@ bool hasFormatMark(sqlite3* db) {
     sqlite::raiseFromSqlite(db, rc, jet::kWorkspace);  // the file could not be read
 }
 
-std::optional<std::string> passwordHash(sqlite3* db) {
-    sqlite::Statement s(db, kPasswordHashQuery);
-    if (s.step() && !s.isNull(0)) return s.text(0);
+std::optional<std::string> passwordHash(sqlite::Statement& query) {
+    const sqlite::ResetOnExit reset{query.get()};
+    if (query.step() && !query.isNull(0)) return query.text(0);
     return std::nullopt;
-}
-
-std::optional<std::string> passwordHash(sqlite3* db, sqlite3_stmt* query) {
-    struct Reset {
-        sqlite3_stmt* stmt;
-        ~Reset() { sqlite3_reset(stmt); }
-    } reset{query};
-    const int rc = sqlite3_step(query);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(query, 0) == SQLITE_NULL) return std::nullopt;
-        const unsigned char* p = sqlite3_column_text(query, 0);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(query, 0)))
-                 : std::string();
-    }
-    if (rc == SQLITE_DONE) return std::nullopt;
-    sqlite::raiseFromSqlite(db, rc, jet::kDatabase);
 }
 
 void setPasswordHash(sqlite3* db, const std::optional<std::string>& hash) {

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace dao::sqlite {
+class Statement;
+}
+
 namespace dao::catalog {
 
 struct FieldDecl {
@@ -54,11 +58,10 @@ void create(sqlite3* db, const std::string& locale);
 // lock held too long ...) raises the engine's error.
 bool hasFormatMark(sqlite3* db);
 
-std::optional<std::string> passwordHash(sqlite3* db);
-// The query passwordHash runs, for a caller that keeps it prepared, and the hash read through
-// such a statement (reset again before returning). Failures raise as passwordHash's do.
+// The query that reads the stored password hash, for a caller that keeps it prepared, and the
+// hash read through such a statement (reset again before returning).
 inline constexpr const char* kPasswordHashQuery = "SELECT value FROM MSysTessalineDb WHERE key = 'password'";
-std::optional<std::string> passwordHash(sqlite3* db, sqlite3_stmt* query);
+std::optional<std::string> passwordHash(sqlite::Statement& query);
 void setPasswordHash(sqlite3* db, const std::optional<std::string>& hash);
 
 void addTable(sqlite3* db, const TableDecl& table);  // the table and its fields

@@ -2,7 +2,6 @@
 
 #include "catalog.hpp"
 #include "jet_errors.hpp"
-#include "jet_sql.hpp"
 #include "password.hpp"
 #include "schema.hpp"
 #include "statement_observer.hpp"
@@ -11,8 +10,6 @@ namespace dao {
 
 JetDatabase::JetDatabase(std::string path, std::shared_ptr<SharedFile> file, bool readOnly)
     : state_(std::make_shared<DatabaseState>(DatabaseState{std::move(path), std::move(file), readOnly})) {}
-
-JetDatabase::~JetDatabase() { state_->file.reset(); }
 
 std::shared_ptr<TableDef> JetDatabase::CreateTableDef(const std::string& name) {
     state_->open(jet::kDatabase);
@@ -63,13 +60,7 @@ std::shared_ptr<TableDef> JetDatabase::tableDef(const std::string& name) const {
 
 void JetDatabase::Execute(const std::string& sql, int32_t) {
     SharedFile& file = state_->open(jet::kDatabase);
-    if (state_->readOnly) {
-        const jet::StatementKind kind = jet::translateStatement(sql).kind;
-        if (kind != jet::StatementKind::Select) {
-            notifyStatement(sql);
-            jet::raise(jet::kReadOnly, jet::kDatabase);
-        }
-    }
+    if (state_->readOnly) refuseUnlessSelect(sql, jet::kDatabase);
     recordsAffected_ = file.execute(sql, jet::kDatabase);
 }
 
@@ -81,7 +72,7 @@ com::ComPtr<Recordset> JetDatabase::OpenRecordset(const std::string& sql, int16_
 void JetDatabase::NewPassword(const std::string& oldPassword, const std::string& newPassword) {
     SharedFile& file = state_->writable(jet::kDatabase);
     file.internal([&] {
-        const std::optional<std::string> stored = catalog::passwordHash(file.db());
+        const std::optional<std::string> stored = file.storedPasswordHash();
         const bool oldMatches = stored ? password::matches(oldPassword, *stored) : oldPassword.empty();
         if (!oldMatches) jet::raise(jet::kNotValidPassword, jet::kDatabase);
         catalog::setPasswordHash(file.db(), newPassword.empty() ? std::nullopt

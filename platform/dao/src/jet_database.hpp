@@ -11,7 +11,6 @@ namespace dao {
 class JetDatabase final : public Database {
 public:
     JetDatabase(std::string path, std::shared_ptr<SharedFile> file, bool readOnly);
-    ~JetDatabase() override;
 
     std::string Name() const override { return state_->path; }
     std::shared_ptr<TableDef> CreateTableDef(const std::string& name) override;

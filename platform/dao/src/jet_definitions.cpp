@@ -35,30 +35,6 @@ void FieldDefImpl::setAllowZeroLength(bool allow) {
     if (decl_.type != dbText && decl_.type != dbMemo) jet::raise(jet::kInvalidOperation, jet::kField);
     decl_.allowZeroLength = allow;
 }
-void FieldDefImpl::setAttributes(int32_t attributes) {
-    changing();
-    decl_.attributes = attributes;
-}
-void FieldDefImpl::setDefaultValue(const std::string& expression) {
-    changing();
-    decl_.defaultValue = expression;
-}
-void FieldDefImpl::setOrdinalPosition(int16_t position) {
-    changing();
-    decl_.ordinalPosition = position;
-}
-void FieldDefImpl::setRequired(bool required) {
-    changing();
-    decl_.required = required;
-}
-void FieldDefImpl::setValidationRule(const std::string& rule) {
-    changing();
-    decl_.validationRule = rule;
-}
-void FieldDefImpl::setValidationText(const std::string& text) {
-    changing();
-    decl_.validationText = text;
-}
 
 // ---- indexes ------------------------------------------------------------------------------
 
@@ -68,9 +44,8 @@ void IndexDefImpl::changing() const {
 void IndexDefImpl::appendField(const std::string& fieldName) {
     changing();
     if (fieldName.empty()) jet::raise(jet::kItemNotFound, jet::kIndex);
-    const std::string folded = vb::foldCase(fieldName);
     for (const std::string& f : decl_.fields) {
-        if (vb::foldCase(f) == folded) jet::raise(jet::kFieldDefinedTwice, jet::kIndex);
+        if (vb::equalsIgnoringCase(f, fieldName)) jet::raise(jet::kFieldDefinedTwice, jet::kIndex);
     }
     decl_.fields.push_back(fieldName);
 }
@@ -117,17 +92,14 @@ void TableDefImpl::appendField(const std::shared_ptr<FieldDef>& field) {
     // Adding a column to a stored table is not something this workspace needs.
     if (stored()) jet::raise(jet::kInvalidOperation, jet::kTableDef);
     if (impl->Name().empty()) jet::raise(jet::kInvalidOperation, jet::kTableDef);
-    const std::string folded = vb::foldCase(impl->Name());
     for (const auto& f : fields_) {
-        if (vb::foldCase(f->Name()) == folded) jet::raise(jet::kFieldDefinedTwice, jet::kTableDef);
+        if (vb::equalsIgnoringCase(f->Name(), impl->Name())) jet::raise(jet::kFieldDefinedTwice, jet::kTableDef);
     }
     fields_.push_back(std::move(impl));
 }
 
 std::shared_ptr<IndexDef> TableDefImpl::CreateIndex(const std::string& name) {
-    catalog::IndexDecl decl;
-    decl.name = name;
-    return std::make_shared<IndexDefImpl>(decl, false);
+    return std::make_shared<IndexDefImpl>(catalog::IndexDecl{.name = name}, false);
 }
 
 void TableDefImpl::appendIndex(const std::shared_ptr<IndexDef>& index) {
@@ -135,12 +107,11 @@ void TableDefImpl::appendIndex(const std::shared_ptr<IndexDef>& index) {
     if (!impl) jet::raise(jet::kInvalidOperation, jet::kTableDef);
     if (impl->Name().empty()) jet::raise(jet::kInvalidOperation, jet::kIndex);
     if (impl->decl().fields.empty()) jet::raise(jet::kNoFieldDefined, jet::kIndex);
-    const std::string folded = vb::foldCase(impl->Name());
-    for (const auto& i : indexes_) {
-        if (vb::foldCase(i->Name()) == folded) jet::raise(jet::kObjectExists, jet::kIndex, impl->Name());
-    }
     int primaries = impl->Primary() ? 1 : 0;
-    for (const auto& i : indexes_) primaries += i->Primary() ? 1 : 0;
+    for (const auto& i : indexes_) {
+        if (vb::equalsIgnoringCase(i->Name(), impl->Name())) jet::raise(jet::kObjectExists, jet::kIndex, impl->Name());
+        primaries += i->Primary() ? 1 : 0;
+    }
     if (primaries > 1) jet::raise(jet::kInvalidOperation, jet::kIndex);  // one primary key per table
     if (auto db = database_.lock()) {
         SharedFile& file = db->writable(jet::kIndex);

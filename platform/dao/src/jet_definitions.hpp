@@ -33,17 +33,17 @@ public:
     bool AllowZeroLength() const override { return decl_.allowZeroLength; }
     void setAllowZeroLength(bool allow) override;
     int32_t Attributes() const override { return decl_.attributes; }
-    void setAttributes(int32_t attributes) override;
+    void setAttributes(int32_t attributes) override { changing(), decl_.attributes = attributes; }
     std::string DefaultValue() const override { return decl_.defaultValue; }
-    void setDefaultValue(const std::string& expression) override;
+    void setDefaultValue(const std::string& expression) override { changing(), decl_.defaultValue = expression; }
     int16_t OrdinalPosition() const override { return decl_.ordinalPosition; }
-    void setOrdinalPosition(int16_t position) override;
+    void setOrdinalPosition(int16_t position) override { changing(), decl_.ordinalPosition = position; }
     bool Required() const override { return decl_.required; }
-    void setRequired(bool required) override;
+    void setRequired(bool required) override { changing(), decl_.required = required; }
     std::string ValidationRule() const override { return decl_.validationRule; }
-    void setValidationRule(const std::string& rule) override;
+    void setValidationRule(const std::string& rule) override { changing(), decl_.validationRule = rule; }
     std::string ValidationText() const override { return decl_.validationText; }
-    void setValidationText(const std::string& text) override;
+    void setValidationText(const std::string& text) override { changing(), decl_.validationText = text; }
 
     const catalog::FieldDecl& decl() const { return decl_; }
     void markStored() { stored_ = true; }

@@ -1,5 +1,6 @@
 #include "jet_sql.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -224,13 +225,6 @@ struct Outcome {
     bool moreAfterEnd = false;  // a statement: something other than blanks follows its ';'
 };
 
-bool onlyBlanksFrom(std::string_view in, size_t from) {
-    for (size_t i = from; i < in.size(); ++i) {
-        if (!isBlank(in[i])) return false;
-    }
-    return true;
-}
-
 // Translates `in`, a statement (up to its ';') or an expression, into `into`'s text, shape and
 // values, which must be empty; `texts` and `shapes` say what to make of a statement (an
 // expression has only its text).
@@ -278,7 +272,7 @@ Outcome translate(std::string_view in, bool statement, TranslatedSql& into, bool
                 case '&': out.put(t.begin, t.end, "||"); break;
                 case ';':
                     if (statement) {
-                        outcome.moreAfterEnd = !onlyBlanksFrom(in, t.end);
+                        outcome.moreAfterEnd = !std::all_of(in.begin() + t.end, in.end(), isBlank);
                         out.finish(t.begin);
                         return outcome;
                     }

@@ -13,26 +13,20 @@ namespace {
 constexpr int kMaxTransactionLevels = 5;  // Jet nests at most five
 }
 
-namespace {
-
-// Whether a connect string's key, blanks around it aside, is "pwd" without regard to case.
-bool isPasswordKey(std::string_view key) {
-    const size_t first = key.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    return vb::ascii::equalsIgnoringCase(key.substr(first, key.find_last_not_of(' ') + 1 - first), "pwd");
-}
-
-}  // namespace
-
-std::string passwordFromConnect(const std::string& connect) {
-    const std::string_view text(connect);
+std::string connectValue(std::string_view connect, std::string_view key) {
     size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(';', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view part = text.substr(start, end - start);
+    while (start <= connect.size()) {
+        size_t end = connect.find(';', start);
+        if (end == std::string_view::npos) end = connect.size();
+        const std::string_view part = connect.substr(start, end - start);
         const size_t eq = part.find('=');
-        if (eq != std::string_view::npos && isPasswordKey(part.substr(0, eq))) return std::string(part.substr(eq + 1));
+        if (eq != std::string_view::npos) {
+            // The key without the blanks around it.
+            std::string_view name = part.substr(0, eq);
+            name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+            name = name.substr(0, name.find_last_not_of(' ') + 1);
+            if (vb::ascii::equalsIgnoringCase(name, key)) return std::string(part.substr(eq + 1));
+        }
         start = end + 1;
     }
     return "";
@@ -40,30 +34,27 @@ std::string passwordFromConnect(const std::string& connect) {
 
 std::shared_ptr<Database> JetWorkspace::OpenDatabase(const std::string& path, bool, bool readOnly,
                                                      const std::string& connect) {
-    std::shared_ptr<SharedFile> file = SharedFile::open(path, passwordFromConnect(connect));
-    enlist(file);
-    return std::make_shared<JetDatabase>(path, std::move(file), readOnly);
+    return std::make_shared<JetDatabase>(path, enlist(SharedFile::open(path, passwordFromConnect(connect))), readOnly);
 }
 
 std::shared_ptr<Database> JetWorkspace::CreateDatabase(const std::string& path, const std::string& locale) {
-    std::shared_ptr<SharedFile> file = SharedFile::create(path, locale);
-    enlist(file);
-    return std::make_shared<JetDatabase>(path, std::move(file), false);
+    return std::make_shared<JetDatabase>(path, enlist(SharedFile::create(path, locale)), false);
 }
 
 std::shared_ptr<Connection> JetWorkspace::OpenConnection(const std::string&, int32_t, bool, const std::string&) {
     jet::raise(jet::kNotSupportedForObject, jet::kWorkspace);
 }
 
-void JetWorkspace::enlist(const std::shared_ptr<SharedFile>& file) {
+std::shared_ptr<SharedFile> JetWorkspace::enlist(std::shared_ptr<SharedFile> file) {
     std::erase_if(opened_, [](const std::weak_ptr<SharedFile>& w) { return w.expired(); });
     const bool known = std::any_of(opened_.begin(), opened_.end(), [&](const auto& w) { return w.lock() == file; });
     if (!known) opened_.push_back(file);
-    if (level_ == 0) return;
+    if (level_ == 0) return file;
     while (file->transactionLevel() < level_) file->beginLevel();
     if (std::find(inTransaction_.begin(), inTransaction_.end(), file) == inTransaction_.end()) {
         inTransaction_.push_back(file);
     }
+    return file;
 }
 
 void JetWorkspace::BeginTrans() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dao/dao.hpp"
@@ -30,8 +31,8 @@ public:
 private:
     // CommitTrans or Rollback of the innermost level on every file in the transaction.
     void endLevel(bool commit);
-    // Brings a file opened through this workspace into its open transactions.
-    void enlist(const std::shared_ptr<SharedFile>& file);
+    // Brings a file opened through this workspace into its open transactions; returns it.
+    std::shared_ptr<SharedFile> enlist(std::shared_ptr<SharedFile> file);
 
     std::string name_;
     int level_ = 0;
@@ -39,7 +40,10 @@ private:
     std::vector<std::shared_ptr<SharedFile>> inTransaction_;  // kept open until the outcome
 };
 
-// The password in a Jet connect string ("MS Access;pwd=..."), "" when it names none.
-std::string passwordFromConnect(const std::string& connect);
+// The value of the first part of a connect string ("MS Access;pwd=...", "DSN=...;PWD=...")
+// whose key, blanks around it aside, is `key` in any letter case; "" when no part has that key.
+std::string connectValue(std::string_view connect, std::string_view key);
+// The password in a Jet connect string, "" when it names none.
+inline std::string passwordFromConnect(const std::string& connect) { return connectValue(connect, "pwd"); }
 
 }  // namespace dao

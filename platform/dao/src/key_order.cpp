@@ -1,5 +1,7 @@
 #include "key_order.hpp"
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -43,20 +45,13 @@ std::optional<std::vector<Item>> items(std::string_view sql) {
     return out;
 }
 
-bool endsTheTable(std::string_view word) {
-    for (const char* keyword : {"WHERE", "ORDER", "GROUP", "HAVING", "LIMIT", "JOIN", "INNER", "LEFT", "RIGHT", "FULL",
-                                "CROSS", "NATURAL", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "ON", "USING",
-                                "INDEXED", "NOT", "AS"}) {
-        if (equalsIgnoringCase(word, keyword)) return true;
-    }
-    return false;
+bool isOneOf(std::string_view word, std::initializer_list<std::string_view> keywords) {
+    return std::any_of(keywords.begin(), keywords.end(), [&](std::string_view k) { return equalsIgnoringCase(word, k); });
 }
 
-bool isAggregate(std::string_view word) {
-    for (const char* name : {"COUNT", "MAX", "MIN", "SUM", "AVG", "TOTAL", "GROUP_CONCAT", "STRING_AGG"}) {
-        if (equalsIgnoringCase(word, name)) return true;
-    }
-    return false;
+bool endsTheTable(std::string_view word) {
+    return isOneOf(word, {"WHERE", "ORDER", "GROUP", "HAVING", "LIMIT", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS",
+                          "NATURAL", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "ON", "USING", "INDEXED", "NOT", "AS"});
 }
 
 // The name to qualify rowid with when `sql` is a plain read of one table; nullopt otherwise.
@@ -71,10 +66,11 @@ std::optional<std::string_view> plainReadTable(std::string_view sql) {
     for (; i < t.size(); ++i) {
         const Item& k = t[i];
         if (k.depth == 0 && k.kind == Item::Word && equalsIgnoringCase(k.text, "FROM")) break;
-        if (k.kind == Item::Word && (equalsIgnoringCase(k.text, "OVER") || equalsIgnoringCase(k.text, "FILTER"))) {
-            return std::nullopt;
+        if (k.kind == Item::Word && isOneOf(k.text, {"OVER", "FILTER"})) return std::nullopt;
+        if (k.kind == Item::Word && i + 1 < t.size() && t[i + 1].text == "(" &&
+            isOneOf(k.text, {"COUNT", "MAX", "MIN", "SUM", "AVG", "TOTAL", "GROUP_CONCAT", "STRING_AGG"})) {
+            return std::nullopt;  // an aggregate
         }
-        if (k.kind == Item::Word && isAggregate(k.text) && i + 1 < t.size() && t[i + 1].text == "(") return std::nullopt;
     }
     if (++i >= t.size()) return std::nullopt;
     const Item& table = t[i];
@@ -96,9 +92,9 @@ std::optional<std::string_view> plainReadTable(std::string_view sql) {
             const Item& k = t[i];
             if (k.depth != 0) continue;
             if (k.kind == Item::Other && (k.text == "," || k.text == ";")) return std::nullopt;
-            if (k.kind != Item::Word) continue;
-            for (const char* keyword : {"ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW"}) {
-                if (equalsIgnoringCase(k.text, keyword)) return std::nullopt;
+            if (k.kind == Item::Word &&
+                isOneOf(k.text, {"ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW"})) {
+                return std::nullopt;
             }
         }
     }

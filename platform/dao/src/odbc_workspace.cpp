@@ -4,16 +4,14 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "jet_errors.hpp"
-#include "jet_sql.hpp"
+#include "jet_workspace.hpp"
 #include "result_set.hpp"
 #include "statement_observer.hpp"
 #include "windows1252.hpp"
 #include "vb/ascii.hpp"
 #include "vb/error.hpp"
-#include "vb/strings.hpp"
 
 namespace dao {
 namespace {
@@ -28,22 +26,6 @@ SQLHENV environment() {
         return e;
     }();
     return env;
-}
-
-// Key=value parts of a connect string, names compared without regard to case.
-std::string connectValue(const std::string& connect, const std::string& key) {
-    size_t start = 0;
-    while (start < connect.size()) {
-        size_t end = connect.find(';', start);
-        if (end == std::string::npos) end = connect.size();
-        const std::string part = connect.substr(start, end - start);
-        const size_t eq = part.find('=');
-        if (eq != std::string::npos && vb::ascii::equalsIgnoringCase(vb::Trim(part.substr(0, eq)), key)) {
-            return part.substr(eq + 1);
-        }
-        start = end + 1;
-    }
-    return "";
 }
 
 std::string withoutSecret(std::string text, const std::string& secret) {
@@ -106,70 +88,57 @@ struct Statement {
     }
 };
 
-enum class Kind { Integer, Bit, Floating, DateTime, Text };
-
-Kind kindOf(SQLSMALLINT sqlType) {
+// The DAO type a column of `sqlType` reads as; its values are fetched as that type.
+int16_t daoType(SQLSMALLINT sqlType) {
     switch (sqlType) {
-        case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT: return Kind::Integer;
-        case SQL_BIT: return Kind::Bit;
-        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: case SQL_NUMERIC: case SQL_DECIMAL: return Kind::Floating;
+        case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT: return dbLong;
+        case SQL_BIT: return dbBoolean;
+        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: case SQL_NUMERIC: case SQL_DECIMAL: return kDoubleType;
         case SQL_TYPE_DATE: case SQL_TYPE_TIMESTAMP: case SQL_TYPE_TIME: case SQL_DATE: case SQL_TIMESTAMP:
-            return Kind::DateTime;
-        default: return Kind::Text;
+            return dbDate;
+        default: return dbText;
     }
 }
 
-int16_t daoType(Kind k) {
-    switch (k) {
-        case Kind::Integer: return dbLong;
-        case Kind::Bit: return dbBoolean;
-        case Kind::Floating: return kDoubleType;
-        case Kind::DateTime: return dbDate;
-        case Kind::Text: return dbText;
-    }
-    return dbText;
-}
-
-vb::Variant fetchValue(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT column, Kind kind) {
+// Fetches a value of the fixed-size C type `cType` into `value`; false when it is Null.
+template <class T>
+bool fetchFixed(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, T& value) {
     SQLLEN indicator = 0;
-    SQLRETURN rc;
-    switch (kind) {
-        case Kind::Integer: {
+    if (!SQL_SUCCEEDED(SQLGetData(stmt, column, cType, &value, sizeof value, &indicator))) link.fail(SQL_HANDLE_STMT, stmt);
+    return indicator != SQL_NULL_DATA;
+}
+
+vb::Variant fetchValue(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT column, int16_t type) {
+    switch (type) {
+        case dbLong: {
             SQLBIGINT v = 0;
-            rc = SQLGetData(stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator);
-            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
-            if (indicator == SQL_NULL_DATA) return vb::Null;
+            if (!fetchFixed(link, stmt, column, SQL_C_SBIGINT, v)) return vb::Null;
             if (v >= INT32_MIN && v <= INT32_MAX) return vb::Variant(static_cast<int32_t>(v));
             return vb::Variant(static_cast<double>(v));
         }
-        case Kind::Bit: {
+        case dbBoolean: {
             SQLCHAR v = 0;
-            rc = SQLGetData(stmt, column, SQL_C_BIT, &v, sizeof v, &indicator);
-            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
-            if (indicator == SQL_NULL_DATA) return vb::Null;
+            if (!fetchFixed(link, stmt, column, SQL_C_BIT, v)) return vb::Null;
             return vb::Variant(v != 0);
         }
-        case Kind::Floating: {
+        case kDoubleType: {
             double v = 0;
-            rc = SQLGetData(stmt, column, SQL_C_DOUBLE, &v, sizeof v, &indicator);
-            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
-            if (indicator == SQL_NULL_DATA) return vb::Null;
+            if (!fetchFixed(link, stmt, column, SQL_C_DOUBLE, v)) return vb::Null;
             return vb::Variant(v);
         }
-        case Kind::DateTime: {
+        case dbDate: {
             SQL_TIMESTAMP_STRUCT ts{};
-            rc = SQLGetData(stmt, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator);
-            if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
-            if (indicator == SQL_NULL_DATA) return vb::Null;
+            if (!fetchFixed(link, stmt, column, SQL_C_TYPE_TIMESTAMP, ts)) return vb::Null;
             if (ts.year == 0) ts.year = 1899, ts.month = 12, ts.day = 30;  // a time of day alone
             return vb::Variant(vb::Date::fromParts(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second));
         }
-        case Kind::Text: break;
+        default: break;
     }
     std::string text;
     char buffer[4096];
     for (;;) {
-        rc = SQLGetData(stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
         if (rc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(rc)) link.fail(SQL_HANDLE_STMT, stmt);
         if (indicator == SQL_NULL_DATA) return vb::Null;
@@ -187,20 +156,18 @@ vb::Variant fetchValue(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT column,
 class OdbcConnection final : public Connection {
 public:
     OdbcConnection(std::string name, std::shared_ptr<OdbcLink> link) : name_(std::move(name)), link_(std::move(link)) {}
-    ~OdbcConnection() override = default;
 
     std::string Name() const override { return name_; }
 
     com::ComPtr<Recordset> OpenRecordset(const std::string& sql, int16_t, int32_t) override {
         OdbcLink& link = open();
-        refuseWriteWhenReadOnly(link, sql);
+        if (link.readOnly) refuseUnlessSelect(sql, jet::kConnection);  // the driver may ignore the access mode
         Statement s = run(link, sql);
         SQLSMALLINT columns = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(s.stmt, &columns))) link.fail(SQL_HANDLE_STMT, s.stmt);
         ResultSet result;
         std::vector<ResultColumn> described;
         described.reserve(static_cast<size_t>(std::max<SQLSMALLINT>(columns, 0)));
-        std::vector<Kind> kinds;
         for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i) {
             SQLCHAR name[256] = {0};
             SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
@@ -208,11 +175,11 @@ public:
             if (!SQL_SUCCEEDED(SQLDescribeCol(s.stmt, i, name, sizeof name, &nameLength, &type, &size, &digits, &nullable))) {
                 link.fail(SQL_HANDLE_STMT, s.stmt);
             }
-            kinds.push_back(kindOf(type));
-            described.push_back({reinterpret_cast<char*>(name), daoType(kinds.back()),
+            described.push_back({reinterpret_cast<char*>(name), daoType(type),
                                  static_cast<int32_t>(std::min<SQLULEN>(size, INT32_MAX))});
         }
         result.columns = std::make_shared<const ResultColumns>(std::move(described));
+        const ResultColumns& fetched = *result.columns;
         for (;;) {
             const SQLRETURN rc = SQLFetch(s.stmt);
             if (rc == SQL_NO_DATA) break;
@@ -220,7 +187,7 @@ public:
             std::vector<vb::Variant> row;
             row.reserve(static_cast<size_t>(columns));  // grown step by step, a wide table's rows leave the heap fragmented
             for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i) {
-                row.push_back(fetchValue(link, s.stmt, i, kinds[i - 1]));
+                row.push_back(fetchValue(link, s.stmt, i, fetched[i - 1].type));
             }
             result.rows.push_back(std::move(row));
         }
@@ -229,7 +196,7 @@ public:
 
     void Execute(const std::string& sql, int32_t) override {
         OdbcLink& link = open();
-        refuseWriteWhenReadOnly(link, sql);
+        if (link.readOnly) refuseUnlessSelect(sql, jet::kConnection);  // the driver may ignore the access mode
         run(link, sql);
     }
 
@@ -242,13 +209,6 @@ private:
     OdbcLink& open() {
         if (!link_ || link_->dbc == SQL_NULL_HDBC) jet::raise(jet::kObjectInvalid, jet::kConnection);
         return *link_;
-    }
-    // The driver may ignore the read-only access mode: only a SELECT passes.
-    static void refuseWriteWhenReadOnly(const OdbcLink& link, const std::string& sql) {
-        if (link.readOnly && jet::translateStatement(sql).kind != jet::StatementKind::Select) {
-            notifyStatement(sql);
-            jet::raise(jet::kReadOnly, jet::kConnection);
-        }
     }
     Statement run(OdbcLink& link, const std::string& sql) {
         notifyStatement(sql);

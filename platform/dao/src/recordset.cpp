@@ -65,22 +65,10 @@ public:
         return com::make<FieldsImpl>(com::ComPtr<RecordsetImpl>(this));
     }
     vb::Variant get_Collect(const vb::Variant& item) override { return value(columnOf(item)); }
-    void MoveFirst() override {
-        if (open().rows.empty()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
-        moveTo(0);
-    }
-    void MoveLast() override {
-        if (open().rows.empty()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
-        moveTo(rowCount() - 1);
-    }
-    void MoveNext() override {
-        if (get_Eof()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
-        moveTo(pos_ + 1);
-    }
-    void MovePrevious() override {
-        if (get_BOF()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
-        moveTo(pos_ - 1);
-    }
+    void MoveFirst() override { moveTo(0, !open().rows.empty()); }
+    void MoveLast() override { moveTo(rowCount() - 1, !open().rows.empty()); }
+    void MoveNext() override { moveTo(pos_ + 1, !get_Eof()); }
+    void MovePrevious() override { moveTo(pos_ - 1, !get_BOF()); }
     void Close() override {
         open();
         closed_ = true;
@@ -129,7 +117,7 @@ public:
         if (index < 0 || static_cast<size_t>(index) >= d.columns->size()) jet::raise(jet::kItemNotFound, jet::kFields);
         return static_cast<size_t>(index);
     }
-    const ResultColumn& column(size_t i) const { return open().columns->at(i); }
+    const ResultColumn& column(size_t i) const { return (*open().columns)[i]; }  // i from columnOf()
     vb::Variant value(size_t column) const {
         const ResultSet& d = open();
         if (d.rows.empty() || pos_ < 0 || pos_ >= rowCount()) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
@@ -138,7 +126,9 @@ public:
 
 private:
     int32_t rowCount() const { return static_cast<int32_t>(data_.rows.size()); }
-    void moveTo(int32_t pos) {
+    // Moves to the row at `pos` when the move is `allowed`; raises 3021 otherwise.
+    void moveTo(int32_t pos, bool allowed) {
+        if (!allowed) jet::raise(jet::kNoCurrentRecord, jet::kRecordset);
         pos_ = pos;
         if (pos_ >= 0 && pos_ < rowCount()) visited_ = std::max(visited_, pos_ + 1);
         if (pos_ >= rowCount() - 1) reachedEnd_ = true;
@@ -166,9 +156,7 @@ com::ComPtr<Field> FieldsImpl::get_Item(const vb::Variant& index) {
 }  // namespace
 
 ResultColumns::ResultColumns(std::vector<ResultColumn> columns) : columns_(std::move(columns)) {
-    for (const ResultColumn& c : columns_) {
-        if (!isAscii(c.name)) namesAscii_ = false;
-    }
+    namesAscii_ = std::all_of(columns_.begin(), columns_.end(), [](const ResultColumn& c) { return isAscii(c.name); });
     for (size_t i = 0; i < columns_.size() && namesAscii_ && uniqueNames_; ++i) {
         for (size_t j = 0; j < i && uniqueNames_; ++j) {
             if (vb::ascii::equalsIgnoringCase(columns_[i].name, columns_[j].name)) uniqueNames_ = false;

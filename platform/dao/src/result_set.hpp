@@ -29,7 +29,6 @@ public:
 
     size_t size() const { return columns_.size(); }
     const ResultColumn& operator[](size_t i) const { return columns_[i]; }
-    const ResultColumn& at(size_t i) const { return columns_.at(i); }
     const std::vector<ResultColumn>& list() const { return columns_; }
 
     // Whether every column's name is ASCII, and then whether no two of them are the same but

@@ -42,9 +42,8 @@ bool aboutTheField(std::string_view rule) {
 }
 
 const FieldDecl* findField(const TableDecl& t, const std::string& name) {
-    const std::string wanted = vb::foldCase(name);
     for (const FieldDecl& f : t.fields) {
-        if (vb::foldCase(f.name) == wanted) return &f;
+        if (vb::equalsIgnoringCase(f.name, name)) return &f;
     }
     return nullptr;
 }

@@ -10,15 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <unordered_map>
 
 #include "catalog.hpp"
 #include "dao/dao.hpp"
 #include "jet_errors.hpp"
 #include "key_order.hpp"
-#include "password.hpp"
 #include "schema.hpp"
-#include "sqlite_util.hpp"
 #include "statement_observer.hpp"
 #include "vb/ascii.hpp"
 #include "vb/strings.hpp"
@@ -82,15 +79,12 @@ void prepareHandle(sqlite3* db) {
 
 // ---- files open in this process -----------------------------------------------------------
 
-// The data layer runs on one thread (shared_file.hpp), so a connection goes without SQLite's
-// own mutex.
-constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
-
 // A connection to the existing file at `path`, read and write (3051 with the system's reason
-// when it cannot be had).
+// when it cannot be had). The data layer runs on one thread (shared_file.hpp), so a connection
+// goes without SQLite's own mutex.
 sqlite::Connection connect(const std::string& path) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite::Connection db(raw);
     if (rc != SQLITE_OK) {
         const int error = raw ? sqlite3_system_errno(raw) : 0;
@@ -168,19 +162,6 @@ vb::Variant readValue(sqlite3_stmt* stmt, int i, int16_t type) {
     return vb::Variant(text());
 }
 
-bool& bindingLiterals() {
-    static bool on = true;
-    return on;
-}
-
-struct ResetOnExit {
-    sqlite3_stmt* stmt;
-    ~ResetOnExit() {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-};
-
 }  // namespace
 
 // ---- opening ------------------------------------------------------------------------------
@@ -196,7 +177,7 @@ SharedFile::~SharedFile() {
     try {
         batch_.scopes = 0;
         while (level_ > 0) rollbackLevel();
-        commitBatchTransaction();
+        commitBatch();
     } catch (...) {
         // Closing the handle rolls back whatever could not be committed.
     }
@@ -218,11 +199,10 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     const std::string canonical = canonicalPath(path);
     // The path names the new file from now on, also for a batch opened by it.
     std::erase_if(batchPaths(), [&](const auto& entry) { return canonicalPath(entry.first) == canonical; });
-    bool replacedFileStillOpen = false;
-    for (const auto& entry : openFiles()) {
+    const bool replacedFileStillOpen = std::any_of(openFiles().begin(), openFiles().end(), [&](const auto& entry) {
         const std::shared_ptr<SharedFile> live = entry.second.lock();
-        if (live && canonicalPath(live->path()) == canonical) replacedFileStillOpen = true;
-    }
+        return live && canonicalPath(live->path()) == canonical;
+    });
     if (!replacedFileStillOpen) {
         for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
     }
@@ -245,16 +225,6 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     return file;
 }
 
-namespace {
-
-files::FileStamp stampOrRefuse(const std::string& path) {
-    const std::optional<files::FileStamp> stamp = files::FileStamp::of(path);
-    if (!stamp) jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
-    return *stamp;
-}
-
-}  // namespace
-
 std::shared_ptr<SharedFile> SharedFile::handleFor(const std::string& path, const files::FileStamp& stamp) {
     auto& files = openFiles();
     const FileKey key{stamp.device, stamp.inode};
@@ -275,7 +245,8 @@ std::shared_ptr<SharedFile> SharedFile::locate(const std::string& path, std::opt
         std::shared_ptr<SharedFile> file = it->second.lock();
         if (file && file->batch_.scopes > 0) return file;
     }
-    stamp = stampOrRefuse(path);
+    stamp = files::FileStamp::of(path);
+    if (!stamp) jet::raise(jet::kFileNotFound, jet::kWorkspace, path);
     return handleFor(path, *stamp);
 }
 
@@ -305,8 +276,6 @@ void SharedFile::checkPassword(const std::string& password, const std::optional<
         verified_ = Verification{verifier, stored, stamp};
     });
 }
-
-void SharedFile::forgetVerifiedPassword() { verified_.reset(); }
 
 // ---- user statements ----------------------------------------------------------------------
 
@@ -375,24 +344,19 @@ SharedFile::Prepared* SharedFile::cached(const std::string& sqliteText, jet::Sta
     return &lru_.back().second;
 }
 
-SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* source) {
-    Ready r;
+SharedFile::Prepared& SharedFile::prepare(const std::string& jetSql, const char* source) {
     jet::TranslatedSql& t = translated_;
-    if (bindingLiterals()) jet::translateShape(jetSql, t);
+    if (bindingLiterals_) jet::translateShape(jetSql, t);
     else t = jet::translateStatement(jetSql);
     if (t.moreAfterEnd) jet::raise(jet::kCharactersAfterEnd, source);
     if (t.kind == jet::StatementKind::Empty || t.kind == jet::StatementKind::Other) {
         jet::raise(jet::kInvalidSqlStatement, source);
     }
-    r.kind = t.kind;
-    r.values = &t.values;
     int rc = SQLITE_OK;
-    if (bindingLiterals() && !t.shape.empty() && (unboundShapes_.empty() || !unboundShapes_.count(t.shape))) {
+    if (bindingLiterals_ && !t.shape.empty() && (unboundShapes_.empty() || !unboundShapes_.count(t.shape))) {
         if (Prepared* p = cached(t.shape, t.kind, rc);
             p && sqlite3_bind_parameter_count(p->stmt.get()) == static_cast<int>(t.values.size())) {
-            r.stmt = p->stmt.get();
-            r.prepared = p;
-            return r;
+            return *p;
         }
         // Not the same statement as a shape (a literal where SQLite takes a name, a '?' in a
         // comment ...): it runs as its text from now on.
@@ -408,9 +372,7 @@ SharedFile::Ready SharedFile::prepare(const std::string& jetSql, const char* sou
         if (rc == SQLITE_AUTH) jet::raise(jet::kInvalidOperation, source);
         sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, t.kind);
     }
-    r.stmt = p->stmt.get();
-    r.prepared = p;
-    return r;
+    return *p;
 }
 
 namespace {
@@ -429,19 +391,20 @@ void bindValues(sqlite3_stmt* stmt, const std::vector<jet::Literal>& values) {
 
 int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
     notifyStatement(jetSql);
-    const Ready p = prepare(jetSql, source);
-    if (p.kind == jet::StatementKind::Select) jet::raise(jet::kCannotExecuteSelect, source);
+    Prepared& entry = prepare(jetSql, source);
+    sqlite3_stmt* const stmt = entry.stmt.get();
+    if (entry.kind == jet::StatementKind::Select) jet::raise(jet::kCannotExecuteSelect, source);
     beforeWrite();
     int32_t changed = 0;
     {
-        ResetOnExit reset{p.stmt};
-        bindValues(p.stmt, *p.values);
+        const sqlite::ResetOnExit reset{stmt};
+        bindValues(stmt, translated_.values);
         int rc;
-        while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         // A refused statement is undone by the engine on its own (each statement runs in a
         // statement transaction of its own), inside a batch as outside one.
-        if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, p.kind); });
+        if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, entry.kind); });
         changed = sqlite3_changes(db_.get());
     }
     afterWrite();
@@ -450,18 +413,18 @@ int32_t SharedFile::execute(const std::string& jetSql, const char* source) {
 
 ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
     notifyStatement(jetSql);
-    const Ready p = prepare(jetSql, source);
-    if (p.kind != jet::StatementKind::Select || !sqlite3_stmt_readonly(p.stmt)) {
+    Prepared& entry = prepare(jetSql, source);
+    sqlite3_stmt* const stmt = entry.stmt.get();
+    if (entry.kind != jet::StatementKind::Select || !sqlite3_stmt_readonly(stmt)) {
         jet::raise(jet::kInvalidOperation, source);
     }
-    ResetOnExit reset{p.stmt};
-    bindValues(p.stmt, *p.values);
-    const int n = sqlite3_column_count(p.stmt);
-    Prepared& entry = *p.prepared;
+    const sqlite::ResetOnExit reset{stmt};
+    bindValues(stmt, translated_.values);
+    const int n = sqlite3_column_count(stmt);
     if (!entry.columns || entry.columns->size() != static_cast<size_t>(n)) {
         std::vector<ResultColumn> described;
         described.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) described.push_back(describeColumn(p.stmt, i));
+        for (int i = 0; i < n; ++i) described.push_back(describeColumn(stmt, i));
         entry.untyped = std::any_of(described.begin(), described.end(), [](const ResultColumn& c) { return c.type == 0; });
         entry.columns = std::make_shared<const ResultColumns>(std::move(described));
     }
@@ -471,24 +434,24 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
     if (entry.untyped) typed = entry.columns->list();
     const ResultColumn* columns = entry.untyped ? typed.data() : entry.columns->list().data();
     int rc;
-    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::vector<vb::Variant> row;
         row.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             if (entry.untyped && typed[static_cast<size_t>(i)].type == 0) {
                 ResultColumn& c = typed[static_cast<size_t>(i)];
-                switch (sqlite3_column_type(p.stmt, i)) {
+                switch (sqlite3_column_type(stmt, i)) {
                     case SQLITE_INTEGER: c.type = dbLong, c.size = 4; break;
                     case SQLITE_FLOAT: c.type = kDoubleType, c.size = 8; break;
                     case SQLITE_TEXT: c.type = dbMemo, c.size = 0; break;
                     default: break;
                 }
             }
-            row.push_back(readValue(p.stmt, i, columns[i].type));
+            row.push_back(readValue(stmt, i, columns[i].type));
         }
         result.rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, p.kind); });
+    if (rc != SQLITE_DONE) internal([&] { sqlite::raiseFromSqlite(db_.get(), rc, source, jetSql, entry.kind); });
     if (entry.untyped) {
         for (ResultColumn& c : typed) {
             if (c.type == 0) c.type = dbLong, c.size = 4;  // only Nulls seen (MAX over no rows)
@@ -500,23 +463,14 @@ ResultSet SharedFile::query(const std::string& jetSql, const char* source) {
     return result;
 }
 
-void SharedFile::setBindingLiterals(bool on) { bindingLiterals() = on; }
-
 void SharedFile::exec(const std::string& sql) {
     internal([&] { sqlite::exec(db_.get(), sql, jet::kDatabase); });
 }
 
 std::optional<std::string> SharedFile::storedPasswordHash() {
     return internal([&] {
-        if (!passwordQuery_) {
-            sqlite3_stmt* raw = nullptr;
-            const int rc = sqlite3_prepare_v3(db_.get(), catalog::kPasswordHashQuery, -1, SQLITE_PREPARE_PERSISTENT,
-                                              &raw, nullptr);
-            sqlite::StatementHandle query(raw);
-            if (rc != SQLITE_OK) sqlite::raiseFromSqlite(db_.get(), rc, jet::kDatabase);
-            passwordQuery_ = std::move(query);
-        }
-        return catalog::passwordHash(db_.get(), passwordQuery_.get());
+        if (!passwordQuery_) passwordQuery_.emplace(db_.get(), catalog::kPasswordHashQuery);
+        return catalog::passwordHash(*passwordQuery_);
     });
 }
 
@@ -550,8 +504,6 @@ void SharedFile::joinBatch(const std::string& path, int32_t commitEvery) {
     batchPaths()[path] = weak_from_this();
 }
 
-void SharedFile::commitBatch() { commitBatchTransaction(); }
-
 void SharedFile::leaveBatch() noexcept {
     if (batch_.scopes > 0) --batch_.scopes;
     if (batch_.scopes > 0) return;
@@ -561,17 +513,17 @@ void SharedFile::leaveBatch() noexcept {
     }
     batch_.paths.clear();
     try {
-        commitBatchTransaction();
+        commitBatch();
     } catch (...) {
         // Kept open: settled before the next statement or when the handle closes.
     }
 }
 
 void SharedFile::settleBatch() {
-    if (batch_.scopes == 0) commitBatchTransaction();
+    if (batch_.scopes == 0) commitBatch();
 }
 
-void SharedFile::commitBatchTransaction() {
+void SharedFile::commitBatch() {
     if (!batch_.began) return;
     if (sqlite3_get_autocommit(db_.get())) {  // the engine abandoned it after a failure of the file
         batch_.began = false;
@@ -593,7 +545,7 @@ void SharedFile::beforeWrite() {
 
 void SharedFile::afterWrite() {
     if (batch_.scopes == 0 || !batch_.began || batch_.commitEvery == 0) return;
-    if (++batch_.sinceCommit >= batch_.commitEvery) commitBatchTransaction();
+    if (++batch_.sinceCommit >= batch_.commitEvery) commitBatch();
 }
 
 }  // namespace dao

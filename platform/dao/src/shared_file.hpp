@@ -121,10 +121,10 @@ public:
     int64_t statementsPrepared() const { return statementsPrepared_; }
     // Whether statements run as their shapes with bound values (the default) or as their full
     // text with the values written in, process-wide: tests compare the two forms.
-    static void setBindingLiterals(bool on);
+    static void setBindingLiterals(bool on) { bindingLiterals_ = on; }
 
     // Forgets the password verified on this handle (its stored hash is being replaced).
-    void forgetVerifiedPassword();
+    void forgetVerifiedPassword() { verified_.reset(); }
 
     // The password hash stored in the file's catalog (catalog::passwordHash), read through a
     // statement prepared once per handle.
@@ -143,19 +143,12 @@ private:
         std::shared_ptr<const ResultColumns> columns;
         bool untyped = false;
     };
-    // A user statement ready to step, its literal values bound when it runs as its shape.
-    // `values` are the handle's translation's (translated_): good until the next statement;
-    // `prepared` is its cache entry, which owns `stmt`: good until the next statement is prepared.
-    struct Ready {
-        sqlite3_stmt* stmt = nullptr;
-        jet::StatementKind kind = jet::StatementKind::Empty;
-        const std::vector<jet::Literal>* values = nullptr;
-        Prepared* prepared = nullptr;
-    };
     // Translates and prepares a user statement, refusing what Jet refuses before running it.
     // Statements of one shape share one prepared statement; a shape SQLite will not prepare
-    // as such runs as its full text, which then succeeds or fails as it always did.
-    Ready prepare(const std::string& jetSql, const char* source);
+    // as such runs as its full text, which then succeeds or fails as it always did. The entry
+    // is the cache's (good until the next statement is prepared); the values to bind to it are
+    // the translation's (translated_.values, none when it runs as its text).
+    Prepared& prepare(const std::string& jetSql, const char* source);
     // The cached statement for `sqliteText`, prepared now when it is not cached; raises nothing:
     // nullptr with the SQLite result code in `rc` when SQLite refuses it (SQLITE_OK for a text
     // of nothing but blanks and comments, which is no statement). The entry is good until the
@@ -179,7 +172,6 @@ private:
     void afterWrite();
     // Commits a batch transaction whose scopes have all ended, once no level is open.
     void settleBatch();
-    void commitBatchTransaction();
 
     std::string path_;
     sqlite::Connection db_;  // declared before every statement of it, so closed after them
@@ -212,8 +204,9 @@ private:
     std::unordered_set<std::string> unboundShapes_;
     int64_t statementsPrepared_ = 0;
     static constexpr size_t kUnboundShapesKept = 256;
+    static inline bool bindingLiterals_ = true;
 
-    sqlite::StatementHandle passwordQuery_;
+    std::optional<sqlite::Statement> passwordQuery_;
 
     // The translation of the user statement running now, kept from one statement to the next
     // so that its texts and values reuse their storage. A statement's values are bound from it

@@ -14,8 +14,6 @@ namespace {
 // call then fails and changes nothing), the statistics stay on; only speed differs.
 [[maybe_unused]] const int kMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
 // "T.F" from a constraint name of the form "jet<number>|T.F".
 std::string subjectOf(const std::string& name) {
     const size_t bar = name.find('|');
@@ -99,29 +97,29 @@ void exec(sqlite3* db, const std::string& sql, const char* source) {
 void raiseFromSqlite(sqlite3* db, int rc, const char* source, const std::string& jetSql, jet::StatementKind kind) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int primary = rc & 0xff;
-    if (startsWith(message, "jet")) raiseLabelled(db, message, source);
-    if (startsWith(message, "CHECK constraint failed: ")) {
+    if (message.starts_with("jet")) raiseLabelled(db, message, source);
+    if (message.starts_with("CHECK constraint failed: ")) {
         const std::string label = message.substr(25);
-        if (startsWith(label, "jet")) raiseLabelled(db, label, source);
+        if (label.starts_with("jet")) raiseLabelled(db, label, source);
         jet::raise(jet::kValidationRule, source, "One or more values are prohibited by the validation rule.");
     }
-    if (startsWith(message, "NOT NULL constraint failed: ")) jet::raise(jet::kRequiredIsNull, source, message.substr(28));
-    if (startsWith(message, "UNIQUE constraint failed") || rc == SQLITE_CONSTRAINT_PRIMARYKEY ||
+    if (message.starts_with("NOT NULL constraint failed: ")) jet::raise(jet::kRequiredIsNull, source, message.substr(28));
+    if (message.starts_with("UNIQUE constraint failed") || rc == SQLITE_CONSTRAINT_PRIMARYKEY ||
         rc == SQLITE_CONSTRAINT_UNIQUE) {
         jet::raise(jet::kDuplicateInIndex, source);
     }
-    if (startsWith(message, "no such table: ")) {
+    if (message.starts_with("no such table: ")) {
         std::string name = message.substr(15);
-        if (startsWith(name, "main.")) name = name.substr(5);
+        if (name.starts_with("main.")) name = name.substr(5);
         jet::raise(jet::kInputTableNotFound, source, name);
     }
-    if (startsWith(message, "no such column: ")) jet::raise(jet::kTooFewParameters, source);
+    if (message.starts_with("no such column: ")) jet::raise(jet::kTooFewParameters, source);
     if (message.find(" has no column named ") != std::string::npos) {
         jet::raise(jet::kUnknownInsertField, source, message.substr(message.find(" has no column named ") + 21));
     }
     if (primary == SQLITE_MISMATCH || message == "datatype mismatch") jet::raise(jet::kTypeMismatch, source);
     if (message.find("syntax error") != std::string::npos || message == "incomplete input" ||
-        startsWith(message, "unrecognized token")) {
+        message.starts_with("unrecognized token")) {
         raiseSyntax(kind, jetSql, source);
     }
     if (primary == SQLITE_READONLY) jet::raise(jet::kReadOnly, source);

@@ -24,6 +24,16 @@ struct FinalizeStatement {
 using Connection = std::unique_ptr<sqlite3, CloseConnection>;
 using StatementHandle = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+// Resets a statement and clears its bindings as the scope ends: between uses it holds no read
+// lock and no bound value.
+struct ResetOnExit {
+    sqlite3_stmt* stmt;
+    ~ResetOnExit() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
 // A prepared statement. Binding and stepping raise on failure.
 class Statement {
 public:

@@ -11,6 +11,7 @@
 #include "datasource/odbc_installer.hpp"
 #include "log/error_handler.hpp"
 #include "profile/profile.hpp"
+#include "seam/installed_handler.hpp"
 #include "seam/message_box.hpp"
 #include "shell/file_system_object.hpp"
 #include "state/globals.hpp"
@@ -56,11 +57,6 @@ constexpr const char* kAODsnNotCreated =
 // The installer's folders beside the accounting program, newest first.
 constexpr const char* kInstallerFolders[] = {"ODBCDirect4", "ODBCDirect3", "ODBCDirect2"};
 constexpr const char* kInstallerFile = "Setup.exe";
-
-EndProgramHandler& endProgramHandler() {
-    static EndProgramHandler handler;
-    return handler;
-}
 
 // A trapping routine: runs `body`; any error is logged through HandleError (no box) with the
 // routine's method and message, and `failure` is the result.
@@ -136,7 +132,7 @@ bool writeSchemaSection() {
 }
 
 void endProgram() {
-    if (const EndProgramHandler& handler = endProgramHandler()) {
+    if (const EndProgramHandler& handler = seam::installedHandler<EndProgramHandler>()) {
         handler();
         return;
     }
@@ -313,8 +309,6 @@ std::string GetMYOBODBCPath() {
 
 bool IsAOCompanyFile(std::string_view companyFile) { return vb::equalsIgnoringCase(vb::Right(companyFile, 4), ".DBC"); }
 
-EndProgramHandler setEndProgramHandler(EndProgramHandler handler) {
-    return std::exchange(endProgramHandler(), std::move(handler));
-}
+EndProgramHandler setEndProgramHandler(EndProgramHandler handler) { return seam::installHandler(std::move(handler)); }
 
 }  // namespace datasource

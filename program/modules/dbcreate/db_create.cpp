@@ -102,10 +102,9 @@ bool AddIndex(PendingError& pending, dao::TableDef& table, schema::IndexDef& def
 
 bool CreateContactsDB(const std::string& path, const std::string& password, dao::DBEngine& engine) {
     PendingError pending;
+    // Both records start cleared, FieldsDimensioned False.
     schema::FieldDef fieldDef;
     schema::IndexDef indexDef;
-    schema::ClearFieldDef(fieldDef);
-    schema::ClearIndexDef(indexDef);
 
     std::shared_ptr<dao::Database>& db = currentDatabase();
     closeQuietly(db);

@@ -34,7 +34,7 @@ void createLogPrivately(const std::string& path) {
 
 std::string LogFilePath() { return globals::ProgramFolder() + "/" + kLogFileName; }
 
-bool WriteLog(std::string_view text) {
+bool WriteLog(std::string_view text) noexcept {
     if (!globals::LoggingEnabled) return true;
     std::optional<shell::TextStream> stream;
     try {
@@ -59,8 +59,7 @@ std::string ErrorLine(std::int32_t number, std::string_view description, std::st
     line.append(std::to_string(number))
         .append(" - Error Msg: ")
         .append(description)
-        .append(" - ")
-        .append("Method Name: ")
+        .append(" - Method Name: ")
         .append(method)
         .append(" - Custom Msg: ")
         .append(customMessage);
@@ -74,10 +73,7 @@ bool HandleError(std::int32_t number, std::string_view description, std::string_
         line = ErrorLine(number, description, method, customMessage);
     } catch (...) {
     }
-    try {
-        WriteLog(line);
-    } catch (...) {
-    }
+    WriteLog(line);
     if (!silent) {
         try {
             seam::MsgBox(line + "\r\n\r\nPlease report this error by e-mail to " + SupportAddress() + ".", style,

@@ -28,8 +28,7 @@ std::string LogFilePath();
 
 // Appends one line for `text` while globals::LoggingEnabled is True. True when the line was
 // written or logging is off (then no file is touched); False when it could not be written.
-// Never raises.
-bool WriteLog(std::string_view text);
+bool WriteLog(std::string_view text) noexcept;
 
 // "Error No: <number> - Error Msg: <description> - Method Name: <method> - Custom Msg: <message>";
 // empty pieces stay empty, the separators are always there.

@@ -16,4 +16,9 @@ inline constexpr const char* kDefaultSupportAddress = "support@varnholt.example"
 // Never raises.
 std::string SupportAddress();
 
+// The program's text setting `valueName` under the same key, without surrounding blanks, or
+// `defaultValue` when it is missing, empty, blank or cannot be read (program_settings.hpp reads
+// its settings through it too). Never raises.
+std::string SettingText(const char* valueName, const char* defaultValue);
+
 }  // namespace merrorhandler

@@ -1,15 +1,10 @@
 #include "seam/file_dialog.hpp"
 
-#include <utility>
+#include "seam/installed_handler.hpp"
 
 namespace seam {
 
 namespace {
-OpenFileDialogHandler& handler() {
-    static OpenFileDialogHandler h;
-    return h;
-}
-
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -50,12 +45,10 @@ std::vector<FileFilter> parseFileFilter(std::string_view filter) {
 }
 
 std::optional<std::string> OpenFileDialog(const OpenFileRequest& request) {
-    if (OpenFileDialogHandler h = handler()) return h(request);
+    if (OpenFileDialogHandler h = installedHandler<OpenFileDialogHandler>()) return h(request);
     return std::nullopt;
 }
 
-OpenFileDialogHandler setOpenFileDialogHandler(OpenFileDialogHandler h) {
-    return std::exchange(handler(), std::move(h));
-}
+OpenFileDialogHandler setOpenFileDialogHandler(OpenFileDialogHandler h) { return installHandler(std::move(h)); }
 
 }  // namespace seam

@@ -1,16 +1,12 @@
 #include "seam/message_box.hpp"
 
 #include <cstdio>
-#include <utility>
+
+#include "seam/installed_handler.hpp"
 
 namespace seam {
 
 namespace {
-MessageBoxHandler& handler() {
-    static MessageBoxHandler h;
-    return h;
-}
-
 int firstButton(int style) {
     switch (style & 7) {
         case vbAbortRetryIgnore: return vbAbort;
@@ -24,13 +20,11 @@ int firstButton(int style) {
 
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
     MessageBoxRequest request{prompt, style, title};
-    if (MessageBoxHandler h = handler()) return h(request);
+    if (MessageBoxHandler h = installedHandler<MessageBoxHandler>()) return h(request);
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", prompt.c_str());
     return firstButton(style);
 }
 
-MessageBoxHandler setMessageBoxHandler(MessageBoxHandler h) {
-    return std::exchange(handler(), std::move(h));
-}
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler h) { return installHandler(std::move(h)); }
 
 }  // namespace seam

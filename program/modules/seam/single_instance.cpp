@@ -5,16 +5,12 @@
 #include <map>
 #include <sys/file.h>
 #include <unistd.h>
-#include <utility>
+
+#include "seam/installed_handler.hpp"
 
 namespace seam {
 
 namespace {
-InstanceCheckHandler& handler() {
-    static InstanceCheckHandler h;
-    return h;
-}
-
 // The lock files this process holds, by path, each with the descriptor that holds the lock.
 // Deliberately never closed: closing would drop the lock while the program still runs.
 std::map<std::string, int>& heldLocks() {
@@ -24,13 +20,11 @@ std::map<std::string, int>& heldLocks() {
 }  // namespace
 
 bool AnotherInstanceRunning() {
-    if (InstanceCheckHandler h = handler()) return h();
+    if (InstanceCheckHandler h = installedHandler<InstanceCheckHandler>()) return h();
     return false;
 }
 
-InstanceCheckHandler setInstanceCheckHandler(InstanceCheckHandler h) {
-    return std::exchange(handler(), std::move(h));
-}
+InstanceCheckHandler setInstanceCheckHandler(InstanceCheckHandler h) { return installHandler(std::move(h)); }
 
 bool lockHeldElsewhere(const std::string& lockFile) {
     if (heldLocks().count(lockFile)) return false;

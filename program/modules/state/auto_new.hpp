@@ -5,7 +5,6 @@
 // the one held; assigning nullptr releases it, and the next use creates a fresh one.
 // Creation failures raise what com::createInstance raises (429 for an unregistered class).
 
-#include <cstddef>
 #include <utility>
 
 #include "com/create.hpp"
@@ -19,12 +18,9 @@ public:
     AutoNew(const AutoNew&) = delete;
     AutoNew& operator=(const AutoNew&) = delete;
 
+    // Assigning nullptr goes through here too (an empty ComPtr).
     AutoNew& operator=(com::ComPtr<Interface> object) {
         object_ = std::move(object);
-        return *this;
-    }
-    AutoNew& operator=(std::nullptr_t) {
-        object_.reset();
         return *this;
     }
 

@@ -2,7 +2,17 @@
 
 namespace globals {
 
-void ReleaseWorkspaceObjects() noexcept {
+void ReleaseObjects() noexcept {
+    // Per-row objects before their collections, the shared state last: the collections may hold
+    // connections that the shared state's path opened.
+    CurrentMYOBCard.reset();
+    CurrentMYOBAddress.reset();
+    DataFileInfoRec.reset();
+    CurrentAOClient.reset();
+    MYOBCardsColl.reset();
+    MYOBAddressColl.reset();
+    DataFileInfoColl.reset();
+    AOClientsColl.reset();
     // The objects of the card being staged before the collections that staged it; the
     // collections before the tag collections and records whose connections they may share.
     CurrentCard.reset();
@@ -21,20 +31,6 @@ void ReleaseWorkspaceObjects() noexcept {
     PrefsTagList.reset();
     AddressTagsColl.reset();
     PhoneTagsColl.reset();
-}
-
-void ReleaseObjects() noexcept {
-    // Per-row objects before their collections, the shared state last: the collections may hold
-    // connections that the shared state's path opened.
-    CurrentMYOBCard.reset();
-    CurrentMYOBAddress.reset();
-    DataFileInfoRec.reset();
-    CurrentAOClient.reset();
-    MYOBCardsColl.reset();
-    MYOBAddressColl.reset();
-    DataFileInfoColl.reset();
-    AOClientsColl.reset();
-    ReleaseWorkspaceObjects();
     // The library keeps its own references to the deck and the kind collections; letting go of
     // them here frees those objects now rather than while the library leaves the process.
     if (!ClientFactory.isNothing()) {

@@ -120,11 +120,6 @@ inline com::ComPtr<_clsLyrManagerColl> ManagersColl;
 inline com::ComPtr<_clsLyrManager> CurrentManager;
 inline com::ComPtr<_clsCompanyInfo> CompanyInfoRec;
 
-// Releases the workspace objects above, the tag collections and the preferences tag list (each
-// becomes nothing), the per-card objects first; ClientFactory and the source objects stay.
-// Never raises.
-void ReleaseWorkspaceObjects() noexcept;
-
 // Releases every object variable (each becomes nothing; ClientFactory too), the per-row objects
 // first, and clears the shared references that ClientFactory holds to the deck and the kind
 // collections. The program calls it once its last page has unloaded, so that no object of a loaded

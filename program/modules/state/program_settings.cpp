@@ -1,27 +1,14 @@
 #include "state/program_settings.hpp"
 
+#include "log/support_address.hpp"
 #include "registry/registry.hpp"
 #include "tessaline/generated_setting.hpp"
-#include "vb/strings.hpp"
 
 namespace settings {
 
-namespace {
+using merrorhandler::SettingText;
 
-std::string textSetting(const char* valueName, const char* defaultValue) {
-    try {
-        registry::Registry reg;
-        auto value = reg.readValue(registry::HKEY_LOCAL_MACHINE, tessaline::kSettingsKey, valueName);
-        if (value && !vb::Trim(*value).empty()) return vb::Trim(*value);
-    } catch (...) {
-        // A damaged or unreadable registry leaves the default.
-    }
-    return defaultValue;
-}
-
-}  // namespace
-
-std::string DefaultManagerUserName() { return textSetting(kManagerUserNameValue, kDefaultManagerUserName); }
+std::string DefaultManagerUserName() { return SettingText(kManagerUserNameValue, kDefaultManagerUserName); }
 
 std::string DefaultManagerPassword() {
     try {
@@ -36,8 +23,8 @@ std::string DefaultManagerPassword() {
     }
 }
 
-std::string FullRightsAccessLevel() { return textSetting(kManagerAccessLevelValue, kDefaultManagerAccessLevel); }
+std::string FullRightsAccessLevel() { return SettingText(kManagerAccessLevelValue, kDefaultManagerAccessLevel); }
 
-std::string DownloadAddress() { return textSetting(kDownloadAddressValue, kDefaultDownloadAddress); }
+std::string DownloadAddress() { return SettingText(kDownloadAddressValue, kDefaultDownloadAddress); }
 
 }  // namespace settings

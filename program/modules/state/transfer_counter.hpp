@@ -14,8 +14,6 @@ namespace globals {
 
 class TransferCounter {
 public:
-    constexpr TransferCounter() = default;
-
     TransferCounter& operator=(std::int64_t count) {
         if (count < std::numeric_limits<std::int32_t>::min() || count > std::numeric_limits<std::int32_t>::max())
             vb::raise(vb::err::Overflow, kOverflowSource);

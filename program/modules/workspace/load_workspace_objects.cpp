@@ -9,56 +9,43 @@
 
 namespace workspace {
 
-namespace {
-
-// A new object of the library's class `Coclass`, asked for `Interface`.
-template <class Interface, class Coclass>
-com::ComPtr<Interface> make() {
-    return com::createInstance<Interface>(Coclass::clsid);
-}
-
-// The shared state's reference setters take the object as a plain automation object.
-com::ComPtr<com::IDispatch> shared(const com::ComPtr<com::IDispatch>& object) { return object; }
-
-}  // namespace
-
 void LoadWorkspaceObjects() {
     using namespace globals;
 
     ClientFactory->let_databaseName(WorkspacePath);
 
-    CurrentManager = make<_clsLyrManager, clsLyrManager>();
-    ManagersColl = make<_clsLyrManagerColl, clsLyrManagerColl>();
+    CurrentManager = com::createInstance<_clsLyrManager>(clsLyrManager::clsid);
+    ManagersColl = com::createInstance<_clsLyrManagerColl>(clsLyrManagerColl::clsid);
     ManagersColl->Refresh();
 
-    CurrentCard = make<_clsLyrCard, clsLyrCard>();
-    CardDeck = make<_clsLyrCardColl, clsLyrCardColl>();
-    auto deck = shared(CardDeck);
+    CurrentCard = com::createInstance<_clsLyrCard>(clsLyrCard::clsid);
+    CardDeck = com::createInstance<_clsLyrCardColl>(clsLyrCardColl::clsid);
+    com::ComPtr<com::IDispatch> deck = CardDeck;
     ClientFactory->set_LyrCardDeck(deck);
 
-    CurrentTenant = make<_clsLyrTenant, clsLyrTenant>();
-    TenantCards = make<_clsLyrTenantColl, clsLyrTenantColl>();
-    auto tenants = shared(TenantCards);
+    CurrentTenant = com::createInstance<_clsLyrTenant>(clsLyrTenant::clsid);
+    TenantCards = com::createInstance<_clsLyrTenantColl>(clsLyrTenantColl::clsid);
+    com::ComPtr<com::IDispatch> tenants = TenantCards;
     ClientFactory->set_LyrTenantCards(tenants);
 
-    CurrentOwner = make<_clsLyrOwner, clsLyrOwner>();
-    OwnerCards = make<_clsLyrOwnerColl, clsLyrOwnerColl>();
-    auto owners = shared(OwnerCards);
+    CurrentOwner = com::createInstance<_clsLyrOwner>(clsLyrOwner::clsid);
+    OwnerCards = com::createInstance<_clsLyrOwnerColl>(clsLyrOwnerColl::clsid);
+    com::ComPtr<com::IDispatch> owners = OwnerCards;
     ClientFactory->set_LyrOwnerCards(owners);
 
-    CurrentOther = make<_clsLyrOther, clsLyrOther>();
-    OtherCards = make<_clsLyrOtherColl, clsLyrOtherColl>();
-    auto others = shared(OtherCards);
+    CurrentOther = com::createInstance<_clsLyrOther>(clsLyrOther::clsid);
+    OtherCards = com::createInstance<_clsLyrOtherColl>(clsLyrOtherColl::clsid);
+    com::ComPtr<com::IDispatch> others = OtherCards;
     ClientFactory->set_LyrOtherCards(others);
 
-    CurrentTrades = make<_clsLyrTrades, clsLyrTrades>();
-    TradesCards = make<_clsLyrTradesColl, clsLyrTradesColl>();
-    auto trades = shared(TradesCards);
+    CurrentTrades = com::createInstance<_clsLyrTrades>(clsLyrTrades::clsid);
+    TradesCards = com::createInstance<_clsLyrTradesColl>(clsLyrTradesColl::clsid);
+    com::ComPtr<com::IDispatch> trades = TradesCards;
     ClientFactory->set_LyrTradesCards(trades);
 
-    AddressTagsColl = make<_clsAddressTagsColl, clsAddressTagsColl>();
-    PhoneTagsColl = make<_clsPhoneTagsColl, clsPhoneTagsColl>();
-    CompanyInfoRec = make<_clsCompanyInfo, clsCompanyInfo>();
+    AddressTagsColl = com::createInstance<_clsAddressTagsColl>(clsAddressTagsColl::clsid);
+    PhoneTagsColl = com::createInstance<_clsPhoneTagsColl>(clsPhoneTagsColl::clsid);
+    CompanyInfoRec = com::createInstance<_clsCompanyInfo>(clsCompanyInfo::clsid);
 
     PrefsTagList = std::make_shared<taglist::TagList>();
     PrefsTagList->setList(CompanyInfoRec->get_Preferences());

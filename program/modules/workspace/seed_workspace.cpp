@@ -7,28 +7,24 @@
 
 namespace workspace {
 
-void AddAddressTag(const std::string& text) {
-    auto tag = com::createInstance<_clsAddressTags>(clsAddressTags::clsid);
-    tag->let_AddressTagString(vb::Variant(text));
-    tag->let_Locked(vb::Variant(kTagLocked));
-    globals::AddressTagsColl->Add(tag);
-}
-
-void AddPhoneTag(const std::string& text) {
-    auto tag = com::createInstance<_clsPhoneTags>(clsPhoneTags::clsid);
-    tag->let_PhoneTagString(vb::Variant(text));
-    tag->let_Locked(vb::Variant(kTagLocked));
-    globals::PhoneTagsColl->Add(tag);
-}
-
 void SeedWorkspace() {
     // Every library object created from here on opens the new file.
     globals::ClientFactory->let_databaseName(globals::WorkspacePath);
 
     globals::AddressTagsColl = com::createInstance<_clsAddressTagsColl>(clsAddressTagsColl::clsid);
     globals::PhoneTagsColl = com::createInstance<_clsPhoneTagsColl>(clsPhoneTagsColl::clsid);
-    for (const char* text : kAddressTags) AddAddressTag(text);
-    for (const char* text : kPhoneTags) AddPhoneTag(text);
+    for (const char* text : kAddressTags) {
+        auto tag = com::createInstance<_clsAddressTags>(clsAddressTags::clsid);
+        tag->let_AddressTagString(vb::Variant(text));
+        tag->let_Locked(vb::Variant(kTagLocked));
+        globals::AddressTagsColl->Add(tag);
+    }
+    for (const char* text : kPhoneTags) {
+        auto tag = com::createInstance<_clsPhoneTags>(clsPhoneTags::clsid);
+        tag->let_PhoneTagString(vb::Variant(text));
+        tag->let_Locked(vb::Variant(kTagLocked));
+        globals::PhoneTagsColl->Add(tag);
+    }
 
     globals::CurrentManager = com::createInstance<_clsLyrManager>(clsLyrManager::clsid);
     globals::ManagersColl = com::createInstance<_clsLyrManagerColl>(clsLyrManagerColl::clsid);

@@ -8,7 +8,6 @@
 // so far and reaches the caller (CreateWorkSpace, which logs it).
 
 #include <array>
-#include <string>
 
 namespace workspace {
 
@@ -32,10 +31,5 @@ void SeedWorkspace();
 
 // Lets go of the objects the seeding holds while it runs (each becomes nothing).
 void ReleaseSeedingObjects() noexcept;
-
-// One locked address tag with this text, added through globals::AddressTagsColl.
-void AddAddressTag(const std::string& text);
-// One locked phone tag with this text, added through globals::PhoneTagsColl.
-void AddPhoneTag(const std::string& text);
 
 }  // namespace workspace

@@ -48,8 +48,7 @@ TEST(PropertyBagTest, NamesIgnoreLetterCaseAndKeepTheirPlace) {
     ASSERT_EQ(bag.entries().size(), 2u);
     EXPECT_EQ(bag.entries().front().first, QStringLiteral("Caption"));
     EXPECT_EQ(bag.ReadProperty("CAPTION", {}).toString(), QStringLiteral("Close"));
-    EXPECT_TRUE(bag.contains("forecolor"));
-    EXPECT_FALSE(bag.contains("BackColor"));
+    EXPECT_EQ(bag.ReadProperty("forecolor", 42).toInt(), 0);
     EXPECT_EQ(bag.ReadProperty("BackColor", 42).toInt(), 42);
 }
 

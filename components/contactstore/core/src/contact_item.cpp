@@ -16,15 +16,9 @@ void ContactItem::set(Property p, std::string value) {
     const PropertyInfo& info = propertyInfo(p);
     if (!vb::utf8::isValid(value)) fail(err::BadArgument, "The value for " + std::string(info.name) + " is not UTF-8 text");
     if (info.kind == PropertyKind::Number) {
-        std::string_view t = value;
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-        int32_t n = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-        if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
-            fail(err::NotANumber, std::string(info.name) + " must be a whole number, not \"" + value + "\"");
-        }
-        value = std::to_string(n);
+        std::optional<std::string> number = vcard::canonicalNumber(value);
+        if (!number) fail(err::NotANumber, std::string(info.name) + " must be a whole number, not \"" + value + "\"");
+        value = std::move(*number);
     }
     values_[indexOf(p)] = std::move(value);
 }

@@ -8,8 +8,6 @@
 namespace contactstore::vcard {
 namespace {
 
-constexpr std::size_t kMaxLineOctets = 75;
-
 bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_';

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "contactstore/errors.hpp"
@@ -64,20 +65,20 @@ std::vector<DirectoryEntry> Directory::entries() const {
     // A descriptor of its own, so that listing never moves a position another listing uses.
     const int listFd = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0) failIo("Could not list", path_.string(), errno);
-    DIR* dir = ::fdopendir(listFd);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), &::closedir);
     if (!dir) {
         const int error = errno;
         ::close(listFd);
         failIo("Could not list", path_.string(), error);
     }
     std::vector<DirectoryEntry> out;
-    int error = 0;
     for (;;) {
         errno = 0;
-        const dirent* e = ::readdir(dir);
+        const dirent* e = ::readdir(dir.get());
         if (!e) {
-            error = errno;
-            break;
+            const int error = errno;
+            if (error != 0) failIo("Could not list", path_.string(), error);
+            return out;
         }
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
@@ -96,9 +97,6 @@ std::vector<DirectoryEntry> Directory::entries() const {
         }
         out.push_back({name, kind});
     }
-    ::closedir(dir);
-    if (error != 0) failIo("Could not list", path_.string(), error);
-    return out;
 }
 
 Directory Directory::openChild(std::string_view name) const {

@@ -372,10 +372,9 @@ void Folder::placePending() {
     std::string firstFailure;
     for (auto& [fileName, save] : pending_) {
         try {
-            if (!files::place(save.temporary, save.placement)) {
-                firstFailure = firstFailure.empty() ? "Could not store the new item \"" + (path() / fileName).string() +
-                                                          "\": another file took its name meanwhile"
-                                                    : firstFailure;
+            if (!files::place(save.temporary, save.placement) && firstFailure.empty()) {
+                firstFailure = "Could not store the new item \"" + (path() / fileName).string() +
+                               "\": another file took its name meanwhile";
             }
         } catch (const files::IoError& e) {
             if (firstFailure.empty()) firstFailure = e.what();

@@ -21,16 +21,13 @@ const std::array<std::string, kPropertyCount>& privateNames() {
 }  // namespace
 
 const std::array<PropertyInfo, kPropertyCount>& allProperties() {
-    static const std::array<PropertyInfo, kPropertyCount> table = [] {
-        std::array<PropertyInfo, kPropertyCount> t = {{
-#define CONTACTSTORE_PROPERTY_ROW(name, kind, field, part, indexed) \
-    {Property::name, #name, {}, PropertyKind::kind, VCardField::field, part, indexed},
-            CONTACTSTORE_CONTACT_PROPERTIES(CONTACTSTORE_PROPERTY_ROW)
+    static const std::array<PropertyInfo, kPropertyCount> table = {{
+#define CONTACTSTORE_PROPERTY_ROW(name, kind, field, part, indexed)                                        \
+    {Property::name, #name, privateNames()[indexOf(Property::name)], PropertyKind::kind, VCardField::field, part, \
+     indexed},
+        CONTACTSTORE_CONTACT_PROPERTIES(CONTACTSTORE_PROPERTY_ROW)
 #undef CONTACTSTORE_PROPERTY_ROW
-        }};
-        for (std::size_t i = 0; i < t.size(); ++i) t[i].privateName = privateNames()[i];
-        return t;
-    }();
+    }};
     return table;
 }
 
@@ -47,15 +44,10 @@ const VCardFieldInfo& fieldInfo(VCardField f) {
     return table.at(static_cast<std::size_t>(f));
 }
 
-std::optional<Property> findProperty(std::string_view name) {
+Property propertyNamed(std::string_view name) {
     for (const PropertyInfo& info : allProperties()) {
         if (vb::ascii::equalsIgnoringCase(info.name, name)) return info.id;
     }
-    return std::nullopt;
-}
-
-Property propertyNamed(std::string_view name) {
-    if (auto p = findProperty(name)) return *p;
     fail(err::UnknownProperty, "Contact items have no property \"" + std::string(name) + "\"");
 }
 

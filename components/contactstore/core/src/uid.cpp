@@ -1,12 +1,33 @@
 #include "contactstore/uid.hpp"
 
+#include <sys/random.h>
+
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 
-#include "contactstore/random_bytes.hpp"
+#include "contactstore/errors.hpp"
 
 namespace contactstore {
+namespace {
+
+// Fills `out` with `size` random bytes by one getrandom call per request, so nothing drawn is
+// held in the process between requests. Raises err::FileAccess when the kernel's random source
+// fails.
+void randomBytes(std::uint8_t* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::getrandom(out + done, size - done, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failIo("Could not read random bytes for a new UID from", "getrandom", errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
 
 std::string newUid() {
     // Monotonic within the process: a second UID in the same millisecond counts up in the

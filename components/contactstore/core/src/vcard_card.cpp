@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::string_view kNewCardVersion = "3.0";
 constexpr std::string_view kProductId = "-//Tessaline//Contact Store//EN";
-// A logical line no longer than this is its own physical line (see foldLine).
-constexpr std::size_t kMaxFoldedLineOctets = 75;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -95,12 +93,28 @@ std::string_view standardFormOf(const PropertyInfo& info, std::string_view value
     }
     switch (info.kind) {
         case PropertyKind::Phone: return trimBlanks(text);
-        case PropertyKind::Categories: {
-            std::string joined = joinedCategories(text, ",");
-            storage = std::move(joined);
+        case PropertyKind::Categories:
+            storage = joinedCategories(text, ",");
             return storage;
-        }
         default: return text;
+    }
+}
+
+// The value a standard form reads back as.
+std::string fromStandardForm(Property p, std::string_view standard) {
+    const PropertyInfo& info = propertyInfo(p);
+    switch (info.kind) {
+        case PropertyKind::Lines: {
+            std::string out;
+            out.reserve(standard.size() + 8);
+            for (std::size_t i = 0; i < standard.size(); ++i) {
+                if (standard[i] == '\n' && (i == 0 || standard[i - 1] != '\r')) out += '\r';
+                out += standard[i];
+            }
+            return out;
+        }
+        case PropertyKind::Categories: return joinedCategories(standard, ", ");
+        default: return std::string(standard);
     }
 }
 
@@ -111,14 +125,6 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
         out += parts[i];
     }
     return out;
-}
-
-std::optional<std::string> canonicalNumber(std::string_view text) {
-    text = trimBlanks(text);
-    int32_t n = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return std::to_string(n);
 }
 
 std::optional<std::string> decodePrivate(const ContentLine& line) {
@@ -143,7 +149,7 @@ ContentLine makeLine(std::string_view name, std::string_view params, std::string
     std::string& logical = line.physical;
     logical.reserve(line.name.size() + line.params.size() + 1 + line.value.size());
     logical.append(line.name).append(line.params).append(1, ':').append(line.value);
-    if (logical.size() > kMaxFoldedLineOctets) logical = foldLine(logical);
+    if (logical.size() > kMaxLineOctets) logical = foldLine(logical);
     return line;
 }
 
@@ -203,17 +209,13 @@ std::vector<std::string> partsOf(const ContentLine& line, FieldShape shape) {
     return parts;
 }
 
-// The standard text that the parts of a standard line hold for property `info`.
-std::string standardTextOf(const std::vector<std::string>& parts, const PropertyInfo& info) {
-    if (fieldInfo(info.field).shape == FieldShape::List) return standardForm(info.id, join(parts, ","));
-    return info.part < parts.size() ? parts[info.part] : std::string();
-}
-
-// The same as a view into `parts`, or into `storage`, which then holds it.
+// The standard text that the parts of a standard line hold for property `info`: a view into
+// `parts`, or into `storage`, which then holds it.
 std::string_view standardPartOf(const std::vector<std::string>& parts, const PropertyInfo& info,
                                 std::string& storage) {
     if (fieldInfo(info.field).shape == FieldShape::List) {
-        storage = standardTextOf(parts, info);
+        std::string formStorage;
+        storage = standardFormOf(info, join(parts, ","), formStorage);
         return storage;
     }
     return info.part < parts.size() ? std::string_view(parts[info.part]) : std::string_view();
@@ -310,9 +312,10 @@ bool planField(VCardField f, const std::vector<std::string>* existing, const Sta
 bool lineMatches(const std::vector<std::string>& parts, VCardField f, const StandardForms& standard) {
     for (const PropertyInfo& info : allProperties()) {
         if (info.field != f) continue;
-        std::string storage;
-        const std::string text = standardTextOf(parts, info);
-        if (standardFormOf(info, text, storage) != standard[indexOf(info.id)]) return false;
+        std::string textStorage;
+        std::string formStorage;
+        const std::string_view text = standardPartOf(parts, info, textStorage);
+        if (standardFormOf(info, text, formStorage) != standard[indexOf(info.id)]) return false;
     }
     return true;
 }
@@ -621,6 +624,14 @@ std::string cardText(const CardDocument& doc) {
 
 }  // namespace
 
+std::optional<std::string> canonicalNumber(std::string_view text) {
+    text = trimBlanks(text);
+    int32_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return std::to_string(n);
+}
+
 PropertyValues defaultValues() {
     PropertyValues values;
     for (const PropertyInfo& info : allProperties()) {
@@ -628,28 +639,6 @@ PropertyValues defaultValues() {
         if (const std::string_view value = defaultValue(info); !value.empty()) values[indexOf(info.id)] = value;
     }
     return values;
-}
-
-std::string standardForm(Property p, std::string_view value) {
-    std::string storage;
-    return std::string(standardFormOf(propertyInfo(p), value, storage));
-}
-
-std::string fromStandardForm(Property p, std::string_view standard) {
-    const PropertyInfo& info = propertyInfo(p);
-    switch (info.kind) {
-        case PropertyKind::Lines: {
-            std::string out;
-            out.reserve(standard.size() + 8);
-            for (std::size_t i = 0; i < standard.size(); ++i) {
-                if (standard[i] == '\n' && (i == 0 || standard[i - 1] != '\r')) out += '\r';
-                out += standard[i];
-            }
-            return out;
-        }
-        case PropertyKind::Categories: return joinedCategories(standard, ", ");
-        default: return std::string(standard);
-    }
 }
 
 std::variant<ReadCard, InvalidCard> readCard(std::string_view text) {

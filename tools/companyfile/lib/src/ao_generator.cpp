@@ -6,6 +6,7 @@
 #include "pools.hpp"
 #include "text_helpers.hpp"
 
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 
@@ -69,40 +70,29 @@ using Flag = std::optional<std::int64_t>;
 
 // The first clients of every file are fixed cases: quoting hazards, non-ASCII text, each
 // status (prospect, tax client, neither), and status flags left Null.
+struct FixedClient {
+    std::optional<Names> names; // the drawn names where none are given
+    Flag nonClient;
+    Flag taxClient;
+};
+
 void applyFixedCase(std::int64_t number, Names& n, Flag& nonClient, Flag& taxClient)
 {
-    switch (number) {
-    case 1:
-        n = {"I", "O'Sullivan", "Róisín", "Róisín O'Sullivan", "Róisín O'Sullivan"};
-        nonClient = 0;
-        taxClient = 1;
-        break;
-    case 2:
-        n = {"C", "", "", "Smith, Jones & \"Partners\" Ltd", "Attn: D'Arcy Brennan"};
-        nonClient = 1;
-        taxClient = 0;
-        break;
-    case 3:
-        n = {"I", "Þórsdóttir", "Zoë", "Zoë Þórsdóttir", "Zoë Þórsdóttir"};
-        nonClient = 0;
-        taxClient = 0;
-        break;
-    case 4:
-        n = {"T", "", "", "The \"Harbour\" Family Trust", "Trustee: Mei Nguyen"};
-        nonClient = 0;
-        taxClient = 1;
-        break;
-    case 5:
-        nonClient = std::nullopt;
-        taxClient = 1;
-        break;
-    case 6:
-        nonClient = 0;
-        taxClient = std::nullopt;
-        break;
-    default:
-        break;
-    }
+    static const FixedClient kFixed[] = { // clients 1, 2, ...
+        {Names{"I", "O'Sullivan", "Róisín", "Róisín O'Sullivan", "Róisín O'Sullivan"}, 0, 1},
+        {Names{"C", "", "", "Smith, Jones & \"Partners\" Ltd", "Attn: D'Arcy Brennan"}, 1, 0},
+        {Names{"I", "Þórsdóttir", "Zoë", "Zoë Þórsdóttir", "Zoë Þórsdóttir"}, 0, 0},
+        {Names{"T", "", "", "The \"Harbour\" Family Trust", "Trustee: Mei Nguyen"}, 0, 1},
+        {std::nullopt, std::nullopt, 1},
+        {std::nullopt, 0, std::nullopt},
+    };
+    if (number < 1 || number > std::ssize(kFixed))
+        return;
+    const FixedClient& fixed = kFixed[number - 1];
+    if (fixed.names)
+        n = *fixed.names;
+    nonClient = fixed.nonClient;
+    taxClient = fixed.taxClient;
 }
 
 Value flagValue(const Flag& flag) { return flag ? Value(*flag) : Value(Null{}); }

@@ -153,18 +153,20 @@ GeneratedCard randomCard(Prng& prng, std::int64_t id)
     return generated;
 }
 
-void makeIndividual(Card& c, std::string type, std::string last, std::string first)
+void makeIndividual(Card& c, std::string type, std::string last, std::string first, bool inactive)
 {
     c.type = std::move(type);
     c.individual = true;
+    c.inactive = inactive;
     c.lastName = std::move(last);
     c.firstName = std::move(first);
 }
 
-void makeCompany(Card& c, std::string type, std::string name)
+void makeCompany(Card& c, std::string type, std::string name, bool inactive)
 {
     c.type = std::move(type);
     c.individual = false;
+    c.inactive = inactive;
     c.lastName = std::move(name);
     c.firstName.clear();
 }
@@ -186,50 +188,39 @@ void applyFixedCase(GeneratedCard& g, Prng& prng)
     Card& c = g.card;
     switch (c.id) {
     case 1:
-        makeIndividual(c, "C", "O'Hara", "Siobhán");
-        c.inactive = false;
+        makeIndividual(c, "C", "O'Hara", "Siobhán", false);
         c.notes = "Prefers 'morning' calls, not \"evening\" ones.";
         primary(g, prng).salutation = "Dear Siobhán";
         break;
     case 2:
-        makeCompany(c, "S", "Smith, Jones & \"Partners\" Pty Ltd");
-        c.inactive = false;
+        makeCompany(c, "S", "Smith, Jones & \"Partners\" Pty Ltd", false);
         primary(g, prng).contactName = "Mary-Ann O'Neill";
         break;
-    case 3: {
-        makeIndividual(c, "E", "Þórsdóttir", "Zoë");
-        c.inactive = false;
-        Address& a = primary(g, prng);
-        a.place = {"Auckland", "Auckland", "1010", "New Zealand"};
+    case 3:
+        makeIndividual(c, "E", "Þórsdóttir", "Zoë", false);
+        primary(g, prng).place = {"Auckland", "Auckland", "1010", "New Zealand"};
         break;
-    }
     case 4:
-        makeIndividual(c, "P", "Brennan", "D'Arcy");
-        c.inactive = true;
+        makeIndividual(c, "P", "Brennan", "D'Arcy", true);
         break;
     case 5:
-        makeCompany(c, "C", "Bluegum Cleaning Services");
-        c.inactive = true;
+        makeCompany(c, "C", "Bluegum Cleaning Services", true);
         g.addresses = {randomAddress(prng, c, 2)};
         break;
     case 6:
-        makeIndividual(c, "S", "Nguyen", "Mei");
-        c.inactive = false;
+        makeIndividual(c, "S", "Nguyen", "Mei", false);
         g.addresses = {randomAddress(prng, c, 2), randomAddress(prng, c, 1), randomAddress(prng, c, 3)};
         break;
     case 7:
-        makeIndividual(c, "C", "Fitzgerald", "Grace");
-        c.inactive = false;
+        makeIndividual(c, "C", "Fitzgerald", "Grace", false);
         c.notes = longNote(kLongNoteLength);
         break;
     case 8:
-        makeIndividual(c, "E", "Müller", "Björn");
-        c.inactive = false;
+        makeIndividual(c, "E", "Müller", "Björn", false);
         g.addresses.clear();
         break;
     case 9: {
-        makeCompany(c, "P", "Coastal Air-Con, Heating & Cooling");
-        c.inactive = false;
+        makeCompany(c, "P", "Coastal Air-Con, Heating & Cooling", false);
         c.customFields[0] = "Gold";
         c.customFields[1] = "Rep: O'Neill";
         c.customFields[2] = "\"Preferred\"";
@@ -239,20 +230,16 @@ void applyFixedCase(GeneratedCard& g, Prng& prng)
         break;
     }
     case 10:
-        makeIndividual(c, "C", "山田", "太郎");
-        c.inactive = false;
+        makeIndividual(c, "C", "山田", "太郎", false);
         break;
     case 11:
-        makeCompany(c, "S", "100% Pure_Water \\ Supplies");
-        c.inactive = false;
+        makeCompany(c, "S", "100% Pure_Water \\ Supplies", false);
         break;
     case 12:
-        makeIndividual(c, "C", "Nobody", "");
-        c.inactive = false;
+        makeIndividual(c, "C", "Nobody", "", false);
         break;
     case kLongTextsCard: {
-        makeCompany(c, "C", "Harbourview Property Management & Facilities Services Pty Ltd");
-        c.inactive = false;
+        makeCompany(c, "C", "Harbourview Property Management & Facilities Services Pty Ltd", false);
         c.customFields[0] = "Preferred supplier since 1998";
         c.customFields[1] = "Melbourne CBD, Southbank & Docklands";
         c.customFields[2] = "Statements quarterly, by post";
@@ -268,8 +255,7 @@ void applyFixedCase(GeneratedCard& g, Prng& prng)
         break;
     }
     case kMultiLineStreetCard: {
-        makeIndividual(c, "S", "Fitzwilliam-Hargreaves", "Jonathan Alexander");
-        c.inactive = false;
+        makeIndividual(c, "S", "Fitzwilliam-Hargreaves", "Jonathan Alexander", false);
         Address a = randomAddress(prng, c, 1);
         a.street = "Unit 4B, Level 2\r\nThe Rialto South Tower\r\n525 Collins Street";
         a.place = {"London", "Greater London", "EC2V 7HH", "United Kingdom of Great Britain and Northern Ireland"};
@@ -278,8 +264,7 @@ void applyFixedCase(GeneratedCard& g, Prng& prng)
         break;
     }
     case kCodePageCard:
-        makeCompany(c, "C", kCodePageName);
-        c.inactive = false;
+        makeCompany(c, "C", kCodePageName, false);
         primary(g, prng).contactName.clear();
         break;
     default:
@@ -287,11 +272,11 @@ void applyFixedCase(GeneratedCard& g, Prng& prng)
     }
 }
 
-// A name as the file holds it: UTF-8, or with windows1252Names the Windows-1252 bytes of a
-// name that has letters outside ASCII, all of which that code page has.
+// A name as the file holds it: UTF-8, or with windows1252Names its Windows-1252 bytes when that
+// code page has every letter of it (an ASCII name is the same in both).
 std::string nameText(const std::string& name, const MyobOptions& options)
 {
-    if (!options.windows1252Names || !hasNonAscii(name))
+    if (!options.windows1252Names)
         return name;
     return toWindows1252(name).value_or(name);
 }

@@ -2,6 +2,7 @@
 
 #include "pools.hpp"
 #include "vb/ascii.hpp"
+#include "vb/utf8.hpp"
 
 
 namespace companyfile {
@@ -110,25 +111,6 @@ std::string slug(std::string_view text)
 
 namespace {
 
-// The next code point of `text` from `at` (advanced past it); nothing for bytes that are not
-// UTF-8.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + static_cast<std::size_t>(length) > text.size())
-        return std::nullopt;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-        if ((next >> 6) != 0x2)
-            return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    at += static_cast<std::size_t>(length);
-    return code;
-}
-
 // The Windows-1252 byte of a code point outside Latin-1's own range, or 0.
 unsigned char windows1252Extra(char32_t code)
 {
@@ -151,7 +133,7 @@ std::optional<std::string> toWindows1252(std::string_view utf8)
     std::string bytes;
     bytes.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
-        const auto code = nextCodePoint(utf8, at);
+        const auto code = vb::utf8::decode(utf8, at);
         if (!code)
             return std::nullopt;
         if (*code < 0x80 || (*code >= 0xA0 && *code <= 0xFF))
@@ -162,14 +144,6 @@ std::optional<std::string> toWindows1252(std::string_view utf8)
             return std::nullopt;
     }
     return bytes;
-}
-
-bool hasNonAscii(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
 }
 
 std::string longNote(std::size_t length)

@@ -37,8 +37,6 @@ std::string slug(std::string_view text);
 // `utf8` as Windows-1252 bytes, the code page of older company files; nothing when a
 // character of it has no Windows-1252 byte.
 std::optional<std::string> toWindows1252(std::string_view utf8);
-// True when `text` holds a character outside ASCII.
-bool hasNonAscii(std::string_view text);
 // The long memo of the company file: exactly `length` ASCII characters, an apostrophe among
 // the last 40.
 std::string longNote(std::size_t length);

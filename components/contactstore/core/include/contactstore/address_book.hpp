@@ -45,7 +45,6 @@ public:
     AddressBook(const AddressBook&) = delete;
     AddressBook& operator=(const AddressBook&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
     // The saves a batch holds at most: half the descriptors this process could open when the
     // book was made (its soft limit), within kShortestBatch..kLongestBatch.
     std::size_t batchFiles() const { return batchFiles_; }

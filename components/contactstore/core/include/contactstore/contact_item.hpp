@@ -40,7 +40,6 @@ public:
     // The item's file name inside its folder ("<UID>.vcf"); "" until first saved.
     const std::string& fileName() const { return fileName_; }
     bool isSaved() const { return !fileName_.empty(); }
-    const std::shared_ptr<Folder>& folder() const { return folder_; }
 
     // Writes the item into its folder (see Folder::save); err::NoFolder for a detached item.
     void save();

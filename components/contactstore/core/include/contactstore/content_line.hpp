@@ -3,6 +3,7 @@
 // A content line is "[group.]NAME[;param...]:value"; a long line is folded into physical
 // lines of at most 75 octets, each continuation beginning with one blank.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,10 @@ std::string unescapeText(std::string_view raw);
 // Splits a raw value at every `separator` that is not escaped; the parts stay escaped.
 std::vector<std::string> splitUnescaped(std::string_view raw, char separator);
 
-// Folds one logical line into physical lines of at most 75 octets joined by CR LF, never
+// The longest physical line; a logical line no longer than this is its own physical line.
+inline constexpr std::size_t kMaxLineOctets = 75;
+
+// Folds one logical line into physical lines of at most kMaxLineOctets joined by CR LF, never
 // splitting a UTF-8 sequence.
 std::string foldLine(std::string_view logical);
 

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 namespace contactstore {
@@ -126,9 +125,8 @@ const std::array<PropertyInfo, kPropertyCount>& allProperties();
 const PropertyInfo& propertyInfo(Property p);
 const VCardFieldInfo& fieldInfo(VCardField f);
 
-// The property of that name, letter case ignored; nothing for an unknown name.
-std::optional<Property> findProperty(std::string_view name);
-// The same, raising err::UnknownProperty for an unknown name.
+// The property of that name, letter case ignored; raises err::UnknownProperty for an unknown
+// name.
 Property propertyNamed(std::string_view name);
 
 inline std::size_t indexOf(Property p) { return static_cast<std::size_t>(p); }

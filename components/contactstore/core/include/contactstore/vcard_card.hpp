@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,6 +37,10 @@ using PropertyValues = std::array<std::string, kPropertyCount>;
 // kilobytes, and its notes may run to megabytes; a file beyond this is damaged or not a card,
 // and is skipped unread (the bound keeps one such file from taking the memory of the program).
 inline constexpr std::size_t kMaxCardBytes = std::size_t{32} << 20;
+
+// `text` as a whole number (blanks around it allowed) in decimal, as the store holds numbers;
+// nothing when it is not one that fits 32 bits.
+std::optional<std::string> canonicalNumber(std::string_view text);
 
 // Values of an item that was never set: "" everywhere, "0" for numbers.
 PropertyValues defaultValues();
@@ -85,9 +90,5 @@ struct WrittenCard {
 // properties did not change are written back exactly as they were. A card without a UID
 // (no UID line, or only empty ones) is given `uid`, so it reads back with that UID.
 WrittenCard writeCard(const CardDocument& previous, const PropertyValues& values, std::string_view uid);
-
-// The standard form of a value and the value it reads back as; exposed for tests.
-std::string standardForm(Property p, std::string_view value);
-std::string fromStandardForm(Property p, std::string_view standard);
 
 }  // namespace contactstore::vcard

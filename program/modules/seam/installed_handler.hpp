@@ -1,0 +1,24 @@
+#pragma once
+// The one handler a seam holds, by its handler type: empty until one is installed, then called
+// in place of the seam's default. Held in a function-local static, so a handler installed while
+// other static objects are still being built is kept. Every seam's handler type is its own (a
+// std::function of its own signature); a seam whose signature another already uses needs a
+// handler type of its own.
+
+#include <utility>
+
+namespace seam {
+
+template <class Handler>
+Handler& installedHandler() {
+    static Handler handler;
+    return handler;
+}
+
+// Installs `handler` (an empty one restores the default); returns the previous one.
+template <class Handler>
+Handler installHandler(Handler handler) {
+    return std::exchange(installedHandler<Handler>(), std::move(handler));
+}
+
+}  // namespace seam
