@@ -55,8 +55,8 @@ GetClassObjectFn loadServer(const std::string& path) {
     return fn;
 }
 
-}  // namespace
-
+// The class id a ProgID ("Tessadeck.clsCards") or a braced class id text stands for; 429 when
+// it is neither registered nor a class id.
 GUID classIdOf(std::string_view progIdOrClsid) {
     if (auto g = GUID::parse(progIdOrClsid)) return *g;
     const std::string progId(progIdOrClsid);
@@ -67,17 +67,9 @@ GUID classIdOf(std::string_view progIdOrClsid) {
     return *g;
 }
 
-namespace {
-
 // The server of `clsid` as the registry names it ("CLSID\{clsid}\InprocServer32"), loaded.
 GetClassObjectFn resolveServer(const registry::Registry& reg, const GUID& clsid) {
-    static constexpr std::string_view kHead = "CLSID\\", kTail = "\\InprocServer32";
-    std::string key;
-    key.reserve(kHead.size() + GUID::kTextSize + kTail.size());
-    key += kHead;
-    clsid.appendTo(key);
-    key += kTail;
-    const std::string path = classesValue(reg, key);
+    const std::string path = classesValue(reg, "CLSID\\" + clsid.toString() + "\\InprocServer32");
     if (path.empty()) cantCreate("the class " + clsid.toString() + " is not registered");
     return loadServer(path);
 }

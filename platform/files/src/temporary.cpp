@@ -55,17 +55,6 @@ bool stillNamed(int dirFd, const std::string& name, int fd) {
            sameFile(named, open);
 }
 
-void writeAll(int fd, std::string_view data, const std::filesystem::path& target) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw IoError("Could not write the new contents of", target, errno);
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 }  // namespace
 
 Temporary& Temporary::operator=(Temporary&& other) noexcept {
@@ -75,7 +64,6 @@ Temporary& Temporary::operator=(Temporary&& other) noexcept {
         folder_ = std::move(other.folder_);
         target_ = std::move(other.target_);
         name_ = std::move(other.name_);
-        size_ = other.size_;
         device_ = other.device_;
         fd_ = std::move(other.fd_);
     }
@@ -131,8 +119,7 @@ Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::st
     if ((created.st_mode & 07777) != mode && ::fchmod(t.fd(), mode) != 0) {
         throw IoError("Could not set the permissions of the new file for", targetPath, errno);
     }
-    writeAll(t.fd(), contents, targetPath);
-    t.size_ = contents.size();
+    if (const int error = writeAll(t.fd(), contents)) throw IoError("Could not write the new contents of", targetPath, error);
     return t;
 }
 

@@ -14,45 +14,24 @@ namespace profile::detail {
 
 namespace {
 
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-bool readAll(int fd, std::string& out) {
-    char buffer[8192];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buffer, static_cast<size_t>(n));
-        offset += n;
-    }
-}
-
 bool isReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 }  // namespace
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {
-    const files::UniqueFd in(openRetrying(file.c_str(), O_RDONLY));
+    const files::UniqueFd in = files::openFile(file.c_str(), O_RDONLY);
     if (!in) return std::nullopt;
     std::string content;
-    if (!readAll(in.get(), content)) return std::nullopt;
+    if (files::readRest(in.get(), content) != 0) return std::nullopt;
     return content;
 }
 
 bool changeFile(const std::filesystem::path& file, const std::function<std::string(const std::string&)>& change) {
     for (;;) {
         bool created = false;
-        files::UniqueFd locked(openRetrying(file.c_str(), O_RDONLY));
+        files::UniqueFd locked = files::openFile(file.c_str(), O_RDONLY);
         if (!locked && errno == ENOENT) {
-            locked.reset(openRetrying(file.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0666));
+            locked = files::openFile(file.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0666);
             if (!locked && errno == EEXIST) continue;
             created = static_cast<bool>(locked);
         }
@@ -71,7 +50,7 @@ bool changeFile(const std::filesystem::path& file, const std::function<std::stri
             if (created) ::unlink(file.c_str());
         };
         std::string content;
-        if (isReadOnly(held) || ::access(file.c_str(), W_OK) != 0 || !readAll(locked.get(), content)) {
+        if (isReadOnly(held) || ::access(file.c_str(), W_OK) != 0 || files::readRest(locked.get(), content) != 0) {
             undoCreation();
             return false;
         }

@@ -1,6 +1,7 @@
 #include "hive.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "vb/strings.hpp"
 
@@ -21,13 +22,12 @@ std::string collationOf(const KeyPath& path, size_t depth) {
 
 std::string collationOf(const KeyPath& path) { return collationOf(path, path.size()); }
 
-// The first key strictly below `collation`, or end when the subtree is empty.
+// The keys strictly below `collation`, as [first, last) in map order: exactly the collations
+// that continue it with the separator.
 template <class Map>
-auto firstBelow(Map& keys, const std::string& collation) {
-    auto it = keys.lower_bound(collation + kCollationSeparator);
-    if (it != keys.end() && it->first.compare(0, collation.size() + 1, collation + kCollationSeparator) != 0)
-        return keys.end();
-    return it;
+auto below(Map& keys, const std::string& collation) {
+    return std::pair(keys.lower_bound(collation + kCollationSeparator),
+                     keys.lower_bound(collation + static_cast<char>(kCollationSeparator + 1)));
 }
 
 }  // namespace
@@ -66,15 +66,13 @@ const Key* Hive::find(const KeyPath& path) const {
     return it == keys_.end() ? nullptr : &it->second;
 }
 
-Key* Hive::find(const KeyPath& path) {
-    auto it = keys_.find(collationOf(path));
-    return it == keys_.end() ? nullptr : &it->second;
-}
+Key* Hive::find(const KeyPath& path) { return const_cast<Key*>(std::as_const(*this).find(path)); }
 
 bool Hive::exists(const KeyPath& path) const {
     if (path.size() <= 1) return true;
-    std::string collation = collationOf(path);
-    return keys_.count(collation) || firstBelow(keys_, collation) != keys_.end();
+    const std::string collation = collationOf(path);
+    const auto [first, last] = below(keys_, collation);
+    return keys_.count(collation) || first != last;
 }
 
 Key& Hive::create(const KeyPath& path) {
@@ -85,8 +83,8 @@ Key& Hive::create(const KeyPath& path) {
         auto it = keys_.find(collation);
         if (it == keys_.end()) {
             // An implied key takes its case from a descendant that spells it.
-            auto below = firstBelow(keys_, collation);
-            shown.push_back(below != keys_.end() ? below->second.path[depth - 1] : path[depth - 1]);
+            const auto [first, last] = below(keys_, collation);
+            shown.push_back(first != last ? first->second.path[depth - 1] : path[depth - 1]);
             // A root gets a section of its own only when it is the key asked for.
             if (depth == 1 && path.size() > 1) continue;
             it = keys_.emplace(std::move(collation), Key{shown, {}}).first;
@@ -99,22 +97,18 @@ Key& Hive::create(const KeyPath& path) {
 }
 
 bool Hive::removeTree(const KeyPath& path) {
-    std::string collation = collationOf(path);
-    bool removed = keys_.erase(collation) > 0;
-    auto first = firstBelow(keys_, collation);
-    auto last = first;
-    while (last != keys_.end() && last->first.compare(0, collation.size() + 1, collation + kCollationSeparator) == 0)
-        ++last;
-    removed = removed || first != last;
+    const std::string collation = collationOf(path);
+    const bool removed = keys_.erase(collation) > 0;
+    const auto [first, last] = below(keys_, collation);
+    const bool removedBelow = first != last;
     keys_.erase(first, last);
-    return removed;
+    return removed || removedBelow;
 }
 
 std::vector<std::string> Hive::subkeyNames(const KeyPath& path) const {
     std::vector<std::string> names;
-    std::string collation = collationOf(path);
-    const std::string prefix = collation + kCollationSeparator;
-    for (auto it = firstBelow(keys_, collation); it != keys_.end() && it->first.starts_with(prefix); ++it) {
+    const auto [first, last] = below(keys_, collationOf(path));
+    for (auto it = first; it != last; ++it) {
         const std::string& child = it->second.path[path.size()];
         // Map order keeps each child's subtree contiguous, so a repeat can only be the last name.
         if (names.empty() || !vb::equalsIgnoringCase(names.back(), child)) names.push_back(child);

@@ -44,10 +44,7 @@ FileLock::FileLock(const std::filesystem::path& file, Mode mode) {
         std::filesystem::create_directories(file.parent_path(), ec);
         if (ec) raiseIo("Cannot create the folder of the registry file", file.parent_path(), ec.value());
     }
-    files::UniqueFd fd;
-    do {
-        fd.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    } while (!fd && errno == EINTR);
+    files::UniqueFd fd = files::openFile(lock.c_str(), O_RDWR | O_CREAT, 0600);
     if (!fd) {
         if (!exclusive) return;
         raiseIo("Cannot open the registry lock file", lock, errno);
@@ -61,7 +58,7 @@ FileLock::FileLock(const std::filesystem::path& file, Mode mode) {
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
-    const files::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const files::UniqueFd fd = files::openFile(file.c_str(), O_RDONLY);
     if (!fd) {
         if (errno == ENOENT) return std::nullopt;
         raiseIo("Cannot open the registry file", file, errno);
@@ -71,14 +68,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
 
 std::string readAll(int fd, const std::filesystem::path& file) {
     std::string content;
-    char buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) raiseIo("Cannot read the registry file", file, errno);
-        if (n == 0) break;
-        content.append(buffer, static_cast<size_t>(n));
-    }
+    if (const int error = files::readRest(fd, content)) raiseIo("Cannot read the registry file", file, error);
     return content;
 }
 

@@ -18,8 +18,6 @@ public:
     // readers stay safe because writers only ever rename a complete file into place.
     // Exclusive: creates the folders and the lock file; raises 75 when it cannot.
     FileLock(const std::filesystem::path& file, Mode mode);
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
 
 private:
     files::UniqueFd fd_;  // closing it releases the lock

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -46,10 +45,7 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
 
     const std::int64_t readStart = files::realTimeNow();
     const FileLock lock(file, FileLock::Mode::Shared);
-    files::UniqueFd d;
-    do {
-        d.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    } while (!d && errno == EINTR);
+    const files::UniqueFd d = files::openFile(file.c_str(), O_RDONLY);
     if (!d && errno == ENOENT) {
         const bool keepEmpty = k.hive && k.file == file.native() && !k.identity;
         k = Kept{file.native(), std::nullopt, true, {}, keepEmpty ? k.hive : std::make_shared<const Hive>()};
@@ -61,8 +57,7 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     const files::FileStamp identity = files::FileStamp::of(st);
     std::string text = readAll(d.get(), file);
     if (!(k.hive && k.file == file.native() && k.identity && k.text == text)) {
-        auto hive = std::make_shared<const Hive>(parseRegText(text, file.string()));
-        k.hive = std::move(hive);
+        k.hive = std::make_shared<const Hive>(parseRegText(text, file.string()));
         k.text = std::move(text);
     }
     k.file = file.native();

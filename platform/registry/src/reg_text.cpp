@@ -17,6 +17,13 @@ constexpr std::string_view kStringHexType = "hex(1)";
 constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
                                       "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
 
+// The file's name for a root, in its canonical spelling; nullptr for an unknown name.
+const char* canonicalRootName(std::string_view name) {
+    for (const char* root : kRootNames)
+        if (vb::ascii::equalsIgnoringCase(root, name)) return root;
+    return nullptr;
+}
+
 std::string_view trimEnd(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
@@ -241,12 +248,6 @@ void appendHexString(std::string& out, std::string_view text) {
 }
 
 }  // namespace
-
-const char* canonicalRootName(std::string_view name) {
-    for (const char* root : kRootNames)
-        if (vb::ascii::equalsIgnoringCase(root, name)) return root;
-    return nullptr;
-}
 
 Hive parseRegText(std::string_view text, const std::string& fileName) {
     return Parser(text, fileName).run();

@@ -31,7 +31,4 @@ std::string formatRegText(const Hive& hive);
 // holding a line break or NUL goes into the hex(1) form, which only UTF-8 text can take.
 bool isWritableString(std::string_view text);
 
-// The file's name for each root, in its canonical spelling; nullptr for an unknown name.
-const char* canonicalRootName(std::string_view name);
-
 }  // namespace registry::detail

@@ -68,12 +68,10 @@ std::filesystem::path homeFolder() {
 }  // namespace
 
 std::optional<Root> rootFromHandle(std::uint32_t handle) noexcept {
-    switch (handle) {
-        case static_cast<std::uint32_t>(Root::ClassesRoot): return Root::ClassesRoot;
-        case static_cast<std::uint32_t>(Root::CurrentUser): return Root::CurrentUser;
-        case static_cast<std::uint32_t>(Root::LocalMachine): return Root::LocalMachine;
-        default: return std::nullopt;
-    }
+    // The roots' handles are consecutive.
+    if (handle < static_cast<std::uint32_t>(Root::ClassesRoot) || handle > static_cast<std::uint32_t>(Root::LocalMachine))
+        return std::nullopt;
+    return static_cast<Root>(handle);
 }
 
 std::string_view rootName(Root root) noexcept {
@@ -88,8 +86,6 @@ std::string_view rootName(Root root) noexcept {
 Registry::Registry() : file_(sharedDefaultFile()) {}
 
 Registry::Registry(std::filesystem::path file) : file_(std::make_shared<const std::filesystem::path>(std::move(file))) {}
-
-std::filesystem::path Registry::defaultFile() { return *sharedDefaultFile(); }
 
 // Handles are made for every object a program creates, so the resolved path is kept with the
 // variables it came from, and resolved again when any of them differs (an unset
@@ -179,7 +175,7 @@ std::uint64_t Registry::writesMade() noexcept { return detail::writesNoted(); }
 
 // An unchanged hive is not rewritten. A damaged file raises in load() before anything is written.
 bool Registry::apply(const Changes& changes) {
-    if (changes.empty()) return false;
+    if (changes.steps_.empty()) return false;
     FileLock lock(*file_, FileLock::Mode::Exclusive);
     Hive hive = load(*file_);
     bool changed = false;

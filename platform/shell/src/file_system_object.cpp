@@ -1,7 +1,6 @@
 #include "shell/file_system_object.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,14 +81,7 @@ void TextStream::WriteLine(std::string_view text) {
     std::string line;
     line.reserve(text.size() + 2);
     line.append(text).append("\r\n");
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd_.get(), line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) raiseFor(writeFailure(errno), path_);
-        if (n == 0) raiseFor(fileErr::DeviceIO, path_);
-        done += static_cast<size_t>(n);
-    }
+    if (const int error = files::writeAll(fd_.get(), line)) raiseFor(writeFailure(error), path_);
 }
 
 void TextStream::Close() {
@@ -137,13 +129,10 @@ TextStream FileSystemObject::OpenTextFile(std::string_view pathText, IOMode mode
     } else if (errno != ENOENT || !create) {
         raiseFor(openFailure(path, errno), path);
     }
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == ELOOP) refuseLink();
-    if (fd < 0) raiseFor(openFailure(path, errno), path);
-    return TextStream(fd, path);
+    files::UniqueFd fd = files::openFile(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | (create ? O_CREAT : 0), 0666);
+    if (!fd && errno == ELOOP) refuseLink();
+    if (!fd) raiseFor(openFailure(path, errno), path);
+    return TextStream(std::move(fd), path);
 }
 
 }  // namespace shell

@@ -1,7 +1,6 @@
 #include "vb/variant.hpp"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,31 +97,12 @@ com::IDispatch* Variant::object() const {
 }
 
 std::string formatNumber(double d) {
-    if (d == 0) return "0";
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-        return buf;
-    }
-    char buf[40];
+    if (d == 0) return "0";  // negative zero too
+    // %G drops the fraction's trailing zeros and writes E+15, E-05 style exponents (at least two
+    // digits), as the runtime does; below 1e15 a whole number is written without an exponent.
+    char buf[32];
     std::snprintf(buf, sizeof buf, "%.15G", d);
-    std::string s = buf;
-    // %G keeps trailing zeros out already except in the mantissa of an exponent form.
-    const auto e = s.find('E');
-    std::string mantissa = s.substr(0, e);
-    std::string exponent = e == std::string::npos ? "" : s.substr(e);
-    if (mantissa.find('.') != std::string::npos) {
-        while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-        if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
-    }
-    if (!exponent.empty()) {
-        // The runtime writes E+15, E-05 style exponents with at least two digits.
-        const char sign = exponent[1];
-        std::string digits = exponent.substr(2);
-        while (digits.size() > 2 && digits[0] == '0') digits.erase(0, 1);
-        exponent = std::string("E") + sign + digits;
-    }
-    return mantissa + exponent;
+    return buf;
 }
 
 double roundHalfEven(double d) noexcept {

@@ -29,9 +29,6 @@ TEST(Guid, ParsesAndFormatsTheRegistryForm) {
         EXPECT_EQ(g.has_value(), c.valid) << c.text;
         if (g) {
             EXPECT_EQ(g->toString(), c.formatted);
-            std::string key = "CLSID\\";
-            g->appendTo(key);
-            EXPECT_EQ(key, std::string("CLSID\\") + c.formatted);
         }
     }
 }

@@ -46,7 +46,6 @@ TEST_F(Temporaries, AreHiddenNamedAfterTheirTargetAndGoneWhenLetGo) {
         files::Temporary t = write("card.vcf", "BEGIN:VCARD");
         name = t.name();
         EXPECT_EQ(files::temporaryTarget(name), std::optional<std::string_view>("card.vcf")) << name;
-        EXPECT_EQ(t.size(), 11u);
         EXPECT_EQ(t.targetPath(), dir / "card.vcf");
         EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{name});
         std::ifstream in(dir / name);

@@ -57,7 +57,6 @@ TEST_F(TempRegistryTest, FileComesFromTheEnvironment) {
         ScopedEnv xdg("XDG_CONFIG_HOME", step.xdg);
         ScopedEnv homeVar("HOME", step.homeVar);
         SCOPED_TRACE(step.expected.string());
-        EXPECT_EQ(Registry::defaultFile(), step.expected);
         EXPECT_EQ(Registry().file(), step.expected);
     }
 }

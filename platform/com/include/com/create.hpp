@@ -21,10 +21,6 @@ namespace com {
 // for the user's next action), at which the file is looked at again (one stat). A program
 // creates several objects per item of its long loops, which yield once per item.
 
-// The class id a ProgID ("Tessadeck.clsCards") or a braced class id text stands for;
-// raises 429 when it is neither registered nor a class id.
-GUID classIdOf(std::string_view progIdOrClsid);
-
 // A new object of a registered class, asked for interface `iid`. Raises 429 when the class
 // cannot be created (see above); an error the object's creation raises passes unchanged.
 ComPtr<IUnknown> createInstance(const GUID& clsid, const GUID& iid);

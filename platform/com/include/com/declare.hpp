@@ -20,7 +20,6 @@
 // argument binds to a Missing value), std::string, int32_t, int16_t, double, bool (each by
 // value, const& or by reference), com::ComPtr<I> (by value, const& or by reference).
 
-#include <tuple>
 #include <type_traits>
 #include <utility>
 

@@ -30,19 +30,14 @@ public:
     Temporary(Temporary&& other) noexcept = default;
     // Discards the temporary held before taking `other`'s.
     Temporary& operator=(Temporary&& other) noexcept;
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
     // Discards a temporary that was never placed.
     ~Temporary() { discard(); }
 
     explicit operator bool() const noexcept { return static_cast<bool>(fd_); }
-    // The entry it will become, and its own hidden entry, in folder().
-    const std::string& target() const noexcept { return target_; }
+    // Its own hidden entry in folder().
     const std::string& name() const noexcept { return name_; }
     const std::filesystem::path& folder() const noexcept { return folder_; }
     std::filesystem::path targetPath() const { return folder_ / target_; }
-    // Bytes written.
-    std::size_t size() const noexcept { return size_; }
     // Open for writing and locked for as long as the temporary is held.
     int fd() const noexcept { return fd_.get(); }
     // The file system it is on.
@@ -60,7 +55,6 @@ private:
     std::filesystem::path folder_;
     std::string target_;
     std::string name_;
-    std::size_t size_ = 0;
     dev_t device_ = 0;
     UniqueFd fd_;
 };

@@ -87,8 +87,6 @@ public:
     void deleteValue(Root root, std::string_view key, std::string_view name);
     void deleteKey(Root root, std::string_view key);
 
-    bool empty() const noexcept { return steps_.empty(); }
-
 private:
     friend class Registry;
     // Each step returns whether it changed the hive.
@@ -102,10 +100,6 @@ public:
     // The file named by the environment (see above), resolved now.
     Registry();
     explicit Registry(std::filesystem::path file);
-
-    // The file the environment names: TESSALINE_REGISTRY, else the XDG default. Resolved anew
-    // whenever one of the variables it depends on changed since it was last asked.
-    static std::filesystem::path defaultFile();
 
     const std::filesystem::path& file() const noexcept { return *file_; }
 
@@ -151,7 +145,8 @@ public:
     static std::uint64_t writesMade() noexcept;
 
 private:
-    // The default file is shared by every handle made while the environment stays.
+    // The file the environment names (see above), shared by every handle made while the
+    // environment stays: resolved anew whenever one of the variables it depends on changed.
     static std::shared_ptr<const std::filesystem::path> sharedDefaultFile();
 
     std::shared_ptr<const std::filesystem::path> file_;

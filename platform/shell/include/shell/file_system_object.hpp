@@ -37,7 +37,7 @@ public:
 
 private:
     friend class FileSystemObject;
-    TextStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    TextStream(files::UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
     files::UniqueFd fd_;  // closed when the stream goes, a failure ignored
     std::string path_;
 };

@@ -21,8 +21,6 @@ struct GUID {
 
     // Upper-case, braced registry form.
     std::string toString() const;
-    // Appends the same form to `out`, for keys built around it.
-    void appendTo(std::string& out) const;
     static constexpr size_t kTextSize = 38;  // the braced form's length
 
     // Accepts the braced or bare form in either letter case; nullopt when malformed.
@@ -77,7 +75,7 @@ inline char* putHex(char* at, uint32_t value, int digits) noexcept {
 }
 }  // namespace detail
 
-inline void GUID::appendTo(std::string& out) const {
+inline std::string GUID::toString() const {
     char buf[kTextSize];
     char* at = buf;
     *at++ = '{';
@@ -92,14 +90,7 @@ inline void GUID::appendTo(std::string& out) const {
     *at++ = '-';
     for (size_t i = 2; i < data4.size(); ++i) at = detail::putHex(at, data4[i], 2);
     *at++ = '}';
-    out.append(buf, static_cast<size_t>(at - buf));
-}
-
-inline std::string GUID::toString() const {
-    std::string out;
-    out.reserve(kTextSize);
-    appendTo(out);
-    return out;
+    return std::string(buf, static_cast<size_t>(at - buf));
 }
 
 // A GUID constant from text; malformed text fails to compile when used in a constant.
