@@ -228,9 +228,7 @@ bool FrmConnect::Load() {
                 merrorhandler::WriteLog("FrmConnect.Form_Load : Could Not Create ActiveX Error...resuming");
                 continue;
             }
-            merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.Form_Load",
-                                       "Failed to Initialise Tessaline Settings.", merrorhandler::kErrorBoxStyle,
-                                       merrorhandler::kLogOnly);
+            merrorhandler::LogError(e, "FrmConnect.Form_Load", "Failed to Initialise Tessaline Settings.");
             break;
         }
     }
@@ -311,8 +309,7 @@ void FrmConnect::BrowseCompanyFile() {
     } catch (...) {
         const vb::Error e = vb::currentError();
         if (e.number() == kDialogCancelled) return;
-        merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.BrowseCompanyFile",
-                                   "FrmConnect has failed.", merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
+        merrorhandler::LogError(e, "FrmConnect.BrowseCompanyFile", "FrmConnect has failed.");
     }
 }
 
@@ -327,10 +324,8 @@ void FrmConnect::oldOpenMYOB() {
         // short lower-case name for it.
         if (const std::optional<std::string> chosen = seam::OpenFileDialog(request)) currentCompanyfile_ = *chosen;
     } catch (...) {
-        const vb::Error e = vb::currentError();
-        merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.OpenMYOB",
-                                   "Failed to Complete MYOB CompanyFile Browse Dialog.", merrorhandler::kErrorBoxStyle,
-                                   merrorhandler::kLogOnly);
+        merrorhandler::LogError(vb::currentError(), "FrmConnect.OpenMYOB",
+                                "Failed to Complete MYOB CompanyFile Browse Dialog.");
     }
 }
 
@@ -388,10 +383,8 @@ void FrmConnect::wcmdOK_Click() {
             seam::MsgBox("Unable to access MYOB and/or Client Workspace.", seam::vbCritical, kPageCaption);
         }
     } catch (...) {
-        const vb::Error e = vb::currentError();
-        merrorhandler::HandleError(e.number(), e.description(), "FrmConnect.wcmdOK_Click",
-                                   "Unable to Connect, error with MYOB and/or Workspace.",
-                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
+        merrorhandler::LogError(vb::currentError(), "FrmConnect.wcmdOK_Click",
+                                "Unable to Connect, error with MYOB and/or Workspace.");
     }
     endConnect();
 }

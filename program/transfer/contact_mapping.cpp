@@ -199,8 +199,7 @@ void objMapOutlookContact(_clsLyrCard& card, com::IDispatch& item) noexcept {
                     card.get_FirstName().text() + ").";
         } catch (...) {
         }
-        merrorhandler::HandleError(e.number(), e.description(), kMappingMethod, kMappingFailure + fullName + which,
-                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
+        merrorhandler::LogError(e, kMappingMethod, kMappingFailure + fullName + which);
     }
 }
 

@@ -122,8 +122,7 @@ bool Export2Outlook(TransferSession& session) {
         const std::string at = position ? std::to_string(*position) : std::string();
         display.SetCaption("Transfer Failed at " + at + ". Check OutLook then try again.");
         merrorhandler::WriteLog("Write Failed at Card (" + at + ") " + lastSearch + ". Check OutLook then try again.");
-        merrorhandler::HandleError(e.number(), e.description(), kExportMethod, kExportFailure,
-                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
+        merrorhandler::LogError(e, kExportMethod, kExportFailure);
         return false;
     }
 }

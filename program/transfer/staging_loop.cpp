@@ -101,8 +101,7 @@ bool stageRows(ReadPhase& phase, TransferSession& session) {
         if (texts.logged)
             merrorhandler::WriteLog("Read Failed at Card (" + std::to_string(number) + ") " + progress.name +
                                     texts.failureTail);
-        merrorhandler::HandleError(e.number(), e.description(), texts.method, progress.report(texts.failure),
-                                   merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
+        merrorhandler::LogError(e, texts.method, progress.report(texts.failure));
     }
     return result;
 }

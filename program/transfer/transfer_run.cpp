@@ -30,9 +30,7 @@ std::string today() {
 }
 
 void logSettingsError(const char* what) {
-    const vb::Error e = vb::currentError();
-    merrorhandler::HandleError(e.number(), e.description(), kRunMethod, what, merrorhandler::kErrorBoxStyle,
-                               merrorhandler::kLogOnly);
+    merrorhandler::LogError(vb::currentError(), kRunMethod, what);
 }
 
 }  // namespace
@@ -87,9 +85,7 @@ void RunTransfer(TransferSession& session, const std::string& companyFilePath) n
         vb::DoEvents();
         seam::Sleep(1000);
     } catch (...) {
-        const vb::Error e = vb::currentError();
-        merrorhandler::HandleError(e.number(), e.description(), kRunMethod, kRunFailure, merrorhandler::kErrorBoxStyle,
-                                   merrorhandler::kLogOnly);
+        merrorhandler::LogError(vb::currentError(), kRunMethod, kRunFailure);
     }
 }
 

@@ -65,9 +65,7 @@ R reportingErrors(const char* method, const char* message, R failure, F&& body) 
     try {
         return body();
     } catch (...) {
-        const vb::Error e = vb::currentError(kTitle);
-        merrorhandler::HandleError(e.number(), e.description(), method, message, merrorhandler::kErrorBoxStyle,
-                                   merrorhandler::kLogOnly);
+        merrorhandler::LogError(vb::currentError(kTitle), method, message);
         return failure;
     }
 }

@@ -84,4 +84,8 @@ bool HandleError(std::int32_t number, std::string_view description, std::string_
     return true;
 }
 
+void LogError(const vb::Error& error, std::string_view method, std::string_view customMessage) {
+    HandleError(error.number(), error.description(), method, customMessage, kErrorBoxStyle, kLogOnly);
+}
+
 }  // namespace merrorhandler

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "seam/message_box.hpp"
+#include "vb/error.hpp"
 
 namespace merrorhandler {
 
@@ -46,5 +47,9 @@ inline constexpr bool kLogOnly = true;
 // write to the support address. Errors inside are ignored; the result is always True.
 bool HandleError(std::int32_t number, std::string_view description, std::string_view method,
                  std::string_view customMessage, std::int32_t style, bool silent);
+
+// How every trapped error in the program ends: HandleError with kErrorBoxStyle and kLogOnly,
+// so one log line and nothing shown.
+void LogError(const vb::Error& error, std::string_view method, std::string_view customMessage);
 
 }  // namespace merrorhandler

@@ -47,9 +47,7 @@ bool CreateWorkSpace() noexcept {
     } catch (...) {
         created = false;
         try {
-            const vb::Error e = vb::currentError(kProgramTitle);
-            merrorhandler::HandleError(e.number(), e.description(), kCreateMethod, kCreateFailedLog,
-                                       merrorhandler::kErrorBoxStyle, merrorhandler::kLogOnly);
+            merrorhandler::LogError(vb::currentError(kProgramTitle), kCreateMethod, kCreateFailedLog);
         } catch (...) {
             // Out of memory while reporting: the step still fails quietly.
         }
