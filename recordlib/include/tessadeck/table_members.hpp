@@ -25,6 +25,12 @@
     COM_INTERFACE(_cls##Name, iid, CLS##NAME##_MEMBERS)      \
     COM_INTERFACE(_cls##Name##Coll, collIid, CLS##NAME##COLL_MEMBERS)
 
+// The interfaces of a workspace table, whose record members come from <NAME>_COLUMNS and whose
+// collection has the workspace collections' members.
+#define TESSADECK_TABLE_INTERFACES(Name, NAME, iid, collIid)                   \
+    COM_INTERFACE(_cls##Name, iid, TESSADECK_RECORD_MEMBERS, NAME##_COLUMNS) \
+    COM_INTERFACE(_cls##Name##Coll, collIid, TESSADECK_WORKSPACE_COLLECTION_MEMBERS, Name)
+
 // The same for public classes, with the class identities cls<Name> and cls<Name>Coll.
 #define TESSADECK_PUBLIC_CLASSES(Name, NAME, iid, clsid, collIid, collClsid)                \
     TESSADECK_INTERFACES(Name, NAME, iid, collIid)                                         \

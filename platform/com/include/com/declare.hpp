@@ -245,6 +245,8 @@ MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initia
 #define COM_MF_HIDDEN ::com::kMemberHidden
 #define COM_MF_NEWENUM ::com::kMemberNewEnum
 
+#define COM_PP_MEMBERS(X, MEMBERS, ...) MEMBERS(X __VA_OPT__(, ) __VA_ARGS__)
+
 #define COM_DECLARE_VIRTUAL(kind, name, result, flags, ...) \
     virtual result COM_FN_##kind(name)(COM_PP_FOR_EACH(COM_PP_PARAM_DECL, __VA_ARGS__)) = 0;
 
@@ -252,19 +254,21 @@ MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initia
     info.members.push_back(::com::detail::member<&Self::COM_FN_##kind(name)>(         \
         COM_KIND_##kind, #name, COM_MF_##flags, {COM_PP_FOR_EACH(COM_PP_PARAM_NAME, __VA_ARGS__)}));
 
-// Declares interface `Iface` (deriving from IDispatch) from its member list macro.
-#define COM_INTERFACE(Iface, iidText, MEMBERS)                                 \
+// Declares interface `Iface` (deriving from IDispatch) from its member list macro, the first
+// argument after the IID; any further arguments go to the list macro after its X, so that one
+// list macro can state the members of many interfaces.
+#define COM_INTERFACE(Iface, iidText, ...)                                     \
     struct Iface : ::com::IDispatch {                                          \
         static constexpr ::com::GUID iid = ::com::guid(iidText);               \
         static constexpr const char* interfaceName = #Iface;                   \
-        MEMBERS(COM_DECLARE_VIRTUAL)                                           \
+        COM_PP_MEMBERS(COM_DECLARE_VIRTUAL, __VA_ARGS__)                       \
         static const ::com::InterfaceInfo& typeInfo() {                        \
             static const ::com::InterfaceInfo described = [] {                 \
                 using Self = Iface;                                            \
                 ::com::InterfaceInfo info;                                     \
                 info.name = #Iface;                                            \
                 info.iid = iid;                                                \
-                MEMBERS(COM_DESCRIBE_MEMBER)                                   \
+                COM_PP_MEMBERS(COM_DESCRIBE_MEMBER, __VA_ARGS__)               \
                 info.assignDispIds();                                          \
                 return info;                                                   \
             }();                                                               \
