@@ -1,10 +1,10 @@
 #include "log/error_handler.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <optional>
+
+#include "files/unique_fd.hpp"
 
 #include "log/log_text.hpp"
 #include "log/log_time.hpp"
@@ -22,13 +22,7 @@ namespace {
 // Creates the log, empty and readable by its owner alone (0600), when it does not exist yet;
 // an existing log is left as it is. Any failure is left to the open that follows, which
 // reports it as the file-system object does.
-void createLogPrivately(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) ::close(fd);
-}
+void createLogPrivately(const std::string& path) { files::openFile(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); }
 
 }  // namespace
 
