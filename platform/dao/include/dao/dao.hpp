@@ -24,10 +24,6 @@ enum FieldAttribute : int32_t { dbFixedField = 1, dbVariableField = 2, dbAutoInc
 enum RecordsetType : int16_t { dbOpenDefault = -1, dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8 };
 enum WorkspaceType : int16_t { dbUseODBC = 1, dbUseJet = 2 };
 
-class Database;
-class TableDef;
-class Connection;
-
 // A field definition: made by TableDef::CreateField, filled, then appended. Property sets
 // are checked as Jet checks them (a Size on a non-Text field, a change after append ...).
 class FieldDef {

@@ -10,9 +10,6 @@
 
 namespace dao {
 
-struct Field;
-struct Fields;
-
 // One column of the current row. `Value` is the default member.
 #define DAO_FIELD_MEMBERS(X)                        \
     X(GET, Name, std::string, NONE)                 \
