@@ -28,9 +28,57 @@ bool yieldAndCancelled(TransferSession& session) {
     return session.cancelled;
 }
 
+// The export's failure path: the caption and log line at card position `at` ("" before the
+// contacts folder is open) with the last value searched for, and the error, logged silently.
+void reportFailure(TransferSession& session, const std::string& at, const std::string& lastSearch) {
+    const vb::Error e = vb::currentError();
+    session.display.SetCaption("Transfer Failed at " + at + ". Check OutLook then try again.");
+    merrorhandler::WriteLog("Write Failed at Card (" + at + ") " + lastSearch + ". Check OutLook then try again.");
+    merrorhandler::LogError(e, kExportMethod, kExportFailure);
+}
+
+// Names in the log each file of the address book the store left untouched because it cannot
+// use it, so that none is passed over in silence. Never raises: it runs on the failure path too.
+void logSkippedFiles(const OutlookContacts& outlook) noexcept {
+    try {
+        const std::string lines = com::get(outlook.contacts.get(), "SkippedFiles").toString();
+        for (std::size_t start = 0; start < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', start), lines.size());
+            merrorhandler::WriteLog("Contact file left as it is, not a usable contact: " + lines.substr(start, end - start));
+            start = end + 1;
+        }
+    } catch (...) {
+        merrorhandler::LogError(vb::currentError(), kExportMethod, "Unable to list the contact files left as they are.");
+    }
+}
+
 }  // namespace
 
+std::optional<OutlookContacts> OpenOutlookContacts(TransferSession& session) {
+    try {
+        globals::CardsRejected = 0;
+        globals::ContactsUpdated = 0;
+        globals::CardsTransferred = 0;
+
+        OutlookContacts outlook;
+        outlook.application = com::CreateObject(outlook::kApplicationProgId);
+        outlook.mapi =
+            objectOrNothing(com::call(outlook.application.get(), "GetNamespace", {vb::Variant(outlook::kNamespaceType)}));
+        outlook.contacts =
+            objectOrNothing(com::call(outlook.mapi.get(), "GetDefaultFolder", {vb::Variant(outlook::olFolderContacts)}));
+        return outlook;
+    } catch (...) {
+        reportFailure(session, "", "");
+        return std::nullopt;
+    }
+}
+
 bool Export2Outlook(TransferSession& session) {
+    const std::optional<OutlookContacts> outlook = OpenOutlookContacts(session);
+    return outlook && Export2Outlook(session, *outlook);
+}
+
+bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
     TransferDisplay& display = session.display;
     std::optional<std::int32_t> position;  // K; empty until the contacts folder is open
     std::string lastSearch;
@@ -40,17 +88,9 @@ bool Export2Outlook(TransferSession& session) {
         for (std::size_t i = 0; i < kCardKinds.size(); ++i)
             wanted[i] = (filter & kCardKinds[i].filterBit) == kCardKinds[i].filterBit;
         const DuplicateRule rule = duplicateRuleOf(vb::Variant(globals::DuplicateRule).toDouble());
-
-        globals::CardsRejected = 0;
-        globals::ContactsUpdated = 0;
-        globals::CardsTransferred = 0;
+        const Dispatch& contacts = outlook.contacts;
         display.SetCaption("Accessing Microsoft Outlook");
         display.SetProgress(0);
-
-        const Dispatch application = com::CreateObject(outlook::kApplicationProgId);
-        const Dispatch mapi = objectOrNothing(com::call(application.get(), "GetNamespace", {vb::Variant(outlook::kNamespaceType)}));
-        const Dispatch contacts =
-            objectOrNothing(com::call(mapi.get(), "GetDefaultFolder", {vb::Variant(outlook::olFolderContacts)}));
         if (yieldAndCancelled(session)) return false;
 
         position = 1;
@@ -113,16 +153,14 @@ bool Export2Outlook(TransferSession& session) {
         position = addLong(*position, -1);
         // The store batches its saves: they are stored, and the transfer complete, only once flushed.
         com::call(contacts.get(), "Flush");
+        logSkippedFiles(outlook);
         display.SetProgress(100);
         display.SetCaption("Transfer Complete " + std::to_string(*position) + " of " + std::to_string(total) +
                            " Contacts Added.");
         return true;
     } catch (...) {
-        const vb::Error e = vb::currentError();
-        const std::string at = position ? std::to_string(*position) : std::string();
-        display.SetCaption("Transfer Failed at " + at + ". Check OutLook then try again.");
-        merrorhandler::WriteLog("Write Failed at Card (" + at + ") " + lastSearch + ". Check OutLook then try again.");
-        merrorhandler::LogError(e, kExportMethod, kExportFailure);
+        reportFailure(session, position ? std::to_string(*position) : std::string(), lastSearch);
+        logSkippedFiles(outlook);
         return false;
     }
 }

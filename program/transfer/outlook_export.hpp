@@ -15,6 +15,9 @@
 // the folder step and after every card, testing the session's cancel flag after each yield.
 // Sleeps through seam::Sleep.
 
+#include <optional>
+
+#include "com/create.hpp"
 #include "transfer/transfer_session.hpp"
 
 namespace transfer {
@@ -22,12 +25,30 @@ namespace transfer {
 inline constexpr const char* kExportMethod = "FrmTransfer.OutLookLink";
 inline constexpr const char* kExportFailure = "Unable to Complete Write to Microsoft Outlook, Data Mapping Error.";
 
+// The address book an export writes into: Outlook, its "MAPI" namespace and the default
+// contacts folder. Holding the folder holds the address book's transfer lock.
+struct OutlookContacts {
+    com::ComPtr<com::IDispatch> application;
+    com::ComPtr<com::IDispatch> mapi;
+    com::ComPtr<com::IDispatch> contacts;
+};
+
+// The export's set-up: resets the transferred, updated and rejected counters and opens the
+// contacts folder. The transfer opens it before its read phase, so that an address book another
+// transfer holds stops it before anything is staged; the export's captions come only once the
+// export runs. Nothing after a failure, which takes the export's failure path (caption, log
+// line, silent error report).
+std::optional<OutlookContacts> OpenOutlookContacts(TransferSession& session);
+
 // True when every card of the deck went through; False after a cancel or the first error
 // outside the folder step (folder_targets.hpp), logged silently, the caption and log naming the
 // card position and the last duplicate-search value; a card whose target the folder step left
 // unset fails with the error the store raised for that folder (91 when there was none). Items
 // saved before a stop stay saved; the counters keep what they counted. Card positions and the
-// deck's count are 32-bit.
+// deck's count are 32-bit. Either way, each file of the address book the store met and could
+// not use is named in the log, once.
+bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook);
+// Both of the above, one after the other.
 bool Export2Outlook(TransferSession& session);
 
 }  // namespace transfer

@@ -64,6 +64,14 @@ void RunTransfer(TransferSession& session, const std::string& companyFilePath) n
         session.display.ShowPage();
         vb::DoEvents();
 
+        // The address book is taken first: one that another transfer holds stops this one
+        // before anything is staged, through the export's own failure path.
+        const std::optional<OutlookContacts> outlook = OpenOutlookContacts(session);
+        if (!outlook) {
+            seam::MsgBox(kExportFailedText, seam::vbCritical, kTitle);
+            return;
+        }
+
         const bool read = globals::IsAOWorkspace ? AOLink(session) : MYOBLink(session);
         if (!read) {
             seam::MsgBox(kReadFailedText, seam::vbCritical, kTitle);
@@ -72,7 +80,7 @@ void RunTransfer(TransferSession& session, const std::string& companyFilePath) n
 
         vb::DoEvents();
         seam::Sleep(1000);
-        if (!Export2Outlook(session)) {
+        if (!Export2Outlook(session, *outlook)) {
             seam::MsgBox(kExportFailedText, seam::vbCritical, kTitle);
             return;
         }

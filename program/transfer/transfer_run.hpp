@@ -1,8 +1,10 @@
 #pragma once
 // The transfer run: what the transfer page's activation does between showing itself and
-// showing the summary page. Reads (AOLink in Accountants Office mode, else MYOBLink), waits,
-// exports (Export2Outlook), and after both succeeded saves the last transfer's settings and
-// marks the transfer complete (globals::TransferCompleted).
+// showing the summary page. Opens the address book (OpenOutlookContacts: a book another
+// transfer holds stops the run here, before anything is staged, as a failed export), reads
+// (AOLink in Accountants Office mode, else MYOBLink), waits, exports (Export2Outlook), and after
+// both succeeded saves the last transfer's settings and marks the transfer complete
+// (globals::TransferCompleted).
 //
 // Settings written, under HKEY_LOCAL_MACHINE kSettingsKey through the registry helper:
 // "LastUpdate" (today, "dd-mmm-yyyy"), "LastName" (globals::ConnectedCompanyName) and

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/open.hpp"
 #include "vb/error.hpp"
 
 namespace dao::jet {
@@ -86,7 +87,7 @@ std::string ioErrorCause(const std::string& path, int error) {
 void raiseFileError(int error, const char* source, const std::string& path, int32_t otherwise) {
     if (error == ENOSPC || error == EDQUOT) raise(kDiskFull, source, diskFullCause(path));
     if (error == EIO) raise(kDiskOrNetworkError, source, ioErrorCause(path, error));
-    vb::RaiseError(otherwise, source, describe(otherwise, path) + " (" + std::strerror(error) + ")");
+    vb::RaiseError(otherwise, source, describe(otherwise, path) + " (" + files::errorText(error) + ")");
 }
 
 }  // namespace dao::jet

@@ -4,7 +4,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
-#include <openssl/rand.h>
+#include <span>
+
+#include "files/random.hpp"
 
 #include <array>
 #include <memory>
@@ -58,7 +60,7 @@ std::vector<unsigned char> derive(const std::string& password, const std::vector
 
 std::string hash(const std::string& password) {
     std::vector<unsigned char> salt(kSaltBytes);
-    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) throw std::runtime_error("no random salt");
+    files::randomBytes(std::as_writable_bytes(std::span(salt)));
     const std::vector<unsigned char> h = derive(password, salt, kIterations);
     return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + toHex(salt.data(), salt.size()) + "$" +
            toHex(h.data(), h.size());
@@ -101,8 +103,12 @@ public:
         std::array<unsigned char, kKeySize> key{};
         size_t size = kSize;
         const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_MAC_PARAM_SIZE, &size), OSSL_PARAM_construct_end()};
-        const bool ready = context_ && RAND_bytes(key.data(), static_cast<int>(key.size())) == 1 &&
-                           EVP_MAC_init(context_.get(), key.data(), key.size(), params) == 1;
+        bool ready = false;
+        try {
+            files::randomBytes(std::as_writable_bytes(std::span(key)));
+            ready = context_ && EVP_MAC_init(context_.get(), key.data(), key.size(), params) == 1;
+        } catch (const std::exception&) {
+        }
         OPENSSL_cleanse(key.data(), key.size());
         if (!ready) throw std::runtime_error("password verifier unavailable");
     }

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "catalog.hpp"
+#include "files/open.hpp"
 #include "dao/dao.hpp"
 #include "jet_errors.hpp"
 #include "key_order.hpp"
@@ -210,12 +211,10 @@ std::shared_ptr<SharedFile> SharedFile::create(const std::string& path, const st
     // The file holds every contact: it is made readable by its owner alone, and the engine
     // gives its log, shared memory and journal the file's own mode. Made here, exclusively and
     // never through a symbolic link, before the engine opens it as an empty database.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
+    if (!files::openRegular(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR)) {
         if (errno == EEXIST) jet::raise(jet::kDatabaseExists, jet::kWorkspace);
         jet::raiseFileError(errno, jet::kWorkspace, path, jet::kCannotOpenFile);
     }
-    ::close(fd);
     std::shared_ptr<SharedFile> file(new SharedFile(path, connect(path)));
     file->internal([&] {
         file->exec(replacedFileStillOpen ? "PRAGMA journal_mode=TRUNCATE" : "PRAGMA journal_mode=WAL");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "files/faults.hpp"
 #include "files/io_error.hpp"
+#include "files/open.hpp"
 
 namespace files {
 namespace {
@@ -23,20 +26,35 @@ std::atomic<std::uint64_t> fileSystemSyncs{0};
 SyncCounts syncCounts() noexcept { return {fileSyncs.load(), directorySyncs.load(), fileSystemSyncs.load()}; }
 
 void syncContents(std::span<const Temporary* const> temporaries) {
+    if (temporaries.empty()) return;
+    const Temporary& first = *temporaries.front();
+    if (const int injected = detail::injectedFault(FileCall::Sync, first.dirFd(), first.targetPath().filename().native())) {
+        throw IoError("Could not flush the new contents of", first.targetPath(), injected);
+    }
     if (temporaries.size() > kSyncFileSystemFrom) {
         std::vector<dev_t> synced;
         for (const Temporary* t : temporaries) {
-            if (std::find(synced.begin(), synced.end(), t->device()) != synced.end()) continue;
-            if (::syncfs(t->fd()) != 0) throw IoError("Could not flush the file system holding", t->folder(), errno);
+            if (std::find(synced.begin(), synced.end(), t->written().device) != synced.end()) continue;
+            if (::syncfs(t->dirFd()) != 0) throw IoError("Could not flush the file system holding", t->folder(), errno);
             fileSystemSyncs.fetch_add(1, std::memory_order_relaxed);
-            synced.push_back(t->device());
+            synced.push_back(t->written().device);
         }
         return;
     }
     for (const Temporary* t : temporaries) {
-        if (::fsync(t->fd()) != 0) throw IoError("Could not flush the new contents of", t->targetPath(), errno);
+        // The temporary was closed once written; any descriptor of the file syncs its data.
+        const UniqueFd fd = openRegular(t->dirFd(), t->name().c_str(), O_RDONLY | O_NOFOLLOW);
+        if (!fd || ::fsync(fd.get()) != 0) throw IoError("Could not flush the new contents of", t->targetPath(), errno);
         fileSyncs.fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+mode_t replacementMode(int dirFd, const char* name) {
+    struct stat existing {};
+    if (::fstatat(dirFd, name, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
+        return existing.st_mode & 07777;
+    }
+    return 0600;
 }
 
 bool place(Temporary& temporary, Placement placement) {
@@ -60,8 +78,7 @@ bool place(Temporary& temporary, Placement placement) {
         }
         ::unlinkat(dir, from, 0);
     }
-    // Unlocked only now that the temporary's name is gone.
-    temporary.fd_.reset();
+    temporary.name_.clear();  // placed: nothing left to discard
     return true;
 }
 
@@ -70,11 +87,12 @@ void syncDirectory(int dirFd, const std::filesystem::path& folder) {
     directorySyncs.fetch_add(1, std::memory_order_relaxed);
 }
 
-void replaceFile(const std::filesystem::path& file, std::string_view contents, mode_t mode) {
+void replaceFile(const std::filesystem::path& file, std::string_view contents) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dir = openDirectory(folder.c_str());
     if (!dir) throw IoError("Could not open the folder", folder, errno);
-    Temporary temporary = writeTemporary(dir.get(), folder, file.filename().string(), contents, mode);
+    const std::string name = file.filename().string();
+    Temporary temporary = writeTemporary(dir.get(), folder, name, contents, replacementMode(dir.get(), name.c_str()));
     const Temporary* const written[] = {&temporary};
     syncContents(written);
     place(temporary, Placement::Replace);

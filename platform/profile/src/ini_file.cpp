@@ -1,12 +1,13 @@
 #include "ini_file.hpp"
 
 #include "files/file_stamp.hpp"
+#include "files/io.hpp"
+#include "files/lock.hpp"
+#include "files/open.hpp"
 #include "files/replace.hpp"
-#include "files/unique_fd.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ bool isReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP
 }  // namespace
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {
-    const files::UniqueFd in = files::openFile(file.c_str(), O_RDONLY);
+    const files::UniqueFd in = files::openRegular(file.c_str(), O_RDONLY);
     if (!in) return std::nullopt;
     std::string content;
     if (files::readRest(in.get(), content) != 0) return std::nullopt;
@@ -29,20 +30,15 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 bool changeFile(const std::filesystem::path& file, const std::function<std::string(const std::string&)>& change) {
     for (;;) {
         bool created = false;
-        files::UniqueFd locked = files::openFile(file.c_str(), O_RDONLY);
+        struct stat held{}, current{};
+        files::UniqueFd locked = files::openRegular(file.c_str(), O_RDONLY, 0, &held);
         if (!locked && errno == ENOENT) {
-            locked = files::openFile(file.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0666);
+            locked = files::openRegular(file.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0666, &held);
             if (!locked && errno == EEXIST) continue;
             created = static_cast<bool>(locked);
         }
         if (!locked) return false;
-        int rc;
-        do {
-            rc = ::flock(locked.get(), LOCK_EX);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) return false;
-
-        struct stat held{}, current{};
+        if (files::lockFile(locked.get(), files::LockMode::Exclusive, files::LockWait::UntilFree) != 0) return false;
         if (::fstat(locked.get(), &held) != 0) return false;
         if (::stat(file.c_str(), &current) != 0 || !files::sameFile(held, current)) continue;  // replaced meanwhile
 
@@ -55,7 +51,7 @@ bool changeFile(const std::filesystem::path& file, const std::function<std::stri
             return false;
         }
         try {
-            files::replaceFile(file, change(content), held.st_mode & 07777);
+            files::replaceFile(file, change(content));
             return true;
         } catch (...) {
             undoCreation();

@@ -9,7 +9,7 @@
 
 namespace profile::detail {
 
-// The whole file; nullopt when it does not exist or cannot be read.
+// The whole file; nullopt when it does not exist, is not a regular file or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& file);
 
 // Replaces `file` with change(its content) ("" when it does not exist yet, in which case it is

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/file_stamp.hpp"
-#include "files/unique_fd.hpp"
+#include "files/open.hpp"
 #include "locked_file.hpp"
 #include "reg_text.hpp"
 
@@ -45,15 +45,14 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
 
     const std::int64_t readStart = files::realTimeNow();
     const FileLock lock(file, FileLock::Mode::Shared);
-    const files::UniqueFd d = files::openFile(file.c_str(), O_RDONLY);
+    struct stat st {};
+    const files::UniqueFd d = files::openRegular(file.c_str(), O_RDONLY, 0, &st);
     if (!d && errno == ENOENT) {
         const bool keepEmpty = k.hive && k.file == file.native() && !k.identity;
         k = Kept{file.native(), std::nullopt, true, {}, keepEmpty ? k.hive : std::make_shared<const Hive>()};
         return k.hive;
     }
     if (!d) raiseIo("Cannot open the registry file", file, errno);
-    struct stat st {};
-    if (::fstat(d.get(), &st) != 0) raiseIo("Cannot look at the registry file", file, errno);
     const files::FileStamp identity = files::FileStamp::of(st);
     std::string text = readAll(d.get(), file);
     if (!(k.hive && k.file == file.native() && k.identity && k.text == text)) {

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "files/io.hpp"
+#include "files/open.hpp"
 #include "vb/error.hpp"
 
 namespace shell {
@@ -114,23 +116,20 @@ TextStream FileSystemObject::OpenTextFile(std::string_view pathText, IOMode mode
     if (mode != IOMode::ForAppending)
         vb::RaiseError(vb::err::InvalidCall, kFileSystemObjectSource, "Invalid procedure call or argument: I/O mode");
     const std::string path(pathText);
-    // A link in the file's place is refused, not followed (O_NOFOLLOW closes the gap between
-    // this look and the open): it could send the lines into, or create, any file the user can
-    // write.
-    const auto refuseLink = [&] {
+    // A link in the file's place is refused, not followed: it could send the lines into, or
+    // create, any file the user can write. Anything else that is not a regular file (a FIFO, a
+    // device) is refused too, and never waited on.
+    const auto refuse = [&](const char* what) {
         vb::RaiseError(fileErr::PathFileAccess, kFileSystemObjectSource,
-                       std::string(describe(fileErr::PathFileAccess)) + ": " + path +
-                           " is a symbolic link, which is not followed");
+                       std::string(describe(fileErr::PathFileAccess)) + ": " + path + " is " + what);
     };
     struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) refuseLink();
-        if (S_ISDIR(st.st_mode) || isReadOnly(st)) raiseFor(fileErr::PermissionDenied, path);
-    } else if (errno != ENOENT || !create) {
-        raiseFor(openFailure(path, errno), path);
+    if (::lstat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && isReadOnly(st)))) {
+        raiseFor(fileErr::PermissionDenied, path);
     }
-    files::UniqueFd fd = files::openFile(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | (create ? O_CREAT : 0), 0666);
-    if (!fd && errno == ELOOP) refuseLink();
+    files::UniqueFd fd = files::openRegular(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | (create ? O_CREAT : 0), 0666);
+    if (!fd && errno == ELOOP) refuse("a symbolic link, which is not followed");
+    if (!fd && errno == files::kNotRegularFile) refuse("not a regular file");
     if (!fd) raiseFor(openFailure(path, errno), path);
     return TextStream(std::move(fd), path);
 }

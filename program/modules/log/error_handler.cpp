@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "files/unique_fd.hpp"
+#include "files/open.hpp"
 
 #include "log/log_text.hpp"
 #include "log/log_time.hpp"
@@ -22,7 +22,7 @@ namespace {
 // Creates the log, empty and readable by its owner alone (0600), when it does not exist yet;
 // an existing log is left as it is. Any failure is left to the open that follows, which
 // reports it as the file-system object does.
-void createLogPrivately(const std::string& path) { files::openFile(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); }
+void createLogPrivately(const std::string& path) { files::openRegular(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); }
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
-#include <sys/file.h>
-#include <unistd.h>
 
+#include "files/lock.hpp"
+#include "files/open.hpp"
 #include "seam/installed_handler.hpp"
 
 namespace seam {
@@ -13,8 +13,8 @@ namespace seam {
 namespace {
 // The lock files this process holds, by path, each with the descriptor that holds the lock.
 // Deliberately never closed: closing would drop the lock while the program still runs.
-std::map<std::string, int>& heldLocks() {
-    static auto* held = new std::map<std::string, int>;
+std::map<std::string, files::UniqueFd>& heldLocks() {
+    static auto* held = new std::map<std::string, files::UniqueFd>;
     return *held;
 }
 }  // namespace
@@ -28,19 +28,11 @@ InstanceCheckHandler setInstanceCheckHandler(InstanceCheckHandler h) { return in
 
 bool lockHeldElsewhere(const std::string& lockFile) {
     if (heldLocks().count(lockFile)) return false;
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0) {
-        heldLocks()[lockFile] = fd;
-        return false;
-    }
-    const bool busy = errno == EWOULDBLOCK;
-    ::close(fd);
-    return busy;
+    files::UniqueFd fd = files::openRegular(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+    if (!fd) return false;
+    const int error = files::lockFile(fd.get(), files::LockMode::Exclusive, files::LockWait::No);
+    if (error == 0) heldLocks()[lockFile] = std::move(fd);
+    return error == EWOULDBLOCK;
 }
 
 std::string instanceLockPath(const std::string& programFolder) { return programFolder + "/" + kInstanceLockName; }

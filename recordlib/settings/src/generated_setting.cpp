@@ -1,8 +1,10 @@
 #include "tessaline/generated_setting.hpp"
 
-#include <fstream>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
+#include "files/random.hpp"
 #include "registry/registry.hpp"
 #include "vb/error.hpp"
 
@@ -10,19 +12,24 @@ namespace tessaline {
 
 namespace {
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr const char* kRandomSourceFailure = "Path/File access error: the random source cannot be read";
+constexpr const char* kRandomSourceFailure = "Path/File access error: the system gives no random bytes";
 }  // namespace
 
 std::string generatePassword(std::size_t length) {
-    std::ifstream random("/dev/urandom", std::ios::binary);
-    if (!random) vb::RaiseError(75, "WorkspacePassword", kRandomSourceFailure);
     std::string password;
     // Bytes from 248 up are dropped so that every character is equally likely (248 = 4 * 62).
     const unsigned limit = 256 - 256 % kAlphabet.size();
+    std::array<std::byte, 64> drawn{};
     while (password.size() < length) {
-        const int byte = random.get();
-        if (byte == std::char_traits<char>::eof()) vb::RaiseError(75, "WorkspacePassword", kRandomSourceFailure);
-        if (static_cast<unsigned>(byte) < limit) password += kAlphabet[static_cast<unsigned>(byte) % kAlphabet.size()];
+        try {
+            files::randomBytes(drawn);
+        } catch (const std::exception&) {
+            vb::RaiseError(75, "WorkspacePassword", kRandomSourceFailure);
+        }
+        for (const std::byte b : drawn) {
+            const auto byte = std::to_integer<unsigned>(b);
+            if (byte < limit && password.size() < length) password += kAlphabet[byte % kAlphabet.size()];
+        }
     }
     return password;
 }

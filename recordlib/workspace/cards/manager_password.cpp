@@ -2,7 +2,9 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <span>
+
+#include "files/random.hpp"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +64,11 @@ bool parseStored(const std::string& stored, std::array<unsigned char, kSaltBytes
 
 std::string hashManagerPassword(const std::string& clear) {
     std::array<unsigned char, kSaltBytes> salt{};
-    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) cryptoFailure("draw a salt");
+    try {
+        files::randomBytes(std::as_writable_bytes(std::span(salt)));
+    } catch (const std::exception&) {
+        cryptoFailure("draw a salt");
+    }
     const auto hash = derive(clear, salt.data());
     return kPrefix + base64(salt.data(), salt.size()) + "$" + base64(hash.data(), hash.size());
 }

@@ -1,14 +1,12 @@
 // Durability in batches: a save is seen at once but put in place only with its batch, once the
 // batch is on disk; a batch that cannot be made durable is never put in place and the failure
 // is told; a writer killed in the middle of saving leaves only whole cards, and the temporaries
-// it left are removed when the folder is next opened, never those of a writer still running.
+// it left are removed by the next holder of the address book's lock, never by anyone else.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "contactstore/vcard_card.hpp"
+#include "file_faults.hpp"
 #include "files/replace.hpp"
 #include "test_env.hpp"
 #include "test_support.hpp"
@@ -60,29 +59,18 @@ Entries entriesOf(const fs::path& dir) {
     return out;
 }
 
-// Lowers, for one scope, how many descriptors this process (and what it starts meanwhile) may
-// open; an address book made meanwhile holds batches half that long.
-class DescriptorLimit {
-public:
-    explicit DescriptorLimit(rlim_t soft) {
-        ::getrlimit(RLIMIT_NOFILE, &old_);
-        rlimit lower = old_;
-        lower.rlim_cur = soft;
-        if (::setrlimit(RLIMIT_NOFILE, &lower) != 0) throw std::runtime_error("setrlimit failed");
-    }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
-    DescriptorLimit(const DescriptorLimit&) = delete;
-    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
-
-private:
-    rlimit old_{};
-};
-
 class Durability : public FolderTest {
 protected:
     std::string saveNew(const std::string& key) {
         ContactItem item = folder->addItem();
         item.set("User3", key);
+        item.save();
+        return item.fileName();
+    }
+    // A new item whose notes make it `bytes` long, give or take a few hundred.
+    std::string saveLarge(std::size_t bytes) {
+        ContactItem item = folder->addItem();
+        item.set("Body", std::string(bytes, 'n'));
         item.save();
         return item.fileName();
     }
@@ -132,29 +120,25 @@ TEST_F(Durability, LettingGoOfTheFolderPutsWhatIsPendingInPlace) {
     EXPECT_EQ(entriesOf(dir.path()).items.size(), 3u);
 }
 
-// Each save a batch holds holds a descriptor: a batch takes half of those the process may open.
-TEST_F(Durability, ABatchIsAsLongAsTheDescriptorsAllowAndFlushedByTheSaveThatFillsIt) {
-    rlimit allowed{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &allowed), 0);
-    const rlim_t most = std::min<rlim_t>(allowed.rlim_max, rlim_t{1} << 20);
-    for (const auto& [soft, batch] : std::vector<std::pair<rlim_t, std::size_t>>{
-             {100, AddressBook::kShortestBatch},
-             {1000, 500},
-             {most, std::clamp<std::size_t>(most / 2, AddressBook::kShortestBatch, AddressBook::kLongestBatch)}}) {
-        const DescriptorLimit limit(soft);
-        reopen();
-        EXPECT_EQ(folder->book().batchFiles(), batch) << "soft limit " << soft;
-    }
-    const DescriptorLimit limit(256);
-    reopen();
-    ASSERT_EQ(folder->book().batchFiles(), 128u);
+// A batch holds no descriptors: it is as long as its count and its bytes allow, and the save
+// that fills it flushes it.
+TEST_F(Durability, ABatchIsBoundedByItsSavesAndItsBytesAndFlushedByTheSaveThatFillsIt) {
     const files::SyncCounts before = files::syncCounts();
-    for (std::size_t i = 0; i + 1 < 128; ++i) saveNew("K" + std::to_string(i));
+    for (std::size_t i = 0; i + 1 < AddressBook::kBatchFiles; ++i) saveNew("K" + std::to_string(i));
     expectSyncs(syncsSince(before), 0, 0, 0);
     EXPECT_TRUE(entriesOf(dir.path()).items.empty());
     saveNew("last");
     expectSyncs(syncsSince(before), 0, 1, 1);  // a large batch: one sync of the file system
-    EXPECT_EQ(entriesOf(dir.path()).items.size(), 128u);
+    EXPECT_EQ(entriesOf(dir.path()).items.size(), AddressBook::kBatchFiles);
+
+    // Three cards of a third of the bytes each fill a batch.
+    const std::size_t third = AddressBook::kBatchBytes / 3 + 1;
+    saveLarge(third);
+    saveLarge(third);
+    expectSyncs(syncsSince(before), 0, 1, 1);
+    saveLarge(third);
+    expectSyncs(syncsSince(before), 3, 2, 1);
+    EXPECT_EQ(entriesOf(dir.path()).items.size(), AddressBook::kBatchFiles + 3);
 }
 
 TEST_F(Durability, SubFoldersShareOneBatchFlushedFromAnyOfThem) {
@@ -172,19 +156,18 @@ TEST_F(Durability, SubFoldersShareOneBatchFlushedFromAnyOfThem) {
     EXPECT_EQ(entriesOf(dir.path() / "MYOB Suppliers").items.size(), 1u);
 }
 
-// A sync that fails (made to fail through the store's test seam) fails the flush or the save
+// A sync that fails (made to fail through the file layer's fault seam) fails the flush or the save
 // that filled the batch, names the file and the cause, and puts nothing of the batch in place:
 // a replaced item keeps what it held, new items are not there, and no temporary is left.
 TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
     struct Case {
-        const char* error;
+        int error;
         const char* text;
         bool byTheSaveThatFillsTheBatch;
     };
-    const DescriptorLimit limit(256);  // batches of 128
-    for (const Case c : {Case{"EIO", "Input/output error", false}, Case{"ENOSPC", "No space left on device", false},
-                         Case{"EIO", "Input/output error", true}}) {
-        SCOPED_TRACE(std::string(c.error) + (c.byTheSaveThatFillsTheBatch ? ", a save" : ", a flush"));
+    for (const Case c : {Case{EIO, "Input/output error", false}, Case{ENOSPC, "No space left on device", false},
+                         Case{EIO, "Input/output error", true}}) {
+        SCOPED_TRACE(std::string(c.text) + (c.byTheSaveThatFillsTheBatch ? ", a save" : ", a flush"));
         const TempDir place;
         auto book = Folder::open(place.path(), "Contacts");
         ContactItem kept = book->addItem();
@@ -193,17 +176,20 @@ TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
         book->flush();
         const std::string keptBytes = readFile(place.path() / kept.fileName());
 
-        const testenv::ScopedEnv failing("TESSALINE_CONTACTS_SYNC_ERROR", std::string(c.error));
+        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, c.error));
         kept.set("User3", "After");
         kept.save();
-        const std::size_t newItems = c.byTheSaveThatFillsTheBatch ? book->book().batchFiles() - 2 : 2;
-        for (std::size_t i = 0; i < newItems; ++i) {
+        // Filled by its bytes: two new items of a third of a batch each, and the last.
+        const std::string notes(c.byTheSaveThatFillsTheBatch ? AddressBook::kBatchBytes / 3 + 1 : 10, 'n');
+        for (int i = 0; i < 2; ++i) {
             ContactItem item = book->addItem();
             item.set("User3", "New");
+            item.set("Body", notes);
             item.save();
         }
         ContactItem last = book->addItem();
         last.set("User3", "Last");
+        last.set("Body", notes);
         const auto [number, text] = errorOf([&] {
             if (c.byTheSaveThatFillsTheBatch) {
                 last.save();
@@ -229,7 +215,7 @@ TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
 
 TEST_F(Durability, ABatchThatCannotBeMadeDurableOnReleaseIsNotPutInPlace) {
     {
-        const testenv::ScopedEnv failing("TESSALINE_CONTACTS_SYNC_ERROR", std::string("EIO"));
+        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, EIO));
         saveNew("Lost");
         reopen();
     }
@@ -310,12 +296,11 @@ const std::string& writer() {
     return path;
 }
 
-TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndItsTemporariesGoWhenTheFolderIsOpened) {
+TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndTheNextTransferRemovesItsTemporaries) {
     // Rounds into the same folder, each killed at another point of its run: in its first
-    // batch, and after some were put in place (batches of 64).
-    const DescriptorLimit limit(128);
+    // batch, and after some were put in place (it flushes every 64 saves).
     for (const char* ready : {"10", "100", "200"}) {
-        Spawned child = spawnWithPipe({writer(), dir.path().string(), ready});
+        Spawned child = spawnWithPipe({writer(), dir.path().string(), ready, "--flush-every", "64"});
         const bool started = waitForLine(child.out, "saving");
         const int status = killAndReap(child);
         ASSERT_TRUE(started) << "the writer stopped before it was saving (round " << ready << ")";
@@ -346,19 +331,23 @@ TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndItsTemporaries
     reopen();
     EXPECT_EQ(folder->count(), left.items.size());
     EXPECT_TRUE(folder->skippedFiles().empty());
-    EXPECT_TRUE(entriesOf(dir.path()).hidden.empty()) << "opening the folder left stale temporaries";
+    EXPECT_EQ(entriesOf(dir.path()).hidden, left.hidden) << "a folder opened without the lock removed temporaries";
+    folder->book().lockForTransfer();
+    EXPECT_TRUE(entriesOf(dir.path()).hidden.empty()) << "the lock's holder left stale temporaries";
 }
 
-TEST_F(Durability, OpeningTheFolderNeverRemovesWhatARunningWriterHolds) {
-    const DescriptorLimit limit(512);  // the writer's batches: 256 saves
-    constexpr int kSaves = 384;           // a full batch, then half of one
-    Spawned child = spawnWithPipe({writer(), dir.path().string(), "1", "--saves", std::to_string(kSaves)});
+// Only the lock's holder removes temporaries: neither a folder opened meanwhile without it nor
+// a transfer refused the lock touches those of a writer at work.
+TEST_F(Durability, NobodyButTheLocksHolderRemovesATemporary) {
+    constexpr int kSaves = 1000;
+    Spawned child = spawnWithPipe({writer(), dir.path().string(), "1", "--saves", std::to_string(kSaves), "--default"});
     ASSERT_TRUE(waitForLine(child.out, "saving"));
-    // Opened afresh again and again while the writer holds up to 256 temporaries.
+    const testenv::ScopedEnv location("TESSALINE_CONTACTS", dir.path().string());
     int opened = 0;
     for (; opened < 200; ++opened) {
         folder.reset();
         folder = Folder::open(dir.path(), "Contacts");
+        EXPECT_EQ(errorOf([] { Folder::openDefault(); }).first, 70);
         if (::kill(child.pid, 0) != 0) break;
     }
     const bool done = waitForLine(child.out, "done");

@@ -104,8 +104,9 @@ TEST_F(Links, AReplacedItemKeepsItsOwnModeAndNeverWritesThroughALink) {
     kept.save();
     EXPECT_EQ(modeOf(fileOf(kept)), 0640u);
 
-    // An item whose file was swapped for a link since it was read: saving replaces the link
-    // with the item's own file, readable by its owner only, and leaves the target alone.
+    // An item whose file another program swapped for a link since it was read: the save is
+    // neither written through the link nor put in its place; the link is left as it is, and
+    // named among the files the store could not use.
     ContactItem swapped = folder->addItem();
     swapped.set("FullName", "Swapped");
     swapped.save();
@@ -113,10 +114,11 @@ TEST_F(Links, AReplacedItemKeepsItsOwnModeAndNeverWritesThroughALink) {
     fs::create_symlink(outside.path() / "card.vcf", fileOf(swapped));
     swapped.set("FullName", "Swapped Again");
     swapped.save();
-    EXPECT_FALSE(fs::is_symlink(fileOf(swapped)));
-    EXPECT_EQ(modeOf(fileOf(swapped)), 0600u);
-    EXPECT_NE(readFile(fileOf(swapped)).find("FN:Swapped Again"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(fileOf(swapped)));
     expectOutsideUntouched();
+    ASSERT_EQ(folder->skippedFiles().size(), 1u);
+    EXPECT_EQ(folder->skippedFiles()[0].path, dir.path() / swapped.fileName());
+    EXPECT_NE(folder->skippedFiles()[0].reason.find("symbolic link"), std::string::npos);
 }
 
 // Sets the process's umask for one test and puts the old one back.
@@ -219,11 +221,12 @@ TEST_F(DamagedEntries, AFileIsReadUpToTheLimitAndNoFurther) {
     constexpr std::size_t kLimit = 300;
     for (const std::size_t size : {kLimit - 1, kLimit, kLimit + 1}) {
         writeFile(dir.path() / "card.vcf", cardOfSize(size));
-        const FileText read = directory.readFile("card.vcf", kLimit);
+        const FileRead read = directory.readFile("card.vcf", kLimit);
         if (size <= kLimit) {
-            EXPECT_EQ(read.problem, "") << size;
+            EXPECT_EQ(read.outcome, FileRead::Outcome::Read) << size << ": " << read.problem;
             EXPECT_EQ(read.text.size(), size);
         } else {
+            EXPECT_EQ(read.outcome, FileRead::Outcome::Unusable) << size;
             EXPECT_NE(read.problem.find("larger than any contact card (over 300 bytes)"), std::string::npos)
                 << read.problem;
             EXPECT_EQ(read.text, "");

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_faults.hpp"
 #include "outlook_fixture.hpp"
 
 namespace contactstore::outlook_test {
@@ -58,7 +59,7 @@ TEST_F(OutlookAddressBook, FlushTellsWhenTheSavesCannotBeMadeDurable) {
         com::call(item.get(), "Save");
     }
     {
-        const testenv::ScopedEnv failing("TESSALINE_CONTACTS_SYNC_ERROR", std::string("ENOSPC"));
+        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, ENOSPC));
         const auto [number, text] = errorOf([&] { com::call(contacts.get(), "Flush"); });
         EXPECT_EQ(number, 75);
         EXPECT_NE(text.find(contactsDir.string() + "/"), std::string::npos) << text;

@@ -1,4 +1,4 @@
-// contactstore_save_until_killed DIRECTORY READY [--file-size-limit BYTES] [--saves N] [--default]
+// contactstore_save_until_killed DIRECTORY READY [--file-size-limit BYTES] [--saves N] [--flush-every N] [--default]
 // A writer for the kill and concurrency tests: saves contact items into DIRECTORY without pause,
 // new ones and re-saves of earlier ones, of sizes from a few hundred bytes to some sixteen
 // kilobytes, and writes "saving" to standard output once READY items are saved, so that the
@@ -8,6 +8,8 @@
 //
 // --file-size-limit: the kernel itself kills the writer (SIGXFSZ) inside the write of the first
 // card larger than BYTES: a kill that lands mid-write every time.
+// --flush-every: flushes after every N saves, so that a kill can land after some batches are
+// in place.
 // --default: DIRECTORY is the default contacts folder (TESSALINE_CONTACTS is set to it), opened
 // as a transfer opens it, holding the address book's lock.
 
@@ -39,7 +41,7 @@ void fill(contactstore::ContactItem& item, int i) {
 int usage() {
     std::fprintf(stderr,
                  "usage: contactstore_save_until_killed DIRECTORY READY [--file-size-limit BYTES] [--saves N] "
-                 "[--default]\n");
+                 "[--flush-every N] [--default]\n");
     return 2;
 }
 
@@ -49,11 +51,14 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const int ready = std::atoi(argv[2]);
     int saves = kMaxSaves;
+    int flushEvery = 0;
     bool asDefault = false;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--default") {
             asDefault = true;
+        } else if (option == "--flush-every" && i + 1 < argc) {
+            flushEvery = std::atoi(argv[++i]);
         } else if (option == "--saves" && i + 1 < argc) {
             saves = std::atoi(argv[++i]);
         } else if (option == "--file-size-limit" && i + 1 < argc) {
@@ -88,6 +93,7 @@ int main(int argc, char** argv) {
                 item.save();
                 if (earlier.size() < 16) earlier.push_back(std::move(item));
             }
+            if (flushEvery > 0 && (i + 1) % flushEvery == 0) folder->flush();
             if (i + 1 == ready) std::printf("saving\n");
             if ((i + 1) % kProgressEvery == 0) std::printf("%d saved\n", i + 1);
             std::fflush(stdout);

@@ -49,14 +49,15 @@ protected:
     fs::path file = dir / "settings.ini";
 };
 
-TEST_F(Replace, WritesANewFileOrReplacesOneWithTheModeGivenAndSyncsBoth) {
+TEST_F(Replace, WritesANewFilePrivateOrKeepsTheModeOfTheOneItReplacesAndSyncsBoth) {
     const files::SyncCounts before = files::syncCounts();
-    files::replaceFile(file, "first\n", 0640);
+    files::replaceFile(file, "first\n");
     EXPECT_EQ(contentsOf(file), "first\n");
-    EXPECT_EQ(modeOf(file), 0640u);
-    files::replaceFile(file, "second\n", 0600);
-    EXPECT_EQ(contentsOf(file), "second\n");
     EXPECT_EQ(modeOf(file), 0600u);
+    fs::permissions(file, fs::perms(0640));
+    files::replaceFile(file, "second\n");
+    EXPECT_EQ(contentsOf(file), "second\n");
+    EXPECT_EQ(modeOf(file), 0640u);
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"settings.ini"});
     const files::SyncCounts syncs = syncsSince(before);
     EXPECT_EQ(syncs.files, 2u);
@@ -67,8 +68,10 @@ TEST_F(Replace, ALinkInPlaceIsReplacedAndItsTargetLeftAlone) {
     const fs::path elsewhere = dir / "elsewhere.txt";
     std::ofstream(elsewhere) << "not yours";
     fs::create_symlink(elsewhere, file);
-    files::replaceFile(file, "own\n", 0600);
+    fs::permissions(elsewhere, fs::perms(0644));
+    files::replaceFile(file, "own\n");
     EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(modeOf(file), 0600u) << "a link lends its target's mode to nothing";
     EXPECT_EQ(contentsOf(file), "own\n");
     EXPECT_EQ(contentsOf(elsewhere), "not yours");
 }
@@ -77,7 +80,7 @@ TEST_F(Replace, AFailureNamesThePathAndTheCauseAndLeavesNothingBehind) {
     // A directory under the file's name cannot be replaced by a file.
     fs::create_directory(file);
     try {
-        files::replaceFile(file, "lost\n", 0600);
+        files::replaceFile(file, "lost\n");
         FAIL() << "no error";
     } catch (const files::IoError& e) {
         EXPECT_EQ(e.error(), EISDIR);
@@ -87,7 +90,7 @@ TEST_F(Replace, AFailureNamesThePathAndTheCauseAndLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"settings.ini"});
 
-    EXPECT_THROW(files::replaceFile(dir / "missing" / "x.ini", "x", 0600), files::IoError);
+    EXPECT_THROW(files::replaceFile(dir / "missing" / "x.ini", "x"), files::IoError);
 }
 
 // Many temporaries, synced together, then placed: what is not yet placed is not yet there.

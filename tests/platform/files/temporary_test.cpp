@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dir_entries.hpp"
+#include "files/file_stamp.hpp"
 #include "files/temporary.hpp"
 #include "test_env.hpp"
 
@@ -77,8 +78,9 @@ TEST_F(Temporaries, TakeTheModeAskedForWhateverTheUmask) {
         files::Temporary t = write("f", "x", c.asked);
         ::umask(old);
         struct stat st {};
-        ASSERT_EQ(::fstat(t.fd(), &st), 0);
+        ASSERT_EQ(::lstat((dir / t.name()).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.asked) << "umask " << c.umask;
+        EXPECT_EQ(files::FileStamp::of(st), t.written()) << "the stamp of the file as written";
     }
 }
 
@@ -104,8 +106,9 @@ TEST(TemporaryNames, GiveBackTheirTargetAndNothingElseDoes) {
     }
 }
 
-// A writer that dies leaves its temporary unlocked; one still running holds its own.
-TEST_F(Temporaries, TheCleanerRemovesOnlyWhatNoWriterHolds) {
+// Its caller holds the lock every writer of these temporaries writes under, so each one of a
+// wanted target is stale; nothing else is touched.
+TEST_F(Temporaries, TheCleanerRemovesTheTemporariesOfWantedTargetsAndNothingElse) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -116,9 +119,8 @@ TEST_F(Temporaries, TheCleanerRemovesOnlyWhatNoWriterHolds) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
 
-    const files::Temporary held = write("live.vcf");
     const files::Temporary other = write("registry.reg");
-    std::ofstream(dir / ".plain.vcf.tmp-0123456789ab") << "written by hand, never locked";
+    std::ofstream(dir / ".plain.vcf.tmp-0123456789ab") << "written by hand";
     std::ofstream(dir / "kept.vcf") << "an item";
     std::ofstream(dir / ".kept.vcf") << "hidden, not a temporary";
     fs::create_directory(dir / ".dir.vcf.tmp-0123456789ab");
@@ -133,7 +135,6 @@ TEST_F(Temporaries, TheCleanerRemovesOnlyWhatNoWriterHolds) {
         if (!name.starts_with(".dead.vcf.tmp-") && name != ".plain.vcf.tmp-0123456789ab") expected.push_back(name);
     }
     EXPECT_EQ(entriesOf(dir.path()), expected);
-    EXPECT_TRUE(fs::exists(dir / held.name()));
     EXPECT_TRUE(fs::exists(dir / other.name()));
     EXPECT_TRUE(fs::is_symlink(dir / ".link.vcf.tmp-0123456789ab"));
     EXPECT_EQ(files::removeStaleTemporaries(dirFd, isCard), 0u);

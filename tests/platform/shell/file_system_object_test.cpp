@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "file_faults.hpp"
 #include "shell/file_system_object.hpp"
 #include "test_env.hpp"
 #include "vb_error_matchers.hpp"
@@ -121,9 +123,30 @@ TEST_F(FileSystemObject, OpeningForAppendingRefusesASymbolicLink) {
 }
 
 TEST_F(FileSystemObject, AFullDiskIsReportedWhenWriting) {
-    if (!fso.FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    auto stream = fso.OpenTextFile("/dev/full", shell::IOMode::ForAppending, false);
+    auto stream = fso.OpenTextFile(log, shell::IOMode::ForAppending, true);
+    const testenv::ScopedFileFaults full(testenv::failingEvery(files::FileCall::Write, ENOSPC));
     testenv::expectVbError(61, [&] { stream.WriteLine("x"); }, "FileSystemObject");
+}
+
+// A FIFO or a device where the log belongs is refused at once: opened for appending, a FIFO
+// without a reader would keep the program waiting for ever.
+TEST_F(FileSystemObject, AnythingButARegularFileIsRefusedWithoutAWait) {
+    const std::string fifo = (dir / "fifo.LOG").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(30);  // a wait ends the test process instead of hanging it
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        for (const bool create : {true, false}) {
+            SCOPED_TRACE(path + (create ? " created" : ""));
+            try {
+                fso.OpenTextFile(path, shell::IOMode::ForAppending, create);
+                ADD_FAILURE() << "opened";
+            } catch (const vb::Error& e) {
+                EXPECT_EQ(e.number(), 75);
+                EXPECT_NE(e.description().find(path + " is not a regular file"), std::string::npos) << e.description();
+            }
+        }
+    }
+    ::alarm(0);
 }
 
 TEST_F(FileSystemObject, DeletesPlainFilesOnly) {

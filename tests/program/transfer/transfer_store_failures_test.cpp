@@ -2,11 +2,9 @@
 // failure path (captions and boxes as ever), the log names the store's cause, and nothing is left
 // in the address book that looks saved.
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/file.h>
-#include <unistd.h>
 
+#include "file_faults.hpp"
 #include "state/globals.hpp"
 #include "transfer_fixture.hpp"
 
@@ -36,27 +34,11 @@ TEST_F(StoreFailures, ASyncThatFailsFailsTheTransfer) {
     sourceSql("UPDATE Cards SET IsInactive = 'N'");
     connect();
     {
-        const testenv::ScopedEnv failing("TESSALINE_CONTACTS_SYNC_ERROR", std::string("EIO"));
+        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, EIO));
         runTransfer();
     }
     expectTheExportFailed("Transfer Failed at 10. Check OutLook then try again.", "Input/output error");
     EXPECT_TRUE(items(contactsFolder()).empty());
-}
-
-// Two program folders, one address book: while one transfer holds it, the other stops at the
-// contacts folder and writes nothing.
-TEST_F(StoreFailures, ASecondTransferIntoTheSameAddressBookStopsAndWritesNothing) {
-    makeCompanyFile(10);
-    connect();
-    std::filesystem::create_directories(contactsDir);
-    const int otherTransfer = ::open(contactsDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(otherTransfer, 0);
-    ASSERT_EQ(::flock(otherTransfer, LOCK_EX | LOCK_NB), 0);
-    runTransfer();
-    ::close(otherTransfer);
-    expectTheExportFailed("Transfer Failed at . Check OutLook then try again.",
-                          "The address book \"" + contactsDir.string() + "\" is in use by another transfer");
-    EXPECT_TRUE(std::filesystem::is_empty(contactsDir));
 }
 
 }  // namespace

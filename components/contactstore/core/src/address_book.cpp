@@ -1,43 +1,19 @@
 #include "contactstore/address_book.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-
 #include <algorithm>
-
 #include <cerrno>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "contactstore/directory.hpp"
 #include "contactstore/errors.hpp"
 #include "contactstore/folder.hpp"
 #include "files/io_error.hpp"
+#include "files/lock.hpp"
+#include "files/open.hpp"
 #include "files/replace.hpp"
 
 namespace contactstore {
 namespace {
-
-// The test seam: the error every flush is to fail with, or 0.
-int injectedSyncError() {
-    const char* value = std::getenv("TESSALINE_CONTACTS_SYNC_ERROR");
-    if (!value) return 0;
-    const std::string_view name = value;
-    if (name == "EIO") return EIO;
-    if (name == "ENOSPC") return ENOSPC;
-    return 0;
-}
-
-// Half the descriptors the process may open, within the bounds.
-std::size_t batchLength() {
-    rlimit open{};
-    const std::size_t half = ::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY
-                                 ? static_cast<std::size_t>(open.rlim_cur / 2)
-                                 : AddressBook::kLongestBatch;
-    return std::clamp(half, AddressBook::kShortestBatch, AddressBook::kLongestBatch);
-}
 
 // What a discarded batch of `n` saves means for the user.
 std::string notStored(std::size_t n) {
@@ -47,20 +23,22 @@ std::string notStored(std::size_t n) {
 
 }  // namespace
 
-AddressBook::AddressBook(const Directory& root)
-    : lock_(::openat(root.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), path_(root.path()), batchFiles_(batchLength()) {
+AddressBook::AddressBook(const Directory& root) : lock_(files::openDirectory(root.fd(), ".")), path_(root.path()) {
     if (!lock_) failIo("Could not open the address book", path_.string(), errno);
 }
 
 void AddressBook::lockForTransfer() {
     if (lockedForTransfer_) return;
-    if (::flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
+    if (const int error = files::lockFile(lock_.get(), files::LockMode::Exclusive, files::LockWait::No)) {
+        if (error == EWOULDBLOCK) {
             fail(err::InUse, "The address book \"" + path_.string() + "\" is in use by another transfer");
         }
-        failIo("Could not lock the address book", path_.string(), errno);
+        failIo("Could not lock the address book", path_.string(), error);
     }
     lockedForTransfer_ = true;
+    for (const std::weak_ptr<Folder>& f : folders_) {
+        if (const std::shared_ptr<Folder> folder = f.lock()) folder->directory_.removeStaleTemporaries();
+    }
 }
 
 void AddressBook::addFolder(const std::shared_ptr<Folder>& folder) {
@@ -68,9 +46,15 @@ void AddressBook::addFolder(const std::shared_ptr<Folder>& folder) {
     folders_.push_back(folder);
 }
 
-bool AddressBook::notePending(std::size_t newFiles) {
+bool AddressBook::notePending(std::size_t newFiles, std::size_t bytes) {
     pendingFiles_ += newFiles;
-    return pendingFiles_ >= batchFiles_;
+    pendingBytes_ += bytes;
+    return pendingFiles_ >= kBatchFiles || pendingBytes_ >= kBatchBytes;
+}
+
+void AddressBook::noteSkipped(std::filesystem::path path, std::string reason) {
+    if (!skippedPaths_.insert(path).second) return;
+    skipped_.push_back({std::move(path), std::move(reason)});
 }
 
 void AddressBook::flush() {
@@ -94,11 +78,11 @@ void AddressBook::flushFolders(std::span<Folder* const> folders) {
         changed.push_back(f);
     }
     if (changed.empty()) return;
+    std::size_t bytes = 0;
+    for (const files::Temporary* t : temporaries) bytes += static_cast<std::size_t>(t->written().size);
     pendingFiles_ -= std::min(pendingFiles_, temporaries.size());
+    pendingBytes_ -= std::min(pendingBytes_, bytes);
     try {
-        if (const int injected = injectedSyncError(); injected != 0 && !temporaries.empty()) {
-            throw files::IoError("Could not flush the new contents of", temporaries.front()->targetPath(), injected);
-        }
         files::syncContents(temporaries);
     } catch (const files::IoError& e) {
         // What failed to reach the disk may be gone from memory too: never put in place.

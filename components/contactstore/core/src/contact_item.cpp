@@ -10,7 +10,21 @@ namespace contactstore {
 
 ContactItem::ContactItem() : values_(vcard::defaultValues()) {}
 
-const std::string& ContactItem::get(Property p) const { return values_[indexOf(p)]; }
+void ContactItem::load() const {
+    if (!loaded_) folder_->load(*this);
+}
+
+const std::string& ContactItem::get(Property p) const { return values()[indexOf(p)]; }
+
+const vcard::PropertyValues& ContactItem::values() const {
+    load();
+    return values_;
+}
+
+const std::string& ContactItem::uid() const {
+    load();
+    return document_.uid;
+}
 
 void ContactItem::set(Property p, std::string value) {
     const PropertyInfo& info = propertyInfo(p);
@@ -20,7 +34,9 @@ void ContactItem::set(Property p, std::string value) {
         if (!number) fail(err::NotANumber, std::string(info.name) + " must be a whole number, not \"" + value + "\"");
         value = std::move(*number);
     }
+    load();
     values_[indexOf(p)] = std::move(value);
+    assigned_.set(indexOf(p));
 }
 
 const std::string& ContactItem::get(std::string_view name) const { return get(propertyNamed(name)); }

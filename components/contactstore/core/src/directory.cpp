@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "contactstore/errors.hpp"
+#include "files/io.hpp"
 #include "files/io_error.hpp"
+#include "files/open.hpp"
 #include "files/replace.hpp"
 #include "vb/ascii.hpp"
 
@@ -38,7 +40,7 @@ bool isItemFileName(std::string_view name) {
 }
 
 Directory Directory::open(const std::filesystem::path& path) {
-    files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    files::UniqueFd fd = files::openDirectory(path.c_str());
     if (!fd) {
         if (errno == ENOENT || errno == ENOTDIR) {
             fail(err::FileAccess, "The contacts folder \"" + path.string() + "\" is not a directory");
@@ -63,14 +65,11 @@ bool Directory::isRemoved() const {
 
 std::vector<DirectoryEntry> Directory::entries() const {
     // A descriptor of its own, so that listing never moves a position another listing uses.
-    const int listFd = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) failIo("Could not list", path_.string(), errno);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), &::closedir);
-    if (!dir) {
-        const int error = errno;
-        ::close(listFd);
-        failIo("Could not list", path_.string(), error);
-    }
+    files::UniqueFd listFd = files::openDirectory(fd_.get(), ".");
+    if (!listFd) failIo("Could not list", path_.string(), errno);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd.get()), &::closedir);
+    if (!dir) failIo("Could not list", path_.string(), errno);
+    listFd.release();  // the stream owns it now
     std::vector<DirectoryEntry> out;
     for (;;) {
         errno = 0;
@@ -101,7 +100,7 @@ std::vector<DirectoryEntry> Directory::entries() const {
 
 Directory Directory::openChild(std::string_view name) const {
     const std::string child(name);
-    files::UniqueFd fd(::openat(fd_.get(), child.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    files::UniqueFd fd = files::openDirectory(fd_.get(), child.c_str(), false);
     if (!fd) {
         const int error = errno;
         struct stat st {};
@@ -124,67 +123,63 @@ bool Directory::makeChild(std::string_view name) const {
 
 files::Temporary Directory::writeTemporary(std::string_view name, std::string_view contents,
                                            files::Placement placement) const {
-    // Contacts are personal data: a new file is readable by its owner only; a replaced regular
-    // file keeps its permissions (never those of a link's target).
-    mode_t permissions = 0600;
-    struct stat existing {};
-    if (placement == files::Placement::Replace &&
-        ::fstatat(fd_.get(), std::string(name).c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(existing.st_mode)) {
-        permissions = existing.st_mode & 07777;
-    }
+    const std::string entry(name);
+    // Contacts are personal data: a new file is readable by its owner only.
+    const mode_t permissions =
+        placement == files::Placement::Replace ? files::replacementMode(fd_.get(), entry.c_str()) : 0600;
     try {
-        return files::writeTemporary(fd_.get(), path_, name, contents, permissions);
+        return files::writeTemporary(fd_.get(), path_, entry, contents, permissions);
     } catch (const files::IoError& e) {
         failIo(e);
     }
 }
 
-FileText Directory::readFile(std::string_view name, std::size_t limit) const {
+FileRead Directory::readFile(std::string_view name, std::size_t limit) const {
     const std::string file(name);
-    const auto tooLarge = [&] {
-        return FileText{{}, "is larger than any contact card (over " + sizeText(limit) + ")"};
+    FileRead out;
+    const auto unusable = [&](std::string problem) {
+        out.outcome = FileRead::Outcome::Unusable;
+        out.problem = std::move(problem);
+        return std::move(out);
     };
-    // Judged before it is opened, so that a device or FIFO under an item's name is never
-    // opened at all; checked again on the open file, which may have been swapped meanwhile.
-    const auto judge = [&](const struct stat& st) -> std::optional<FileText> {
-        if (S_ISLNK(st.st_mode)) return FileText{{}, "is a symbolic link, which the contact store does not follow"};
-        if (!S_ISREG(st.st_mode)) return FileText{{}, "is not a regular file"};
-        if (static_cast<std::uintmax_t>(st.st_size) > limit) return tooLarge();
-        return std::nullopt;
+    const auto failed = [&](const char* what, int error) {
+        out.outcome = FileRead::Outcome::Failed;
+        out.problem = "Could not " + std::string(what) + " the contact file \"" + pathOf(name) + "\": " +
+                      files::errorText(error);
+        return std::move(out);
     };
+    const auto tooLarge = [&] { return unusable("is larger than any contact card (over " + sizeText(limit) + ")"); };
+
+    const std::int64_t readStart = files::realTimeNow();
     struct stat st {};
-    if (::fstatat(fd_.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return {{}, "could not be inspected: " + std::string(std::strerror(errno))};
-    }
-    if (std::optional<FileText> problem = judge(st)) return std::move(*problem);
-    // Non-blocking, so that a FIFO swapped in meanwhile cannot stall the open.
-    files::UniqueFd fd(::openat(fd_.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Non-blocking stays on: it changes nothing for a regular file, and saves clearing it.
+    const files::UniqueFd fd = files::openRegular(fd_.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0, &st);
     if (!fd) {
-        if (errno == ELOOP) return {{}, "is a symbolic link, which the contact store does not follow"};
-        return {{}, "could not be opened: " + std::string(std::strerror(errno))};
-    }
-    if (::fstat(fd.get(), &st) != 0) return {{}, "could not be inspected: " + std::string(std::strerror(errno))};
-    if (std::optional<FileText> problem = judge(st)) return std::move(*problem);
-    FileText out;
-    out.text.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == out.text.size()) {
-            if (used > limit) return tooLarge();  // it grew while being read
-            out.text.resize(std::min(out.text.size() * 2, limit + 1));
+        switch (errno) {
+            case ENOENT: return out;
+            case ELOOP: return unusable("is a symbolic link, which the contact store does not follow");
+            case files::kNotRegularFile: return unusable("is not a regular file");
+            default: return failed("open", errno);
         }
-        const ssize_t n = ::read(fd.get(), out.text.data() + used, out.text.size() - used);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return {{}, "could not be read: " + std::string(std::strerror(errno))};
-        }
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
     }
-    if (used > limit) return tooLarge();
-    out.text.resize(used);
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) return tooLarge();
+    out.text.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    if (const int error = files::readRest(fd.get(), out.text, limit)) {
+        if (error == EFBIG) return tooLarge();  // it grew while being read
+        out.text.clear();
+        return failed("read", error);
+    }
+    out.outcome = FileRead::Outcome::Read;
+    out.stamp = files::FileStamp::of(st);
+    out.settled = out.stamp.settledBy(readStart);
     return out;
+}
+
+std::optional<files::FileStamp> Directory::stampOf(std::string_view name) const {
+    struct stat st {};
+    if (::fstatat(fd_.get(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return files::FileStamp::of(st);
+    if (errno == ENOENT) return std::nullopt;
+    failIo("Could not inspect", pathOf(name), errno);
 }
 
 void Directory::removeStaleTemporaries() const noexcept {

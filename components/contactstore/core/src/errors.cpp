@@ -1,11 +1,11 @@
 #include "contactstore/errors.hpp"
 
-#include <cstring>
+#include "files/open.hpp"
 
 namespace contactstore {
 
 void failIo(const std::string& what, const std::string& path, int errnoValue) {
-    fail(err::FileAccess, what + " \"" + path + "\": " + std::strerror(errnoValue));
+    fail(err::FileAccess, what + " \"" + path + "\": " + files::errorText(errnoValue));
 }
 
 void failIo(const std::exception& fileError) { fail(err::FileAccess, fileError.what()); }

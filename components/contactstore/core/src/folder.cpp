@@ -38,6 +38,15 @@ std::optional<std::size_t> indexSlot(Property p) {
     return static_cast<std::size_t>(it - list.begin());
 }
 
+// Whether a file of that name is in the directory, for a path that must not raise.
+bool isPlaced(const Directory& dir, const std::string& fileName) noexcept {
+    try {
+        return dir.stampOf(fileName).has_value();
+    } catch (...) {
+        return false;
+    }
+}
+
 std::vector<std::string> subdirectories(const Directory& dir) {
     std::vector<std::string> names;
     for (const DirectoryEntry& e : dir.entries()) {
@@ -129,7 +138,6 @@ std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayNa
     std::erase_if(books, [](const auto& entry) { return entry.second.expired(); });
     // A folder whose directory was removed does not stand for a new one that got its inode.
     if (auto existing = registry[key].lock(); existing && !existing->directory_.isRemoved()) return existing;
-    directory.removeStaleTemporaries();
     if (!book) {
         // The top folder opened again while a sub-folder of its book is still held.
         std::weak_ptr<AddressBook>& held = books[key];
@@ -139,6 +147,7 @@ std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayNa
             held = book;
         }
     }
+    if (book->lockedForTransfer()) directory.removeStaleTemporaries();
     auto folder = std::make_shared<Folder>(Private{}, std::move(directory), std::move(displayName), book);
     book->addFolder(folder);
     registry[key] = folder;
@@ -182,44 +191,66 @@ void Folder::ensureLoaded() {
     if (loaded_) return;
     std::vector<std::string> files;
     for (DirectoryEntry& e : directory_.entries()) {
-        // Links and other odd entries under an item's name are met, and skipped, by loadItem.
+        // Links and other odd entries under an item's name are met, and skipped, by readStored.
         if (isItemFileName(e.name) && e.kind != EntryKind::Directory) files.push_back(std::move(e.name));
     }
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
-        if (std::optional<ContactItem> item = loadItem(file)) indexFile(file, item->values_);
+        if (std::optional<StoredCard> stored = readStored(file)) {
+            indexFile(file, stored->card.values, stored->settled ? std::optional(stored->stamp) : std::nullopt);
+        }
     }
     loaded_ = true;
 }
 
-std::optional<vcard::ReadCard> Folder::readStored(const std::string& fileName) {
+void Folder::noteSkipped(const std::string& fileName, std::string reason) {
+    book_->noteSkipped(path() / fileName, std::move(reason));
+}
+
+std::optional<Folder::StoredCard> Folder::readStored(const std::string& fileName) {
     const auto pending = pending_.find(fileName);
     const std::string& stored = pending == pending_.end() ? fileName : pending->second.temporary.name();
-    FileText file = directory_.readFile(stored, vcard::kMaxCardBytes);
-    if (!file.problem.empty()) {
-        skipped_.push_back({path() / fileName, std::move(file.problem)});
-        return std::nullopt;
+    FileRead file = directory_.readFile(stored, vcard::kMaxCardBytes);
+    switch (file.outcome) {
+        case FileRead::Outcome::Read: break;
+        case FileRead::Outcome::Missing: return std::nullopt;
+        case FileRead::Outcome::Unusable: noteSkipped(fileName, std::move(file.problem)); return std::nullopt;
+        case FileRead::Outcome::Failed: fail(err::FileAccess, file.problem);
     }
     auto result = vcard::readCard(file.text);
     if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) {
-        skipped_.push_back({path() / fileName, invalid->reason});
+        noteSkipped(fileName, std::move(invalid->reason));
         return std::nullopt;
     }
-    return std::move(std::get<vcard::ReadCard>(result));
+    return StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.stamp, file.settled};
 }
 
 std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
-    std::optional<vcard::ReadCard> card = readStored(fileName);
-    if (!card) return std::nullopt;
+    std::optional<StoredCard> stored = readStored(fileName);
+    if (!stored) return std::nullopt;
     ContactItem item;
-    item.values_ = std::move(card->values);
-    item.document_ = std::move(card->document);
+    item.values_ = std::move(stored->card.values);
+    item.document_ = std::move(stored->card.document);
+    item.base_ = ContactItem::Base{std::move(stored->text), stored->settled ? std::optional(stored->stamp) : std::nullopt};
     item.fileName_ = fileName;
     item.folder_ = shared_from_this();
     return item;
 }
 
-void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues& values) {
+void Folder::load(const ContactItem& item) {
+    std::optional<ContactItem> loaded = loadItem(item.fileName_);
+    if (!loaded) {
+        unindexFile(item.fileName_);
+        fail(err::FileAccess, "The item \"" + item.fileName_ + "\" in \"" + name_ + "\" is gone or no longer a usable vCard");
+    }
+    item.values_ = std::move(loaded->values_);
+    item.document_ = std::move(loaded->document_);
+    item.base_ = std::move(loaded->base_);
+    item.loaded_ = true;
+}
+
+void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues& values,
+                       std::optional<files::FileStamp> stamp) {
     const auto& indexed = indexedProperties();
     IndexKeys keys;
     keys.reserve(indexed.size());
@@ -230,7 +261,10 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
     if (!afterAll) {
         const auto it = entries_.find(fileName);
         if (it != entries_.end()) {
-            if (it->second == keys) return;  // a save that changed no indexed value
+            if (it->second.keys == keys) {  // a save that changed no indexed value
+                it->second.stamp = stamp;
+                return;
+            }
             unindex(it);
         }
     }
@@ -238,7 +272,7 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
         std::set<std::string>& holders = byValue_[slot][keys[slot]];
         holders.emplace_hint(holders.end(), fileName);
     }
-    entries_.emplace_hint(entries_.end(), fileName, std::move(keys));
+    entries_.emplace_hint(entries_.end(), fileName, IndexEntry{std::move(keys), stamp});
 }
 
 void Folder::unindexFile(const std::string& fileName) {
@@ -246,10 +280,10 @@ void Folder::unindexFile(const std::string& fileName) {
     if (it != entries_.end()) unindex(it);
 }
 
-void Folder::unindex(std::map<std::string, IndexKeys>::iterator entry) {
-    for (std::size_t slot = 0; slot < entry->second.size(); ++slot) {
+void Folder::unindex(std::map<std::string, IndexEntry>::iterator entry) {
+    for (std::size_t slot = 0; slot < entry->second.keys.size(); ++slot) {
         auto& byKey = byValue_[slot];
-        const auto holders = byKey.find(entry->second[slot]);
+        const auto holders = byKey.find(entry->second.keys[slot]);
         if (holders == byKey.end()) continue;
         holders->second.erase(entry->first);
         if (holders->second.empty()) byKey.erase(holders);
@@ -258,11 +292,9 @@ void Folder::unindex(std::map<std::string, IndexKeys>::iterator entry) {
 }
 
 void Folder::reindexFromDisk(const std::string& fileName) {
-    const std::size_t skipped = skipped_.size();
-    std::optional<vcard::ReadCard> stored = readStored(fileName);
-    skipped_.resize(skipped);  // a file that is not there was never skipped
+    std::optional<StoredCard> stored = readStored(fileName);
     if (stored) {
-        indexFile(fileName, stored->values);
+        indexFile(fileName, stored->card.values, stored->settled ? std::optional(stored->stamp) : std::nullopt);
     } else {
         unindexFile(fileName);
     }
@@ -277,8 +309,6 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
     }
     const std::string key = vb::foldCase(parsed.value);
     ensureLoaded();
-    // The index says which files to read; each candidate is read afresh and checked, so a file
-    // changed or spoiled by another program since it was indexed is re-indexed or skipped.
     // File names are never empty, so an empty `after` comes before every one.
     std::string passed(after);
     for (;;) {
@@ -288,18 +318,45 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         if (next == holders->second.end()) return std::nullopt;
         const std::string fileName = *next;
         passed = fileName;
+        // The index vouches for a pending save (this process wrote it) and for a file that still
+        // has the stamp its entry was made from: such a match is returned unread.
+        const IndexEntry& entry = entries_.at(fileName);
+        if (pending_.contains(fileName) || (entry.stamp && directory_.stampOf(fileName) == entry.stamp)) {
+            ContactItem item;
+            item.folder_ = shared_from_this();
+            item.fileName_ = fileName;
+            item.loaded_ = false;
+            return item;
+        }
         std::optional<ContactItem> item = loadItem(fileName);
         if (!item) {
             unindexFile(fileName);
             continue;
         }
+        indexFile(fileName, item->values_, item->base_->stamp);
         if (vb::foldCase(item->get(parsed.property)) == key) return item;
-        indexFile(fileName, item->values_);
     }
 }
 
-void Folder::writePending(ContactItem& item, const std::string& fileName, const std::string& uid,
-                          files::Placement placement) {
+void Folder::save(ContactItem& item) {
+    if (item.folder_.get() != this) {
+        fail(err::BadArgument, "The contact item belongs to another folder than \"" + name_ + "\"");
+    }
+    ensureLoaded();
+    item.load();
+    const bool isNew = !item.isSaved();
+    std::string fileName;
+    std::string uid;
+    if (isNew) {
+        // UIDs are unique and rise within the process; a name taken by another program all the
+        // same is found when the item is put in place, which then fails rather than replace
+        // that file.
+        uid = newUid();
+        fileName = uid + ".vcf";
+    } else {
+        fileName = item.fileName_;
+        uid = item.document_.uid.empty() ? fs::path(fileName).stem().string() : item.document_.uid;
+    }
     vcard::WrittenCard written = vcard::writeCard(item.document_, item.values_, uid);
     // Refused rather than written: a larger file would be skipped as damaged when read.
     if (written.text.size() > vcard::kMaxCardBytes) {
@@ -307,47 +364,36 @@ void Folder::writePending(ContactItem& item, const std::string& fileName, const 
                                    " bytes as a vCard, more than the " + std::to_string(vcard::kMaxCardBytes) +
                                    " a contact card may hold");
     }
-    files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
     const auto held = pending_.find(fileName);
+    if (!isNew && held == pending_.end() && item.base_ && item.base_->text == written.text) {
+        item.document_ = std::move(written.document);  // the same lines, as written
+        return;
+    }
+    const files::Placement placement = isNew ? files::Placement::CreateNew : files::Placement::Replace;
+    files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
     if (held == pending_.end()) {
-        pending_.emplace(fileName, PendingSave{std::move(temporary), placement});
+        PendingSave save{std::move(temporary), placement, std::nullopt, item.assigned_, uid};
+        if (!isNew && item.base_) save.base = item.base_->stamp;
+        pending_.emplace(fileName, std::move(save));
     } else {
         held->second.temporary = std::move(temporary);  // the earlier one goes: it was never in place
+        held->second.assigned |= item.assigned_;
     }
     item.document_ = std::move(written.document);
     item.fileName_ = fileName;
-    indexFile(fileName, item.values_);
-}
-
-void Folder::save(ContactItem& item) {
-    if (item.folder_.get() != this) {
-        fail(err::BadArgument, "The contact item belongs to another folder than \"" + name_ + "\"");
-    }
-    const bool isNew = !item.isSaved();
-    bool batchFull = false;
-    {
-        ensureLoaded();
-        const std::size_t filesBefore = pending_.size();
-        if (isNew) {
-            // UIDs are unique and rise within the process; a name taken by another program all
-            // the same is found when the item is put in place, which then fails rather than
-            // replace that file.
-            const std::string uid = newUid();
-            writePending(item, uid + ".vcf", uid, files::Placement::CreateNew);
-        } else {
-            const std::string uid = item.uid().empty() ? fs::path(item.fileName_).stem().string() : item.uid();
-            writePending(item, item.fileName_, uid, files::Placement::Replace);
-        }
-        batchFull = book_->notePending(pending_.size() - filesBefore);
-    }
-    if (!batchFull) return;
+    // What this item now holds is its own save; a later save of it compares with that, and is
+    // applied to the file afresh once this one is in place.
+    item.base_ = ContactItem::Base{std::move(written.text), std::nullopt};
+    indexFile(fileName, item.values_, std::nullopt);
+    if (!book_->notePending(held == pending_.end() ? 1 : 0, item.base_->text.size())) return;
     try {
         book_->flush();
     } catch (...) {
         // This save went with its batch: a new item is as if never saved.
-        if (isNew) {
+        if (isNew && !pending_.contains(fileName) && !isPlaced(directory_, fileName)) {
             item.fileName_.clear();
             item.document_ = {};
+            item.base_.reset();
         }
         throw;
     }
@@ -368,16 +414,105 @@ void Folder::collectPending(std::vector<const files::Temporary*>& out) const {
     for (const auto& [fileName, save] : pending_) out.push_back(&save.temporary);
 }
 
+void Folder::notePlaced(const std::string& fileName, const files::FileStamp& written) {
+    // The rename keeps the inode, its size and its modification time, and moves only the change
+    // time: a file that still agrees with what was written is the save's own.
+    const std::optional<files::FileStamp> now = directory_.stampOf(fileName);
+    const bool ours = now && now->device == written.device && now->inode == written.inode &&
+                      now->size == written.size && now->modified == written.modified;
+    const auto entry = entries_.find(fileName);
+    if (entry != entries_.end()) entry->second.stamp = ours ? now : std::nullopt;
+}
+
+bool Folder::placeOverChangedFile(const std::string& fileName, PendingSave& save) {
+    FileRead ours = directory_.readFile(save.temporary.name(), vcard::kMaxCardBytes);
+    if (ours.outcome != FileRead::Outcome::Read) {
+        fail(err::FileAccess, "Could not read back the new contents of \"" + (path() / fileName).string() + "\"" +
+                                  (ours.problem.empty() ? std::string() : ": " + ours.problem));
+    }
+    auto saved = vcard::readCard(ours.text);
+    if (!std::holds_alternative<vcard::ReadCard>(saved)) {
+        fail(err::FileAccess, "The new contents of \"" + (path() / fileName).string() + "\" do not read back as a vCard");
+    }
+    const vcard::PropertyValues& savedValues = std::get<vcard::ReadCard>(saved).values;
+    // A file another program keeps rewriting is given up on after this many readings.
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        FileRead now = directory_.readFile(fileName, vcard::kMaxCardBytes);
+        if (now.outcome == FileRead::Outcome::Missing) {
+            // Deleted meanwhile: the save is written anew.
+            files::place(save.temporary, files::Placement::Replace);
+            return true;
+        }
+        if (now.outcome == FileRead::Outcome::Failed) fail(err::FileAccess, now.problem);
+        std::variant<vcard::ReadCard, vcard::InvalidCard> current =
+            now.outcome == FileRead::Outcome::Read ? vcard::readCard(now.text) : vcard::InvalidCard{now.problem};
+        if (auto* invalid = std::get_if<vcard::InvalidCard>(&current)) {
+            // Made unusable meanwhile: left as it is, and told.
+            noteSkipped(fileName, std::move(invalid->reason));
+            save.temporary.discard();
+            unindexFile(fileName);
+            return false;
+        }
+        if (!now.settled) {
+            // Changed within the clock's tick before this reading: a further change could still
+            // hide behind its stamp. Read it again once the tick has passed.
+            files::waitUntilSettled(now.stamp);
+            continue;
+        }
+        vcard::ReadCard& card = std::get<vcard::ReadCard>(current);
+        for (std::size_t p = 0; p < kPropertyCount; ++p) {
+            if (save.assigned.test(p)) card.values[p] = savedValues[p];
+        }
+        vcard::WrittenCard merged = vcard::writeCard(card.document, card.values, save.uid);
+        if (merged.text == now.text) {
+            save.temporary.discard();  // the file already says what the save says
+            indexFile(fileName, card.values, now.stamp);
+            return true;
+        }
+        files::Temporary temporary = directory_.writeTemporary(fileName, merged.text, files::Placement::Replace);
+        const files::Temporary* const written[] = {&temporary};
+        try {
+            files::syncContents(written);
+        } catch (const files::IoError& e) {
+            failIo(e);
+        }
+        if (directory_.stampOf(fileName) != now.stamp) continue;  // changed again meanwhile
+        save.temporary = std::move(temporary);
+        files::place(save.temporary, files::Placement::Replace);
+        indexFile(fileName, card.values, std::nullopt);
+        return true;
+    }
+    fail(err::FileAccess, "\"" + (path() / fileName).string() +
+                              "\" kept changing while the contact store saved it; the save was not stored");
+}
+
 void Folder::placePending() {
     std::string firstFailure;
+    const auto noteFailure = [&](std::string text) {
+        if (firstFailure.empty()) firstFailure = std::move(text);
+    };
     for (auto& [fileName, save] : pending_) {
         try {
-            if (!files::place(save.temporary, save.placement) && firstFailure.empty()) {
-                firstFailure = "Could not store the new item \"" + (path() / fileName).string() +
-                               "\": another file took its name meanwhile";
+            const files::FileStamp written = save.temporary.written();
+            if (save.placement == files::Placement::CreateNew) {
+                if (!files::place(save.temporary, files::Placement::CreateNew)) {
+                    noteFailure("Could not store the new item \"" + (path() / fileName).string() +
+                                "\": another file took its name meanwhile");
+                    continue;
+                }
+            } else if (save.base && directory_.stampOf(fileName) == save.base) {
+                files::place(save.temporary, files::Placement::Replace);
+            } else {
+                // Changed since it was read, deleted, or read too soon after a change to tell.
+                placeOverChangedFile(fileName, save);
+                continue;
             }
+            notePlaced(fileName, written);
         } catch (const files::IoError& e) {
-            if (firstFailure.empty()) firstFailure = e.what();
+            noteFailure(e.what());
+        } catch (const vb::Error& e) {
+            noteFailure(e.description());
         }
     }
     // Whatever was not placed goes now, and the index follows the disk again.
@@ -386,7 +521,14 @@ void Folder::placePending() {
         if (save.temporary) unplaced.push_back(fileName);
     }
     pending_.clear();
-    for (const std::string& fileName : unplaced) reindexFromDisk(fileName);
+    for (const std::string& fileName : unplaced) {
+        try {
+            reindexFromDisk(fileName);
+        } catch (const vb::Error& e) {
+            unindexFile(fileName);
+            noteFailure(e.description());
+        }
+    }
     directoryUnsynced_ = true;
     directory_.sync();
     directoryUnsynced_ = false;
@@ -428,16 +570,19 @@ ContactItem Folder::item(std::string_view fileName) {
     std::optional<ContactItem> loaded = loadItem(name);
     if (!loaded) {
         unindexFile(name);
-        fail(err::FileAccess, "The item \"" + name + "\" in \"" + name_ + "\" is no longer a valid vCard: " +
-                                  skipped_.back().reason);
+        fail(err::FileAccess, "The item \"" + name + "\" in \"" + name_ + "\" is gone or no longer a usable vCard");
     }
-    indexFile(name, loaded->values_);
+    indexFile(name, loaded->values_, loaded->base_->stamp);
     return std::move(*loaded);
 }
 
 std::vector<SkippedFile> Folder::skippedFiles() {
     ensureLoaded();
-    return skipped_;
+    std::vector<SkippedFile> own;
+    for (const SkippedFile& f : book_->skippedFiles()) {
+        if (f.path.parent_path() == path()) own.push_back(f);
+    }
+    return own;
 }
 
 }  // namespace contactstore

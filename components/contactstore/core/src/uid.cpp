@@ -1,33 +1,14 @@
 #include "contactstore/uid.hpp"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <span>
 
 #include "contactstore/errors.hpp"
+#include "files/random.hpp"
 
 namespace contactstore {
-namespace {
-
-// Fills `out` with `size` random bytes by one getrandom call per request, so nothing drawn is
-// held in the process between requests. Raises err::FileAccess when the kernel's random source
-// fails.
-void randomBytes(std::uint8_t* out, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::getrandom(out + done, size - done, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failIo("Could not read random bytes for a new UID from", "getrandom", errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-}  // namespace
 
 std::string newUid() {
     // Monotonic within the process: a second UID in the same millisecond counts up in the
@@ -49,7 +30,11 @@ std::string newUid() {
     lastMillis = millis;
     const uint32_t sequence = counter;
     std::array<uint8_t, 16> b{};
-    randomBytes(b.data() + 8, 8);
+    try {
+        files::randomBytes(std::as_writable_bytes(std::span(b).subspan(8)));
+    } catch (const std::exception& e) {
+        failIo(e);
+    }
     for (int i = 0; i < 6; ++i) b[i] = static_cast<uint8_t>(millis >> (40 - 8 * i));
     b[6] = static_cast<uint8_t>(0x70 | (sequence >> 8));
     b[7] = static_cast<uint8_t>(sequence & 0xFF);

@@ -13,6 +13,12 @@
 //                                                    put in place; raises 75 when it cannot be.
 //                                                    Saves are batched: a caller that reports
 //                                                    success calls this first
+//   MAPIFolder.SkippedFiles                       -> the files of the folder's address book
+//                                                    that the store met and left untouched
+//                                                    because it cannot use them (not a vCard,
+//                                                    a link, a FIFO or device, too large),
+//                                                    one line each, "<path>: <reason>", each
+//                                                    file once; "" when there are none
 //   Folders(name) = Folders.Item(name or position) -> a sub-folder; a missing one raises
 //                                                    the store's "folder not found"
 //   Folders.Add(name[, 10]), Folders.Count, For Each over Folders
@@ -35,8 +41,9 @@
 //
 // Errors the store raises (file access 75, bad argument 5, folder not found, folder exists
 // 58, not a number 13, address book in use by another transfer 70) pass to the caller
-// unchanged as vb::Error. GetDefaultFolder takes the address book's transfer lock, held while
-// any object of that address book is in use.
+// unchanged as vb::Error; a file the system cannot read raises 75 naming it, from whatever
+// needed it. GetDefaultFolder takes the address book's transfer lock, held while any object of
+// that address book is in use.
 
 #include <cstdint>
 #include <string>
@@ -77,7 +84,8 @@ struct _NameSpace;
     X(GET, Name, std::string, NONE)                 \
     X(GET, Items, com::ComPtr<_Items>, NONE)        \
     X(GET, Folders, com::ComPtr<_Folders>, NONE)    \
-    X(METHOD, Flush, void, NONE)
+    X(METHOD, Flush, void, NONE)                    \
+    X(GET, SkippedFiles, std::string, NONE)
 
 #define OUTLOOK_NAMESPACE_MEMBERS(X) \
     X(METHOD, GetDefaultFolder, com::ComPtr<_MAPIFolder>, NONE, (int32_t, FolderType))

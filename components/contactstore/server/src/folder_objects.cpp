@@ -58,6 +58,14 @@ public:
     // Every save into the folder's address book, and every folder added to it, durable and in
     // place; raises the store's error (75, naming the file and the cause) when not.
     void Flush() override { folder_->flush(); }
+    std::string get_SkippedFiles() override {
+        std::string lines;
+        for (const SkippedFile& f : folder_->book().skippedFiles()) {
+            if (!lines.empty()) lines += '\n';
+            lines.append(f.path.string()).append(": ").append(f.reason);
+        }
+        return lines;
+    }
     com::ComPtr<outlook::_Items> get_Items() override { return makeItemsObject(folder_); }
     com::ComPtr<outlook::_Folders> get_Folders() override { return com::make<FoldersObject>(folder_)->self(); }
 

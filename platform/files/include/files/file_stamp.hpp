@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -63,10 +64,19 @@ struct FileStamp {
 
     // Whether a read that began at `readStart` (realTimeNow, taken before the file was looked
     // at) saw a content no later change can hide behind this stamp.
-    bool settledBy(std::int64_t readStart) const noexcept {
-        const std::int64_t tick = changed % 1'000'000'000 == 0 ? kWholeSecondTick : kFineTick;
-        return changed < readStart - tick;
-    }
+    bool settledBy(std::int64_t readStart) const noexcept { return changed < readStart - tick(); }
+
+    // The tick of the clock that stamped this file.
+    std::int64_t tick() const noexcept { return changed % 1'000'000'000 == 0 ? kWholeSecondTick : kFineTick; }
 };
+
+// Sleeps until a read begun now would be settled by `stamp` (at most its tick).
+inline void waitUntilSettled(const FileStamp& stamp) {
+    const std::int64_t wait = stamp.changed + stamp.tick() + 1 - realTimeNow();
+    if (wait <= 0) return;
+    struct timespec pause {static_cast<std::time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
 
 }  // namespace files

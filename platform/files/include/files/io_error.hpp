@@ -10,9 +10,10 @@ namespace files {
 
 class IoError : public std::runtime_error {
 public:
-    // what() is `what` "`path`": strerror(`error`).
+    // what() is `what` "`path`": the text of `error` (an errno, or open.hpp's kNotRegularFile).
     IoError(std::string_view what, const std::filesystem::path& path, int error);
-    // The errno value of the cause.
+    // what() is `what`: the text of `error`, for a failure that concerns no path.
+    IoError(std::string_view what, int error);
     int error() const noexcept { return error_; }
 
 private:

@@ -24,7 +24,7 @@ namespace files {
 inline constexpr std::size_t kSyncFileSystemFrom = 64;
 
 // Makes the contents of every temporary durable: one fsync each, or, for more than
-// kSyncFileSystemFrom of them, one syncfs of each file system they are on. Throws IoError; after
+// kSyncFileSystemFrom of them, one syncfs of each file system they are on (FileCall::Sync). Throws IoError; after
 // a failed sync the contents must not be trusted (the system may have dropped them), so the
 // caller discards the temporaries rather than placing them.
 void syncContents(std::span<const Temporary* const> temporaries);
@@ -33,6 +33,11 @@ enum class Placement {
     Replace,    // in place of whatever entry has the target's name (a link there is replaced, never followed)
     CreateNew,  // only where no entry has the target's name
 };
+
+// The permissions for new contents of the entry `name` in the directory open as `dirFd`: those
+// of the regular file there, else 0600 (what this system writes is private: contacts, settings).
+// A symbolic link or other entry there lends nothing.
+mode_t replacementMode(int dirFd, const char* name);
 
 // Renames a temporary whose contents are durable to its target, and lets go of it. False, with
 // the temporary still held, when CreateNew finds the name taken. Throws IoError, with the
@@ -43,9 +48,10 @@ bool place(Temporary& temporary, Placement placement);
 // Throws IoError.
 void syncDirectory(int dirFd, const std::filesystem::path& folder);
 
-// `file` holds `contents`, with `mode`, durably once this returns; readers see the old contents
-// or the new, never a mix. Throws IoError, leaving the old file as it was and no temporary.
-void replaceFile(const std::filesystem::path& file, std::string_view contents, mode_t mode);
+// `file` holds `contents` durably once this returns, with the permissions replacementMode
+// gives; readers see the old contents or the new, never a mix. Throws IoError, leaving the old
+// file as it was and no temporary.
+void replaceFile(const std::filesystem::path& file, std::string_view contents);
 
 // The syncs this process made through this library, for the tests and benches of callers that
 // batch: a batch of n temporaries costs n file syncs, or one file-system sync.

@@ -1,11 +1,7 @@
 #pragma once
-// The one owner of a file descriptor: it closes the descriptor when it goes, exactly once; and
-// the calls that open a file and read or write it whole through one.
+// The one owner of a file descriptor: it closes the descriptor when it goes, exactly once.
+// Descriptors are made by open.hpp; what is read and written through one, by io.hpp.
 
-#include <sys/types.h>
-
-#include <string>
-#include <string_view>
 #include <utility>
 
 namespace files {
@@ -35,18 +31,5 @@ public:
 private:
     int fd_ = -1;
 };
-
-// open(path, flags | O_CLOEXEC, mode), made again while a signal interrupts it; on failure the
-// owner holds nothing and errno says why.
-UniqueFd openFile(const char* path, int flags, mode_t mode = 0);
-
-// Appends the rest of the file open as `fd` to `out`, reading again where a signal interrupts;
-// 0, or the errno of the read that failed.
-int readRest(int fd, std::string& out);
-
-// Writes all of `data` to the file open as `fd`, writing again where a signal interrupts or a
-// write takes only part; 0, or the errno of the write that failed (EIO for one that wrote
-// nothing).
-int writeAll(int fd, std::string_view data);
 
 }  // namespace files

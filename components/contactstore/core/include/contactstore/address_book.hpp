@@ -1,34 +1,33 @@
 #pragma once
 // An address book: a contacts folder and the sub-folders reached from it, which the store treats
-// as one for durability and for transfers.
+// as one for durability, for transfers and for telling what it could not use.
 //
-// Saves into its folders are batched here. Each save is written as a locked temporary beside its
-// item file (Directory::writeTemporary) and is seen by every read of the folder at once; the
-// batch is made durable together (one sync of the file system for a large batch), then put in
-// place, then the folders are synced: nothing is renamed into place before it is on disk. A
-// batch is flushed when it reaches batchFiles() items (by the save that fills it, which raises
-// what failed), by flush(), and when a folder holding saves of it goes (quietly, as a release
-// cannot raise). A batch whose sync fails is discarded, never put in place: the items keep what
-// they held before, and the failure is raised. A large batch costs one sync of the whole file
-// system, whatever its length, so a batch is as long as it may be: each save it holds holds a
-// descriptor (its temporary's lock), and a batch takes at most half of the descriptors the
-// process may open.
+// Saves into its folders are batched here. Each save is written as a temporary beside its item
+// file (Directory::writeTemporary) and is seen by every read of the folder at once; the batch is
+// made durable together (one sync of the file system for a large batch), then each save is put
+// in place (checked against the file as it was read, folder.hpp), then the folders are synced:
+// nothing is renamed into place before it is on disk. A batch is flushed when it holds
+// kBatchFiles saves or kBatchBytes bytes (by the save that fills it, which raises what failed),
+// by flush(), and when a folder holding saves of it goes (quietly, as a release cannot raise). A
+// batch whose sync fails is discarded, never put in place: the items keep what they held before,
+// and the failure is raised. A large batch costs one sync of the whole file system, whatever its
+// length, so a batch is as long as its bounds allow.
 //
 // A transfer holds the address book's lock (lockForTransfer): an flock on its folder, so that a
 // second transfer into the same address book, from another process, stops at once. The lock
 // lasts as long as this object, that is while any folder of the book is in use, and ends with
-// the process.
+// the process. Only its holder removes the temporaries a killed save left in the book's folders
+// (files/temporary.hpp): a book opened without it never takes another's save for stale.
 //
 // Like the rest of the store, address books and their folders are used by the program's one
 // thread (README, "Threads"): nothing here locks against another thread.
-//
-// Test seam: while TESSALINE_CONTACTS_SYNC_ERROR is "EIO" or "ENOSPC", every flush fails as
-// a sync failing with that error would.
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "files/unique_fd.hpp"
@@ -38,6 +37,12 @@ namespace contactstore {
 class Directory;
 class Folder;
 
+// A file of the book the store left untouched because it cannot use it, and why.
+struct SkippedFile {
+    std::filesystem::path path;
+    std::string reason;
+};
+
 class AddressBook {
 public:
     // The address book whose top folder is `root`.
@@ -45,35 +50,43 @@ public:
     AddressBook(const AddressBook&) = delete;
     AddressBook& operator=(const AddressBook&) = delete;
 
-    // The saves a batch holds at most: half the descriptors this process could open when the
-    // book was made (its soft limit), within kShortestBatch..kLongestBatch.
-    std::size_t batchFiles() const { return batchFiles_; }
-    static constexpr std::size_t kShortestBatch = 64;
-    static constexpr std::size_t kLongestBatch = 8192;
+    // The bounds of a batch: its saves, and the bytes they wrote.
+    static constexpr std::size_t kBatchFiles = 8192;
+    static constexpr std::size_t kBatchBytes = std::size_t{64} << 20;
 
-    // Takes the lock a transfer holds; raises err::InUse, naming the address book's folder,
-    // when another process holds it. Taking it again through this object does nothing.
+    // Takes the lock a transfer holds, then removes the stale temporaries of the folders open so
+    // far (folders opened later are cleared as they open); raises err::InUse, naming the address
+    // book's folder, when another process holds it. Taking it again through this object does
+    // nothing.
     void lockForTransfer();
+    bool lockedForTransfer() const { return lockedForTransfer_; }
 
     // Makes every save into the address book's folders durable and puts it in place. Raises
     // err::FileAccess, naming the file and the cause, when the system cannot.
     void flush();
 
+    // The files of the book's folders the store met and left untouched, each once, in the
+    // order met.
+    const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
+
 private:
     friend class Folder;
 
     void addFolder(const std::shared_ptr<Folder>& folder);
-    // After a save that added `newFiles` pending files: true when the batch is full.
-    bool notePending(std::size_t newFiles);
+    // After a save that added `newFiles` pending files of `bytes` bytes: true when the batch is full.
+    bool notePending(std::size_t newFiles, std::size_t bytes);
     // flush() of these folders only.
     void flushFolders(std::span<Folder* const> folders);
+    void noteSkipped(std::filesystem::path path, std::string reason);
 
     files::UniqueFd lock_;  // the top folder, opened for the transfer lock alone
     std::filesystem::path path_;
     bool lockedForTransfer_ = false;
     std::vector<std::weak_ptr<Folder>> folders_;
-    const std::size_t batchFiles_;
     std::size_t pendingFiles_ = 0;
+    std::size_t pendingBytes_ = 0;
+    std::vector<SkippedFile> skipped_;
+    std::set<std::filesystem::path> skippedPaths_;
 };
 
 }  // namespace contactstore

@@ -2,18 +2,28 @@
 // One contact item: a bag of the properties in properties.hpp, read and written by name.
 // An item made by Folder::addItem belongs to that folder but is not in it until saved;
 // an item returned by Folder::find is a stored item and saving it rewrites its file.
+//
+// An item Find returns may not be read yet: its file name (EntryID) is known from the folder's
+// index, and its card is read from the file when anything else of it is first asked for. A file
+// that is gone or spoiled by then raises err::FileAccess at that first use.
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "contactstore/properties.hpp"
 #include "contactstore/vcard_card.hpp"
+#include "files/file_stamp.hpp"
 
 namespace contactstore {
 
 class Folder;
+
+// Which properties were assigned, one bit each.
+using PropertySet = std::bitset<kPropertyCount>;
 
 class ContactItem {
 public:
@@ -33,11 +43,12 @@ public:
     int32_t getNumber(Property p) const;
     void setNumber(Property p, int32_t value);
 
-    const vcard::PropertyValues& values() const { return values_; }
+    const vcard::PropertyValues& values() const;
 
     // The vCard UID; "" until the item is first saved.
-    const std::string& uid() const { return document_.uid; }
-    // The item's file name inside its folder ("<UID>.vcf"); "" until first saved.
+    const std::string& uid() const;
+    // The item's file name inside its folder ("<UID>.vcf"); "" until first saved. Known
+    // without reading the file.
     const std::string& fileName() const { return fileName_; }
     bool isSaved() const { return !fileName_.empty(); }
 
@@ -47,8 +58,22 @@ public:
 private:
     friend class Folder;
 
-    vcard::PropertyValues values_;
-    vcard::CardDocument document_;  // the card as last read or written
+    // The file as this item last read or wrote it: what a save compares with, so that a save
+    // that changes nothing writes nothing, and one whose file another program has changed
+    // meanwhile is applied to the file as it is now (Folder::save).
+    struct Base {
+        std::string text;
+        std::optional<files::FileStamp> stamp;  // of the file read; none when it cannot vouch for `text`
+    };
+
+    // Reads the card of an item Find returned unread; raises err::FileAccess.
+    void load() const;
+
+    mutable vcard::PropertyValues values_;
+    mutable vcard::CardDocument document_;  // the card as last read or written
+    mutable std::optional<Base> base_;      // none for a new item
+    mutable bool loaded_ = true;
+    PropertySet assigned_;                  // assigned since the item was read
     std::shared_ptr<Folder> folder_;
     std::string fileName_;
 };

@@ -13,11 +13,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "files/file_stamp.hpp"
 #include "files/replace.hpp"
 #include "files/temporary.hpp"
 #include "files/unique_fd.hpp"
@@ -31,9 +33,19 @@ struct DirectoryEntry {
     EntryKind kind;
 };
 
-// A file's text, or why it was not read (`problem` not empty).
-struct FileText {
+// What reading one file of a directory gave.
+struct FileRead {
+    enum class Outcome {
+        Read,      // `text` holds the whole file; `stamp` is the file's as read
+        Missing,   // no entry of that name
+        Unusable,  // not a file the store uses (a link, a FIFO or device, over the size limit): `problem` says which
+        Failed,    // the system could not read it (an I/O or permission error): `problem` says what failed and why
+    };
+    Outcome outcome = Outcome::Missing;
     std::string text;
+    files::FileStamp stamp;
+    // The stamp vouches for the text: no change made after the read can leave it as it is (files::FileStamp::settledBy).
+    bool settled = false;
     std::string problem;
 };
 
@@ -61,19 +73,23 @@ public:
     bool makeChild(std::string_view name) const;
 
     // A temporary holding `contents` for the entry `name` (files::writeTemporary), to be put in
-    // place as `placement` says: a new file is 0600; a replacement takes the permissions of the
-    // regular file it replaces, else 0600 (a link or other entry there is replaced, never
-    // written through). Raises err::FileAccess, leaving nothing behind.
+    // place as `placement` says: a new file is 0600; a replacement takes the permissions
+    // files::replacementMode gives (a link or other entry there is replaced, never written
+    // through). Raises err::FileAccess, leaving nothing behind.
     files::Temporary writeTemporary(std::string_view name, std::string_view contents,
                                     files::Placement placement) const;
 
-    // Reads the regular file `name` when it holds at most `limit` bytes. A symbolic link,
-    // anything but a regular file, a larger file (judged before reading it) or a read error
-    // gives the problem instead.
-    FileText readFile(std::string_view name, std::size_t limit) const;
+    // Reads the regular file `name` when it holds at most `limit` bytes (files::openRegular: a
+    // FIFO or device is never opened, a link never followed).
+    FileRead readFile(std::string_view name, std::size_t limit) const;
 
-    // Removes the temporaries of item files that no running save holds: those a killed save
-    // left behind (a partial new card, or a whole one that was never put in place).
+    // The stamp of the entry `name` (not following a link); nullopt when there is none.
+    // Raises err::FileAccess when the system cannot tell.
+    std::optional<files::FileStamp> stampOf(std::string_view name) const;
+
+    // Removes the temporaries of item files: those a killed save left behind (a partial new
+    // card, or a whole one that was never put in place). Only the holder of the address book's
+    // lock may call it (see files/temporary.hpp).
     void removeStaleTemporaries() const noexcept;
 
     // Makes this directory's entries durable. Raises err::FileAccess.

@@ -5,14 +5,20 @@
 //
 // Find is answered from an index of the searchable properties (User2, User3, FullName),
 // built on the folder's first use (find, save or count) by reading every item file once,
-// and kept up to date by every save through this process. Files that other programs add
-// while the folder is in use are not seen until the folder is opened afresh.
+// and kept up to date by every save through this process. Each entry keeps the stamp of the
+// file it was made from (files::FileStamp, its one validator): Find trusts an entry whose file
+// still has that stamp, and reads any other candidate again, so a file another program changed
+// or spoiled since is re-indexed or passed over. Files that other programs add while the folder
+// is in use are not seen until the folder is opened afresh.
 //
 // One directory is one Folder object while anything holds it, so every caller shares its
-// index. Files that are not valid vCards are skipped, listed in skippedFiles(), and never
-// written; so are item files that are symbolic links or larger than any card
-// (vcard::kMaxCardBytes), which are not even read. Opening a folder removes the temporaries
-// that killed saves left in it, never one that a running save still holds.
+// index. The address book is a folder other programs write too (sync tools, phones), and
+// a file the store cannot use is never passed over in silence:
+// - one the system cannot read (an I/O or permission error) raises err::FileAccess, naming
+//   the file and the system's error, from whatever needed it (Find, a save, count, a load);
+// - one that is not a valid vCard, a symbolic link, a FIFO or device, or larger than any card
+//   (vcard::kMaxCardBytes, judged before it is read) is left untouched and listed once, with
+//   its reason, in skippedFiles() (and its address book's), for the caller to tell the user.
 //
 // Symbolic links inside a folder are never followed: a sub-folder that is a link is not a
 // folder of the store (looking it up or adding one of its name raises err::FileAccess), and
@@ -24,6 +30,17 @@
 // its batch once the batch is on disk, so neither a reader, nor a killed process, nor a crash
 // of the machine finds a torn or empty item. flush() puts every save of the address book in
 // place; the last reference to a folder going puts its own saves in place.
+//
+// Others' edits survive a save. A save of a stored item is applied to the file as the item read
+// it: when the file has changed since (its stamp differs, or the read could not vouch for it),
+// the store reads the file as it is now, sets on it the properties the item was assigned since
+// it was read (those values win; every other line stays as the other program left it), and
+// places that instead; a file deleted meanwhile is written anew from the save. The check is
+// made for each file right before its rename, after the batch is on disk. What remains is the
+// window between that check and the rename (a system call apart), and a rewrite in place that
+// keeps the file's inode, size and times (possible only within one tick of the file system's
+// clock, files/file_stamp.hpp). A save whose bytes equal the file's as read writes nothing, so
+// a re-run over unchanged data leaves every file (its inode and times) as it was.
 
 #include <filesystem>
 #include <map>
@@ -38,14 +55,10 @@
 #include "contactstore/address_book.hpp"
 #include "contactstore/contact_item.hpp"
 #include "contactstore/directory.hpp"
+#include "files/file_stamp.hpp"
 #include "files/replace.hpp"
 
 namespace contactstore {
-
-struct SkippedFile {
-    std::filesystem::path path;
-    std::string reason;
-};
 
 class Folder : public std::enable_shared_from_this<Folder> {
 public:
@@ -86,7 +99,9 @@ public:
 
     // The first stored item matching `filter` (see find_filter.hpp; User2, User3 or FullName),
     // text compared without regard to letter case (vb::foldCase, the folding of the whole
-    // system), or nothing.
+    // system), or nothing. The item is read when first used (contact_item.hpp), unless Find had
+    // to read it to know it matches. Raises err::FileAccess for a candidate file the system
+    // cannot read.
     // "First" is in file-name order, which for items this store created is the order of
     // their first save (UIDs are time-ordered). With `after` (a file name), the first match
     // whose file name comes after it: the next match of a search that last found `after`.
@@ -95,13 +110,14 @@ public:
     std::optional<ContactItem> find(std::string_view filter, std::string_view after = {});
 
     // Writes the item: a new item gets a fresh UID and the file "<UID>.vcf"; a stored item
-    // rewrites its own file, keeping every vCard line the store does not understand. Find sees
-    // it at once; it is put in place, whole, with its batch (see above). Raises err::FileAccess
-    // when the card cannot be written (the item and the folder are then unchanged), or when
-    // this save filled the batch and the batch could not be made durable (the saves of that
-    // batch are then not stored, and a new item is as if never saved). Raises
-    // err::BadArgument for an item of another folder or one whose card would be larger than
-    // vcard::kMaxCardBytes.
+    // rewrites its own file, keeping every vCard line the store does not understand, unless its
+    // card comes out byte for byte as the file it read (then nothing is written). Find sees it at
+    // once; it is put in place, whole, with its batch (see above). Raises err::FileAccess when
+    // the card cannot be written (the item and the folder are then unchanged), or when this
+    // save filled the batch and the batch could not be stored (see AddressBook::flush; the
+    // saves of a batch that could not be made durable are not stored, and a new item is as if
+    // never saved). Raises err::BadArgument for an item of another folder or one whose card
+    // would be larger than vcard::kMaxCardBytes.
     void save(ContactItem& item);
 
     // AddressBook::flush of this folder's address book: every save of the book, and the
@@ -111,16 +127,15 @@ public:
     // batch is then discarded).
     bool flushQuietly() noexcept;
 
-    // Items stored in the folder (valid vCard files).
+    // Items stored in the folder (valid vCard files). Raises err::FileAccess as find does.
     std::size_t count();
     // File names of the stored items, in file-name order (from the index).
     std::vector<std::string> itemFileNames();
     // The stored item in that file, read afresh. Raises err::FileAccess when the folder holds
-    // no valid item of that name (the file is then listed in skippedFiles() if it is not a
-    // valid vCard).
+    // no usable item of that name (a file that is not one is then listed in skippedFiles()).
     ContactItem item(std::string_view fileName);
-    // Files skipped because they are not valid vCards (or could not be read), with the
-    // reason, in the order they were met.
+    // The files of this folder the store met and left untouched because it cannot use them,
+    // each once, with the reason, in the order they were met.
     std::vector<SkippedFile> skippedFiles();
 
 private:
@@ -131,38 +146,66 @@ public:
 
 private:
     friend class AddressBook;
+    friend class ContactItem;
     using IndexKeys = std::vector<std::string>;  // folded values of the indexed properties
 
-    // A save not yet in place: its temporary, and how it goes in place.
+    struct IndexEntry {
+        IndexKeys keys;
+        // The stamp of the file the keys were read from (or that a save of this process put
+        // there); none when no stamp can vouch for them, and the file must be read to know.
+        std::optional<files::FileStamp> stamp;
+    };
+
+    // A save not yet in place.
     struct PendingSave {
         files::Temporary temporary;
         files::Placement placement;
+        // Replace: the stamp of the file the first save of this batch read, when it vouches for
+        // what was read; none makes the placement read the file again and apply the save to it.
+        std::optional<files::FileStamp> base;
+        PropertySet assigned;  // what the saves of this batch assigned, to apply on a changed file
+        std::string uid;
     };
 
     // The folder of `directory`: the one already open, else a new one in `book` (a new book
-    // when null), whose directory is cleared of stale temporaries.
+    // when null).
     static std::shared_ptr<Folder> adopt(Directory directory, std::string displayName,
                                          std::shared_ptr<AddressBook> book);
     void ensureLoaded();
-    void indexFile(const std::string& fileName, const vcard::PropertyValues& values);
+    void indexFile(const std::string& fileName, const vcard::PropertyValues& values,
+                   std::optional<files::FileStamp> stamp);
     void unindexFile(const std::string& fileName);
-    void unindex(std::map<std::string, IndexKeys>::iterator entry);
-    // The card stored in `fileName`, or pending for it; nothing (the file then listed in
-    // skipped_) when it cannot be read.
-    std::optional<vcard::ReadCard> readStored(const std::string& fileName);
+    void unindex(std::map<std::string, IndexEntry>::iterator entry);
+
+    // A stored card as read.
+    struct StoredCard {
+        vcard::ReadCard card;
+        std::string text;
+        files::FileStamp stamp;
+        bool settled = false;
+    };
+    // The card stored in `fileName`, or pending for it. Nothing when there is no such file or
+    // the store cannot use it (it is then listed as skipped); raises err::FileAccess when the
+    // system cannot read it.
+    std::optional<StoredCard> readStored(const std::string& fileName);
     // The same as an item of this folder.
     std::optional<ContactItem> loadItem(const std::string& fileName);
+    // ContactItem::load: reads the card of an item Find returned unread.
+    void load(const ContactItem& item);
+    void noteSkipped(const std::string& fileName, std::string reason);
     // Index entry of `fileName` as it stands on disk (after its pending save was let go).
     void reindexFromDisk(const std::string& fileName);
-    // The card of `item`, made pending under `fileName`, and the item and index updated.
-    void writePending(ContactItem& item, const std::string& fileName, const std::string& uid,
-                      files::Placement placement);
 
     // For AddressBook, which holds the book's lock while it calls these.
     void collectPending(std::vector<const files::Temporary*>& out) const;
     // Puts every pending save in place; raises err::FileAccess for the first that could not
     // be (the others are put in place all the same), after syncing the directory.
     void placePending();
+    // Puts one replacement in place over the file as it is now (see above); false when that
+    // file cannot be used, and the save was let go.
+    bool placeOverChangedFile(const std::string& fileName, PendingSave& save);
+    // The index entry of a file this process just put in place from `written`.
+    void notePlaced(const std::string& fileName, const files::FileStamp& written);
     // Lets every pending save go, unplaced.
     void discardPending() noexcept;
     bool hasPending() const { return !pending_.empty() || directoryUnsynced_; }
@@ -174,10 +217,9 @@ private:
     std::map<std::string, PendingSave> pending_;  // item file name -> its save not yet in place
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
-    std::map<std::string, IndexKeys> entries_;  // file name -> its index keys
+    std::map<std::string, IndexEntry> entries_;  // file name -> its index entry
     // Per indexed property: folded value -> file names holding it, in file-name order.
     std::vector<std::unordered_map<std::string, std::set<std::string>>> byValue_;
-    std::vector<SkippedFile> skipped_;
 };
 
 }  // namespace contactstore

@@ -1,0 +1,71 @@
+#include "files/open.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/faults.hpp"
+
+namespace files {
+namespace {
+
+// The entry `name` as the open would meet it: through a final symbolic link unless O_NOFOLLOW.
+int inspect(int dirFd, const char* name, int flags, struct stat& st) {
+    return ::fstatat(dirFd, name, &st, (flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0);
+}
+
+UniqueFd refuse(int error) {
+    errno = error;
+    return UniqueFd();
+}
+
+}  // namespace
+
+std::string errorText(int error) {
+    if (error == kNotRegularFile) return "not a regular file";
+    return std::strerror(error);
+}
+
+UniqueFd openRegular(int dirFd, const char* name, int flags, mode_t mode, struct stat* out) {
+    if (const int injected = detail::injectedFault(FileCall::Open, dirFd, name)) return refuse(injected);
+    struct stat st {};
+    if (inspect(dirFd, name, flags, st) == 0) {
+        if ((flags & O_CREAT) && (flags & O_EXCL)) return refuse(EEXIST);
+        if (S_ISLNK(st.st_mode)) return refuse(ELOOP);  // only met with O_NOFOLLOW
+        if (!S_ISREG(st.st_mode)) return refuse(kNotRegularFile);
+    } else if (errno != ENOENT || !(flags & O_CREAT)) {
+        return UniqueFd();
+    }
+    int fd;
+    do {
+        fd = ::openat(dirFd, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    // A FIFO that took the name meanwhile, opened for writing with no reader.
+    if (fd < 0) return refuse(errno == ENXIO ? kNotRegularFile : errno);
+    UniqueFd owner(fd);
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = kNotRegularFile;
+    } else if (!(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        owner.reset();
+        return refuse(error);
+    }
+    if (out) *out = st;
+    return owner;
+}
+
+UniqueFd openDirectory(int dirFd, const char* name, bool followLink) {
+    int fd;
+    do {
+        fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    } while (fd < 0 && errno == EINTR);
+    return UniqueFd(fd);
+}
+
+}  // namespace files

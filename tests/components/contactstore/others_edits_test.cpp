@@ -1,0 +1,223 @@
+// The address book is a folder other programs write too. What they write while a save is under
+// way survives it; what cannot be read fails loudly; what cannot be used is named; a save that
+// changes nothing writes nothing; and a search decides from its index before it reads a file.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "file_faults.hpp"
+#include "files/replace.hpp"
+#include "peer_process.hpp"
+#include "test_env.hpp"
+#include "test_support.hpp"
+
+namespace fs = std::filesystem;
+
+namespace contactstore::test {
+namespace {
+
+struct Stat {
+    ino_t inode;
+    std::int64_t modified;
+};
+Stat statOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return {st.st_ino, st.st_mtim.tv_sec * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+class OthersEdits : public FolderTest {
+protected:
+    // A stored contact, in place.
+    std::string stored(const std::string& key) {
+        ContactItem item = folder->addItem();
+        item.set("FullName", "Stored " + key);
+        item.set("User3", key);
+        item.set("Email1Address", key + "@example.com");
+        item.save();
+        folder->flush();
+        return item.fileName();
+    }
+    ContactItem found(const std::string& key) {
+        std::optional<ContactItem> item = folder->find("[User3] = \"" + key + "\"");
+        EXPECT_TRUE(item) << key;
+        return item ? std::move(*item) : ContactItem();
+    }
+
+    testenv::PeerProcess peer{{testenv::binary("contactstore_edit_cards").string()}};
+};
+
+// Each case: what the save assigns, what the other program does and when, and what the file
+// says afterwards.
+TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
+    enum class When { AfterTheReadBeforeTheSave, WhileTheSaveIsPending };
+    struct Case {
+        const char* name;
+        const char* property;  // what the save assigns
+        const char* value;
+        const char* request;   // what the other program does to the file
+        When when;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {"a line added by rename", "FullName", "Ours", "nickname {} phone", When::WhileTheSaveIsPending,
+         {"FN:Ours", "NICKNAME:phone"}, {"FN:Stored"}},
+        {"a line added in place", "FullName", "Ours", "nickname-in-place {} phone", When::WhileTheSaveIsPending,
+         {"FN:Ours", "NICKNAME:phone"}, {}},
+        {"a line added before the save", "FullName", "Ours", "nickname {} phone", When::AfterTheReadBeforeTheSave,
+         {"FN:Ours", "NICKNAME:phone"}, {}},
+        {"a property both set: the save's value wins", "FullName", "Ours", "fn {} Theirs", When::WhileTheSaveIsPending,
+         {"FN:Ours"}, {"FN:Theirs"}},
+        {"a property only they set stays theirs", "Email1Address", "ours@example.com", "fn {} Theirs",
+         When::WhileTheSaveIsPending, {"FN:Theirs", "ours@example.com"}, {"FN:Stored"}},
+        {"deleted: written anew from the save", "FullName", "Ours", "delete {}", When::WhileTheSaveIsPending,
+         {"FN:Ours", "@example.com"}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        std::string request = c.request;
+        request.replace(request.find("{}"), 2, file.string());
+        bool edited = false;
+        const auto edit = [&] {
+            if (edited) return;
+            edited = true;
+            EXPECT_EQ(peer.ask(request), "ok");
+        };
+        const testenv::ScopedFileFaults atTheFlush([&](files::FileCall call, int, std::string_view) {
+            if (call == files::FileCall::Sync && c.when == When::WhileTheSaveIsPending) edit();
+            return 0;
+        });
+        ContactItem item = found(key);
+        ASSERT_EQ(item.get("User3"), key);
+        if (c.when == When::AfterTheReadBeforeTheSave) edit();
+        item.set(c.property, c.value);
+        item.save();
+        folder->flush();
+        ASSERT_TRUE(edited);
+        const std::string text = readFile(file);
+        for (const std::string& s : c.present) EXPECT_NE(text.find(s), std::string::npos) << s << " in\n" << text;
+        for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << s << " in\n" << text;
+        EXPECT_TRUE(folder->skippedFiles().empty());
+        EXPECT_TRUE(folder->find("[User3] = \"" + key + "\"")) << "the index follows the file";
+    }
+}
+
+// A file another program spoiled while a save was pending is left as it is and named.
+TEST_F(OthersEdits, AFileSpoiledMeanwhileIsLeftAsItIsAndNamed) {
+    const fs::path file = dir.path() / stored("K");
+    const testenv::ScopedFileFaults atTheFlush([&](files::FileCall call, int, std::string_view) {
+        if (call == files::FileCall::Sync) {
+            EXPECT_EQ(peer.ask("garbage " + file.string()), "ok");
+        }
+        return 0;
+    });
+    ContactItem item = found("K");
+    item.set("FullName", "Ours");
+    item.save();
+    folder->flush();
+    EXPECT_EQ(readFile(file), "this is no vCard\r\n");
+    ASSERT_EQ(folder->skippedFiles().size(), 1u);
+    EXPECT_EQ(folder->skippedFiles()[0].path, file);
+    EXPECT_EQ(folder->count(), 0u);
+}
+
+TEST_F(OthersEdits, ASaveThatChangesNothingWritesNothing) {
+    const fs::path file = dir.path() / stored("K");
+    const Stat before = statOf(file);
+    const std::string bytes = readFile(file);
+    const files::SyncCounts syncs = files::syncCounts();
+    for (int round = 0; round < 2; ++round) {
+        ContactItem item = found("K");
+        item.set("FullName", "Stored K");  // what it holds already
+        item.set("User3", "K");
+        item.save();
+        folder->flush();
+    }
+    EXPECT_EQ(statOf(file).inode, before.inode);
+    EXPECT_EQ(statOf(file).modified, before.modified);
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(files::syncCounts().files, syncs.files);
+    EXPECT_EQ(files::syncCounts().directories, syncs.directories);
+
+    // A change is written.
+    ContactItem item = found("K");
+    item.set("FullName", "Changed");
+    item.save();
+    folder->flush();
+    EXPECT_NE(readFile(file).find("FN:Changed"), std::string::npos);
+}
+
+// A file the system cannot read fails what needed it, naming the file and the cause; the store
+// never takes it for a contact that is not there.
+TEST_F(OthersEdits, AFileThatCannotBeReadFailsWhatNeededIt) {
+    const std::string name = stored("K");
+    reopen();
+    const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Read, EIO));
+    for (const auto& use : std::vector<std::function<void()>>{[&] { folder->find("[User3] = \"K\""); },
+                                                             [&] { folder->count(); },
+                                                             [&] { folder->item(name); }}) {
+        const auto [number, text] = errorOf(use);
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find((dir.path() / name).string()), std::string::npos) << text;
+        EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(folder->book().skippedFiles().empty());
+}
+
+// Each unusable file is named once, however often it is met.
+TEST_F(OthersEdits, AnUnusableFileIsNamedOnce) {
+    writeFile(dir.path() / "broken.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut sho");
+    for (int i = 0; i < 3; ++i) {
+        reopen();
+        EXPECT_EQ(folder->count(), 0u);
+        EXPECT_FALSE(folder->find("[FullName] = \"Cut sho\""));
+    }
+    folder->addFolder("Sub");
+    ASSERT_EQ(folder->book().skippedFiles().size(), 1u);
+    EXPECT_EQ(folder->book().skippedFiles()[0].path, dir.path() / "broken.vcf");
+    EXPECT_NE(folder->book().skippedFiles()[0].reason.find("END:VCARD"), std::string::npos);
+}
+
+// The index answers which files match; a match is read only when something of it beyond its
+// file name is asked for, so a search that passes over contacts by name (as the transfer passes
+// over those it saved itself) reads none of them.
+TEST_F(OthersEdits, ASearchReadsOnlyTheMatchesItUses) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i) {
+        ContactItem item = folder->addItem();
+        item.set("User3", "Shared");
+        item.set("FullName", "Number " + std::to_string(i));
+        item.save();
+        names.push_back(item.fileName());
+    }
+    folder->flush();
+    int reads = 0;
+    const testenv::ScopedFileFaults counting([&](files::FileCall call, int, std::string_view) {
+        if (call == files::FileCall::Read) ++reads;
+        return 0;
+    });
+    std::vector<std::string> seen;
+    for (auto item = folder->find("[User3] = \"Shared\""); item; item = folder->find("[User3] = \"Shared\"", item->fileName())) {
+        seen.push_back(item->fileName());
+    }
+    EXPECT_EQ(seen, names);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(found("Shared").get("FullName"), "Number 0");
+    EXPECT_EQ(reads, 1);
+
+    // A file changed behind the index's back is read at the search, and searched as it is now.
+    ASSERT_EQ(peer.ask("fn " + (dir.path() / names[0]).string() + " Renamed"), "ok");
+    EXPECT_EQ(found("Shared").get("FullName"), "Renamed");
+}
+
+}  // namespace
+}  // namespace contactstore::test

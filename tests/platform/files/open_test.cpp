@@ -1,0 +1,153 @@
+// The one open by name: regular files only, never a wait on a FIFO or a device; and the reads,
+// locks and random bytes the other layers take from here.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "files/faults.hpp"
+#include "files/io.hpp"
+#include "files/lock.hpp"
+#include "files/open.hpp"
+#include "files/random.hpp"
+#include "test_env.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A test that would wait forever fails instead: the alarm ends the process.
+class NoWait {
+public:
+    NoWait() { ::alarm(30); }
+    ~NoWait() { ::alarm(0); }
+};
+
+class OpenByName : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(dir / "file") << "contents";
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        fs::create_directory(dir / "folder");
+        fs::create_symlink(dir / "file", dir / "link");
+        fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    }
+    testenv::TempDir dir;
+    NoWait guard;
+};
+
+TEST_F(OpenByName, OpensRegularFilesAndRefusesEverythingElseAtOnce) {
+    struct Case {
+        const char* name;
+        int flags;
+        int error;  // 0: opened
+    };
+    const Case cases[] = {
+        {"file", O_RDONLY, 0},
+        {"file", O_WRONLY | O_APPEND, 0},
+        {"link", O_RDONLY, 0},  // followed unless O_NOFOLLOW
+        {"link", O_RDONLY | O_NOFOLLOW, ELOOP},
+        {"fifo", O_RDONLY, files::kNotRegularFile},
+        {"fifo", O_WRONLY, files::kNotRegularFile},  // no reader: a blocking open would wait forever
+        {"fifo", O_WRONLY | O_APPEND | O_CREAT, files::kNotRegularFile},
+        {"link-to-fifo", O_RDONLY, files::kNotRegularFile},
+        {"folder", O_RDONLY, files::kNotRegularFile},
+        {"missing", O_RDONLY, ENOENT},
+        {"file", O_WRONLY | O_CREAT | O_EXCL, EEXIST},
+        {"fifo", O_WRONLY | O_CREAT | O_EXCL, EEXIST},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        const files::UniqueFd fd = files::openRegular((dir / c.name).c_str(), c.flags);
+        EXPECT_EQ(bool(fd), c.error == 0) << c.name << " flags " << c.flags;
+        if (!fd) {
+            EXPECT_EQ(errno, c.error) << c.name << " flags " << c.flags;
+        } else {
+            EXPECT_EQ(::fcntl(fd.get(), F_GETFL) & O_NONBLOCK, 0) << "left non-blocking: " << c.name;
+        }
+    }
+    EXPECT_EQ(files::openRegular("/dev/null", O_WRONLY).get(), -1);
+    EXPECT_EQ(errno, files::kNotRegularFile) << "a device is never opened";
+    EXPECT_EQ(files::errorText(files::kNotRegularFile), "not a regular file");
+}
+
+TEST_F(OpenByName, CreatesWithTheModeGivenInADirectoryOpenByDescriptor) {
+    const files::UniqueFd folder = files::openDirectory((dir / "folder").c_str());
+    ASSERT_TRUE(folder);
+    struct stat st {};
+    const mode_t old = ::umask(0);
+    const files::UniqueFd fd = files::openRegular(folder.get(), "new", O_WRONLY | O_CREAT | O_EXCL, 0640, &st);
+    ::umask(old);
+    ASSERT_TRUE(fd);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(fs::exists(dir / "folder" / "new"));
+    EXPECT_FALSE(files::openDirectory(AT_FDCWD, (dir / "link").c_str(), false)) << "a link is not followed";
+    EXPECT_FALSE(files::openDirectory((dir / "file").c_str()));
+    EXPECT_EQ(errno, ENOTDIR);
+}
+
+// A bounded read tells a file over the bound by its content, not by its size.
+TEST(ReadRest, ReadsToTheBoundAndSaysWhenThereIsMore) {
+    const testenv::TempDir dir;
+    struct Case {
+        std::size_t size, limit;
+        int error;
+    };
+    for (const Case c : {Case{0, 10, 0}, Case{10, 10, 0}, Case{11, 10, EFBIG}, Case{200000, 300000, 0},
+                         Case{200000, 199999, EFBIG}}) {
+        const std::string contents(c.size, 'x');
+        std::ofstream(dir / "f", std::ios::binary | std::ios::trunc) << contents;
+        const files::UniqueFd fd = files::openRegular((dir / "f").c_str(), O_RDONLY);
+        std::string out = "kept:";
+        EXPECT_EQ(files::readRest(fd.get(), out, c.limit), c.error) << c.size << " of " << c.limit;
+        if (c.error == 0) {
+            EXPECT_EQ(out, "kept:" + contents);
+        }
+    }
+}
+
+TEST(FaultHook, FailsTheCallsItIsGivenUntilRemoved) {
+    const testenv::TempDir dir;
+    std::ofstream(dir / "f") << "data";
+    const files::UniqueFd fd = files::openRegular((dir / "f").c_str(), O_RDONLY);
+    files::installFaultHook([](files::FileCall call, int, std::string_view) { return call == files::FileCall::Read ? EIO : 0; });
+    std::string out;
+    EXPECT_EQ(files::readRest(fd.get(), out), EIO);
+    EXPECT_TRUE(files::openRegular((dir / "f").c_str(), O_RDONLY)) << "only reads fail";
+    files::installFaultHook({});
+    EXPECT_EQ(files::readRest(fd.get(), out), 0);
+    EXPECT_EQ(out, "data");
+}
+
+TEST(LockFile, AHeldLockIsToldAtOnceAndSharedLocksMeet) {
+    const testenv::TempDir dir;
+    std::ofstream(dir / "lock");
+    const auto open = [&] { return files::openRegular((dir / "lock").c_str(), O_RDWR); };
+    const files::UniqueFd first = open(), second = open();
+    using files::LockMode, files::LockWait;
+    EXPECT_EQ(files::lockFile(first.get(), LockMode::Exclusive, LockWait::No), 0);
+    EXPECT_EQ(files::lockFile(second.get(), LockMode::Exclusive, LockWait::No), EWOULDBLOCK);
+    EXPECT_EQ(files::lockFile(second.get(), LockMode::Shared, LockWait::No), EWOULDBLOCK);
+    EXPECT_EQ(files::lockFile(first.get(), LockMode::Shared, LockWait::No), 0) << "the holder may change its lock";
+    EXPECT_EQ(files::lockFile(second.get(), LockMode::Shared, LockWait::UntilFree), 0);
+}
+
+TEST(RandomBytes, FillsWhateverItIsGiven) {
+    std::array<std::byte, 33> a{}, b{};
+    files::randomBytes(a);
+    files::randomBytes(b);
+    EXPECT_NE(a, b);
+    EXPECT_NE(files::randomValue<std::uint64_t>(), files::randomValue<std::uint64_t>());
+}
+
+}  // namespace

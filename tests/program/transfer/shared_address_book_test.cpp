@@ -1,0 +1,153 @@
+// The address book is a folder other programs write too (sync tools, phones), and a disk can
+// fail under it. A transfer keeps what they wrote, fails loudly on what it cannot read, names
+// what it cannot use, rewrites nothing that did not change, and learns at once that another
+// transfer holds the book.
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "file_faults.hpp"
+#include "peer_process.hpp"
+#include "state/globals.hpp"
+#include "transfer_fixture.hpp"
+
+namespace fs = std::filesystem;
+
+namespace transfertest {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr int kCards = 30;
+
+struct FileState {
+    ino_t inode;
+    std::int64_t modified;
+    std::string text;
+    bool operator==(const FileState&) const = default;
+};
+
+// Every contact file under `dir`, by path.
+std::map<fs::path, FileState> contactFiles(const fs::path& dir) {
+    std::map<fs::path, FileState> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().extension() != ".vcf" || e.path().filename().string().front() == '.') continue;
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        out[e.path()] = {st.st_ino, st.st_mtim.tv_sec * 1'000'000'000 + st.st_mtim.tv_nsec, text.str()};
+    }
+    return out;
+}
+
+// The path a descriptor of this process is open on.
+fs::path pathOf(int fd) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+}
+
+class SharedAddressBook : public TransferTest {
+protected:
+    void expectTheExportFailed(const std::string& caption, const std::string& cause) {
+        EXPECT_FALSE(globals::TransferCompleted);
+        EXPECT_THAT(prompts(), ElementsAre("Failed to complete transfer to Microsoft Outlook."));
+        EXPECT_THAT(display.captions, Contains(caption));
+        EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("Error No: "), HasSubstr(cause))));
+    }
+    // A first transfer, then the choices for the next.
+    void transferOnce() {
+        makeCompanyFile(kCards);
+        connect();
+        runTransfer();
+        ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+        boxes.clear();
+        connect();
+    }
+};
+
+TEST_F(SharedAddressBook, ARerunOverAnUnchangedCompanyFileLeavesEveryContactFileAsItWas) {
+    transferOnce();
+    const auto before = contactFiles(contactsDir);
+    ASSERT_FALSE(before.empty());
+    runTransfer();
+    EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    EXPECT_EQ(globals::ContactsUpdated, static_cast<int>(before.size()));
+    EXPECT_EQ(contactFiles(contactsDir), before) << "a contact file got a new inode, time or content";
+}
+
+// Another program adds a line to every contact while the re-run's saves are pending: every one
+// of its edits survives, beside the transfer's own changes.
+TEST_F(SharedAddressBook, EditsAnotherProgramMakesDuringATransferSurviveIt) {
+    transferOnce();
+    sourceSql("UPDATE Cards SET Notes = 'Changed since the last transfer'");
+    testenv::PeerProcess phone({testenv::binary("contactstore_edit_cards").string()});
+    std::string edited;
+    const testenv::ScopedFileFaults whileSavesArePending([&](files::FileCall call, int, std::string_view) {
+        if (call == files::FileCall::Sync && edited.empty()) edited = phone.ask("nickname-all " + contactsDir.string() + " phone");
+        return 0;
+    });
+    runTransfer();
+    EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    const auto after = contactFiles(contactsDir);
+    ASSERT_EQ(edited, "ok " + std::to_string(after.size())) << "the other program did not edit every contact";
+    for (const auto& [path, file] : after) {
+        EXPECT_THAT(file.text, HasSubstr("NICKNAME:phone")) << path;
+        EXPECT_THAT(file.text, HasSubstr("Changed since the last transfer")) << path;
+    }
+}
+
+TEST_F(SharedAddressBook, AnAddressBookThatCannotBeReadFailsTheTransferNamingTheFile) {
+    transferOnce();
+    const auto before = contactFiles(contactsDir);
+    const testenv::ScopedFileFaults failingDisk([&](files::FileCall call, int fd, std::string_view) {
+        return call == files::FileCall::Read && pathOf(fd).string().starts_with(contactsDir.string()) ? EIO : 0;
+    });
+    runTransfer();
+    expectTheExportFailed("Transfer Failed at 1. Check OutLook then try again.", "Input/output error");
+    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("Error No: 75"), HasSubstr(contactsDir.string() + "/"))));
+    EXPECT_EQ(contactFiles(contactsDir), before) << "no second contact for any card";
+}
+
+TEST_F(SharedAddressBook, ADamagedContactIsNamedInTheLog) {
+    transferOnce();
+    const fs::path damaged = contactFiles(contactsDir).begin()->first;
+    fs::resize_file(damaged, 60);
+    runTransfer();
+    EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr(damaged.string() + ": "), HasSubstr("left as it is"))));
+    EXPECT_EQ(fs::file_size(damaged), 60u) << "the damaged file was touched";
+}
+
+// A second transfer into an address book another transfer holds stops before it stages any card.
+TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
+    makeCompanyFile(kCards);
+    connect();
+    fs::create_directories(contactsDir);
+    const int otherTransfer = ::open(contactsDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(otherTransfer, 0);
+    ASSERT_EQ(::flock(otherTransfer, LOCK_EX | LOCK_NB), 0);
+    runTransfer();
+    ::close(otherTransfer);
+    expectTheExportFailed("Transfer Failed at . Check OutLook then try again.",
+                          "The address book \"" + contactsDir.string() + "\" is in use by another transfer");
+    EXPECT_EQ(globals::CardDeck->get_Count(), 0) << "cards were staged before the transfer stopped";
+    EXPECT_THAT(display.captions, Not(Contains(HasSubstr("Reading"))));
+    EXPECT_TRUE(fs::is_empty(contactsDir));
+}
+
+}  // namespace
+}  // namespace transfertest
