@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "profile/profile.hpp"
@@ -99,6 +102,21 @@ TEST(ProfileWindowsFolder, FollowsTheEnvironment) {
     EXPECT_EQ(profile::windowsFolder(), std::filesystem::path("/home/someone/.config/tessaline/windows"));
     testenv::ScopedEnv windir("TESSALINE_WINDIR", "/win");
     EXPECT_EQ(profile::windowsFolder(), std::filesystem::path("/win"));
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO under an INI file's name is no INI file: reading gives the default and writing fails,
+// at once, where a blocking open would wait for the other end for ever.
+TEST_F(ProfileRead, AFifoInPlaceOfTheFileIsNeverWaitedOn) {
+    ASSERT_EQ(::mkfifo((dir / "openrda.ini").c_str(), 0600), 0);
+    ::alarm(30);  // a wait ends the test process instead of hanging it
+    EXPECT_EQ(read("Common", "SchemaPath"), "NotFound");
+    EXPECT_EQ(profile::WritePrivateProfileSection("Common", "SchemaPath=/x", "openrda.ini"), 0);
+    ::alarm(0);
+    EXPECT_FALSE(std::filesystem::is_regular_file(dir / "openrda.ini"));
 }
 
 }  // namespace

@@ -166,3 +166,31 @@ TEST_F(TempRegistryTest, ConcurrentProcessesLoseNothing) {
 }
 
 }  // namespace
+
+// A FIFO where the registry file (or its lock) belongs is refused at once, naming it: a blocking
+// open of it would wait for a writer for ever.
+TEST_F(TempRegistryTest, AFifoInPlaceOfTheFileIsAnErrorNotAWait) {
+    ::alarm(30);  // a wait ends the test process instead of hanging it
+    for (const std::filesystem::path& fifo : {file_, std::filesystem::path(file_.string() + ".lock")}) {
+        SCOPED_TRACE(fifo.string());
+        std::filesystem::remove(fifo);  // the lock file an earlier write made
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        for (const bool write : {false, true}) {
+            try {
+                Registry reg(file_);
+                if (write) {
+                    reg.writeValue(Root::CurrentUser, "K", "v", "1");
+                } else {
+                    reg.readValue(Root::CurrentUser, "K", "v");
+                }
+                ADD_FAILURE() << "no error";
+            } catch (const vb::Error& e) {
+                EXPECT_EQ(e.number(), 75);
+                EXPECT_NE(e.description().find(fifo.string() + "\": not a regular file"), std::string::npos)
+                    << e.description();
+            }
+        }
+        std::filesystem::remove(fifo);
+    }
+    ::alarm(0);
+}

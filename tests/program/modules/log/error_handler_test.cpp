@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "log/error_handler.hpp"
 #include "log/support_address.hpp"
@@ -48,6 +49,16 @@ TEST_F(ErrorHandler, TheLogIsCreatedForItsOwnerAlone) {
     struct stat st{};
     ASSERT_EQ(::stat(env.logFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A FIFO where the log belongs is refused at once: the line is lost and the program goes on,
+// where a blocking open would wait for a reader for ever.
+TEST_F(ErrorHandler, AFifoInPlaceOfTheLogIsNeverWaitedOn) {
+    ASSERT_EQ(::mkfifo(env.logFile().c_str(), 0600), 0);
+    ::alarm(30);  // a wait ends the test process instead of hanging it
+    EXPECT_FALSE(WriteLog("Started Tessaline."));
+    EXPECT_TRUE(HandleError(5, "Invalid procedure call", "A.B", "not written", 16, true));
+    ::alarm(0);
 }
 
 TEST_F(ErrorHandler, WriteLogWithLoggingOffTouchesNothing) {
