@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -107,6 +108,23 @@ void Page::Unload() {
     if (!runUnload()) return;
     hide();
     pages_.pageUnloaded();
+}
+
+void Page::keyPressEvent(QKeyEvent* event) {
+    // Keys reach the page when the focused control leaves them (a text box leaves Escape and
+    // Enter, a list Escape while it is closed); chords are not the page's.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    controls::LabelControl* command = nullptr;
+    if (plain && event->key() == Qt::Key_Escape)
+        command = cancelCommand_;
+    else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        command = defaultCommand_;
+    if (!command) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit command->Click();
 }
 
 void Page::closeEvent(QCloseEvent* event) {

@@ -86,6 +86,9 @@ TEST_F(HelpButtons, OpenTheDocumentWithTheDesktopsViewer) {
     boxes.clear();
     connect->wcmdHelp_Click();
     finish->wcmdHelp_Click();
+    // Nor once the viewer has ended (and before its folder goes with this test).
+    shell::waitForStartedPrograms();
+    EXPECT_EQ(seam::RunPendingUiWork(), 0u);
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].prompt);
 }
 
