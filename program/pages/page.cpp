@@ -1,5 +1,7 @@
 #include "pages/page.hpp"
 
+#include <filesystem>
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -35,7 +37,13 @@ void Page::addNavigation() {
 }
 
 void Page::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
+    ignoringErrors([] {
+        const std::string document = HelpDocument();
+        // A document that is there but that nothing here can show: the user can still open it.
+        std::error_code ec;
+        const bool there = std::filesystem::is_regular_file(document, ec);
+        support::OpenDocument(document, "", there ? kOpenHelpByHandText : "");
+    });
 }
 
 void Page::unloadIgnoringErrors(LoadablePage* page) {
