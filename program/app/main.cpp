@@ -5,6 +5,8 @@
 #include <QMetaObject>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/component_registration.hpp"
 #include "app/qt_seam.hpp"
@@ -32,9 +34,28 @@ void registerOwnComponents() {
     }
 }
 
+// True when the toolkit would find no display to show the pages on: no X or Wayland display is
+// named and no other platform is chosen (QT_QPA_PLATFORM or -platform, such as offscreen).
+bool noGraphicalSession(int argc, char** argv) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return false;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Said in the user's words, before the toolkit says it in terms of its platform plugins.
+    if (noGraphicalSession(argc, argv)) {
+        std::fputs("Tessaline needs a graphical session, and there is none here (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set): start it from your desktop, or over ssh -X.\n",
+                   stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tessaline"));

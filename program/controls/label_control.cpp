@@ -1,5 +1,6 @@
 #include "controls/label_control.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 
 #include "controls/pointing_hand_cursor.hpp"
@@ -48,6 +50,33 @@ T readAs(const PropertyBag& bag, const QString& name, const T& fallback) {
     return value.typeId() == qMetaTypeId<T>() ? value.value<T>() : fallback;
 }
 
+// The caption, which also shows the keyboard focus: while its control has the focus, a dotted
+// frame in the control's normal colour stands around the text. The hover colour alone is too
+// like a greyed (disabled) caption to tell the two apart.
+class FocusCaption final : public QLabel {
+public:
+    FocusCaption(const QString& text, LabelControl& control) : QLabel(text, &control), control_(control) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!control_.HasFocus()) return;
+        QPainter painter(this);
+        QPen pen(toQColor(control_.ForeColor(), QGuiApplication::palette()));
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        // Around the text, a little apart from it, within the caption.
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const int left = std::max(0, (width() - textWidth) / 2 - kFramePadding);
+        const int right = std::min(width() - 1, (width() + textWidth) / 2 + kFramePadding);
+        painter.drawRect(QRect(QPoint(left, 0), QPoint(right - 1, height() - 1)));
+    }
+
+private:
+    static constexpr int kFramePadding = 2;
+    LabelControl& control_;
+};
+
 }  // namespace
 
 QFont LabelControl::defaultLabelFont() {
@@ -58,7 +87,7 @@ QFont LabelControl::defaultLabelFont() {
 }
 
 LabelControl::LabelControl(const QString& name, QWidget* parent)
-    : QWidget(parent), caption_(new QLabel(name, this)) {
+    : QWidget(parent), caption_(new FocusCaption(name, *this)) {
     setObjectName(name);
     caption_->setObjectName(QStringLiteral("caption"));
     caption_->setTextFormat(Qt::PlainText);
@@ -222,6 +251,7 @@ void LabelControl::focusInEvent(QFocusEvent* event) {
     hoverTimer_->stop();
     hasFocus_ = true;
     paintCaption();
+    caption_->update();  // the focus frame
     QWidget::focusInEvent(event);
 }
 
@@ -233,6 +263,7 @@ void LabelControl::focusOutEvent(QFocusEvent* event) {
     } else {
         paintCaption();
     }
+    caption_->update();  // the focus frame
     QWidget::focusOutEvent(event);
 }
 

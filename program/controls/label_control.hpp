@@ -12,6 +12,9 @@
 //
 // Colour rule: the caption shows the hover colour while `HasFocus` or `IsHot` is set and the
 // normal colour otherwise; every step that changes either flag or either colour repaints it.
+// While `HasFocus` is set a dotted frame in the normal colour also stands around the caption's
+// text: the hover colour alone looks much like a greyed caption, and the frame tells a focused
+// command from a disabled one at any scale.
 // `IsHot` is set when the pointer moves over the caption and cleared by the first tick of the
 // 100 ms hover timer that finds the pointer off the caption (edges included as over). The
 // timer runs only from the pointer's arrival until that tick, while the focus is elsewhere,

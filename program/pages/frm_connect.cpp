@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +15,6 @@
 
 #include "controls/label_control.hpp"
 #include "log/error_handler.hpp"
-#include "log/program_folder.hpp"
 #include "pages/frm_finish.hpp"
 #include "pages/list_choice.hpp"
 #include "pages/page_style.hpp"
@@ -70,6 +71,18 @@ std::string foldersInformation() {
            kCRLF + kCRLF +
            "To include the folders in your Outlook Address Book Search List you MUST complete the steps outlined "
            "in the Tessaline Online Help reference.";
+}
+
+// Where the open dialog starts: in the folder of the company file named in the box, where that
+// folder exists, else in the home folder. Never in the program folder: installed, that is a
+// hidden data folder that holds no company file.
+std::string browseStartFolder(const QString& named) {
+    if (!named.isEmpty()) {
+        const QFileInfo file(named);
+        if (file.isDir()) return file.absoluteFilePath().toStdString();
+        if (file.absoluteDir().exists()) return file.absolutePath().toStdString();
+    }
+    return QDir::homePath().toStdString();
 }
 
 bool endsInDbc(const std::string& path) { return vb::equalsIgnoringCase(vb::Right(path, 4), ".DBC"); }
@@ -159,6 +172,7 @@ FrmConnect::FrmConnect(ProgramPages& pages, std::unique_ptr<ConnectSteps> steps)
     connect(ChkUseFolders, &QCheckBox::stateChanged, this, &FrmConnect::ChkUseFolders_Click);
     connect(wcmdOK, &controls::LabelControl::Click, this, &FrmConnect::wcmdOK_Click);
     connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmConnect::wcmdCancel_Click);
+    setCancelCommand(wcmdCancel);
 }
 
 bool FrmConnect::Load() {
@@ -295,13 +309,7 @@ void FrmConnect::BrowseCompanyFile() {
         request.filter = "MYOB Files (*.prm, *.dat, *.pls, *.dbc)|*.dat;*.prm;*.pls;*.dbc|";
         request.flags = seam::OFN_HIDEREADONLY | seam::OFN_PATHMUSTEXIST | seam::OFN_FILEMUSTEXIST |
                         seam::OFN_EXPLORER | seam::OFN_LONGNAMES;
-        const std::string current = txtMYOBCompanyfile->text().toStdString();
-        if (current.empty()) {
-            request.initialFolder = globals::ProgramFolder();
-        } else {
-            const std::size_t slash = current.rfind('/');
-            request.initialFolder = slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
-        }
+        request.initialFolder = browseStartFolder(txtMYOBCompanyfile->text());
         const std::optional<std::string> chosen = seam::OpenFileDialog(request);
         if (!chosen) vb::RaiseError(kDialogCancelled, "CommonDialog", "Cancel was selected.");
         txtMYOBCompanyfile->setText(QString::fromStdString(*chosen));

@@ -5,7 +5,8 @@
 // duplicate-rule lists and restores the user's last choices. The page lets the user pick the
 // source file (a MYOB company file, or an Accountants Office container ending in ".dbc", which
 // locks the filter on "All Cards"), the filter, the duplicate rule and the folders option, and
-// offers Connect, Cancel and Help. Connect hides the page before the transfer page runs its
+// offers Connect, Cancel (also Escape) and Help; Browse starts in the folder of the file named
+// in the box, else in the home folder. Connect hides the page before the transfer page runs its
 // transfer; the page stays loaded, hidden, until the summary page ends the program.
 //
 // The controls are public, named as the page names them, so the other pages and the tests

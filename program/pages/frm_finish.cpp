@@ -101,6 +101,9 @@ FrmFinish::FrmFinish(ProgramPages& pages) : Page(pages, QStringLiteral("FrmFinis
                            QStringLiteral("Close"), designFont(QStringLiteral("Arial"), 9.75, true, true));
 
     connect(wcmdClose, &controls::LabelControl::Click, this, &FrmFinish::wcmdClose_Click);
+    // Close is all that is left to do: Escape and Enter close, and the page opens on Close.
+    setCancelCommand(wcmdClose);
+    setDefaultCommand(wcmdClose);
 }
 
 void FrmFinish::Load() { markLoaded(); }
@@ -127,6 +130,7 @@ void FrmFinish::Form_Activate() {
         txtUpdated->setText(QString::number(globals::ContactsUpdated.value()));
         txtRejected->setText(QString::number(globals::CardsRejected.value()));
     });
+    ignoringErrors([this] { wcmdClose->setFocus(Qt::OtherFocusReason); });
     if (globals::TransferCompleted) return;
     ignoringErrors([this] {
         lbTransferSummary->setText(QStringLiteral("Transfer Failed"));

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 #include "controls/label_control.hpp"
+#include "log/error_handler.hpp"
 #include "pages/frm_connect.hpp"
 #include "pages/frm_finish.hpp"
 #include "pages/page_style.hpp"
@@ -74,6 +75,7 @@ FrmTransfer::FrmTransfer(ProgramPages& pages)
     Next0 = addImage(this, QStringLiteral("Next0"), twipRect(3960, 3120, 480, 480), Artwork::Next);
 
     connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmTransfer::wcmdCancel_Click);
+    setCancelCommand(wcmdCancel);
 }
 
 FrmTransfer::~FrmTransfer() = default;
@@ -95,6 +97,10 @@ void FrmTransfer::Form_Activate() {
         if (pages_.connect) companyFile = pages_.connect->txtMYOBCompanyfile->text().toStdString();
     });
     transfer::RunTransfer(session, companyFile);
+    // A phase stopped by the user's cancel reports itself as failed; the log says why.
+    if (cancelledByUser_ && transferCancelled_ && !globals::TransferCompleted)
+        merrorhandler::WriteLog(kCancelledByUserText);
+    cancelledByUser_ = false;
     ignoringErrors([&] {
         // Unloaded while the transfer ran: the program is ending, and its summary page is gone.
         if (IsLoaded() && pages_.finish) pages_.finish->Show();
@@ -105,8 +111,10 @@ void FrmTransfer::Form_Activate() {
 }
 
 void FrmTransfer::wcmdCancel_Click() {
-    if (seam::MsgBox("Are you sure?", seam::vbQuestion + seam::vbYesNo, "Cancel Transfer") == seam::vbYes)
+    if (seam::MsgBox("Are you sure?", seam::vbQuestion + seam::vbYesNo, "Cancel Transfer") == seam::vbYes) {
         transferCancelled_ = true;
+        cancelledByUser_ = true;
+    }
 }
 
 void FrmTransfer::keepCancelledOnceUnloaded() {

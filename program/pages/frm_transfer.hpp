@@ -5,7 +5,8 @@
 // and, on Yes, sets the cancel flag that the running phase tests after its next yield; the page
 // is never closed while the program runs (only once globals::ShuttingDown is true). Unloaded
 // while its transfer runs (the program ends from another page), the page goes at once, the
-// transfer stops at its next check, and the summary page is not shown.
+// transfer stops at its next check, and the summary page is not shown. Escape presses Cancel. A
+// transfer that the user's cancel stopped is logged as such (kCancelledByUserText).
 
 #include <memory>
 
@@ -19,6 +20,8 @@ class QLabel;
 class QProgressBar;
 
 namespace pages {
+
+inline constexpr const char* kCancelledByUserText = "Transfer cancelled by the user.";
 
 class FrmTransfer : public Page, public TransferPage {
     Q_OBJECT
@@ -62,6 +65,8 @@ private:
     void keepCancelledOnceUnloaded();
 
     bool transferCancelled_ = false;
+    // The cancel flag was set by the user's Yes, not by the program ending.
+    bool cancelledByUser_ = false;
     bool running_ = false;
     std::unique_ptr<Display> display_;
 };

@@ -14,6 +14,8 @@ namespace pages {
 
 inline constexpr const char* kHelpFileName = "launch.chm";
 inline constexpr const char* kHelpDocumentName = "launch.html";
+// Said under the shell's failure when the document is there but could not be shown.
+inline constexpr const char* kOpenHelpByHandText = "The help is in this file: open it by hand to read it.";
 
 std::string HelpDocument();
 

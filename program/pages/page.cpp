@@ -1,9 +1,12 @@
 #include "pages/page.hpp"
 
+#include <filesystem>
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -34,7 +37,13 @@ void Page::addNavigation() {
 }
 
 void Page::wcmdHelp_Click() {
-    ignoringErrors([] { support::OpenDocument(HelpDocument(), ""); });
+    ignoringErrors([] {
+        const std::string document = HelpDocument();
+        // A document that is there but that nothing here can show: the user can still open it.
+        std::error_code ec;
+        const bool there = std::filesystem::is_regular_file(document, ec);
+        support::OpenDocument(document, "", there ? kOpenHelpByHandText : "");
+    });
 }
 
 void Page::unloadIgnoringErrors(LoadablePage* page) {
@@ -107,6 +116,23 @@ void Page::Unload() {
     if (!runUnload()) return;
     hide();
     pages_.pageUnloaded();
+}
+
+void Page::keyPressEvent(QKeyEvent* event) {
+    // Keys reach the page when the focused control leaves them (a text box leaves Escape and
+    // Enter, a list Escape while it is closed); chords are not the page's.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    controls::LabelControl* command = nullptr;
+    if (plain && event->key() == Qt::Key_Escape)
+        command = cancelCommand_;
+    else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        command = defaultCommand_;
+    if (!command) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit command->Click();
 }
 
 void Page::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 
 class QCloseEvent;
 class QGroupBox;
+class QKeyEvent;
 
 namespace controls {
 class LabelControl;
@@ -71,6 +72,13 @@ protected:
     virtual bool onUnload() = 0;
     void closeEvent(QCloseEvent* event) override;
 
+    // The keyboard's habits of a dialog: Escape presses the page's cancel command (its Cancel, or
+    // the Close of a page that only closes), and Enter its default command where the focused
+    // control does not take Enter itself. A command presses as a click on it does.
+    void setCancelCommand(controls::LabelControl* command) { cancelCommand_ = command; }
+    void setDefaultCommand(controls::LabelControl* command) { defaultCommand_ = command; }
+    void keyPressEvent(QKeyEvent* event) override;
+
     ProgramPages& pages_;
 
 private:
@@ -79,6 +87,8 @@ private:
 
     bool loaded_ = false;
     bool unloading_ = false;
+    controls::LabelControl* cancelCommand_ = nullptr;
+    controls::LabelControl* defaultCommand_ = nullptr;
 };
 
 }  // namespace pages

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -100,10 +101,13 @@ TEST_F(InstalledProgram, HasTheUsualLayout) {
         share() / "icons/hicolor/scalable/apps/tessaline.svg",
         share() / "tessaline/launch.html",
         share() / "tessaline/install-odbc-drivers",
+        share() / "tessaline/uninstall",
+        share() / "tessaline/installed.txt",
     };
     for (const fs::path& file : files) EXPECT_TRUE(fs::is_regular_file(file)) << file;
     EXPECT_EQ(::access((bin() / "Tessaline").c_str(), X_OK), 0);
     EXPECT_EQ(::access((share() / "tessaline/install-odbc-drivers").c_str(), X_OK), 0);
+    EXPECT_EQ(::access((share() / "tessaline/uninstall").c_str(), X_OK), 0);
 
     const std::string entry = fileText(share() / "applications/tessaline.desktop");
     EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
@@ -252,6 +256,55 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     EXPECT_FALSE(fs::exists(home / ".config/tessaline/schema")) << undone.output;
     EXPECT_EQ(fileText(dataSources).find("[MYOB]"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
+}
+
+// The installed uninstall takes away every file the install put into the prefix and every folder
+// it made, and nothing else: a folder that was there before the install stays, empty or not, and
+// so does a file of another program. A second install into the prefix changes none of that.
+// Whoever may not change the install changes nothing.
+TEST(Uninstall, TakesAwayWhatTheInstallMadeAndNothingElse) {
+    testenv::TempDir root;
+    fs::permissions(root.path(), fs::perms(0755));
+    const fs::path prefix = root / "prefix";
+    const fs::path share = prefix / TESSALINE_INSTALL_SHAREDIR;
+    // Before the install: a shared folder with another program's entry, an empty one, another
+    // program beside where Tessaline goes.
+    writeFile(share / "applications/other.desktop", "[Desktop Entry]\n");
+    fs::create_directories(share / "icons");
+    writeFile(prefix / TESSALINE_INSTALL_BINDIR / "other", "#!/bin/sh\n");
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::recursive_directory_iterator(root.path())) before.push_back(entry.path());
+
+    for (int install = 0; install < 2; ++install) {
+        const testenv::CommandResult installed =
+            testenv::run({TESSALINE_CMAKE_COMMAND, "--install", TESSALINE_BUILD_DIR, "--prefix", prefix.string()});
+        ASSERT_EQ(installed.exitCode, 0) << installed.output;
+    }
+    const fs::path uninstall = share / "tessaline/uninstall";
+
+    // Another user: refused, nothing removed.
+    std::vector<std::string> otherUser{uninstall.string()};
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        otherUser.insert(otherUser.begin(), {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                             "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
+    } else {
+        fs::permissions(share / "tessaline", fs::perms(0555));
+    }
+    const testenv::CommandResult refused = testenv::run(otherUser);
+    fs::permissions(share / "tessaline", fs::perms(0755));
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find("run " + uninstall.string() + " as root"), std::string::npos) << refused.output;
+    EXPECT_TRUE(fs::exists(prefix / TESSALINE_INSTALL_BINDIR / "Tessaline"));
+
+    const testenv::CommandResult removed = testenv::run({uninstall.string()});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::recursive_directory_iterator(root.path())) after.push_back(entry.path());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << removed.output;
 }
 
 }  // namespace

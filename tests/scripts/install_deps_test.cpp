@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -116,6 +117,40 @@ TEST_P(InstallDeps, WaitsForAHeldLockThenFailsClearly) {
     EXPECT_EQ(countLines(calls, "apt-get install"), c.installTries) << calls;
     EXPECT_EQ(countLines(calls, "sleep"), c.pauses) << calls;
     EXPECT_NE(result.output.find(c.outputHolds), std::string::npos) << result.output;
+}
+
+// A user who is not root, on a machine without sudo: nothing is installed, and the user is told
+// how to do it as root.
+TEST(InstallDepsWithoutSudo, InstallsNothingAndSaysHowAsRoot) {
+    testenv::TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const fs::path bin = dir / "bin";
+    fs::create_directory(bin);
+    // Every command of the system but sudo, and stand-ins that find nothing installed and note
+    // any apt-get.
+    for (const char* folder : {"/usr/bin", "/bin"})
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename();
+            if (name != "sudo" && name != "dpkg-query" && name != "apt-get" &&
+                !fs::exists(fs::symlink_status(bin / name)))
+                fs::create_symlink(entry.path(), bin / name);
+        }
+    writeScript(bin / "dpkg-query", "exit 1\n");
+    writeScript(bin / "apt-get", "echo apt-get >> /dev/stderr\n");
+    for (const char* name : {"dpkg-query", "apt-get"}) fs::permissions(bin / name, fs::perms(0755));
+
+    std::vector<std::string> argv{"env", "-i", "PATH=" + bin.string()};
+    if (::geteuid() == 0) {
+        for (const char* word : {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"}) argv.push_back(word);
+    }
+    argv.push_back(testenv::source("scripts/install-deps").string());
+    const testenv::CommandResult result = testenv::run(argv);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Only root may install them, and sudo is not installed."), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("  " + testenv::source("scripts/install-deps").string() + "\n"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("apt-get\n"), std::string::npos) << "nothing installed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, InstallDeps, ::testing::ValuesIn(kCases), [](const auto& info) {

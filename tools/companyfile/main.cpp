@@ -1,4 +1,4 @@
-// companyfile: makes stand-in source files for the transfer.
+// companyfile: makes stand-in source files for the transfer, and says what it made.
 //
 //   companyfile myob OUT [--cards N] [--seed S] [--company NAME] [--country CC] [--cp1252-names] [--force]
 //   companyfile ao OUT [--clients N] [--seed S] [--force]
@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -77,10 +78,17 @@ int run(const std::vector<std::string_view>& args)
             throw UsageError{"unknown option for " + std::string(kind) + ": " + std::string(option)};
     }
 
-    if (kind == "myob")
+    // Said in full, so that the user can type or browse the file's path in the program.
+    const std::string made = std::filesystem::absolute(out).lexically_normal().string();
+    if (kind == "myob") {
         companyfile::generateMyob(out, myob);
-    else
+        std::cout << "companyfile: made " << made << ", a MYOB company file of \"" << myob.companyName << "\" ("
+                  << myob.country << ") with " << myob.cards << (myob.cards == 1 ? " card" : " cards") << "\n";
+    } else {
         companyfile::generateAo(out, ao);
+        std::cout << "companyfile: made " << made << ", an Accountants Office client database with " << ao.clients
+                  << (ao.clients == 1 ? " client" : " clients") << "\n";
+    }
     return 0;
 }
 

@@ -31,21 +31,24 @@ std::string ShellErrorText(std::int32_t code) {
 
 namespace {
 
-void reportFailure(std::string_view file, std::int32_t code) {
+void reportFailure(std::string_view file, std::int32_t code, std::string_view afterFailure) {
     const std::string words = ShellErrorText(code);
     merrorhandler::WriteLog("Could not open " + std::string(file) + ": " + words);
-    seam::MsgBox(words + "\r\n" + std::string(file), seam::vbOKOnly, merrorhandler::kProgramTitle);
+    std::string prompt = words + "\r\n" + std::string(file);
+    if (!afterFailure.empty()) prompt += "\r\n\r\n" + std::string(afterFailure);
+    seam::MsgBox(prompt, seam::vbOKOnly, merrorhandler::kProgramTitle);
 }
 
 }  // namespace
 
-void OpenDocument(std::string_view file, std::string_view parameters) {
+void OpenDocument(std::string_view file, std::string_view parameters, std::string_view afterFailure) {
     const std::int32_t code = shell::ShellExecute(
-        "Open", file, parameters, "", shell::SW_SHOWNORMAL, [opened = std::string(file)](std::int32_t failure) {
-            seam::PostUiWork([opened, failure] { reportFailure(opened, failure); });
+        "Open", file, parameters, "", shell::SW_SHOWNORMAL,
+        [opened = std::string(file), after = std::string(afterFailure)](std::int32_t failure) {
+            seam::PostUiWork([opened, failure, after] { reportFailure(opened, failure, after); });
         });
     if (code > 32) return;
-    reportFailure(file, code);
+    reportFailure(file, code, afterFailure);
 }
 
 }  // namespace support

@@ -256,7 +256,8 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     EXPECT_TRUE(fs::is_regular_file(windows / "openrda.ini")) << "the user's part ran as the user";
 
     fs::remove(asked);
-    std::ofstream(locked / "odbcinst.ini").flush();  // as root's run would have left it
+    // As root's run would have left it: a file holding the drivers, which only root may change.
+    std::ofstream(locked / "odbcinst.ini") << "[MYOB ODBC]\nDriver=/x.so\n";
     if (::geteuid() != 0) fs::permissions(locked, fs::perms(0555));
     const auto removed = runLocked({"--remove", "--user", locked.string()});
     if (::geteuid() != 0) fs::permissions(locked, fs::perms::owner_all);

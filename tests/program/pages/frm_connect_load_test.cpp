@@ -1,6 +1,9 @@
 // Start-up: the connection page's load handler restores the saved settings, fills the lists,
 // switches Accountants Office mode and refuses a second copy; the page's own handlers.
 
+#include <filesystem>
+#include <fstream>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +16,8 @@
 
 namespace pagestest {
 namespace {
+
+namespace fs = std::filesystem;
 
 using ConnectLoadTest = PagesTest;
 
@@ -236,7 +241,6 @@ TEST_F(ConnectLoadTest, BrowsingAsksForASourceFileAndTakesTheChoice) {
     EXPECT_EQ(dialogs[0].title, "Open your MYOB File");
     EXPECT_EQ(dialogs[0].filter, "MYOB Files (*.prm, *.dat, *.pls, *.dbc)|*.dat;*.prm;*.pls;*.dbc|");
     EXPECT_EQ(dialogs[0].flags, 2627588);
-    EXPECT_EQ(dialogs[0].initialFolder, "/data/books/");
     EXPECT_EQ(connect->txtMYOBCompanyfile->text(), "/data/books/acme.dat");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(logText().find("Error No:"), std::string::npos);
@@ -246,10 +250,36 @@ TEST_F(ConnectLoadTest, BrowsingAsksForASourceFileAndTakesTheChoice) {
     EXPECT_EQ(connect->txtMYOBCompanyfile->text(), "/data/clients/Practice.dbc");
     EXPECT_EQ(connect->CurrentCompanyfile(), "/data/clients/Practice.dbc");
     EXPECT_TRUE(globals::IsAOWorkspace);
+}
 
-    connect->txtMYOBCompanyfile->setText("");
-    connect->BrowseCompanyFile();
-    EXPECT_EQ(dialogs.back().initialFolder, dir.path().string()) << "an empty box starts in the program folder";
+// The open dialog starts where the company file named in the box lies, else in the home folder:
+// never in the program folder, which, installed, is a hidden data folder.
+TEST_F(ConnectLoadTest, BrowsingStartsInTheNamedFilesFolderElseAtHome) {
+    testenv::TempDir home;
+    const testenv::ScopedEnv homeFolder("HOME", home.path().string());
+    const fs::path books = dir / "books";
+    fs::create_directories(books);
+    std::ofstream(books / "acme.dat") << "x";
+    ASSERT_TRUE(connect->Load());
+    dialogAnswer = std::nullopt;
+
+    const struct {
+        std::string named;
+        std::string startsIn;
+    } cases[] = {
+        {(books / "acme.dat").string(), books.string()},
+        {(books / "not made yet.dat").string(), books.string()},
+        {books.string(), books.string()},
+        {"/no such folder/acme.dat", home.path().string()},
+        {"", home.path().string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        connect->txtMYOBCompanyfile->setText(QString::fromStdString(c.named));
+        connect->BrowseCompanyFile();
+        EXPECT_EQ(dialogs.back().initialFolder, c.startsIn);
+    }
+    EXPECT_EQ(connect->txtMYOBCompanyfile->text(), "") << "a cancelled dialog changes nothing";
 }
 
 TEST_F(ConnectLoadTest, TheOlderBrowseTakesTheChoiceAsTheCurrentFileOnly) {

@@ -1,12 +1,17 @@
 // The transfer page running whole transfers over a generated company file: the summary page
-// after a success, after a failed read and after a cancel; Cancel and the close box answered
-// either way in either phase; Help while it runs; and the page's unloading at shutdown.
+// after a success, after a failed read and after a cancel; Cancel, Escape and the close box
+// answered either way in either phase, a cancel logged; Help while it runs; and the page's
+// unloading at shutdown.
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -79,7 +84,7 @@ TEST_F(TransferPageTest, ShowRunsOneWholeTransferThenShowsTheSummaryAndHidesItse
 }
 
 enum class Phase { Read, Export };
-enum class Way { CancelButton, CloseBox };
+enum class Way { CancelButton, EscapeKey, CloseBox };
 
 struct CancelCase {
     const char* name;
@@ -103,10 +108,15 @@ TEST_P(CancelDuringTransfer, AsksAreYouSureAndStopsOnlyOnYes) {
     atCaption(at, [&] {
         answers.push_back(c.answer);
         savedBeforeCancel = savedContacts();
-        if (c.way == Way::CancelButton)
+        if (c.way == Way::CancelButton) {
             clickCancel();
-        else
+        } else if (c.way == Way::EscapeKey) {
+            // Pressed where the focus is; a control that does not take Escape leaves it to the page.
+            QWidget* focused = page->focusWidget();
+            QTest::keyClick(focused ? focused : page.get(), Qt::Key_Escape);
+        } else {
             page->close();
+        }
         stayedOpen = page->isVisible() && page->IsLoaded();
     });
     page->Show();
@@ -120,8 +130,13 @@ TEST_P(CancelDuringTransfer, AsksAreYouSureAndStopsOnlyOnYes) {
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(finish->isVisible());
     EXPECT_EQ(programEnds, 0);
+    std::stringstream log;
+    log << std::ifstream(world.dir / "program" / "Tessaline.LOG").rdbuf();
+    const std::string cancelled = std::string(" - ") + pages::kCancelledByUserText + "\r\n";
+    const std::size_t logged = log.str().find(cancelled);
 
     if (c.answer == seam::vbNo) {
+        EXPECT_EQ(logged, std::string::npos) << log.str();
         EXPECT_THAT(prompts(), ElementsAre(kAreYouSure)) << "the transfer goes on as if nothing had happened";
         EXPECT_TRUE(globals::TransferCompleted);
         EXPECT_EQ(savedContacts(), active);
@@ -138,6 +153,8 @@ TEST_P(CancelDuringTransfer, AsksAreYouSureAndStopsOnlyOnYes) {
     EXPECT_TRUE(page->TransferCancelled());
     EXPECT_EQ(finish->lbTransferSummary->text(), "Transfer Failed");
     EXPECT_FALSE(setting("LastUpdate").has_value()) << "no settings after a cancel";
+    ASSERT_NE(logged, std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find(cancelled, logged + 1), std::string::npos) << "logged once";
     if (c.phase == Phase::Read) {
         EXPECT_EQ(savedContacts(), 0) << "Outlook is never opened";
         EXPECT_EQ(finish->txtTransfer->text(), countsText(0, 0));
@@ -155,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"CancelYesWhileReading", Way::CancelButton, Phase::Read, seam::vbYes},
                       CancelCase{"CancelNoWhileExporting", Way::CancelButton, Phase::Export, seam::vbNo},
                       CancelCase{"CancelYesWhileExporting", Way::CancelButton, Phase::Export, seam::vbYes},
+                      CancelCase{"EscapeNoWhileReading", Way::EscapeKey, Phase::Read, seam::vbNo},
+                      CancelCase{"EscapeYesWhileExporting", Way::EscapeKey, Phase::Export, seam::vbYes},
                       CancelCase{"CloseNoWhileReading", Way::CloseBox, Phase::Read, seam::vbNo},
                       CancelCase{"CloseYesWhileReading", Way::CloseBox, Phase::Read, seam::vbYes},
                       CancelCase{"CloseYesWhileExporting", Way::CloseBox, Phase::Export, seam::vbYes}),

@@ -86,11 +86,15 @@ TEST_F(HelpButtons, OpenTheDocumentWithTheDesktopsViewer) {
     boxes.clear();
     connect->wcmdHelp_Click();
     finish->wcmdHelp_Click();
+    // Nor once the viewer has ended (and before its folder goes with this test).
+    shell::waitForStartedPrograms();
+    EXPECT_EQ(seam::RunPendingUiWork(), 0u);
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].prompt);
 }
 
 // No browser on the machine: the desktop's opener starts, finds no program for the document and
-// ends with status 3. Each Help press is then told in a box naming the document, and logged.
+// ends with status 3. Each Help press is then told in a box naming the document, to be opened by
+// hand, and logged.
 TEST_F(HelpButtons, WithNothingToShowTheDocumentTheUserIsToldWhereItIs) {
     touch(dir / "launch.html");
     const fs::path viewer = emptyPath / "xdg-open";
@@ -104,7 +108,8 @@ TEST_F(HelpButtons, WithNothingToShowTheDocumentTheUserIsToldWhereItIs) {
     shell::waitForStartedPrograms();
     EXPECT_EQ(seam::RunPendingUiWork(), 2u);
     const std::string document = (dir / "launch.html").string();
-    EXPECT_EQ(prompts(), std::vector<std::string>(2, "No association for file extension\r\n" + document));
+    EXPECT_EQ(prompts(), std::vector<std::string>(2, "No association for file extension\r\n" + document +
+                                                         "\r\n\r\nThe help is in this file: open it by hand to read it."));
     const std::string logged = " - Could not open " + document + ": No association for file extension\r\n";
     const std::string log = logText();
     const auto first = log.find(logged);

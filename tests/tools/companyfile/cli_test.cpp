@@ -18,6 +18,8 @@ TEST(CompanyFileCommand, MakesBothKindsOfFile)
     const auto myob = testenv::run({tool(), "myob", (dir / "c.dat").string(), "--cards", "20", "--seed", "5",
                                     "--company", "Tui's Café", "--country", "NZ"});
     ASSERT_EQ(myob.exitCode, 0) << myob.output;
+    EXPECT_EQ(myob.output, "companyfile: made " + (dir / "c.dat").string() +
+                               ", a MYOB company file of \"Tui's Café\" (NZ) with 20 cards\n");
     EXPECT_EQ(single(dir / "c.dat", "SELECT COUNT(*) FROM Cards"), "20");
     EXPECT_EQ(single(dir / "c.dat", "SELECT CompanyName || '/' || DataFileCountry FROM DataFileInformation"), "Tui's Café/NZ");
 
@@ -28,6 +30,8 @@ TEST(CompanyFileCommand, MakesBothKindsOfFile)
 
     const auto ao = testenv::run({tool(), "ao", (dir / "c.dbc").string(), "--clients", "7"});
     ASSERT_EQ(ao.exitCode, 0) << ao.output;
+    EXPECT_EQ(ao.output,
+              "companyfile: made " + (dir / "c.dbc").string() + ", an Accountants Office client database with 7 clients\n");
     EXPECT_EQ(single(dir / "c.dbc", "SELECT COUNT(*) FROM clients"), "7");
 }
 
