@@ -59,6 +59,9 @@ mode_t replacementMode(int dirFd, const char* name) {
 
 bool place(Temporary& temporary, Placement placement) {
     const int dir = temporary.dirFd_;
+    if (const int injected = detail::injectedFault(FileCall::Place, dir, temporary.target_)) {
+        throw IoError("Could not put the new contents in place of", temporary.targetPath(), injected);
+    }
     const char* from = temporary.name_.c_str();
     const char* to = temporary.target_.c_str();
     if (placement == Placement::Replace) {
@@ -80,6 +83,19 @@ bool place(Temporary& temporary, Placement placement) {
     }
     temporary.name_.clear();  // placed: nothing left to discard
     return true;
+}
+
+Exchanged exchange(Temporary& temporary) {
+    const int dir = temporary.dirFd_;
+    if (const int injected = detail::injectedFault(FileCall::Place, dir, temporary.target_)) {
+        throw IoError("Could not put the new contents in place of", temporary.targetPath(), injected);
+    }
+    if (::renameat2(dir, temporary.name_.c_str(), dir, temporary.target_.c_str(), RENAME_EXCHANGE) == 0) {
+        return Exchanged::Swapped;
+    }
+    if (errno == ENOENT) return Exchanged::NoTarget;
+    if (errno == EINVAL || errno == ENOSYS) return Exchanged::Unsupported;
+    throw IoError("Could not put the new contents in place of", temporary.targetPath(), errno);
 }
 
 void syncDirectory(int dirFd, const std::filesystem::path& folder) {

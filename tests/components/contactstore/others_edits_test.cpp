@@ -55,7 +55,7 @@ protected:
 // Each case: what the save assigns, what the other program does and when, and what the file
 // says afterwards.
 TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
-    enum class When { AfterTheReadBeforeTheSave, WhileTheSaveIsPending };
+    enum class When { AfterTheReadBeforeTheSave, WhileTheSaveIsPending, RightBeforeTheRename };
     struct Case {
         const char* name;
         const char* property;  // what the save assigns
@@ -72,6 +72,10 @@ TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
          {"FN:Ours", "NICKNAME:phone"}, {}},
         {"a line added before the save", "FullName", "Ours", "nickname {} phone", When::AfterTheReadBeforeTheSave,
          {"FN:Ours", "NICKNAME:phone"}, {}},
+        {"a line added by rename in the instant before the save's rename", "FullName", "Ours", "nickname {} phone",
+         When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {"FN:Stored"}},
+        {"a line added in place in the instant before the save's rename", "FullName", "Ours",
+         "nickname-in-place {} phone", When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {}},
         {"a property both set: the save's value wins", "FullName", "Ours", "fn {} Theirs", When::WhileTheSaveIsPending,
          {"FN:Ours"}, {"FN:Theirs"}},
         {"a property only they set stays theirs", "Email1Address", "ours@example.com", "fn {} Theirs",
@@ -94,6 +98,7 @@ TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
         };
         const testenv::ScopedFileFaults atTheFlush([&](files::FileCall call, int, std::string_view) {
             if (call == files::FileCall::Sync && c.when == When::WhileTheSaveIsPending) edit();
+            if (call == files::FileCall::Place && c.when == When::RightBeforeTheRename) edit();
             return 0;
         });
         ContactItem item = found(key);

@@ -14,7 +14,7 @@ enum class FileCall {
     Read,  // a read of the open file `fd`
     Write, // a write to the open file `fd`
     Sync,  // syncContents: `fd` the folder of the first temporary, `name` its target
-    Place, // place: before the target is looked at and the temporary renamed to it
+    Place, // place and exchange, right before the rename: `fd` the folder, `name` the target
 };
 
 // 0 lets the call run; an errno makes it fail with that error, as the system would.

@@ -62,6 +62,12 @@ struct FileStamp {
 
     bool operator==(const FileStamp&) const = default;
 
+    // Whether `now` is this file with the same content, renamed since: a rename moves the change
+    // time alone.
+    bool sameButMoved(const FileStamp& now) const noexcept {
+        return device == now.device && inode == now.inode && size == now.size && modified == now.modified;
+    }
+
     // Whether a read that began at `readStart` (realTimeNow, taken before the file was looked
     // at) saw a content no later change can hide behind this stamp.
     bool settledBy(std::int64_t readStart) const noexcept { return changed < readStart - tick(); }

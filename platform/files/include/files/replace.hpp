@@ -44,6 +44,19 @@ mode_t replacementMode(int dirFd, const char* name);
 // temporary still held.
 bool place(Temporary& temporary, Placement placement);
 
+enum class Exchanged {
+    Swapped,      // the temporary now holds what had the target's name
+    NoTarget,     // nothing has the target's name
+    Unsupported,  // the file system cannot swap two entries
+};
+
+// Swaps a temporary whose contents are durable with whatever entry has its target's name, in one
+// step (renameat2 RENAME_EXCHANGE), so that nothing there is ever lost: on Swapped the temporary
+// holds that entry (a file, or a link or folder another program put there, never followed) under
+// its own name, and discarding it removes it. Otherwise the temporary is as it was. Throws
+// IoError, with the temporary as it was.
+Exchanged exchange(Temporary& temporary);
+
 // Makes the entries of the directory open as `dirFd` (named `folder` in errors) durable.
 // Throws IoError.
 void syncDirectory(int dirFd, const std::filesystem::path& folder);

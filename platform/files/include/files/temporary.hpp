@@ -26,6 +26,7 @@
 namespace files {
 
 enum class Placement;  // replace.hpp
+enum class Exchanged;  // replace.hpp
 
 class Temporary {
 public:
@@ -54,6 +55,7 @@ public:
 private:
     friend Temporary writeTemporary(int, const std::filesystem::path&, std::string_view, std::string_view, mode_t);
     friend bool place(Temporary&, Placement);
+    friend Exchanged exchange(Temporary&);
 
     int dirFd_ = -1;
     std::filesystem::path folder_;

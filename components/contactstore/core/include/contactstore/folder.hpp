@@ -31,16 +31,20 @@
 // of the machine finds a torn or empty item. flush() puts every save of the address book in
 // place; the last reference to a folder going puts its own saves in place.
 //
-// Others' edits survive a save. A save of a stored item is applied to the file as the item read
-// it: when the file has changed since (its stamp differs, or the read could not vouch for it),
+// Others' edits survive a save. A save of a stored item is built on the file as the item read
+// it; when that file has changed since (its stamp differs, or the read could not vouch for it),
 // the store reads the file as it is now, sets on it the properties the item was assigned since
-// it was read (those values win; every other line stays as the other program left it), and
-// places that instead; a file deleted meanwhile is written anew from the save. The check is
-// made for each file right before its rename, after the batch is on disk. What remains is the
-// window between that check and the rename (a system call apart), and a rewrite in place that
-// keeps the file's inode, size and times (possible only within one tick of the file system's
-// clock, files/file_stamp.hpp). A save whose bytes equal the file's as read writes nothing, so
-// a re-run over unchanged data leaves every file (its inode and times) as it was.
+// it was read (those values win; every other line stays as the other program left it), and puts
+// that in place instead; a file deleted meanwhile is written anew from the save. The save goes
+// in place by swapping it with the file in one step (files::exchange), never by renaming over
+// it: when what it displaced is not the file it was built on (another program's rename in the
+// instant before), the two are swapped back and the save built again, so no rename of another
+// program is ever lost; a reader may only glimpse the save without that edit in between. What
+// remains: a rewrite in place that keeps the file's inode, size and modification time (possible
+// only within one tick of the file system's clock, files/file_stamp.hpp), and, on a file system
+// that cannot swap two entries, the instant between the last look at the file and the rename.
+// A save whose bytes equal the file's as read writes nothing, so a re-run over unchanged data
+// leaves every file (its inode and times) as it was.
 
 #include <filesystem>
 #include <map>
@@ -201,9 +205,18 @@ private:
     // Puts every pending save in place; raises err::FileAccess for the first that could not
     // be (the others are put in place all the same), after syncing the directory.
     void placePending();
-    // Puts one replacement in place over the file as it is now (see above); false when that
-    // file cannot be used, and the save was let go.
-    bool placeOverChangedFile(const std::string& fileName, PendingSave& save);
+    // Puts one replacement in place: swapped with the file it was built on, or, when another
+    // program changed that file, built again on the file as it is now (see above). False when
+    // that file cannot be used, and the save was let go; raises err::FileAccess.
+    bool placeReplacement(const std::string& fileName, PendingSave& save);
+    // A replacement built again on the file as it is now: the properties the save assigned, set
+    // on that file's card, as `save`'s new temporary, durable.
+    struct Rebuilt {
+        enum Outcome { Built, AlreadySaid, Missing, Unusable } outcome;
+        files::FileStamp stamp;  // Built, AlreadySaid: of the file it was built on
+    };
+    Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save);
+    [[noreturn]] void failKeptChanging(const std::string& fileName) const;
     // The index entry of a file this process just put in place from `written`.
     void notePlaced(const std::string& fileName, const files::FileStamp& written);
     // Lets every pending save go, unplaced.
