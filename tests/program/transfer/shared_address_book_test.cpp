@@ -1,7 +1,8 @@
 // The address book is a folder other programs write too (sync tools, phones), and a disk can
-// fail under it. A transfer keeps what they wrote, fails loudly on what it cannot read, names
-// what it cannot use, rewrites nothing that did not change, and learns at once that another
-// transfer holds the book.
+// fail under it. A transfer keeps what they wrote, fails loudly on what it cannot read or make
+// durable (in the export's own failure path: captions and boxes as ever, the log naming the
+// store's cause), names what it cannot use, rewrites nothing that did not change, and learns at
+// once that another transfer holds the book.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -132,6 +133,21 @@ TEST_F(SharedAddressBook, ADamagedContactIsNamedInTheLog) {
     EXPECT_EQ(fs::file_size(damaged), 60u) << "the damaged file was touched";
 }
 
+// Every card was saved, but the batch of saves could not be made durable: the transfer is not
+// complete, and no card is in place as if it were stored.
+TEST_F(SharedAddressBook, ASyncThatFailsFailsTheTransfer) {
+    makeCompanyFile(10);
+    sourceSql("UPDATE Cards SET IsInactive = 'N'");
+    connect();
+    {
+        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, EIO));
+        runTransfer();
+    }
+    expectTheExportFailed("Transfer Failed at 10. Check OutLook then try again.", "Input/output error");
+    EXPECT_EQ(setting("LastUpdate"), "");
+    EXPECT_TRUE(items(contactsFolder()).empty());
+}
+
 // A second transfer into an address book another transfer holds stops before it stages any card.
 TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     makeCompanyFile(kCards);
@@ -144,6 +160,7 @@ TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     ::close(otherTransfer);
     expectTheExportFailed("Transfer Failed at . Check OutLook then try again.",
                           "The address book \"" + contactsDir.string() + "\" is in use by another transfer");
+    EXPECT_EQ(setting("LastUpdate"), "");
     EXPECT_EQ(globals::CardDeck->get_Count(), 0) << "cards were staged before the transfer stopped";
     EXPECT_THAT(display.captions, Not(Contains(HasSubstr("Reading"))));
     EXPECT_TRUE(fs::is_empty(contactsDir));
