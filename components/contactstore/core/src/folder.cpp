@@ -197,7 +197,7 @@ void Folder::ensureLoaded() {
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
         if (std::optional<StoredCard> stored = readStored(file)) {
-            indexFile(file, stored->card.values, stored->settled ? std::optional(stored->stamp) : std::nullopt);
+            indexFile(file, stored->card.values, stored->validator);
         }
     }
     loaded_ = true;
@@ -222,7 +222,7 @@ std::optional<Folder::StoredCard> Folder::readStored(const std::string& fileName
         noteSkipped(fileName, std::move(invalid->reason));
         return std::nullopt;
     }
-    return StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.stamp, file.settled};
+    return StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.validator()};
 }
 
 std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
@@ -231,7 +231,7 @@ std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
     ContactItem item;
     item.values_ = std::move(stored->card.values);
     item.document_ = std::move(stored->card.document);
-    item.base_ = ContactItem::Base{std::move(stored->text), stored->settled ? std::optional(stored->stamp) : std::nullopt};
+    item.base_ = ContactItem::Base{std::move(stored->text), stored->validator};
     item.fileName_ = fileName;
     item.folder_ = shared_from_this();
     return item;
@@ -294,7 +294,7 @@ void Folder::unindex(std::map<std::string, IndexEntry>::iterator entry) {
 void Folder::reindexFromDisk(const std::string& fileName) {
     std::optional<StoredCard> stored = readStored(fileName);
     if (stored) {
-        indexFile(fileName, stored->card.values, stored->settled ? std::optional(stored->stamp) : std::nullopt);
+        indexFile(fileName, stored->card.values, stored->validator);
     } else {
         unindexFile(fileName);
     }

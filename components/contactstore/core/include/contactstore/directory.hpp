@@ -47,6 +47,9 @@ struct FileRead {
     // The stamp vouches for the text: no change made after the read can leave it as it is (files::FileStamp::settledBy).
     bool settled = false;
     std::string problem;
+
+    // The stamp, where it vouches for the text: what a cache of the text keeps to know it still holds.
+    std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
 };
 
 class Directory {

@@ -185,8 +185,7 @@ private:
     struct StoredCard {
         vcard::ReadCard card;
         std::string text;
-        files::FileStamp stamp;
-        bool settled = false;
+        std::optional<files::FileStamp> validator;  // FileRead::validator
     };
     // The card stored in `fileName`, or pending for it. Nothing when there is no such file or
     // the store cannot use it (it is then listed as skipped); raises err::FileAccess when the
