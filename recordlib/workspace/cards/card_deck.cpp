@@ -31,16 +31,6 @@ struct DefaultPointerOnExit {
 
 }  // namespace
 
-int16_t categoryOfKind(const vb::Variant& kindText) {
-    if (!kindText.isString()) return 7;
-    const std::string& kind = kindText.str();
-    if (kind == "Other") return 10;
-    if (kind == "Owner") return 11;
-    if (kind == "Tenant") return 7;
-    if (kind == "Trades") return 8;
-    return 7;
-}
-
 std::string CardDeckImpl::get_Tag() {
     return vb::trapped(kTagLabel, [&] { return tag_; });
 }
@@ -95,7 +85,7 @@ bool CardDeckImpl::add(com::ComPtr<_clsLyrCard>& roCard, std::shared_ptr<TableCo
         contact->let_Individual(card->get_IsIndividual() ? "YES" : "NO");
         contact->let_Inactive(card->get_IsActive() ? "NO" : "YES");
         contact->let_CategoryID1(categoryOfKind(card->get_ClientType()));
-        contact->let_CategoryID2(int16_t{7});
+        contact->let_CategoryID2(kSecondCategory);
         contact->let_AccountName(card->get_AccountName());
         contact->let_AccountNumber(card->get_AccountNumber());
         contact->let_AccountBSB(card->get_AccountBSB());

@@ -14,15 +14,13 @@
 
 #include <string>
 
+#include "card_kinds.hpp"
 #include "com/object.hpp"
 #include "table_connection.hpp"
 #include "tessadeck/workspace_cards.hpp"
 #include "vb/collection.hpp"
 
 namespace tessadeck::workspace {
-
-// CategoryID1 of a kind text ("Other" 10, "Owner" 11, "Tenant" 7, "Trades" 8, else 7).
-int16_t categoryOfKind(const vb::Variant& kindText);
 
 class CardDeckImpl final : public com::Object<CardDeckImpl, _clsLyrCardColl> {
 public:
