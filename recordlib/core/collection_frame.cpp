@@ -23,8 +23,7 @@ vb::Variant propertyOf(com::IDispatch* record, const RecordState* properties, co
 }
 }  // namespace
 
-CollectionState::CollectionState(const TableDecl& decl, std::shared_ptr<TableConnection> connection)
-    : decl_(&decl), connection_(connection ? std::move(connection) : decl.connect()) {}
+CollectionState::CollectionState(const TableDecl& decl) : decl_(&decl), connection_(decl.connect()) {}
 
 CollectionState::~CollectionState() {
     if (decl_->releaseConnectionFirst) connection_.reset();
@@ -64,14 +63,8 @@ void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const s
     for (size_t k = 0; k < order.size(); ++k) {
         const int i = order[k];
         try {
-            const Column& c = decl_->columns[i];
-            vb::Variant value = rows.get_Collect(names[k]);
-            if (c.read == ReadRule::SkipNull && value.isNull()) continue;
-            if (c.read == ReadRule::TextSkipNull && value.isNull()) continue;
-            // A text is its own text: only other values are converted.
-            if ((c.read == ReadRule::JoinedToText || c.read == ReadRule::TextSkipNull) && !value.isString())
-                value = value.text();
-            record.let(i, value);
+            if (std::optional<vb::Variant> value = asRead(decl_->columns[i], rows.get_Collect(names[k])))
+                record.let(i, *value);
         } catch (const vb::Error&) {
             switch (decl_->rowFailure) {
                 case RowFailure::SkipColumn:
@@ -181,7 +174,9 @@ bool CollectionState::add(const com::ComPtr<com::IDispatch>& record, RecordState
     return vb::trapped(decl_->labels.add, [&] {
         if (!record) vb::raise(vb::err::ObjectNotSet);
         const std::string sql = insertStatement(record.get(), properties);
-        if (!connection_->execute(sql)) return false;
+        const bool inserted = connection_->execute(sql);
+        if (decl_->written) decl_->written();
+        if (!inserted) return false;
         const int readBackColumn = decl_->readBackColumn >= 0 ? decl_->readBackColumn : decl_->collectionKey;
         if (readBackColumn >= 0 && !decl_->readBackKey.empty()) {
             const Column& filled = decl_->columns[readBackColumn];
@@ -209,7 +204,9 @@ void CollectionState::append(const com::ComPtr<com::IDispatch>& record, const st
 bool CollectionState::remove(const std::string& filter, const std::function<NewRecord()>& makeRecord) {
     return vb::trapped(decl_->labels.remove, [&] {
         if (vb::Trim(filter).empty()) return false;
-        if (!connection_->execute("DELETE FROM " + std::string(decl_->table) + " " + "WHERE " + filter)) return false;
+        const bool deleted = connection_->execute("DELETE FROM " + std::string(decl_->table) + " " + "WHERE " + filter);
+        if (decl_->written) decl_->written();
+        if (!deleted) return false;
         refresh(makeRecord);
         return true;
     });

@@ -11,10 +11,10 @@
 //
 //   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl)
 //
-// Creation opens the collection's own connection (errors pass unchanged), unless it is given an
-// open connection to the table's database to share; release drops the held records, then its
-// hold on the connection (or, where the table says so, the connection first). A connection
-// closes when the last collection sharing it is released.
+// Creation opens the collection's connection (errors pass unchanged): its own, or the one the
+// workspace operation under way shares (shared_workspace_connection.hpp); release drops the held
+// records, then its hold on the connection (or, where the table says so, the connection first).
+// A connection closes when the last collection sharing it is released.
 
 #include <functional>
 #include <memory>
@@ -34,8 +34,7 @@ struct NewRecord {
 
 class CollectionState {
 public:
-    // `connection`, when given, is an open connection of the kind decl.connect() opens.
-    explicit CollectionState(const TableDecl& decl, std::shared_ptr<TableConnection> connection = nullptr);
+    explicit CollectionState(const TableDecl& decl);
     ~CollectionState();
     CollectionState(const CollectionState&) = delete;
     CollectionState& operator=(const CollectionState&) = delete;
@@ -49,6 +48,8 @@ public:
     int32_t count() const;
     vb::Variant item(const vb::Variant& index) const;
     std::vector<vb::Variant> items() const { return held_.Items(); }
+    // The held records themselves, under their keys.
+    const vb::Collection& held() const { return held_; }
 
     // The query Refresh runs with the current filter and sort order.
     std::string selectStatement() const;
@@ -78,8 +79,7 @@ private:
 template <class Impl, class Interface, class RecordImpl, class RecordIface, class ItemIndex>
 class TableCollection : public com::Object<Impl, Interface> {
 public:
-    explicit TableCollection(const TableDecl& decl, std::shared_ptr<TableConnection> connection = nullptr)
-        : state_(decl, std::move(connection)) {}
+    explicit TableCollection(const TableDecl& decl) : state_(decl) {}
 
     std::string get_RefreshFilter() override { return state_.refreshFilter(); }
     void let_RefreshFilter(const std::string& v) override { state_.setRefreshFilter(v); }
@@ -115,8 +115,10 @@ public:
         return state_.remove(filter, &makeRecord);
     }
 
-    // The held records in order (for classes of the library that read a collection directly).
+    // The held records in order, and under their keys (for classes of the library that read a
+    // collection directly).
     std::vector<vb::Variant> items() const { return state_.items(); }
+    const vb::Collection& held() const { return state_.held(); }
 
 private:
     static NewRecord makeRecord() {
@@ -134,6 +136,4 @@ private:
         : public ::tessadeck::frame::TableCollection<Impl, Interface, RecordImpl, RecordIface, ItemIndex> {   \
     public:                                                                                                  \
         Impl() : TableCollection(decl) {}                                                                    \
-        explicit Impl(std::shared_ptr<::tessadeck::TableConnection> connection)                             \
-            : TableCollection(decl, std::move(connection)) {}                                                \
     };

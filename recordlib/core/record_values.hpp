@@ -29,6 +29,10 @@ public:
     vb::Variant get(size_t column) const;
     void set(size_t column, const vb::Variant& value);
     bool isEmpty(size_t column) const noexcept;
+    // The type get(column) would give, and whether its value is empty as vb::isEmptyValue
+    // tells (Empty, Null or the empty text), both without making the value.
+    vb::VarType type(size_t column) const noexcept;
+    bool isEmptyValue(size_t column) const noexcept;
 
 private:
     enum class Kind : uint8_t { Empty, Null, Integer, Long, Double, Date, Boolean, Text, Other };

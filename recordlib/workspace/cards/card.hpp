@@ -8,17 +8,42 @@
 //            reloads the two views; nothing is trapped or undone.
 //   Refresh  reloads both rows and both views by ContactID (nothing for a new card); errors
 //            carry " (clsCard.Refresh)".
-// Each opens one workspace connection for the table collections it makes; the records' own
-// Update opens its own.
-// Both yield (through the table collections) and hold a reference to their own object.
+// Every table either reads or writes, and every row it updates, shares one workspace
+// connection. Both yield (through the table collections) and hold a reference to their own
+// object.
 
+#include <span>
 #include <string>
 
+#include "card_rows.hpp"
 #include "tag_views.hpp"
 #include "tessadeck/workspace_cards.hpp"
 #include "workspace_tables.hpp"
 
 namespace tessadeck::workspace {
+
+// The rows the deck has just written for a card, made what a Refresh reads back
+// (RecordState::loadAsStored), and the tags they were written with.
+struct WrittenCard {
+    com::ComPtr<_clsContacts> contact;
+    com::ComPtr<_clsContactOpts> options;
+    std::span<const vb::Variant> addresses;  // Addresses records, in row order
+    std::span<const vb::Variant> phones;     // Phones records, in row order
+    const cards::Tags& tags;
+};
+
+// What the library's own cards take from the deck in place of reloading themselves. Reached by
+// QueryInterface, so a card that a caller implemented is reloaded through its public Refresh.
+struct WrittenCardTaker : com::IUnknown {
+    static constexpr com::GUID iid = com::guid("{726187D6-8338-42EA-ABB8-D90B5061BDB6}");
+    // What Refresh does, with `written` in place of the rows it would read: the contact and
+    // options rows become `written`'s, and each view holds the rows written (a view of a
+    // caller's own is refreshed through its interface). Errors carry " (clsCard.Refresh)".
+    virtual void takeWritten(const WrittenCard& written) = 0;
+
+protected:
+    ~WrittenCardTaker() = default;
+};
 
 #define TESSADECK_CARD_CONTACT_PROPERTY(name)                                          \
     void let_##name(const vb::Variant& vData) override { contact_->let_##name(vData); } \
@@ -27,7 +52,7 @@ namespace tessadeck::workspace {
     void let_##name(const vb::Variant& vData) override { name##_ = vData.toString(); }    \
     vb::Variant get_##name() override { return vb::Variant(name##_); }
 
-class CardImpl final : public com::Object<CardImpl, _clsLyrCard> {
+class CardImpl final : public com::Object<CardImpl, _clsLyrCard, WrittenCardTaker> {
 public:
     CardImpl();
 
@@ -60,12 +85,16 @@ public:
 
     void Update() override;
     void Refresh() override;
+    void takeWritten(const WrittenCard& written) override;
 
-    // Refresh, reading every table through `connection` (an open workspace connection) when
-    // given, else through one it opens itself.
-    void refresh(std::shared_ptr<TableConnection> connection);
+    // The contact and options rows the card holds (for the library's tests).
+    const com::ComPtr<_clsContacts>& contactRow() const { return contact_; }
+    const com::ComPtr<_clsContactOpts>& optionsRow() const { return options_; }
 
 private:
+    // Each view, checked when its turn comes (91 when there is none), reloaded with `filter`.
+    void refreshViews(const std::string& filter);
+
     com::ComPtr<_clsContacts> contact_;
     com::ComPtr<_clsCAddressColl> addresses_;
     com::ComPtr<_clsCPhoneColl> phones_;

@@ -5,6 +5,7 @@
 #include "card.hpp"
 #include "card_deck.hpp"
 #include "com/create.hpp"
+#include "shared_workspace_connection.hpp"
 #include "sql_text.hpp"
 #include "vb/error.hpp"
 
@@ -21,14 +22,6 @@ com::ComPtr<_clsLyrCard> blankCard() { return com::make<CardImpl>()->self(); }
 
 template <class Traits>
 constexpr bool kHasRoleRows = !std::is_same_v<typename Traits::RoleRows, NoRoleRows>;
-
-// A new collection of the kind's role rows on `connection` (its own when null); none for the
-// other kind.
-template <class Traits>
-com::ComPtr<typename Traits::RoleRows> roleRows(const std::shared_ptr<TableConnection>& connection) {
-    if constexpr (kHasRoleRows<Traits>) return com::make<typename Traits::RoleRows>(connection);
-    else return {};
-}
 
 // The role rows of one contact, loaded by themselves.
 template <class Rows>
@@ -95,6 +88,7 @@ void refreshDeckCard(com::ComPtr<_clsLyrCardColl>& deck, _clsLyrCard& card) {
 template <class Traits, class Kind>
 bool updateKind(Kind& kind, com::ComPtr<_clsLyrCardColl>& deck) {
     const auto keepAlive = kind.self();
+    const SharedWorkspaceConnection operation;
     const auto card = requireCard(kind.get_ClientCard());
     card->Update();
     if constexpr (kHasRoleRows<Traits>) updateRole<Traits>(kind, *card);
@@ -107,6 +101,7 @@ template <class Traits, class Kind>
 bool refreshKind(Kind& kind, com::ComPtr<_clsLyrCardColl>& deck) {
     return vb::trapped(Traits::kLabels.kindRefresh, [&] {
         const auto keepAlive = kind.self();
+        const SharedWorkspaceConnection operation;
         const auto card = requireCard(kind.get_ClientCard());
         card->Refresh();
         refreshDeckCard(deck, *card);
@@ -224,17 +219,14 @@ bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_cls
     return vb::trapped(Traits::kLabels.add, [&] {
         const auto keepAlive = this->self();
         const com::ComPtr<_clsLyrCardColl> deck = roLyrCardColl;
-        // The role rows and the library's own deck share one connection; the other kind has
-        // no role rows, and its deck opens its own.
-        std::shared_ptr<TableConnection> connection;
-        if constexpr (kHasRoleRows<Traits>) connection = openWorkspaceConnection();
-        const auto rows = roleRows<Traits>(connection);
+        const SharedWorkspaceConnection operation;  // the role rows' and the deck's
+        com::ComPtr<typename Traits::RoleRows> rows;
+        if constexpr (kHasRoleRows<Traits>) rows = com::make<typename Traits::RoleRows>();
         if (!roKind) vb::raise(vb::err::ObjectNotSet);
         com::ComPtr<_clsLyrCard> card = requireCard(roKind->get_ClientCard());
         card->let_ClientType(vb::Variant(Traits::kKind.text));
         if (!deck) vb::raise(vb::err::ObjectNotSet);
-        if (auto* own = dynamic_cast<CardDeckImpl*>(deck.get())) own->add(card, connection);
-        else deck->Add(card);
+        deck->Add(card);
         if (card->get_ContactID().isEmpty()) return false;
         roKind->let_ClientID(card->get_ContactID());
         if constexpr (kHasRoleRows<Traits>) addRole<Traits>(*rows, *roKind);
@@ -247,9 +239,11 @@ template <class Traits>
 void KindCollection<Traits>::Refresh() {
     vb::trapped(Traits::kLabels.refresh, [&] {
         const auto keepAlive = this->self();
+        const SharedWorkspaceConnection operation;
         held_ = vb::Collection{};
         com::ComPtr<CardDeckImpl> deck = com::make<CardDeckImpl>();
-        const auto rows = roleRows<Traits>(nullptr);
+        com::ComPtr<typename Traits::RoleRows> rows;
+        if constexpr (kHasRoleRows<Traits>) rows = com::make<typename Traits::RoleRows>();
         deck->let_Tag(std::string(Traits::kKind.deckTag));
         deck->let_RefreshFilter("CategoryID1 = " + std::to_string(Traits::kKind.category));
         deck->Refresh();
@@ -297,6 +291,7 @@ bool KindCollection<Traits>::Remove(const std::string& vsFilter, com::ComPtr<_cl
     return vb::trapped(Traits::kLabels.remove, [&] {
         const auto keepAlive = this->self();
         const com::ComPtr<_clsLyrCardColl> deck = roLyrCardColl;
+        const SharedWorkspaceConnection operation;
         if constexpr (kHasRoleRows<Traits>) {
             const std::string condition = "ContactID = " + frame::bareNumber(vb::Variant(vsFilter));
             com::make<typename Traits::RoleRows>()->Remove(condition);

@@ -13,8 +13,9 @@
 //   collection Remove   the role rows, the entry, then the card's rows through the deck.
 //   kind Update         saves the card and its role row, then reloads the deck's card of the
 //                       same contact; False always. Refresh likewise reloads; False always.
-// The role steps walk the kind's role table (RoleColumns). Members that yield hold a reference
-// to their own object.
+// The role steps walk the kind's role table (RoleColumns). Every member that reaches the
+// workspace shares one workspace connection across its work, the deck's included. Members
+// that yield hold a reference to their own object.
 
 #include <cstdint>
 #include <span>
