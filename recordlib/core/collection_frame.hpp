@@ -57,12 +57,20 @@ public:
     // `record` is read through its dispatch interface, column by column; `properties`, when
     // given, is the record's state, whose let(i) and get(i) its properties named after column
     // i of this table are (propertiesAreColumns), and is used in their place.
-    bool add(const com::ComPtr<com::IDispatch>& record, RecordState* properties = nullptr);
+    bool add(const com::ComPtr<com::IDispatch>& record, RecordState* properties = nullptr) {
+        return insert(record, properties, true);
+    }
+    // Add, but the record is not held: the statements, the key read back into the record and
+    // the errors are Add's.
+    bool addUnheld(const com::ComPtr<com::IDispatch>& record, RecordState* properties) {
+        return insert(record, properties, false);
+    }
     bool remove(const std::string& filter, const std::function<NewRecord()>& makeRecord);
     // Holds `record` last, under `key` when given (457 when that key is held); writes nothing.
     void append(const com::ComPtr<com::IDispatch>& record, const std::optional<std::string>& key);
 
 private:
+    bool insert(const com::ComPtr<com::IDispatch>& record, RecordState* properties, bool hold);
     std::string insertStatement(com::IDispatch* record, const RecordState* properties) const;
     // Reads the current row into `record`: column order[k] from the field named names[k].
     void readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order,
@@ -126,6 +134,23 @@ private:
         return NewRecord{com::ComPtr<com::IDispatch>(static_cast<RecordIface*>(record.get())), &record->state()};
     }
 
+    CollectionState state_;
+};
+
+// Rows written into one table a record at a time, as a collection made only to Add them and
+// then let go writes them (its connection taken when the writer is made; Add's statements, key
+// read-back and errors), without the collection object and without holding the records.
+template <class RecordImpl>
+class TableWriter {
+public:
+    TableWriter() : state_(RecordImpl::propertyDecl()) {}
+    // Add(record) of such a collection.
+    bool add(RecordImpl& record) {
+        return state_.addUnheld(com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(record.self().get())),
+                                &record.state());
+    }
+
+private:
     CollectionState state_;
 };
 

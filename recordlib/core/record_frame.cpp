@@ -172,6 +172,18 @@ bool RecordState::update() const {
     });
 }
 
+void RecordState::appendCurrentLiteral(std::string& out, int column, bool quoted) const {
+    const size_t at = checkedColumn(column);
+    const Column& c = decl_->columns[at];
+    if (current_.type(at) == vb::VarType::String && (quoted || c.form == SqlForm::Quoted)) {
+        appendQuotedText(out, current_.textOf(at));
+        return;
+    }
+    const vb::Variant value = current_.get(at);
+    if (quoted) appendQuoted(out, value);
+    else appendLiteral(out, c, value);
+}
+
 void RecordState::loadedAsCurrent(int column) {
     if (column < 64) loadedEmptyApart_ &= ~(uint64_t{1} << column);
     std::erase_if(loadedApart_, [&](const auto& entry) { return entry.first == column; });

@@ -43,6 +43,11 @@ public:
 
     vb::Variant current(int column) const { return current_.get(checkedColumn(column)); }
     vb::Variant loaded(int column) const;
+    // Whether the current value is empty (vb::isEmptyValue), and the current value as a
+    // statement writes it (`quoted`: between apostrophes whatever the column's form), appended
+    // to `out`; what get(column) and literal() give, without making a copy of a text.
+    bool currentIsEmpty(int column) const { return current_.isEmptyValue(checkedColumn(column)); }
+    void appendCurrentLiteral(std::string& out, int column, bool quoted) const;
 
     // The UPDATE statement for the current values (raises 13 for a value that cannot be
     // written bare).
@@ -89,6 +94,15 @@ std::optional<vb::Variant> asRead(const Column& column, vb::Variant field);
 
 // The order a statement walks: `order` when given, else every column.
 std::vector<int> columnOrder(std::span<const int> order, size_t columnCount);
+// Calls `f` with each column of that order, without making it.
+template <class F>
+void forEachColumn(std::span<const int> order, size_t columnCount, F&& f) {
+    if (!order.empty()) {
+        for (int i : order) f(i);
+        return;
+    }
+    for (size_t i = 0; i < columnCount; ++i) f(static_cast<int>(i));
+}
 
 // Whether `names` are the names of `columns`, in order.
 bool sameColumnNames(std::span<const Column> columns, std::span<const std::string_view> names);

@@ -59,6 +59,11 @@ vb::VarType RecordValues::type(size_t column) const noexcept {
     return vb::VarType::Empty;
 }
 
+std::string_view RecordValues::textOf(size_t column) const noexcept {
+    const uint64_t place = payload(column);
+    return {block_.data() + offsetOf(place), lengthOf(place)};
+}
+
 bool RecordValues::isEmptyValue(size_t column) const noexcept {
     switch (kindOf(column)) {
         case Kind::Empty:

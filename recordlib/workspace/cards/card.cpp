@@ -29,11 +29,7 @@ void holdWritten(const com::ComPtr<Iface> view, const std::string& filter, std::
 }
 }  // namespace
 
-CardImpl::CardImpl()
-    : contact_(com::make<ContactsRecord>()->self()),
-      addresses_(com::make<CAddressCollection>()->self()),
-      phones_(com::make<CPhoneCollection>()->self()),
-      options_(com::make<ContactOptsRecord>()->self()) {}
+CardImpl::CardImpl() : contact_(com::make<ContactsRecord>()->self()) {}
 
 void CardImpl::let_IsActive(bool vData) { contact_->let_Inactive(vData ? "NO" : "YES"); }
 bool CardImpl::get_IsActive() { return !isYes(contact_->get_Inactive()); }
@@ -47,7 +43,7 @@ void CardImpl::Update() {
     contact_->Update();
     const vb::Variant contactID = contact_->get_ContactID();
     const std::string filter = contactFilter(contactID);
-    const auto options = options_;
+    const auto options = options_.get();
     options->let_ContactID(contactID);
     options->let_AddressTagID(tags.address.optionIdOf(PrefAddress_));
     options->let_PhoneTagID(tags.phone.optionIdOf(PrefPhone_));
@@ -56,14 +52,14 @@ void CardImpl::Update() {
 
     // Each view is checked when its turn comes: a missing phone view fails only after the
     // addresses were rewritten.
-    const auto addresses = addresses_;  // a view may be replaced while the rows yield
+    const auto addresses = addresses_.get();  // a view may be replaced while the rows yield
     if (!addresses) vb::raise(vb::err::ObjectNotSet);
     addresses->Remove(filter);
     cards::insertAddressRows(*this, contactID, tags.address);
     addresses->let_RefreshFilter(filter);
     addresses->Refresh();
 
-    const auto phones = phones_;
+    const auto phones = phones_.get();
     if (!phones) vb::raise(vb::err::ObjectNotSet);
     phones->Remove(filter);
     cards::insertPhoneRows(*this, contactID, tags.phone);
@@ -84,17 +80,17 @@ void CardImpl::Refresh() {
         options->let_RefreshFilter(contacts->get_RefreshFilter());
         options->Refresh();
         contact_ = contacts->get_Item(vb::Variant(int32_t{1}));
-        options_ = options->get_Item(vb::Variant(int32_t{1}));
+        options_.put(options->get_Item(vb::Variant(int32_t{1})));
         refreshViews(contactFilter(contact_->get_ContactID()));
     });
 }
 
 void CardImpl::refreshViews(const std::string& filter) {
-    const auto addresses = addresses_;
+    const auto addresses = addresses_.get();
     if (!addresses) vb::raise(vb::err::ObjectNotSet);
     addresses->let_RefreshFilter(filter);
     addresses->Refresh();
-    const auto phones = phones_;
+    const auto phones = phones_.get();
     if (!phones) vb::raise(vb::err::ObjectNotSet);
     phones->let_RefreshFilter(filter);
     phones->Refresh();
@@ -105,10 +101,10 @@ void CardImpl::takeWritten(const WrittenCard& written) {
         const auto keepAlive = self();
         if (contact_->get_ContactID().isEmpty()) return;
         contact_ = written.contact;
-        options_ = written.options;
+        options_.put(written.options);
         const std::string filter = contactFilter(contact_->get_ContactID());
-        holdWritten<AddressViewTraits>(addresses_, filter, written.addresses, written.tags.address);
-        holdWritten<PhoneViewTraits>(phones_, filter, written.phones, written.tags.phone);
+        holdWritten<AddressViewTraits>(addresses_.get(), filter, written.addresses, written.tags.address);
+        holdWritten<PhoneViewTraits>(phones_.get(), filter, written.phones, written.tags.phone);
     });
 }
 

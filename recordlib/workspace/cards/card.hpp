@@ -16,6 +16,7 @@
 #include <string>
 
 #include "card_rows.hpp"
+#include "made_when_asked.hpp"
 #include "tag_views.hpp"
 #include "tessadeck/workspace_cards.hpp"
 #include "workspace_tables.hpp"
@@ -73,10 +74,10 @@ public:
     TESSADECK_CARD_TAG_TEXT(MailAddress)
     TESSADECK_CARD_TAG_TEXT(PrefAddress)
 
-    com::ComPtr<_clsCAddressColl> get_AddressColl() override { return addresses_; }
-    void set_AddressColl(com::ComPtr<_clsCAddressColl>& vData) override { addresses_ = vData; }
-    com::ComPtr<_clsCPhoneColl> get_PhonesColl() override { return phones_; }
-    void set_PhonesColl(com::ComPtr<_clsCPhoneColl>& vData) override { phones_ = vData; }
+    com::ComPtr<_clsCAddressColl> get_AddressColl() override { return addresses_.get(); }
+    void set_AddressColl(com::ComPtr<_clsCAddressColl>& vData) override { addresses_.put(vData); }
+    com::ComPtr<_clsCPhoneColl> get_PhonesColl() override { return phones_.get(); }
+    void set_PhonesColl(com::ComPtr<_clsCPhoneColl>& vData) override { phones_.put(vData); }
 
     void let_IsActive(bool vData) override;
     bool get_IsActive() override;
@@ -89,16 +90,18 @@ public:
 
     // The contact and options rows the card holds (for the library's tests).
     const com::ComPtr<_clsContacts>& contactRow() const { return contact_; }
-    const com::ComPtr<_clsContactOpts>& optionsRow() const { return options_; }
+    const com::ComPtr<_clsContactOpts>& optionsRow() { return options_.get(); }
 
 private:
     // Each view, checked when its turn comes (91 when there is none), reloaded with `filter`.
     void refreshViews(const std::string& filter);
 
+    // The two views and the options row are the card's from its creation on; each is made
+    // when first needed, as a card is mostly given its views and its rows at once.
     com::ComPtr<_clsContacts> contact_;
-    com::ComPtr<_clsCAddressColl> addresses_;
-    com::ComPtr<_clsCPhoneColl> phones_;
-    com::ComPtr<_clsContactOpts> options_;
+    MadeWhenAsked<_clsCAddressColl, CAddressCollection> addresses_;
+    MadeWhenAsked<_clsCPhoneColl, CPhoneCollection> phones_;
+    MadeWhenAsked<_clsContactOpts, ContactOptsRecord> options_;
     std::string PrefPhone_;
     std::string DispPhone_;
     std::string MailAddress_;

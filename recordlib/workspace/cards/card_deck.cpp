@@ -73,8 +73,8 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
         const cards::Tags& tags = *known;
         const auto contact = com::make<ContactsRecord>();
         const auto options = com::make<ContactOptsRecord>();
-        auto optionsTable = com::make<ContactOptsCollection>();
-        auto contactsTable = com::make<ContactsCollection>();
+        frame::TableWriter<ContactOptsRecord> optionsTable;
+        frame::TableWriter<ContactsRecord> contactsTable;
 
         contact->let_FirstName(card->get_FirstName());
         contact->let_MiddleName(card->get_MiddleName());
@@ -91,8 +91,7 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
         contact->let_AccountName(card->get_AccountName());
         contact->let_AccountNumber(card->get_AccountNumber());
         contact->let_AccountBSB(card->get_AccountBSB());
-        com::ComPtr<_clsContacts> contactRow = contact->self();
-        contactsTable->Add(contactRow);
+        contactsTable.add(*contact);
 
         const vb::Variant contactID = contact->get_ContactID();
         card->let_ContactID(contactID);
@@ -100,8 +99,7 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
         options->let_AddressTagID(tags.address.optionIdOf(card->get_PrefAddress()));
         options->let_PhoneTagID(tags.phone.optionIdOf(card->get_PrefPhone()));
         options->let_DispPhoneID1(tags.phone.optionIdOf(card->get_DispPhone()));
-        com::ComPtr<_clsContactOpts> optionsRow = options->self();
-        optionsTable->Add(optionsRow);
+        optionsTable.add(*options);
 
         const cards::WrittenRows addresses = cards::insertAddressRows(*card, contactID, tags.address);
         const cards::WrittenRows phones = cards::insertPhoneRows(*card, contactID, tags.phone);
@@ -110,7 +108,7 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
         const auto taker = card.as<WrittenCardTaker>();
         if (taker && addresses.asStored && phones.asStored && contact->state().loadAsStored() &&
             options->state().loadAsStored())
-            taker->takeWritten(WrittenCard{contactRow, optionsRow, addresses.records, phones.records, tags});
+            taker->takeWritten(WrittenCard{contact->self(), options->self(), addresses.records, phones.records, tags});
         else
             card->Refresh();
         held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());

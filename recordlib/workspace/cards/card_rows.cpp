@@ -72,7 +72,7 @@ WrittenRows insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, c
     auto view = card.get_AddressColl();
     if (!view) vb::raise(vb::err::ObjectNotSet);
     const std::string mailAddress = card.get_MailAddress().toString();
-    auto table = com::make<AddressesCollection>();
+    frame::TableWriter<AddressesRecord> table;
     WrittenRows written;
     for (const vb::Variant& entry : com::enumerate(view.get())) {
         auto item = com::ComPtr<com::IDispatch>(entry.object()).as<_clsCAddress>();
@@ -87,7 +87,7 @@ WrittenRows insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, c
         row->let_Country(item->get_Country());
         row->let_Zip(item->get_Zip());
         if (vb::Variant id = tags.idOf(tag); !id.isEmpty()) row->let_AddressTagID(id);
-        table->Add(row);
+        table.add(*record);
         written.asStored = written.asStored && record->state().loadAsStored();
         written.records.emplace_back(static_cast<com::IDispatch*>(row.get()));
     }
@@ -97,7 +97,7 @@ WrittenRows insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, c
 WrittenRows insertPhoneRows(_clsLyrCard& card, const vb::Variant& contactID, const TagList& tags) {
     auto view = card.get_PhonesColl();
     if (!view) vb::raise(vb::err::ObjectNotSet);
-    auto table = com::make<PhonesCollection>();
+    frame::TableWriter<PhonesRecord> table;
     WrittenRows written;
     for (const vb::Variant& entry : com::enumerate(view.get())) {
         auto item = com::ComPtr<com::IDispatch>(entry.object()).as<_clsCPhone>();
@@ -107,7 +107,7 @@ WrittenRows insertPhoneRows(_clsLyrCard& card, const vb::Variant& contactID, con
         row->let_ContactID(contactID);
         row->let_PhoneNum(item->get_PhoneNum());
         if (vb::Variant id = tags.idOf(item->get_PhoneTag()); !id.isEmpty()) row->let_PhoneTagID(id);
-        table->Add(row);
+        table.add(*record);
         written.asStored = written.asStored && record->state().loadAsStored();
         written.records.emplace_back(static_cast<com::IDispatch*>(row.get()));
     }

@@ -1,6 +1,7 @@
 #include "kinds.hpp"
 
 #include <functional>
+#include <optional>
 
 #include "card.hpp"
 #include "card_deck.hpp"
@@ -17,8 +18,6 @@ com::ComPtr<_clsLyrCard> requireCard(const com::ComPtr<_clsLyrCard>& card) {
 }
 
 namespace {
-
-com::ComPtr<_clsLyrCard> blankCard() { return com::make<CardImpl>()->self(); }
 
 template <class Traits>
 constexpr bool kHasRoleRows = !std::is_same_v<typename Traits::RoleRows, NoRoleRows>;
@@ -37,14 +36,15 @@ com::ComPtr<Rows> rolesOfContact(_clsLyrCard& card) {
 // A new role row of `kind`'s contact number with its added values, inserted through `rows`;
 // the kind takes the row's key.
 template <class Traits>
-void addRole(typename Traits::RoleRows& rows, typename Traits::KindIface& kind) {
+void addRole(frame::TableWriter<typename Traits::RowRecord>& rows, typename Traits::KindIface& kind) {
     const auto& role = Traits::kRole;
-    com::ComPtr<typename Traits::RowIface> row = com::make<typename Traits::RowRecord>()->self();
-    row->let_ContactID(kind.get_ClientID());
-    for (uint8_t at : role.added) ((*row).*role.values[at].rowLet)((kind.*role.values[at].kindGet)());
-    rows.Add(row);
+    const auto record = com::make<typename Traits::RowRecord>();
+    typename Traits::RowIface& row = *record;
+    row.let_ContactID(kind.get_ClientID());
+    for (uint8_t at : role.added) (row.*role.values[at].rowLet)((kind.*role.values[at].kindGet)());
+    rows.add(*record);
     const auto& key = role.values[role.key];
-    (kind.*key.kindLet)(((*row).*key.rowGet)());
+    (kind.*key.kindLet)((row.*key.rowGet)());
 }
 
 // The values of the row held under `key` in `rows`, each looked up again and taken by `attempt`.
@@ -113,7 +113,6 @@ bool refreshKind(Kind& kind, com::ComPtr<_clsLyrCardColl>& deck) {
 }  // namespace
 
 #define TESSADECK_KIND_DEFINITIONS(Kind, Traits)                                                          \
-    Kind::Kind() : card_(blankCard()) {}                                                                  \
     bool Kind::Update(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) { return updateKind<Traits>(*this, roLyrCardColl); } \
     bool Kind::Refresh(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) { return refreshKind<Traits>(*this, roLyrCardColl); }
 
@@ -220,8 +219,8 @@ bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_cls
         const auto keepAlive = this->self();
         const com::ComPtr<_clsLyrCardColl> deck = roLyrCardColl;
         const SharedWorkspaceConnection operation;  // the role rows' and the deck's
-        com::ComPtr<typename Traits::RoleRows> rows;
-        if constexpr (kHasRoleRows<Traits>) rows = com::make<typename Traits::RoleRows>();
+        std::optional<frame::TableWriter<typename Traits::RowRecord>> rows;
+        if constexpr (kHasRoleRows<Traits>) rows.emplace();
         if (!roKind) vb::raise(vb::err::ObjectNotSet);
         com::ComPtr<_clsLyrCard> card = requireCard(roKind->get_ClientCard());
         card->let_ClientType(vb::Variant(Traits::kKind.text));

@@ -1,7 +1,7 @@
 #pragma once
 // The card kinds: clsLyrOther, clsLyrOwner, clsLyrTenant, clsLyrTrades and their collections.
 //
-// A kind object wraps one card (a new blank one at creation), passes the card's properties
+// A kind object wraps one card (a new blank one from the start), passes the card's properties
 // through unchanged (an unset ClientCard fails with 91) and stores ClientID and its role
 // values unchecked. A kind collection holds kind objects under ClientID as decimal text.
 //
@@ -21,8 +21,10 @@
 #include <span>
 #include <string>
 
+#include "card.hpp"
 #include "card_kinds.hpp"
 #include "com/object.hpp"
+#include "made_when_asked.hpp"
 #include "roles.hpp"
 #include "tessadeck/workspace_kinds.hpp"
 #include "vb/collection.hpp"
@@ -37,11 +39,11 @@ com::ComPtr<_clsLyrCard> requireCard(const com::ComPtr<_clsLyrCard>& card);
 #define TESSADECK_KIND_FORWARD_MEMBER(kind, name, result, flags, ...) \
     TESSADECK_KIND_FORWARD_##kind(name, result, __VA_ARGS__)
 #define TESSADECK_KIND_FORWARD_LET(name, result, param) \
-    void let_##name(COM_PP_PARAM_DECL param) override { requireCard(card_)->let_##name(vData); }
+    void let_##name(COM_PP_PARAM_DECL param) override { requireCard(card_.get())->let_##name(vData); }
 #define TESSADECK_KIND_FORWARD_SET(name, result, param) \
-    void set_##name(COM_PP_PARAM_DECL param) override { requireCard(card_)->set_##name(vData); }
+    void set_##name(COM_PP_PARAM_DECL param) override { requireCard(card_.get())->set_##name(vData); }
 #define TESSADECK_KIND_FORWARD_GET(name, result, ...) \
-    result get_##name() override { return requireCard(card_)->get_##name(); }
+    result get_##name() override { return requireCard(card_.get())->get_##name(); }
 #define TESSADECK_KIND_FORWARD(name) TESSADECK_VALUE_PROPERTY(TESSADECK_KIND_FORWARD_MEMBER, name)
 
 #define TESSADECK_KIND_OWN(name)                                               \
@@ -54,21 +56,20 @@ com::ComPtr<_clsLyrCard> requireCard(const com::ComPtr<_clsLyrCard>& card);
     TESSADECK_KIND_COMMON_HEAD(TESSADECK_KIND_FORWARD_MEMBER) \
     TESSADECK_KIND_FORWARD(Identification)
 
-// What every kind object holds: the card (blank at creation) and ClientID.
+// What every kind object holds: the card (blank from the start) and ClientID.
 #define TESSADECK_KIND_BODY(Impl, Iface, CardParam)                                        \
 public:                                                                                    \
-    Impl();                                                                                \
-    void set_ClientCard(CardParam vData) override { card_ = vData; }                       \
-    com::ComPtr<_clsLyrCard> get_ClientCard() override { return card_; }                   \
+    void set_ClientCard(CardParam vData) override { card_.put(vData); }                    \
+    com::ComPtr<_clsLyrCard> get_ClientCard() override { return card_.get(); }             \
     TESSADECK_KIND_COMMON_FORWARDS                                                         \
     TESSADECK_KIND_OWN(ClientID)                                                           \
     bool Update(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;                     \
     bool Refresh(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;                    \
     /* Passes through to the card's ContactID; not part of the interface. */               \
-    void let_CardContactID(const vb::Variant& v) { requireCard(card_)->let_ContactID(v); } \
+    void let_CardContactID(const vb::Variant& v) { requireCard(card_.get())->let_ContactID(v); } \
                                                                                            \
 private:                                                                                   \
-    com::ComPtr<_clsLyrCard> card_;                                                        \
+    MadeWhenAsked<_clsLyrCard, CardImpl> card_;                                            \
                                                                                            \
 public:
 
