@@ -1,7 +1,7 @@
 #include "transfer/myob_link.hpp"
 
+#include <charconv>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 #include <string>
 
@@ -34,13 +34,15 @@ public:
     }
 
 private:
-    // Ids that compare equal (sameValue) share a key: numbers by value, other texts as text.
+    // Ids that compare equal (sameValue) share a key: numbers by value (0 and -0 alike, the
+    // shortest text that reads back as the same number), other texts as text.
     static std::string keyOf(const vb::Variant& id) {
         if (comparesAsNumber(id)) {
-            std::ostringstream out;
-            out.precision(17);
-            out << 'n' << id.toDouble();
-            return out.str();
+            double value = id.toDouble();
+            if (value == 0) value = 0;
+            char text[32] = {'n'};
+            const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
+            return std::string(text, end);
         }
         if (id.isNull()) return "null";
         return "t" + id.text();

@@ -13,7 +13,7 @@ namespace {
 // and opens nothing.
 bool send(const frame::TableDecl& decl, const std::string& sql) {
     if (sql.empty()) return false;
-    std::unique_ptr<TableConnection> connection = decl.connect();
+    const std::shared_ptr<TableConnection> connection = decl.connect();
     return connection->execute(sql);
 }
 

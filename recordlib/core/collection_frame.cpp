@@ -1,5 +1,7 @@
 #include "collection_frame.hpp"
 
+#include <unordered_map>
+
 #include "com/create.hpp"
 #include "sql_text.hpp"
 #include "vb/error.hpp"
@@ -15,6 +17,14 @@ bool insertsQuoted(const TableDecl& decl, int column) {
     return false;
 }
 
+// The read-back query of a table whose query is fixed, made once for the table.
+const std::string& readBackText(const TableDecl& decl) {
+    static std::unordered_map<const TableDecl*, std::string> texts;
+    auto [at, added] = texts.try_emplace(&decl);
+    if (added) at->second = decl.readBackKey;
+    return at->second;
+}
+
 // Column `column`'s property of `record`: read through `properties` when given (its state),
 // else by name.
 vb::Variant propertyOf(com::IDispatch* record, const RecordState* properties, const TableDecl& decl, int column) {
@@ -23,8 +33,7 @@ vb::Variant propertyOf(com::IDispatch* record, const RecordState* properties, co
 }
 }  // namespace
 
-CollectionState::CollectionState(const TableDecl& decl, std::shared_ptr<TableConnection> connection)
-    : decl_(&decl), connection_(connection ? std::move(connection) : decl.connect()) {}
+CollectionState::CollectionState(const TableDecl& decl) : decl_(&decl), connection_(decl.connect()) {}
 
 CollectionState::~CollectionState() {
     if (decl_->releaseConnectionFirst) connection_.reset();
@@ -64,14 +73,8 @@ void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const s
     for (size_t k = 0; k < order.size(); ++k) {
         const int i = order[k];
         try {
-            const Column& c = decl_->columns[i];
-            vb::Variant value = rows.get_Collect(names[k]);
-            if (c.read == ReadRule::SkipNull && value.isNull()) continue;
-            if (c.read == ReadRule::TextSkipNull && value.isNull()) continue;
-            // A text is its own text: only other values are converted.
-            if ((c.read == ReadRule::JoinedToText || c.read == ReadRule::TextSkipNull) && !value.isString())
-                value = value.text();
-            record.let(i, value);
+            if (std::optional<vb::Variant> value = asRead(decl_->columns[i], rows.get_Collect(names[k])))
+                record.let(i, *value);
         } catch (const vb::Error&) {
             switch (decl_->rowFailure) {
                 case RowFailure::SkipColumn:
@@ -146,53 +149,68 @@ void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
 }
 
 std::string CollectionState::insertStatement(com::IDispatch* record, const RecordState* properties) const {
-    std::string sql = decl_->insertOpening.empty() ? "INSERT INTO " + std::string(decl_->table) + " ("
-                                                   : std::string(decl_->insertOpening);
-    std::string values;
+    auto forEach = [&](auto&& f) { forEachColumn(decl_->insertOrder, decl_->columns.size(), f); };
+    const std::string_view opening = decl_->insertOpening;
+    const std::string_view valuesOpening = decl_->valuesOpening.empty() ? std::string_view("VALUES(") : decl_->valuesOpening;
+    std::string sql;
     sql.reserve(256);
-    values.reserve(256);
-    auto write = [&](int i) {
-        const Column& c = decl_->columns[i];
-        const vb::Variant value = propertyOf(record, properties, *decl_, i);
-        if (vb::isEmptyValue(value)) return;
-        sql.append(c.name);
-        sql += ", ";
-        if (insertsQuoted(*decl_, i)) appendQuoted(values, value);
-        else appendLiteral(values, c, value);
-        values += ", ";
-    };
-    if (!decl_->insertOrder.empty()) {
-        for (int i : decl_->insertOrder) write(i);
-    } else {
-        for (size_t i = 0; i < decl_->columns.size(); ++i) write(static_cast<int>(i));
-    }
+    if (opening.empty()) sql.append("INSERT INTO ").append(decl_->table).append(" (");
+    else sql.append(opening);
     // Each list drops its last ", "; with no column the cut bites into the openings and the
     // database refuses the statement.
-    sql.resize(sql.size() - 2);
-    sql += ") ";
-    sql += decl_->valuesOpening.empty() ? std::string_view("VALUES(") : decl_->valuesOpening;
-    sql += values;
+    if (properties) {
+        // Read in place, twice: the names, then the values of the same non-empty columns.
+        forEach([&](int i) {
+            if (!properties->currentIsEmpty(i)) sql.append(decl_->columns[i].name).append(", ");
+        });
+        sql.resize(sql.size() - 2);
+        sql.append(") ").append(valuesOpening);
+        forEach([&](int i) {
+            if (properties->currentIsEmpty(i)) return;
+            properties->appendCurrentLiteral(sql, i, insertsQuoted(*decl_, i));
+            sql += ", ";
+        });
+    } else {
+        // Each property read once, by name.
+        std::string values;
+        values.reserve(256);
+        forEach([&](int i) {
+            const Column& c = decl_->columns[i];
+            const vb::Variant value = propertyOf(record, nullptr, *decl_, i);
+            if (vb::isEmptyValue(value)) return;
+            sql.append(c.name).append(", ");
+            if (insertsQuoted(*decl_, i)) appendQuoted(values, value);
+            else appendLiteral(values, c, value);
+            values += ", ";
+        });
+        sql.resize(sql.size() - 2);
+        sql.append(") ").append(valuesOpening).append(values);
+    }
     sql.resize(sql.size() - 2);
     sql += ")";
     return sql;
 }
 
-bool CollectionState::add(const com::ComPtr<com::IDispatch>& record, RecordState* properties) {
+bool CollectionState::insert(const com::ComPtr<com::IDispatch>& record, RecordState* properties, bool hold) {
     return vb::trapped(decl_->labels.add, [&] {
         if (!record) vb::raise(vb::err::ObjectNotSet);
         const std::string sql = insertStatement(record.get(), properties);
-        if (!connection_->execute(sql)) return false;
+        const bool inserted = connection_->execute(sql);
+        if (decl_->written) decl_->written();
+        if (!inserted) return false;
         const int readBackColumn = decl_->readBackColumn >= 0 ? decl_->readBackColumn : decl_->collectionKey;
         if (readBackColumn >= 0 && !decl_->readBackKey.empty()) {
             const Column& filled = decl_->columns[readBackColumn];
-            std::string readBack(decl_->readBackKey);
-            if (decl_->readBackAppendsKey) readBack += literal(filled, propertyOf(record.get(), properties, *decl_, readBackColumn));
+            std::string keyed;
+            if (decl_->readBackAppendsKey)
+                keyed = std::string(decl_->readBackKey) + literal(filled, propertyOf(record.get(), properties, *decl_, readBackColumn));
             com::ComPtr<dao::Recordset> rows;
-            if (connection_->query(readBack, rows) < 1) return false;
+            if (connection_->query(decl_->readBackAppendsKey ? keyed : readBackText(*decl_), rows) < 1) return false;
             const vb::Variant key = rows->get_Collect(vb::Variant(0));
             if (properties) properties->let(readBackColumn, key);
             else com::let(record.get(), filled.name, key);
         }
+        if (!hold) return true;
         if (decl_->collectionKey < 0 || decl_->addUnkeyed) {
             held_.Add(vb::Variant(record.get()));
             return true;
@@ -209,7 +227,9 @@ void CollectionState::append(const com::ComPtr<com::IDispatch>& record, const st
 bool CollectionState::remove(const std::string& filter, const std::function<NewRecord()>& makeRecord) {
     return vb::trapped(decl_->labels.remove, [&] {
         if (vb::Trim(filter).empty()) return false;
-        if (!connection_->execute("DELETE FROM " + std::string(decl_->table) + " " + "WHERE " + filter)) return false;
+        const bool deleted = connection_->execute("DELETE FROM " + std::string(decl_->table) + " " + "WHERE " + filter);
+        if (decl_->written) decl_->written();
+        if (!deleted) return false;
         refresh(makeRecord);
         return true;
     });

@@ -11,10 +11,10 @@
 //
 //   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl)
 //
-// Creation opens the collection's own connection (errors pass unchanged), unless it is given an
-// open connection to the table's database to share; release drops the held records, then its
-// hold on the connection (or, where the table says so, the connection first). A connection
-// closes when the last collection sharing it is released.
+// Creation opens the collection's connection (errors pass unchanged): its own, or the one the
+// workspace operation under way shares (shared_workspace_connection.hpp); release drops the held
+// records, then its hold on the connection (or, where the table says so, the connection first).
+// A connection closes when the last collection sharing it is released.
 
 #include <functional>
 #include <memory>
@@ -34,8 +34,7 @@ struct NewRecord {
 
 class CollectionState {
 public:
-    // `connection`, when given, is an open connection of the kind decl.connect() opens.
-    explicit CollectionState(const TableDecl& decl, std::shared_ptr<TableConnection> connection = nullptr);
+    explicit CollectionState(const TableDecl& decl);
     ~CollectionState();
     CollectionState(const CollectionState&) = delete;
     CollectionState& operator=(const CollectionState&) = delete;
@@ -49,6 +48,8 @@ public:
     int32_t count() const;
     vb::Variant item(const vb::Variant& index) const;
     std::vector<vb::Variant> items() const { return held_.Items(); }
+    // The held records themselves, under their keys.
+    const vb::Collection& held() const { return held_; }
 
     // The query Refresh runs with the current filter and sort order.
     std::string selectStatement() const;
@@ -56,12 +57,20 @@ public:
     // `record` is read through its dispatch interface, column by column; `properties`, when
     // given, is the record's state, whose let(i) and get(i) its properties named after column
     // i of this table are (propertiesAreColumns), and is used in their place.
-    bool add(const com::ComPtr<com::IDispatch>& record, RecordState* properties = nullptr);
+    bool add(const com::ComPtr<com::IDispatch>& record, RecordState* properties = nullptr) {
+        return insert(record, properties, true);
+    }
+    // Add, but the record is not held: the statements, the key read back into the record and
+    // the errors are Add's.
+    bool addUnheld(const com::ComPtr<com::IDispatch>& record, RecordState* properties) {
+        return insert(record, properties, false);
+    }
     bool remove(const std::string& filter, const std::function<NewRecord()>& makeRecord);
     // Holds `record` last, under `key` when given (457 when that key is held); writes nothing.
     void append(const com::ComPtr<com::IDispatch>& record, const std::optional<std::string>& key);
 
 private:
+    bool insert(const com::ComPtr<com::IDispatch>& record, RecordState* properties, bool hold);
     std::string insertStatement(com::IDispatch* record, const RecordState* properties) const;
     // Reads the current row into `record`: column order[k] from the field named names[k].
     void readRow(dao::Recordset& rows, RecordState& record, const std::vector<int>& order,
@@ -78,8 +87,7 @@ private:
 template <class Impl, class Interface, class RecordImpl, class RecordIface, class ItemIndex>
 class TableCollection : public com::Object<Impl, Interface> {
 public:
-    explicit TableCollection(const TableDecl& decl, std::shared_ptr<TableConnection> connection = nullptr)
-        : state_(decl, std::move(connection)) {}
+    explicit TableCollection(const TableDecl& decl) : state_(decl) {}
 
     std::string get_RefreshFilter() override { return state_.refreshFilter(); }
     void let_RefreshFilter(const std::string& v) override { state_.setRefreshFilter(v); }
@@ -115,8 +123,10 @@ public:
         return state_.remove(filter, &makeRecord);
     }
 
-    // The held records in order (for classes of the library that read a collection directly).
+    // The held records in order, and under their keys (for classes of the library that read a
+    // collection directly).
     std::vector<vb::Variant> items() const { return state_.items(); }
+    const vb::Collection& held() const { return state_.held(); }
 
 private:
     static NewRecord makeRecord() {
@@ -127,6 +137,23 @@ private:
     CollectionState state_;
 };
 
+// Rows written into one table a record at a time, as a collection made only to Add them and
+// then let go writes them (its connection taken when the writer is made; Add's statements, key
+// read-back and errors), without the collection object and without holding the records.
+template <class RecordImpl>
+class TableWriter {
+public:
+    TableWriter() : state_(RecordImpl::propertyDecl()) {}
+    // Add(record) of such a collection.
+    bool add(RecordImpl& record) {
+        return state_.addUnheld(com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(record.self().get())),
+                                &record.state());
+    }
+
+private:
+    CollectionState state_;
+};
+
 }  // namespace tessadeck::frame
 
 #define TESSADECK_COLLECTION_CLASS(Impl, Interface, RecordImpl, RecordIface, ItemIndex, decl)                 \
@@ -134,6 +161,4 @@ private:
         : public ::tessadeck::frame::TableCollection<Impl, Interface, RecordImpl, RecordIface, ItemIndex> {   \
     public:                                                                                                  \
         Impl() : TableCollection(decl) {}                                                                    \
-        explicit Impl(std::shared_ptr<::tessadeck::TableConnection> connection)                             \
-            : TableCollection(decl, std::move(connection)) {}                                                \
     };

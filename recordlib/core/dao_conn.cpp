@@ -74,6 +74,4 @@ bool clsDAOConn::ExecActionSQL(const std::string& vsQuery) {
     return true;
 }
 
-std::unique_ptr<TableConnection> openWorkspaceConnection() { return std::make_unique<clsDAOConn>(); }
-
 }  // namespace tessadeck

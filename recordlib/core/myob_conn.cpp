@@ -72,6 +72,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TableConnection> openMyobConnection() { return std::make_unique<MyobTableConnection>(); }
+std::shared_ptr<TableConnection> openMyobConnection() { return std::make_shared<MyobTableConnection>(); }
 
 }  // namespace tessadeck

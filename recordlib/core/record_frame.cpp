@@ -1,6 +1,7 @@
 #include "record_frame.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "sql_text.hpp"
 #include "vb/ascii.hpp"
@@ -61,6 +62,14 @@ const vb::Variant& checkedValue(SetterKind kind, const vb::Variant& value, std::
             return value;
     }
     return value;
+}
+
+std::optional<vb::Variant> asRead(const Column& column, vb::Variant field) {
+    if (field.isNull() && (column.read == ReadRule::SkipNull || column.read == ReadRule::TextSkipNull)) return std::nullopt;
+    // A text is its own text: only other values are converted.
+    if ((column.read == ReadRule::JoinedToText || column.read == ReadRule::TextSkipNull) && !field.isString())
+        return vb::Variant(field.text());
+    return field;
 }
 
 std::vector<int> columnOrder(std::span<const int> order, size_t columnCount) {
@@ -156,9 +165,90 @@ std::string RecordState::updateStatement() const {
 bool RecordState::update() const {
     return vb::trapped(decl_->updateLabel, [&] {
         const std::string sql = updateStatement();
-        std::unique_ptr<TableConnection> connection = decl_->connect();
-        return connection->execute(sql);
+        const std::shared_ptr<TableConnection> connection = decl_->connect();
+        const bool done = connection->execute(sql);
+        if (decl_->written) decl_->written();
+        return done;
     });
+}
+
+void RecordState::appendCurrentLiteral(std::string& out, int column, bool quoted) const {
+    const size_t at = checkedColumn(column);
+    const Column& c = decl_->columns[at];
+    if (current_.type(at) == vb::VarType::String && (quoted || c.form == SqlForm::Quoted)) {
+        appendQuotedText(out, current_.textOf(at));
+        return;
+    }
+    const vb::Variant value = current_.get(at);
+    if (quoted) appendQuoted(out, value);
+    else appendLiteral(out, c, value);
+}
+
+void RecordState::loadedAsCurrent(int column) {
+    if (column < 64) loadedEmptyApart_ &= ~(uint64_t{1} << column);
+    std::erase_if(loadedApart_, [&](const auto& entry) { return entry.first == column; });
+}
+
+bool RecordState::loadAsStored() {
+    const TableDecl& d = *decl_;
+    const size_t count = d.columns.size();
+    if (count > 64) return false;
+    const int readBack = d.readBackKey.empty() ? -1 : d.readBackColumn >= 0 ? d.readBackColumn : d.collectionKey;
+    auto listed = [](std::span<const int> columns, int column) {
+        return std::find(columns.begin(), columns.end(), column) != columns.end();
+    };
+    // What the database holds for each column: the value as it stands, as a 32-bit number, as
+    // its text, 0 or Null.
+    enum class Stored : uint8_t { Current, Long, Text, Zero, Null };
+    std::array<Stored, 64> stored{};
+    for (size_t at = 0; at < count; ++at) {
+        const int column = static_cast<int>(at);
+        const vb::VarType type = current_.type(at);
+        const bool written = column == readBack || ((d.insertOrder.empty() || listed(d.insertOrder, column)) &&
+                                                    !current_.isEmptyValue(at));
+        if (!written) {
+            stored[at] = listed(d.zeroDefaults, column) ? Stored::Zero : Stored::Null;
+            continue;
+        }
+        const bool number = type == vb::VarType::Integer || type == vb::VarType::Long;
+        switch (column == readBack ? SqlForm::Number : d.columns[at].form) {
+            case SqlForm::Quoted:
+                if (listed(d.insertQuoted, column)) return false;  // a number column's text is converted
+                stored[at] = type == vb::VarType::String ? Stored::Current : Stored::Text;
+                break;
+            case SqlForm::Number:
+                if (!number) return false;
+                stored[at] = type == vb::VarType::Long ? Stored::Current : Stored::Long;
+                break;
+            case SqlForm::Date: return false;
+        }
+    }
+    loading = true;
+    for (size_t at = 0; at < count; ++at) {
+        const int column = static_cast<int>(at);
+        const Column& c = d.columns[at];
+        if (!d.selectOrder.empty() && !listed(d.selectOrder, column)) {
+            let(column, vb::Variant());
+            continue;
+        }
+        // A text or a Long read back as it stands is the current value already.
+        if (stored[at] == Stored::Current && (c.read != ReadRule::TextSkipNull || current_.type(at) == vb::VarType::String)) {
+            loadedAsCurrent(column);
+            continue;
+        }
+        vb::Variant field;
+        switch (stored[at]) {
+            case Stored::Current: field = current_.get(at); break;
+            case Stored::Long: field = current_.get(at).toLong(); break;
+            case Stored::Text: field = current_.get(at).text(); break;
+            case Stored::Zero: field = int32_t{0}; break;
+            case Stored::Null: field = vb::Null; break;
+        }
+        std::optional<vb::Variant> value = asRead(c, std::move(field));
+        let(column, value ? *value : vb::Variant());
+    }
+    loading = false;
+    return true;
 }
 
 }  // namespace tessadeck::frame

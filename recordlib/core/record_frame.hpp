@@ -16,6 +16,7 @@
 // state, and the collection frame reads and writes the record through the state instead of by
 // name (propertiesAreColumns below).
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,17 +43,35 @@ public:
 
     vb::Variant current(int column) const { return current_.get(checkedColumn(column)); }
     vb::Variant loaded(int column) const;
+    // Whether the current value is empty (vb::isEmptyValue), and the current value as a
+    // statement writes it (`quoted`: between apostrophes whatever the column's form), appended
+    // to `out`; what get(column) and literal() give, without making a copy of a text.
+    bool currentIsEmpty(int column) const { return current_.isEmptyValue(checkedColumn(column)); }
+    void appendCurrentLiteral(std::string& out, int column, bool quoted) const;
 
     // The UPDATE statement for the current values (raises 13 for a value that cannot be
     // written bare).
     std::string updateStatement() const;
-    // Update: trapped with the decl's update label; sends the statement through a new
-    // connection, released before returning.
+    // Update: trapped with the decl's update label; sends the statement through a connection of
+    // its own (or the one the workspace operation under way shares), released before returning.
     bool update() const;
+
+    // Add has just inserted this record's row and read its key back into it. Makes the record
+    // what a Refresh of that row makes of a new record, without reading it: each column of the
+    // select order takes, by its read rule, what the database stores for it (the key as read
+    // back; a value Add wrote, a text as the text between its apostrophes and a 16- or 32-bit
+    // whole number as a 32-bit one; a column Add left out, its default: 0 for the decl's
+    // zeroDefaults, else Null); every other column is Empty; the loaded values are the current
+    // ones, and the record is not loading afterwards. False, with nothing changed, when a value's
+    // stored form cannot be told without reading (another kind of number, a date, a text in a
+    // number column) or the table has more than 64 columns.
+    bool loadAsStored();
 
 private:
     // `column`, or 9 "Subscript out of range" when the record has no such column.
     size_t checkedColumn(int column) const;
+    // Column `column`'s loaded value becomes its current one.
+    void loadedAsCurrent(int column);
 
     const TableDecl* decl_;
     RecordValues current_;
@@ -69,8 +88,21 @@ private:
 // `checkSource`).
 const vb::Variant& checkedValue(SetterKind kind, const vb::Variant& value, std::string_view checkSource);
 
+// What Refresh hands the let of column `column` for a field's value: nothing when the column's
+// read rule leaves the property unset for a Null, else the value as the rule makes it.
+std::optional<vb::Variant> asRead(const Column& column, vb::Variant field);
+
 // The order a statement walks: `order` when given, else every column.
 std::vector<int> columnOrder(std::span<const int> order, size_t columnCount);
+// Calls `f` with each column of that order, without making it.
+template <class F>
+void forEachColumn(std::span<const int> order, size_t columnCount, F&& f) {
+    if (!order.empty()) {
+        for (int i : order) f(i);
+        return;
+    }
+    for (size_t i = 0; i < columnCount; ++i) f(static_cast<int>(i));
+}
 
 // Whether `names` are the names of `columns`, in order.
 bool sameColumnNames(std::span<const Column> columns, std::span<const std::string_view> names);

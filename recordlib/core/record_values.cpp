@@ -41,6 +41,38 @@ RecordValues::RecordValues(size_t columns) : columns_(static_cast<uint16_t>(colu
 
 bool RecordValues::isEmpty(size_t column) const noexcept { return kindOf(column) == Kind::Empty; }
 
+vb::VarType RecordValues::type(size_t column) const noexcept {
+    switch (kindOf(column)) {
+        case Kind::Empty: return vb::VarType::Empty;
+        case Kind::Null: return vb::VarType::Null;
+        case Kind::Integer: return vb::VarType::Integer;
+        case Kind::Long: return vb::VarType::Long;
+        case Kind::Double: return vb::VarType::Double;
+        case Kind::Date: return vb::VarType::Date;
+        case Kind::Boolean: return vb::VarType::Boolean;
+        case Kind::Text: return vb::VarType::String;
+        case Kind::Other:
+            for (const auto& [at, value] : *others_)
+                if (at == column) return value.type();
+            break;
+    }
+    return vb::VarType::Empty;
+}
+
+std::string_view RecordValues::textOf(size_t column) const noexcept {
+    const uint64_t place = payload(column);
+    return {block_.data() + offsetOf(place), lengthOf(place)};
+}
+
+bool RecordValues::isEmptyValue(size_t column) const noexcept {
+    switch (kindOf(column)) {
+        case Kind::Empty:
+        case Kind::Null: return true;
+        case Kind::Text: return lengthOf(payload(column)) == 0;
+        default: return false;
+    }
+}
+
 uint64_t RecordValues::payload(size_t column) const noexcept {
     uint64_t bits;
     std::memcpy(&bits, block_.data() + payloadAt(column), sizeof bits);

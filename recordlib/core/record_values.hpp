@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     vb::Variant get(size_t column) const;
     void set(size_t column, const vb::Variant& value);
     bool isEmpty(size_t column) const noexcept;
+    // The type get(column) would give, and whether its value is empty as vb::isEmptyValue
+    // tells (Empty, Null or the empty text), both without making the value.
+    vb::VarType type(size_t column) const noexcept;
+    bool isEmptyValue(size_t column) const noexcept;
+    // The text of a column whose type is String, where it lies (valid until the record changes).
+    std::string_view textOf(size_t column) const noexcept;
 
 private:
     enum class Kind : uint8_t { Empty, Null, Integer, Long, Double, Date, Boolean, Text, Other };

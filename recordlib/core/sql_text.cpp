@@ -13,17 +13,19 @@ namespace {
 }  // namespace
 
 void appendQuoted(std::string& out, const vb::Variant& value) {
-    std::string converted;  // the text of a value that is not text (raises before `out` changes)
-    if (!value.isString()) converted = value.text();
-    const std::string& text = value.isString() ? value.str() : converted;
+    if (value.isString()) return appendQuotedText(out, value.str());
+    appendQuotedText(out, value.text());  // the text raises before `out` changes
+}
+
+void appendQuotedText(std::string& out, std::string_view text) {
     out += '\'';
     for (size_t from = 0;;) {
         const size_t apostrophe = text.find('\'', from);
-        if (apostrophe == std::string::npos) {
-            out.append(text, from, std::string::npos);
+        if (apostrophe == std::string_view::npos) {
+            out.append(text.substr(from));
             break;
         }
-        out.append(text, from, apostrophe + 1 - from);
+        out.append(text.substr(from, apostrophe + 1 - from));
         out += '\'';  // doubled
         from = apostrophe + 1;
     }

@@ -6,6 +6,7 @@
 // statement is sent, so no text reaches a statement unquoted.
 
 #include <string>
+#include <string_view>
 
 #include "table_decl.hpp"
 #include "vb/variant.hpp"
@@ -26,6 +27,8 @@ std::string literal(const Column& column, const vb::Variant& value);
 // quoted(value) and literal(column, value) appended to `out`, without a text of their own;
 // `out` is unchanged when they raise.
 void appendQuoted(std::string& out, const vb::Variant& value);
+// 'text' with every apostrophe doubled, appended to `out`.
+void appendQuotedText(std::string& out, std::string_view text);
 void appendLiteral(std::string& out, const Column& column, const vb::Variant& value);
 
 }  // namespace tessadeck::frame

@@ -22,10 +22,12 @@ public:
     virtual bool execute(const std::string& sql) = 0;
 };
 
-using ConnectionFactory = std::unique_ptr<TableConnection> (*)();
+using ConnectionFactory = std::shared_ptr<TableConnection> (*)();
 
-// A new connection to the data source "MYOB" / to the workspace database.
-std::unique_ptr<TableConnection> openMyobConnection();
-std::unique_ptr<TableConnection> openWorkspaceConnection();
+// A new connection to the data source "MYOB".
+std::shared_ptr<TableConnection> openMyobConnection();
+// A connection to the workspace database: the one an operation under way shares
+// (shared_workspace_connection.hpp), else a new one of its own.
+std::shared_ptr<TableConnection> openWorkspaceConnection();
 
 }  // namespace tessadeck

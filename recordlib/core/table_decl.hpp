@@ -178,6 +178,12 @@ struct TableDecl {
     // Columns Add writes between apostrophes although Update writes them bare; only columns
     // whose let lets numbers (or the empty text) alone through.
     std::span<const int> insertQuoted{};
+    // The columns the database gives 0 when Add leaves them out (the others it leaves Null): the
+    // table's defaults in the workspace schema, which RecordState::loadAsStored stands on.
+    std::span<const int> zeroDefaults{};
+    // Called after each statement that has changed the table (Add's insert, Update, Remove's
+    // delete), for what the library keeps of the table's rows between reads.
+    void (*written)() = nullptr;
 };
 
 }  // namespace tessadeck::frame

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "com/create.hpp"
+#include "shared_workspace_connection.hpp"
 #include "vb/error.hpp"
 
 namespace tessadeck::workspace {
@@ -51,6 +52,7 @@ constexpr TableDecl CPhoneDecl{.columns = kCPhoneColumns, .updateKey = 0, .colle
 bool CAddressItem::Update() {
     return vb::trapped(" (clsCAddress.Update)", [&] {
         const auto keepAlive = self();  // refreshing the tags yields
+        const SharedWorkspaceConnection operation;
         auto tags = com::make<AddressTagsCollection>();
         tags->Refresh();
         let_AddressTagID(tagIdFor(*tags, get_AddressTagID(), get_AddressTag(), "AddressTagID", "AddressTagString"));
@@ -71,6 +73,7 @@ bool CAddressItem::Update() {
 bool CPhoneItem::Update() {
     return vb::trapped(" (clsPhone.Update)", [&] {
         const auto keepAlive = self();
+        const SharedWorkspaceConnection operation;
         auto tags = com::make<PhoneTagsCollection>();
         tags->Refresh();
         let_PhoneTagID(tagIdFor(*tags, get_PhoneTagID(), get_PhoneTag(), "PhoneTagID", "PhoneTagString"));
@@ -128,24 +131,21 @@ bool TagViewCollection<Traits>::Add(com::ComPtr<ItemIface>& item) {
 
 template <class Traits>
 void TagViewCollection<Traits>::Refresh() {
-    refresh(nullptr);
-}
-
-template <class Traits>
-void TagViewCollection<Traits>::refresh(const std::shared_ptr<TableConnection>& connection) {
     const auto keepAlive = this->self();  // the table collections yield once per row
+    const SharedWorkspaceConnection operation;
     com::ComPtr<typename Traits::Tags> tags;
     try {
-        tags = com::make<typename Traits::Tags>(connection);
+        tags = com::make<typename Traits::Tags>();
         tags->Refresh();
     } catch (const vb::Error&) {
-        // Without tags every item keeps an empty tag text.
+        // Without tags every item keeps an empty tag text; with the tags read before a failure,
+        // those are found.
     }
     // Each step is given up on its own: an unopenable database gives no table, a refused
     // filter an empty one; rows read before a later failure are kept.
     com::ComPtr<typename Traits::Rows> table;
     try {
-        table = com::make<typename Traits::Rows>(connection);
+        table = com::make<typename Traits::Rows>();
         table->let_RefreshFilter(filter_);
     } catch (const vb::Error&) {
     }
@@ -154,6 +154,19 @@ void TagViewCollection<Traits>::refresh(const std::shared_ptr<TableConnection>& 
     } catch (const vb::Error&) {
     }
     const std::vector<vb::Variant> rows = table ? table->items() : std::vector<vb::Variant>{};
+    // Put in place whole, once both tables have been read.
+    held_ = itemsOf(rows, tags ? &tags->held() : nullptr);
+}
+
+template <class Traits>
+void TagViewCollection<Traits>::holdWrittenRows(const std::string& filter, std::span<const vb::Variant> rows,
+                                                const vb::Collection& tags) {
+    filter_ = filter;
+    held_ = itemsOf(rows, &tags);
+}
+
+template <class Traits>
+vb::Collection TagViewCollection<Traits>::itemsOf(std::span<const vb::Variant> rows, const vb::Collection* tags) {
     // Properties are read and written through the records' states where they are their
     // columns (frame::columnStateOf), by name otherwise: the same values for less.
     using RowRecord = typename Traits::RowRecord;
@@ -163,8 +176,8 @@ void TagViewCollection<Traits>::refresh(const std::shared_ptr<TableConnection>& 
     static const int rowTagId = frame::columnNamed(RowRecord::propertyDecl(), Traits::kTagId);
     static const int tagText = frame::columnNamed(Traits::TagRecord::propertyDecl(), Traits::kTagText);
     static const int itemTag = frame::columnNamed(Item::propertyDecl(), Traits::kItemTag);
-    // Filled without yielding, then put in place whole.
-    vb::Collection fresh;
+    // Filled without yielding.
+    vb::Collection items;
     for (const vb::Variant& row : rows) {
         auto item = com::make<Item>();
         com::IDispatch* target = static_cast<typename Traits::ItemIface*>(item.get());
@@ -181,26 +194,27 @@ void TagViewCollection<Traits>::refresh(const std::shared_ptr<TableConnection>& 
         try {
             if (!tags) vb::raise(vb::err::ObjectNotSet);
             const std::string tagKey = frame::propertyGet(row.object(), rowState, rowTagId, Traits::kTagId).text();
-            auto tag = tags->get_Item(vb::Variant(tagKey));
-            frame::RecordState* const tagState = frame::columnStateOf<typename Traits::TagRecord>(tag.get());
+            com::IDispatch* const tag = tags->Item(tagKey).object();
+            frame::RecordState* const tagState = frame::columnStateOf<typename Traits::TagRecord>(tag);
             frame::propertyLet(target, targetState, itemTag, Traits::kItemTag,
-                               frame::propertyGet(tag.get(), tagState, tagText, Traits::kTagText));
+                               frame::propertyGet(tag, tagState, tagText, Traits::kTagText));
         } catch (const vb::Error&) {
             // No such tag: the tag text stays empty.
         }
         try {
-            fresh.AddKeyed(vb::Variant(target), frame::propertyGet(target, targetState, itemTag, Traits::kItemTag).text());
+            items.AddKeyed(vb::Variant(target), frame::propertyGet(target, targetState, itemTag, Traits::kItemTag).text());
         } catch (const vb::Error&) {
             // A tag text already held: the first row of each tag text wins.
         }
     }
-    held_ = std::move(fresh);
+    return items;
 }
 
 template <class Traits>
 bool TagViewCollection<Traits>::Remove(const std::string& vsFilter) {
     return vb::trapped(Traits::kLabels.remove, [&] {
         const auto keepAlive = this->self();  // the table collection reloads itself, yielding
+        const SharedWorkspaceConnection operation;
         auto table = com::make<typename Traits::Rows>();
         table->Remove(vsFilter);
         return true;

@@ -12,6 +12,10 @@
 //   Remove   deletes rows through a new table collection; the held items stay as they are.
 // Members that yield (through the table collections they refresh) hold a reference to their
 // own object, so a handler that releases the last outside reference cannot free it mid-call.
+// The tables one member reads or writes share one workspace connection.
+
+#include <span>
+#include <string>
 
 #include "tessadeck/workspace_views.hpp"
 #include "vb/collection.hpp"
@@ -68,6 +72,7 @@ struct AddressViewTraits {
     static constexpr ViewLabels kLabels{" (clsAddressesColl.RefreshFilter)", " (clsAddressesColl.SortOrder)",
                                         " (clsAddressesColl.Count)",         " (clsCAddressColl.Item)",
                                         " (clsCAddressColl.Add)",            " (clsCAddress.Delete)"};
+    static constexpr const char* kWrittenRowsViewIid = "{5B0F3A8E-2C41-4D7A-9E63-0A8C1F27B4D5}";
 };
 
 struct PhoneViewTraits {
@@ -85,10 +90,28 @@ struct PhoneViewTraits {
     static constexpr ViewLabels kLabels{" (clsPhonesColl.RefreshFilter)", " (clsPhonesColl.SortOrder)",
                                         " (clsPhonesColl.Count)",         " (clsPhonesColl.Item)",
                                         " (clsCPhoneColl.Add)",           " (clsPhones.Delete)"};
+    static constexpr const char* kWrittenRowsViewIid = "{C2E9174B-6F0D-4B38-A5D2-93E1B7406F1C}";
+};
+
+// What the library's own views take, in place of reading them, from a card whose rows the deck
+// has just written: the rows as a Refresh would read them back. Reached by QueryInterface, so a
+// view that a caller implemented is refreshed through its public Refresh instead.
+template <class Traits>
+struct WrittenRowsView : com::IUnknown {
+    static constexpr com::GUID iid = com::guid(Traits::kWrittenRowsViewIid);
+    // Holds what Refresh with RefreshFilter `filter` would hold if the rows of the view's table
+    // under that filter were `rows` (records of the table, in row order) and the tags `tags` (tag
+    // records under their ids as decimal text); the filter is stored as RefreshFilter.
+    virtual void holdWrittenRows(const std::string& filter, std::span<const vb::Variant> rows,
+                                 const vb::Collection& tags) = 0;
+
+protected:
+    ~WrittenRowsView() = default;
 };
 
 template <class Traits>
-class TagViewCollection final : public com::Object<TagViewCollection<Traits>, typename Traits::CollIface> {
+class TagViewCollection final
+    : public com::Object<TagViewCollection<Traits>, typename Traits::CollIface, WrittenRowsView<Traits>> {
 public:
     using ItemIface = typename Traits::ItemIface;
 
@@ -103,11 +126,15 @@ public:
     void Refresh() override;
     bool Remove(const std::string& vsFilter) override;
 
-    // Refresh, reading both tables through `connection` (an open workspace connection) when
-    // given; without one each table opens its own, as Refresh does.
-    void refresh(const std::shared_ptr<TableConnection>& connection);
+    void holdWrittenRows(const std::string& filter, std::span<const vb::Variant> rows,
+                         const vb::Collection& tags) override;
 
 private:
+    // The items made of `rows`, in order, each under its tag text (the first row of a tag text
+    // wins), the tag texts looked up in `tags` (none: every tag text stays empty); a value that
+    // cannot be taken over is left out.
+    static vb::Collection itemsOf(std::span<const vb::Variant> rows, const vb::Collection* tags);
+
     vb::Collection held_;
     std::string filter_;
     std::string sort_;  // stored and returned only

@@ -28,6 +28,7 @@ constexpr int kContactsInsert[] = {CC::FirstName,  CC::MiddleName,     CC::LastN
                                    CC::CategoryID1, CC::CategoryID2,   CC::Inactive,    CC::Individual,
                                    CC::Occupation, CC::Identification, CC::AccountName, CC::AccountNumber,
                                    CC::AccountBSB, CC::ClientType,     CC::ClientNotes};
+constexpr int kContactsZeroDefaults[] = {CC::CategoryID1, CC::CategoryID2};
 constexpr int kContactsUpdate[] = {CC::FirstName,   CC::MiddleName,    CC::LastName,    CC::CategoryID1,
                                    CC::CategoryID2, CC::Salutation,    CC::Inactive,    CC::Individual,
                                    CC::Occupation,  CC::Identification, CC::AccountName, CC::AccountNumber,
@@ -40,6 +41,8 @@ constexpr int kContactOptsSelect[] = {OC::AddressTagID, OC::PhoneTagID,   OC::Em
                                       OC::DispPhoneID1, OC::DispPhoneID2, OC::ViewExpand, OC::ContactID};
 constexpr int kContactOptsUpdate[] = {OC::AddressTagID,  OC::ViewExpand,   OC::PhoneTagID,  OC::EmailTagID,
                                       OC::DispAddressID, OC::DispPhoneID1, OC::DispPhoneID2};
+constexpr int kContactOptsZeroDefaults[] = {OC::AddressTagID,  OC::PhoneTagID,   OC::EmailTagID,  OC::DispAddressID,
+                                            OC::DispPhoneID1,  OC::DispPhoneID2, OC::ContactID};
 
 // ---- Addresses: the current key selects the row; a failing step of a row is skipped.
 constexpr Column kAddressesColumns[] = {ADDRESSES_COLUMNS(TESSADECK_CHECKED_COLUMN, clsAddresses)};
@@ -50,14 +53,17 @@ constexpr int kAddressesInsert[] = {AC::Street,  AC::City,      AC::Country,    
                                     AC::Mailing, AC::ContactID, AC::AddressTagID};
 constexpr int kAddressesUpdate[] = {AC::Street,  AC::City,      AC::Zip,         AC::Mailing,
                                     AC::Country, AC::ContactID, AC::AddressTagID};
+constexpr int kAddressesZeroDefaults[] = {AC::ContactID, AC::AddressTagID};
 
 // ---- Phones and Emails: the loaded key selects the row.
 constexpr Column kPhonesColumns[] = {PHONES_COLUMNS(TESSADECK_CHECKED_COLUMN, clsPhone)};
 constexpr int kPhonesSelect[] = {PhonesCol::PhoneID, PhonesCol::PhoneNum, PhonesCol::ContactID, PhonesCol::PhoneTagID};
 constexpr int kPhonesWritten[] = {PhonesCol::PhoneNum, PhonesCol::ContactID, PhonesCol::PhoneTagID};
+constexpr int kPhonesZeroDefaults[] = {PhonesCol::ContactID, PhonesCol::PhoneTagID};
 constexpr Column kEmailsColumns[] = {EMAILS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsEmail)};
 constexpr int kEmailsSelect[] = {EmailsCol::EmailID, EmailsCol::EmailAddr, EmailsCol::ContactID, EmailsCol::EmailTagID};
 constexpr int kEmailsWritten[] = {EmailsCol::EmailAddr, EmailsCol::ContactID, EmailsCol::EmailTagID};
+constexpr int kEmailsZeroDefaults[] = {EmailsCol::ContactID, EmailsCol::EmailTagID};
 
 // ---- The four tag tables: the SET list hangs on the current identifier alone, the tag text
 // is written even when empty and Locked as "NO" when empty; the loaded key selects the row.
@@ -83,7 +89,13 @@ constexpr int kEmailTagsSelect[] = {EmailTagsCol::EmailTagID, EmailTagsCol::Emai
 constexpr int kEmailTagsWritten[] = {EmailTagsCol::EmailTagString, EmailTagsCol::Locked};
 constexpr UpdateDefault kEmailTagsDefaults[] = {{EmailTagsCol::Locked, "NO"}};
 
+// Statements that changed a tag table, since the library was loaded.
+uint64_t tagWrites = 0;
+void countTagWrite() { ++tagWrites; }
+
 }  // namespace
+
+uint64_t tagTableWrites() { return tagWrites; }
 
 constexpr TableDecl kContactsDecl{
     .table = "Contacts",
@@ -107,6 +119,7 @@ constexpr TableDecl kContactsDecl{
     .insertOpening = "INSERT INTO Contacts (  ",
     .valuesOpening = "VALUES(  ",
     .readBackKey = "SELECT MAX(ContactID) FROM Contacts",
+    .zeroDefaults = kContactsZeroDefaults,
 };
 
 constexpr TableDecl kContactOptsDecl{
@@ -129,6 +142,7 @@ constexpr TableDecl kContactOptsDecl{
     .rowFailure = RowFailure::EndRefresh,
     .readBackKey = "SELECT ContactID FROM ContactOpts WHERE ContactID = ",
     .readBackAppendsKey = true,
+    .zeroDefaults = kContactOptsZeroDefaults,
 };
 
 // Refresh carries no label of its own: its errors pass unchanged.
@@ -150,12 +164,14 @@ constexpr TableDecl kAddressesDecl{
     .yieldPerRow = true,
     .rowFailure = RowFailure::SkipStep,
     .readBackKey = "SELECT MAX(AddressID) FROM Addresses",
+    .zeroDefaults = kAddressesZeroDefaults,
 };
 
 // A table of rows held under their own key (k<Name>Written being both what Add and what Update
-// write): the loaded key selects the row, Add reads the key back as its maximum; `...` adds
-// designated members between the update label and the collection key.
-#define TESSADECK_KEYED_ROWS_DECL(Name, LabelClass, KeyColumn, SelectList, ...)                      \
+// write): the loaded key selects the row, Add reads the key back as its maximum. TAIL adds
+// designated members after the read-back key (the zero defaults, the count of writes), `...`
+// between the update label and the collection key.
+#define TESSADECK_KEYED_ROWS_DECL(Name, LabelClass, KeyColumn, SelectList, TAIL, ...)                \
     constexpr TableDecl k##Name##Decl{                                                               \
         .table = #Name,                                                                              \
         .columns = k##Name##Columns,                                                                 \
@@ -173,15 +189,19 @@ constexpr TableDecl kAddressesDecl{
         .yieldPerRow = true,                                                                         \
         .rowFailure = RowFailure::EndRefresh,                                                        \
         .readBackKey = "SELECT MAX(" #KeyColumn ") FROM " #Name,                                     \
+        TAIL                                                                                         \
     };
 
-TESSADECK_KEYED_ROWS_DECL(Phones, clsPhone, PhoneID, "PhoneID, PhoneNum, ContactID, PhoneTagID ")
-TESSADECK_KEYED_ROWS_DECL(Emails, clsEmail, EmailID, "EmailID, EmailAddr, ContactID, EmailTagID ")
+#define TESSADECK_ZERO_DEFAULTS(Name) .zeroDefaults = k##Name##ZeroDefaults,
+TESSADECK_KEYED_ROWS_DECL(Phones, clsPhone, PhoneID, "PhoneID, PhoneNum, ContactID, PhoneTagID ",
+                          TESSADECK_ZERO_DEFAULTS(Phones))
+TESSADECK_KEYED_ROWS_DECL(Emails, clsEmail, EmailID, "EmailID, EmailAddr, ContactID, EmailTagID ",
+                          TESSADECK_ZERO_DEFAULTS(Emails))
 
-// One tag table: the tag family differs only in its names.
-#define TESSADECK_TAG_DECL(Name, KeyColumn, SelectList)                      \
-    TESSADECK_KEYED_ROWS_DECL(Name, cls##Name, KeyColumn, SelectList,        \
-                              .updateGate = Name##Col::KeyColumn,            \
+// One tag table: the tag family differs only in its names; its writes are counted.
+#define TESSADECK_TAG_DECL(Name, KeyColumn, SelectList)                                  \
+    TESSADECK_KEYED_ROWS_DECL(Name, cls##Name, KeyColumn, SelectList, .written = &countTagWrite, \
+                              .updateGate = Name##Col::KeyColumn,                        \
                               .updateDefaults = k##Name##Defaults, )
 
 TESSADECK_TAG_DECL(AddressTags, AddressTagID, "AddressTagID, AddressTagString, Locked ")

@@ -54,4 +54,8 @@ namespace tessadeck::workspace {
 TESSADECK_WORKSPACE_TABLE(AddressTags, ADDRESSTAGS)
 TESSADECK_WORKSPACE_TABLE(PhoneTags, PHONETAGS)
 
+// The statements the library has run that changed a tag table (an Add, an Update, a Remove),
+// since it was loaded: what is kept of the tags between reads is good while this stays the same.
+uint64_t tagTableWrites();
+
 }  // namespace tessadeck::workspace

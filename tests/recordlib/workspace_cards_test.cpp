@@ -82,6 +82,30 @@ TEST_F(WorkspaceCards, ANewCardIsBlank) {
     EXPECT_TRUE(sent().empty());
 }
 
+// A card's views and a kind object's card are there from the start, the same object each
+// time they are asked for; one set to nothing stays nothing.
+TEST_F(WorkspaceCards, ACardsViewsAndAKindsCardAreThereFromTheStartUntilReplaced) {
+    com::ComPtr<_clsLyrCard> card = com::make<CardImpl>()->self();
+    const auto addresses = card->get_AddressColl();
+    ASSERT_TRUE(addresses);
+    EXPECT_EQ(addresses->get_Count(), 0);
+    EXPECT_EQ(card->get_AddressColl(), addresses);
+    com::ComPtr<_clsCPhoneColl> none;
+    card->set_PhonesColl(none);
+    EXPECT_FALSE(card->get_PhonesColl());
+
+    com::ComPtr<_clsLyrOwner> owner = com::make<OwnerKind>()->self();
+    const auto blank = owner->get_ClientCard();
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->get_FirstName().isEmpty());
+    owner->let_FirstName("Ann");
+    EXPECT_EQ(blank->get_FirstName(), vb::Variant("Ann"));
+    com::ComPtr<_clsLyrCard> noCard;
+    owner->set_ClientCard(noCard);
+    EXPECT_FALSE(owner->get_ClientCard());
+    expectVbError(91, [&] { owner->get_FirstName(); });
+}
+
 TEST_F(WorkspaceCards, DeckAddWritesEveryRowAndHoldsTheSameCard) {
     auto deck = com::make<CardDeckImpl>();
     auto card = newCard("Ann", "O'Neil");

@@ -3,6 +3,8 @@
 #include "card.hpp"
 #include "card_rows.hpp"
 #include "com/create.hpp"
+#include "globals.hpp"
+#include "shared_workspace_connection.hpp"
 #include "sql_text.hpp"
 #include "vb/error.hpp"
 #include "vb/hooks.hpp"
@@ -15,14 +17,6 @@ constexpr const char* kTagLabel = " (clsLyrCardColl.Tag)";
 constexpr const char* kFilterLabel = " (clsLyrCardColl.RefreshFilter)";
 constexpr const char* kSortLabel = " (clsLyrCardColl.SortOrder)";
 
-// The text of the tag held under `id` (as decimal text); a tag the id does not name is the
-// tag collection's error.
-template <class Tags>
-vb::Variant tagTextOf(Tags& tags, const vb::Variant& id, std::string_view textName) {
-    auto tag = tags.get_Item(vb::Variant(id.text()));
-    return com::get(tag.get(), textName);
-}
-
 // Puts the default mouse pointer back however the deck's load ends, also when it fails
 // before the hourglass was shown.
 struct DefaultPointerOnExit {
@@ -31,14 +25,14 @@ struct DefaultPointerOnExit {
 
 }  // namespace
 
-int16_t categoryOfKind(const vb::Variant& kindText) {
-    if (!kindText.isString()) return 7;
-    const std::string& kind = kindText.str();
-    if (kind == "Other") return 10;
-    if (kind == "Owner") return 11;
-    if (kind == "Tenant") return 7;
-    if (kind == "Trades") return 8;
-    return 7;
+CardDeckImpl::TagsStamp CardDeckImpl::TagsStamp::now() { return {Globals::gsDatabaseName, tagTableWrites()}; }
+bool CardDeckImpl::TagsStamp::isNow() const { return writes == tagTableWrites() && path == Globals::gsDatabaseName; }
+
+std::shared_ptr<const cards::Tags> CardDeckImpl::knownTags() {
+    if (tags_.tags && tags_.stamp.isNow()) return tags_.tags;
+    TagsStamp stamp = TagsStamp::now();  // before reading: a write while the tags are read tells
+    tags_ = {std::make_shared<const cards::Tags>(cards::Tags::read()), std::move(stamp)};
+    return tags_.tags;
 }
 
 std::string CardDeckImpl::get_Tag() {
@@ -69,20 +63,18 @@ com::ComPtr<_clsLyrCard> CardDeckImpl::get_Item(const vb::Variant& vlIndex) {
 }
 com::ComPtr<com::IEnumVariant> CardDeckImpl::get_NewEnum() { return com::make<com::SnapshotEnum>(held_.Items()); }
 
-bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) { return add(roCard, nullptr); }
-
-bool CardDeckImpl::add(com::ComPtr<_clsLyrCard>& roCard, std::shared_ptr<TableConnection> connection) {
+bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
     return vb::trapped(" (clsCardColl.Add)", [&] {
         const auto keepAlive = self();
         const com::ComPtr<_clsLyrCard> card = roCard;  // the caller's variable may change while we yield
         if (!card) vb::raise(vb::err::ObjectNotSet);
-        // Every table collection of the card's writing and reloading shares one connection.
-        if (!connection) connection = openWorkspaceConnection();
-        const cards::Tags tags = cards::Tags::refreshed(connection);
-        com::ComPtr<_clsContacts> contact = com::make<ContactsRecord>()->self();
-        com::ComPtr<_clsContactOpts> options = com::make<ContactOptsRecord>()->self();
-        auto optionsTable = com::make<ContactOptsCollection>(connection);
-        auto contactsTable = com::make<ContactsCollection>(connection);
+        const SharedWorkspaceConnection operation;
+        const std::shared_ptr<const cards::Tags> known = knownTags();
+        const cards::Tags& tags = *known;
+        const auto contact = com::make<ContactsRecord>();
+        const auto options = com::make<ContactOptsRecord>();
+        frame::TableWriter<ContactOptsRecord> optionsTable;
+        frame::TableWriter<ContactsRecord> contactsTable;
 
         contact->let_FirstName(card->get_FirstName());
         contact->let_MiddleName(card->get_MiddleName());
@@ -95,24 +87,30 @@ bool CardDeckImpl::add(com::ComPtr<_clsLyrCard>& roCard, std::shared_ptr<TableCo
         contact->let_Individual(card->get_IsIndividual() ? "YES" : "NO");
         contact->let_Inactive(card->get_IsActive() ? "NO" : "YES");
         contact->let_CategoryID1(categoryOfKind(card->get_ClientType()));
-        contact->let_CategoryID2(int16_t{7});
+        contact->let_CategoryID2(kSecondCategory);
         contact->let_AccountName(card->get_AccountName());
         contact->let_AccountNumber(card->get_AccountNumber());
         contact->let_AccountBSB(card->get_AccountBSB());
-        contactsTable->Add(contact);
+        contactsTable.add(*contact);
 
         const vb::Variant contactID = contact->get_ContactID();
         card->let_ContactID(contactID);
         options->let_ContactID(contactID);
-        options->let_AddressTagID(cards::addressOptionId(*tags.address, card->get_PrefAddress()));
-        options->let_PhoneTagID(cards::phoneOptionId(*tags.phone, card->get_PrefPhone()));
-        options->let_DispPhoneID1(cards::phoneOptionId(*tags.phone, card->get_DispPhone()));
-        optionsTable->Add(options);
+        options->let_AddressTagID(tags.address.optionIdOf(card->get_PrefAddress()));
+        options->let_PhoneTagID(tags.phone.optionIdOf(card->get_PrefPhone()));
+        options->let_DispPhoneID1(tags.phone.optionIdOf(card->get_DispPhone()));
+        optionsTable.add(*options);
 
-        cards::insertAddressRows(*card, contactID, *tags.address, connection);
-        cards::insertPhoneRows(*card, contactID, *tags.phone, connection);
-        if (auto* own = dynamic_cast<CardImpl*>(card.get())) own->refresh(connection);
-        else card->Refresh();
+        const cards::WrittenRows addresses = cards::insertAddressRows(*card, contactID, tags.address);
+        const cards::WrittenRows phones = cards::insertPhoneRows(*card, contactID, tags.phone);
+        // The card takes the rows as a reload would read them back, when it is one of the
+        // library's own and every value's stored form is known; else it reloads itself.
+        const auto taker = card.as<WrittenCardTaker>();
+        if (taker && addresses.asStored && phones.asStored && contact->state().loadAsStored() &&
+            options->state().loadAsStored())
+            taker->takeWritten(WrittenCard{contact->self(), options->self(), addresses.records, phones.records, tags});
+        else
+            card->Refresh();
         held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());
         return true;
     });
@@ -123,15 +121,15 @@ void CardDeckImpl::Refresh() {
         const auto keepAlive = self();
         const DefaultPointerOnExit pointer;
         held_.Clear();
-        // Every table collection of the load shares this one.
-        const std::shared_ptr<TableConnection> connection = openWorkspaceConnection();
-        const cards::Tags tags = cards::Tags::refreshed(connection);
+        const SharedWorkspaceConnection operation;  // every table of the load shares it
+        tags_ = {};  // a load reads everything anew, and so does the next Add
+        const cards::Tags tags = cards::Tags::read();
         vb::SetMousePointer(vb::vbHourglass);
-        auto contacts = com::make<ContactsCollection>(connection);
+        auto contacts = com::make<ContactsCollection>();
         contacts->let_SortOrder(sort_);
         contacts->let_RefreshFilter(filter_);
         contacts->Refresh();
-        auto options = com::make<ContactOptsCollection>(connection);
+        auto options = com::make<ContactOptsCollection>();
         options->Refresh();
 
         for (const vb::Variant& row : contacts->items()) {
@@ -139,29 +137,26 @@ void CardDeckImpl::Refresh() {
             const std::string key = vb::Variant(id).text();
             auto card = com::make<CardImpl>();
             card->let_ContactID(id);
-            auto addressView = com::make<CAddressCollection>();
-            auto phoneView = com::make<CPhoneCollection>();
-            com::ComPtr<_clsCAddressColl> addresses = addressView->self();
-            com::ComPtr<_clsCPhoneColl> phones = phoneView->self();
+            com::ComPtr<_clsCAddressColl> addresses = com::make<CAddressCollection>()->self();
+            com::ComPtr<_clsCPhoneColl> phones = com::make<CPhoneCollection>()->self();
             addresses->let_RefreshFilter("ContactID = " + key);
             phones->let_RefreshFilter("ContactID = " + key);
-            addressView->refresh(connection);
-            phoneView->refresh(connection);
+            addresses->Refresh();
+            phones->Refresh();
             card->set_AddressColl(addresses);
             card->set_PhonesColl(phones);
 
             auto optionsRow = options->get_Item(vb::Variant(key));
-            card->let_DispPhone(tagTextOf(*tags.phone, optionsRow->get_DispPhoneID1(), "PhoneTagString"));
-            card->let_PrefPhone(tagTextOf(*tags.phone, optionsRow->get_PhoneTagID(), "PhoneTagString"));
-            auto firstAddressTag = tags.address->get_Item(vb::Variant(int32_t{1}));
-            card->let_MailAddress(firstAddressTag->get_AddressTagString());
+            card->let_DispPhone(tags.phone.textUnder(optionsRow->get_DispPhoneID1()));
+            card->let_PrefPhone(tags.phone.textUnder(optionsRow->get_PhoneTagID()));
+            card->let_MailAddress(tags.address.firstText());
             for (const vb::Variant& address : com::enumerate(addresses.get())) {
                 const vb::Variant mailing = com::get(address.object(), "Mailing");
                 if (mailing.isString() && mailing.str() == "YES")
                     card->let_MailAddress(com::get(address.object(), "AddressTag"));
             }
-            card->let_PrefAddress(tagTextOf(*tags.address, optionsRow->get_AddressTagID(), "AddressTagString"));
-            card->refresh(connection);
+            card->let_PrefAddress(tags.address.textUnder(optionsRow->get_AddressTagID()));
+            card->Refresh();
             held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<_clsLyrCard*>(card.get()))), key);
             vb::DoEvents();
         }
@@ -171,6 +166,7 @@ void CardDeckImpl::Refresh() {
 bool CardDeckImpl::Remove(const std::string& vsFilter) {
     return vb::trapped(" (clsLyrCard.Delete)", [&] {
         const auto keepAlive = self();
+        const SharedWorkspaceConnection operation;
         const std::string condition = "ContactID = " + frame::bareNumber(vb::Variant(vsFilter));
         com::make<AddressesCollection>()->Remove(condition);
         com::make<PhonesCollection>()->Remove(condition);

@@ -7,62 +7,78 @@ namespace tessadeck::workspace::cards {
 
 std::string contactFilter(const vb::Variant& contactID) { return "ContactID = " + frame::bareNumber(contactID); }
 
-Tags Tags::refreshed(const std::shared_ptr<TableConnection>& connection) {
-    Tags tags{com::make<AddressTagsCollection>(connection), com::make<PhoneTagsCollection>(connection)};
-    tags.address->Refresh();
-    tags.phone->Refresh();
-    return tags;
-}
-
 namespace {
 
-// Tags are read through their records' states where their properties are their columns
-// (frame::columnStateOf), by name otherwise: the same values for less.
-template <class TagRecord, class TagsColl>
-vb::Variant firstMatch(TagsColl& tags, const vb::Variant& text, std::string_view idName, std::string_view textName) {
-    const std::string wanted = text.toString();
-    const int idColumn = frame::columnNamed(TagRecord::propertyDecl(), idName);
-    const int textColumn = frame::columnNamed(TagRecord::propertyDecl(), textName);
-    for (const vb::Variant& tag : tags.items()) {
-        frame::RecordState* const state = frame::columnStateOf<TagRecord>(tag.object());
-        const vb::Variant tagText = frame::propertyGet(tag.object(), state, textColumn, textName);
-        if (tagText.isString() && tagText.str() == wanted) return frame::propertyGet(tag.object(), state, idColumn, idName);
-    }
-    return {};
+// Column `column` of `record`: through its state where its properties are the tag table's
+// columns (frame::columnStateOf), by name otherwise; the same value for less.
+template <class TagRecord>
+vb::Variant columnOf(com::IDispatch* record, int column) {
+    return frame::propertyGet(record, frame::columnStateOf<TagRecord>(record), column,
+                              TagRecord::propertyDecl().columns[static_cast<size_t>(column)].name);
 }
 
-template <class TagsColl>
-vb::Variant withFallback(TagsColl& tags, vb::Variant id, std::string_view idName) {
-    if (!id.isEmpty()) return id;
-    auto first = tags.get_Item(vb::Variant(int32_t{1}));
-    return com::get(first.get(), idName);
+vb::Variant tagColumn(const frame::TableDecl& decl, com::IDispatch* record, int column) {
+    if (&decl == &AddressTagsDecl()) return columnOf<AddressTagsRecord>(record, column);
+    return columnOf<PhoneTagsRecord>(record, column);
 }
 
 }  // namespace
 
-vb::Variant addressTagId(AddressTagsCollection& tags, const vb::Variant& text) {
-    return firstMatch<AddressTagsRecord>(tags, text, "AddressTagID", "AddressTagString");
-}
-vb::Variant phoneTagId(PhoneTagsCollection& tags, const vb::Variant& text) {
-    return firstMatch<PhoneTagsRecord>(tags, text, "PhoneTagID", "PhoneTagString");
-}
-vb::Variant addressOptionId(AddressTagsCollection& tags, const vb::Variant& text) {
-    return withFallback(tags, addressTagId(tags, text), "AddressTagID");
-}
-vb::Variant phoneOptionId(PhoneTagsCollection& tags, const vb::Variant& text) {
-    return withFallback(tags, phoneTagId(tags, text), "PhoneTagID");
+TagList::TagList(vb::Collection held, const frame::TableDecl& decl, int idColumn, int textColumn)
+    : held_(std::move(held)), decl_(&decl), idColumn_(idColumn), textColumn_(textColumn) {
+    texts_.reserve(static_cast<size_t>(held_.Count()));
+    for (int32_t position = 1; position <= held_.Count(); ++position) {
+        com::IDispatch* const tag = held_.Item(position).object();
+        vb::Variant text = tagColumn(*decl_, tag, textColumn_);
+        texts_.emplace_back(text.isString() ? std::optional<std::string>(std::move(text).toString()) : std::nullopt,
+                            tagColumn(*decl_, tag, idColumn_));
+    }
 }
 
-void insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, AddressTagsCollection& tags,
-                       const std::shared_ptr<TableConnection>& connection) {
+vb::Variant TagList::idOf(const vb::Variant& text) const {
+    const std::string wanted = text.toString();
+    for (const auto& [tagText, id] : texts_)
+        if (tagText && *tagText == wanted) return id;
+    return {};
+}
+
+vb::Variant TagList::optionIdOf(const vb::Variant& text) const {
+    vb::Variant id = idOf(text);
+    if (!id.isEmpty()) return id;
+    const vb::Variant& first = vb::trapped(decl_->labels.item, [&]() -> const vb::Variant& { return held_.Item(1); });
+    return tagColumn(*decl_, first.object(), idColumn_);
+}
+
+vb::Variant TagList::textUnder(const vb::Variant& id) const {
+    return textOf(vb::trapped(decl_->labels.item, [&]() -> const vb::Variant& { return held_.Item(id.text()); }));
+}
+
+vb::Variant TagList::firstText() const {
+    return textOf(vb::trapped(decl_->labels.item, [&]() -> const vb::Variant& { return held_.Item(1); }));
+}
+
+vb::Variant TagList::textOf(const vb::Variant& tag) const { return tagColumn(*decl_, tag.object(), textColumn_); }
+
+Tags Tags::read() {
+    auto address = com::make<AddressTagsCollection>();
+    auto phone = com::make<PhoneTagsCollection>();
+    address->Refresh();
+    phone->Refresh();
+    return Tags{TagList(address->held(), AddressTagsDecl(), AddressTagsCol::AddressTagID, AddressTagsCol::AddressTagString),
+                TagList(phone->held(), PhoneTagsDecl(), PhoneTagsCol::PhoneTagID, PhoneTagsCol::PhoneTagString)};
+}
+
+WrittenRows insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, const TagList& tags) {
     auto view = card.get_AddressColl();
     if (!view) vb::raise(vb::err::ObjectNotSet);
     const std::string mailAddress = card.get_MailAddress().toString();
-    auto table = com::make<AddressesCollection>(connection);
+    frame::TableWriter<AddressesRecord> table;
+    WrittenRows written;
     for (const vb::Variant& entry : com::enumerate(view.get())) {
         auto item = com::ComPtr<com::IDispatch>(entry.object()).as<_clsCAddress>();
         if (!item) vb::raise(vb::err::TypeMismatch);
-        com::ComPtr<_clsAddresses> row = com::make<AddressesRecord>()->self();
+        const auto record = com::make<AddressesRecord>();
+        com::ComPtr<_clsAddresses> row = record->self();
         row->let_ContactID(contactID);
         const vb::Variant tag = item->get_AddressTag();
         row->let_Mailing(tag.text() == mailAddress ? "YES" : "NO");
@@ -70,25 +86,32 @@ void insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, AddressT
         row->let_City(item->get_City());
         row->let_Country(item->get_Country());
         row->let_Zip(item->get_Zip());
-        if (vb::Variant id = addressTagId(tags, tag); !id.isEmpty()) row->let_AddressTagID(id);
-        table->Add(row);
+        if (vb::Variant id = tags.idOf(tag); !id.isEmpty()) row->let_AddressTagID(id);
+        table.add(*record);
+        written.asStored = written.asStored && record->state().loadAsStored();
+        written.records.emplace_back(static_cast<com::IDispatch*>(row.get()));
     }
+    return written;
 }
 
-void insertPhoneRows(_clsLyrCard& card, const vb::Variant& contactID, PhoneTagsCollection& tags,
-                     const std::shared_ptr<TableConnection>& connection) {
+WrittenRows insertPhoneRows(_clsLyrCard& card, const vb::Variant& contactID, const TagList& tags) {
     auto view = card.get_PhonesColl();
     if (!view) vb::raise(vb::err::ObjectNotSet);
-    auto table = com::make<PhonesCollection>(connection);
+    frame::TableWriter<PhonesRecord> table;
+    WrittenRows written;
     for (const vb::Variant& entry : com::enumerate(view.get())) {
         auto item = com::ComPtr<com::IDispatch>(entry.object()).as<_clsCPhone>();
         if (!item) vb::raise(vb::err::TypeMismatch);
-        com::ComPtr<_clsPhones> row = com::make<PhonesRecord>()->self();
+        const auto record = com::make<PhonesRecord>();
+        com::ComPtr<_clsPhones> row = record->self();
         row->let_ContactID(contactID);
         row->let_PhoneNum(item->get_PhoneNum());
-        if (vb::Variant id = phoneTagId(tags, item->get_PhoneTag()); !id.isEmpty()) row->let_PhoneTagID(id);
-        table->Add(row);
+        if (vb::Variant id = tags.idOf(item->get_PhoneTag()); !id.isEmpty()) row->let_PhoneTagID(id);
+        table.add(*record);
+        written.asStored = written.asStored && record->state().loadAsStored();
+        written.records.emplace_back(static_cast<com::IDispatch*>(row.get()));
     }
+    return written;
 }
 
 }  // namespace tessadeck::workspace::cards

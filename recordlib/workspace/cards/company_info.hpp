@@ -49,7 +49,7 @@ public:
 private:
     void Read();
 
-    std::unique_ptr<TableConnection> connection_;
+    std::shared_ptr<TableConnection> connection_;
     std::array<std::string, kColumns> values_;
 };
 

@@ -1,8 +1,12 @@
 #include "kinds.hpp"
 
+#include <functional>
+#include <optional>
+
 #include "card.hpp"
 #include "card_deck.hpp"
 #include "com/create.hpp"
+#include "shared_workspace_connection.hpp"
 #include "sql_text.hpp"
 #include "vb/error.hpp"
 
@@ -15,7 +19,64 @@ com::ComPtr<_clsLyrCard> requireCard(const com::ComPtr<_clsLyrCard>& card) {
 
 namespace {
 
-com::ComPtr<_clsLyrCard> blankCard() { return com::make<CardImpl>()->self(); }
+template <class Traits>
+constexpr bool kHasRoleRows = !std::is_same_v<typename Traits::RoleRows, NoRoleRows>;
+
+// The role rows of one contact, loaded by themselves.
+template <class Rows>
+com::ComPtr<Rows> rolesOfContact(_clsLyrCard& card) {
+    auto rows = com::make<Rows>();
+    rows->let_RefreshFilter("ContactID = " + frame::bareNumber(card.get_ContactID()));
+    rows->Refresh();
+    return rows;
+}
+
+// ---- the role steps, walking the kind's role table -------------------------------------------
+
+// A new role row of `kind`'s contact number with its added values, inserted through `rows`;
+// the kind takes the row's key.
+template <class Traits>
+void addRole(frame::TableWriter<typename Traits::RowRecord>& rows, typename Traits::KindIface& kind) {
+    const auto& role = Traits::kRole;
+    const auto record = com::make<typename Traits::RowRecord>();
+    typename Traits::RowIface& row = *record;
+    row.let_ContactID(kind.get_ClientID());
+    for (uint8_t at : role.added) (row.*role.values[at].rowLet)((kind.*role.values[at].kindGet)());
+    rows.add(*record);
+    const auto& key = role.values[role.key];
+    (kind.*key.kindLet)((row.*key.rowGet)());
+}
+
+// The values of the row held under `key` in `rows`, each looked up again and taken by `attempt`.
+template <class Traits>
+void copyRole(typename Traits::RoleRows& rows, typename Traits::KindIface& kind, const std::string& key,
+              const std::function<void(const std::function<void()>&)>& attempt) {
+    const auto& role = Traits::kRole;
+    for (uint8_t at : role.copied)
+        attempt([&] { (kind.*role.values[at].kindLet)(((*rows.get_Item(vb::Variant(key))).*role.values[at].rowGet)()); });
+}
+
+// The kind's row, selected by the key the kind holds, written with the kind's values.
+template <class Traits>
+void updateRole(typename Traits::KindIface& kind, _clsLyrCard& card) {
+    const auto& role = Traits::kRole;
+    com::ComPtr<typename Traits::RowIface> row = com::make<typename Traits::RowRecord>()->self();
+    row->let_ContactID(card.get_ContactID());
+    for (uint8_t at : role.updated) ((*row).*role.values[at].rowLet)((kind.*role.values[at].kindGet)());
+    row->Update();
+}
+
+// The kind's values, from the row of its card's contact read now.
+template <class Traits>
+void reloadRole(typename Traits::KindImpl& kind, _clsLyrCard& card) {
+    const auto& role = Traits::kRole;
+    auto rows = rolesOfContact<typename Traits::RoleRows>(card);
+    auto row = rows->get_Item(vb::Variant(card.get_ContactID().text()));
+    if (role.reloadSetsCardContactID) kind.let_CardContactID(card.get_ContactID());
+    for (uint8_t at : role.reloaded) (kind.*role.values[at].kindLet)(((*row).*role.values[at].rowGet)());
+}
+
+// ---- kind objects' Update and Refresh --------------------------------------------------------
 
 // The shared deck's card of the card's contact, reloaded from the workspace.
 void refreshDeckCard(com::ComPtr<_clsLyrCardColl>& deck, _clsLyrCard& card) {
@@ -27,9 +88,10 @@ void refreshDeckCard(com::ComPtr<_clsLyrCardColl>& deck, _clsLyrCard& card) {
 template <class Traits, class Kind>
 bool updateKind(Kind& kind, com::ComPtr<_clsLyrCardColl>& deck) {
     const auto keepAlive = kind.self();
+    const SharedWorkspaceConnection operation;
     const auto card = requireCard(kind.get_ClientCard());
     card->Update();
-    Traits::updateRole(kind, *card);
+    if constexpr (kHasRoleRows<Traits>) updateRole<Traits>(kind, *card);
     refreshDeckCard(deck, *card);
     return false;
 }
@@ -39,40 +101,18 @@ template <class Traits, class Kind>
 bool refreshKind(Kind& kind, com::ComPtr<_clsLyrCardColl>& deck) {
     return vb::trapped(Traits::kLabels.kindRefresh, [&] {
         const auto keepAlive = kind.self();
+        const SharedWorkspaceConnection operation;
         const auto card = requireCard(kind.get_ClientCard());
         card->Refresh();
         refreshDeckCard(deck, *card);
-        Traits::refreshRole(kind, *card);
+        if constexpr (kHasRoleRows<Traits>) reloadRole<Traits>(kind, *card);
         return false;
     });
 }
 
-template <class Traits>
-constexpr bool kHasRoleRows = !std::is_same_v<typename Traits::RoleRows, NoRoleRows>;
-
-// A new collection of the kind's role rows on `connection` (its own when null); none for the
-// other kind.
-template <class Traits>
-com::ComPtr<typename Traits::RoleRows> roleRows(const std::shared_ptr<TableConnection>& connection) {
-    if constexpr (kHasRoleRows<Traits>) return com::make<typename Traits::RoleRows>(connection);
-    else return {};
-}
-
-// The role rows of one contact, loaded by themselves.
-template <class Rows>
-com::ComPtr<Rows> rolesOfContact(_clsLyrCard& card) {
-    auto rows = com::make<Rows>();
-    rows->let_RefreshFilter("ContactID = " + frame::bareNumber(card.get_ContactID()));
-    rows->Refresh();
-    return rows;
-}
-
 }  // namespace
 
-// ---- kind objects ---------------------------------------------------------------------------
-
 #define TESSADECK_KIND_DEFINITIONS(Kind, Traits)                                                          \
-    Kind::Kind() : card_(blankCard()) {}                                                                  \
     bool Kind::Update(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) { return updateKind<Traits>(*this, roLyrCardColl); } \
     bool Kind::Refresh(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) { return refreshKind<Traits>(*this, roLyrCardColl); }
 
@@ -81,141 +121,64 @@ TESSADECK_KIND_DEFINITIONS(OwnerKind, OwnerTraits)
 TESSADECK_KIND_DEFINITIONS(TenantKind, TenantTraits)
 TESSADECK_KIND_DEFINITIONS(TradesKind, TradesTraits)
 
-// ---- Other: no role table --------------------------------------------------------------------
+// ---- the kinds' labels and role tables --------------------------------------------------------
 
-const char* const OtherTraits::kKindText = "Other";
-const char* const OtherTraits::kDeckTag = "Others";
-const char* const OtherTraits::kCondition = "CategoryID1 = 10";
 const KindLabels OtherTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrOtherColl.Add)", " (clsOtherColl.Refresh)",
                                       " (clsLyrOtherColl.Delete)", " (clsLyrOther.Refresh)"};
-const bool OtherTraits::kIgnoresErrorsFromRoleStep = false;
-void OtherTraits::addRole(NoRoleRows*, _clsLyrOther&) {}
-void OtherTraits::copyRole(NoRoleRows&, _clsLyrOther&, const std::string&,
-                           const std::function<void(const std::function<void()>&)>&) {}
-void OtherTraits::updateRole(_clsLyrOther&, _clsLyrCard&) {}
-void OtherTraits::refreshRole(OtherKind&, _clsLyrCard&) {}
+const RoleColumns<_clsLyrOther, NoRoleRow> OtherTraits::kRole{};
 
-// ---- Owner: Owners -----------------------------------------------------------------------
-
-const char* const OwnerTraits::kKindText = "Owner";
-const char* const OwnerTraits::kDeckTag = "Suppliers";
-const char* const OwnerTraits::kCondition = "CategoryID1 = 11";
+// Owners: the payment option, and the row key OwnerID.
+namespace {
+enum : uint8_t { OwnerPaymentOption, OwnerKey };
+constexpr RoleValue<_clsLyrOwner, _clsOwners> kOwnerValues[] = {
+    TESSADECK_ROLE_VALUE(_clsLyrOwner, _clsOwners, PaymentOption, PaymentOption),
+    TESSADECK_ROLE_VALUE(_clsLyrOwner, _clsOwners, OwnerID, OwnerID),
+};
+constexpr uint8_t kOwnerAdded[] = {OwnerPaymentOption};
+constexpr uint8_t kOwnerKept[] = {OwnerPaymentOption, OwnerKey};
+}  // namespace
 const KindLabels OwnerTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrOwnerColl.Add)", " (clsCardColl.Refresh)",
                                       " (clsLyrOwnerColl.Remove)", " (clsLyrOwner.Refresh)"};
-const bool OwnerTraits::kIgnoresErrorsFromRoleStep = true;
+const RoleColumns<_clsLyrOwner, _clsOwners> OwnerTraits::kRole{kOwnerValues, OwnerKey,   kOwnerAdded, kOwnerKept,
+                                                              kOwnerKept,   kOwnerKept, true};
 
-void OwnerTraits::addRole(OwnersCollection* rows, _clsLyrOwner& kind) {
-    com::ComPtr<_clsOwners> row = com::make<OwnersRecord>()->self();
-    row->let_ContactID(kind.get_ClientID());
-    row->let_PaymentOption(kind.get_PaymentOption());
-    rows->Add(row);
-    kind.let_OwnerID(row->get_OwnerID());
-}
-void OwnerTraits::copyRole(OwnersCollection& rows, _clsLyrOwner& kind, const std::string& key,
-                           const std::function<void(const std::function<void()>&)>& attempt) {
-    attempt([&] { kind.let_PaymentOption(rows.get_Item(vb::Variant(key))->get_PaymentOption()); });
-    attempt([&] { kind.let_OwnerID(rows.get_Item(vb::Variant(key))->get_OwnerID()); });
-}
-void OwnerTraits::updateRole(_clsLyrOwner& kind, _clsLyrCard& card) {
-    com::ComPtr<_clsOwners> row = com::make<OwnersRecord>()->self();
-    row->let_ContactID(card.get_ContactID());
-    row->let_PaymentOption(kind.get_PaymentOption());
-    row->let_OwnerID(kind.get_OwnerID());
-    row->Update();
-}
-void OwnerTraits::refreshRole(OwnerKind& kind, _clsLyrCard& card) {
-    auto rows = rolesOfContact<OwnersCollection>(card);
-    auto row = rows->get_Item(vb::Variant(card.get_ContactID().text()));
-    kind.let_CardContactID(card.get_ContactID());
-    kind.let_PaymentOption(row->get_PaymentOption());
-    kind.let_OwnerID(row->get_OwnerID());
-}
-
-// ---- Tenant: Tenants (PropertyID mirrors AgreementID; it is never written) ----------------
-
-const char* const TenantTraits::kKindText = "Tenant";
-const char* const TenantTraits::kDeckTag = "Customers";
-const char* const TenantTraits::kCondition = "CategoryID1 = 7";
+// Tenants: PropertyID mirrors the row's AgreementID and is never written; the row key TenantID.
+namespace {
+enum : uint8_t { TenantProperty, TenantAgreement, TenantKey };
+constexpr RoleValue<_clsLyrTenant, _clsTenants> kTenantValues[] = {
+    TESSADECK_ROLE_VALUE(_clsLyrTenant, _clsTenants, PropertyID, AgreementID),
+    TESSADECK_ROLE_VALUE(_clsLyrTenant, _clsTenants, AgreementID, AgreementID),
+    TESSADECK_ROLE_VALUE(_clsLyrTenant, _clsTenants, TenantID, TenantID),
+};
+constexpr uint8_t kTenantAdded[] = {TenantAgreement};
+constexpr uint8_t kTenantCopied[] = {TenantProperty, TenantAgreement, TenantKey};
+constexpr uint8_t kTenantUpdated[] = {TenantAgreement, TenantKey};
+constexpr uint8_t kTenantReloaded[] = {TenantKey, TenantAgreement, TenantProperty};
+}  // namespace
 const KindLabels TenantTraits::kLabels{" (clsLyrCardColl.Item)", " (clsLyrTenantColl.Add)", " (clsCardColl.Refresh)",
                                        " (clsLyrTenantColl.Remove)", " (clsLyrTenant.Refresh)"};
-const bool TenantTraits::kIgnoresErrorsFromRoleStep = true;
+const RoleColumns<_clsLyrTenant, _clsTenants> TenantTraits::kRole{
+    kTenantValues, TenantKey, kTenantAdded, kTenantCopied, kTenantUpdated, kTenantReloaded, false};
 
-void TenantTraits::addRole(TenantsCollection* rows, _clsLyrTenant& kind) {
-    com::ComPtr<_clsTenants> row = com::make<TenantsRecord>()->self();
-    row->let_ContactID(kind.get_ClientID());
-    row->let_AgreementID(kind.get_AgreementID());
-    rows->Add(row);
-    kind.let_TenantID(row->get_TenantID());
-}
-void TenantTraits::copyRole(TenantsCollection& rows, _clsLyrTenant& kind, const std::string& key,
-                            const std::function<void(const std::function<void()>&)>& attempt) {
-    attempt([&] { kind.let_PropertyID(rows.get_Item(vb::Variant(key))->get_AgreementID()); });
-    attempt([&] { kind.let_AgreementID(rows.get_Item(vb::Variant(key))->get_AgreementID()); });
-    attempt([&] { kind.let_TenantID(rows.get_Item(vb::Variant(key))->get_TenantID()); });
-}
-void TenantTraits::updateRole(_clsLyrTenant& kind, _clsLyrCard& card) {
-    com::ComPtr<_clsTenants> row = com::make<TenantsRecord>()->self();
-    row->let_ContactID(card.get_ContactID());
-    row->let_AgreementID(kind.get_AgreementID());
-    row->let_TenantID(kind.get_TenantID());
-    row->Update();
-}
-void TenantTraits::refreshRole(TenantKind& kind, _clsLyrCard& card) {
-    auto rows = rolesOfContact<TenantsCollection>(card);
-    auto row = rows->get_Item(vb::Variant(card.get_ContactID().text()));
-    kind.let_TenantID(row->get_TenantID());
-    kind.let_AgreementID(row->get_AgreementID());
-    kind.let_PropertyID(row->get_AgreementID());
-}
-
-// ---- Tradesperson: TradesPerson ------------------------------------------------------------
-
-const char* const TradesTraits::kKindText = "Trades";
-const char* const TradesTraits::kDeckTag = "Employees";
-const char* const TradesTraits::kCondition = "CategoryID1 = 8";
+// TradesPerson: four texts, and the row key TradesPersonID as the kind's TradesID.
+namespace {
+enum : uint8_t { TradesPaymentOption, TradesPaymentTerms, TradesABN, TradesServices, TradesKey };
+constexpr RoleValue<_clsLyrTrades, _clsTradesPerson> kTradesValues[] = {
+    TESSADECK_ROLE_VALUE(_clsLyrTrades, _clsTradesPerson, PaymentOption, PaymentOption),
+    TESSADECK_ROLE_VALUE(_clsLyrTrades, _clsTradesPerson, PaymentTerms, PaymentTerms),
+    TESSADECK_ROLE_VALUE(_clsLyrTrades, _clsTradesPerson, ABN, ABN),
+    TESSADECK_ROLE_VALUE(_clsLyrTrades, _clsTradesPerson, Services, Services),
+    TESSADECK_ROLE_VALUE(_clsLyrTrades, _clsTradesPerson, TradesID, TradespersonID),
+};
+constexpr uint8_t kTradesAdded[] = {TradesABN, TradesPaymentOption, TradesPaymentTerms, TradesServices};
+constexpr uint8_t kTradesCopied[] = {TradesPaymentOption, TradesPaymentTerms, TradesABN, TradesServices, TradesKey};
+constexpr uint8_t kTradesSaved[] = {TradesKey, TradesPaymentTerms, TradesPaymentOption, TradesServices, TradesABN};
+}  // namespace
 const KindLabels TradesTraits::kLabels{" (clsLyrTradesColl.Item)", " (clsLyrTradesColl.Add)",
                                        " (clsCardColl.Refresh)", " (clsLyrTradesColl.Remove)",
                                        " (clsLyrTrade.Refresh)"};
-const bool TradesTraits::kIgnoresErrorsFromRoleStep = true;
-
-void TradesTraits::addRole(TradesPersonCollection* rows, _clsLyrTrades& kind) {
-    com::ComPtr<_clsTradesPerson> row = com::make<TradesPersonRecord>()->self();
-    row->let_ContactID(kind.get_ClientID());
-    row->let_ABN(kind.get_ABN());
-    row->let_PaymentOption(kind.get_PaymentOption());
-    row->let_PaymentTerms(kind.get_PaymentTerms());
-    row->let_Services(kind.get_Services());
-    rows->Add(row);
-    kind.let_TradesID(row->get_TradespersonID());
-}
-void TradesTraits::copyRole(TradesPersonCollection& rows, _clsLyrTrades& kind, const std::string& key,
-                            const std::function<void(const std::function<void()>&)>& attempt) {
-    attempt([&] { kind.let_PaymentOption(rows.get_Item(vb::Variant(key))->get_PaymentOption()); });
-    attempt([&] { kind.let_PaymentTerms(rows.get_Item(vb::Variant(key))->get_PaymentTerms()); });
-    attempt([&] { kind.let_ABN(rows.get_Item(vb::Variant(key))->get_ABN()); });
-    attempt([&] { kind.let_Services(rows.get_Item(vb::Variant(key))->get_Services()); });
-    attempt([&] { kind.let_TradesID(rows.get_Item(vb::Variant(key))->get_TradespersonID()); });
-}
-void TradesTraits::updateRole(_clsLyrTrades& kind, _clsLyrCard& card) {
-    com::ComPtr<_clsTradesPerson> row = com::make<TradesPersonRecord>()->self();
-    row->let_ContactID(card.get_ContactID());
-    row->let_TradespersonID(kind.get_TradesID());
-    row->let_PaymentTerms(kind.get_PaymentTerms());
-    row->let_PaymentOption(kind.get_PaymentOption());
-    row->let_Services(kind.get_Services());
-    row->let_ABN(kind.get_ABN());
-    row->Update();
-}
-void TradesTraits::refreshRole(TradesKind& kind, _clsLyrCard& card) {
-    auto rows = rolesOfContact<TradesPersonCollection>(card);
-    auto row = rows->get_Item(vb::Variant(card.get_ContactID().text()));
-    kind.let_CardContactID(card.get_ContactID());
-    kind.let_TradesID(row->get_TradespersonID());
-    kind.let_PaymentTerms(row->get_PaymentTerms());
-    kind.let_PaymentOption(row->get_PaymentOption());
-    kind.let_Services(row->get_Services());
-    kind.let_ABN(row->get_ABN());
-}
+const RoleColumns<_clsLyrTrades, _clsTradesPerson> TradesTraits::kRole{
+    kTradesValues, TradesKey, kTradesAdded, kTradesCopied, kTradesSaved, kTradesSaved, true};
 
 // ---- kind collections ------------------------------------------------------------------------
 
@@ -255,20 +218,17 @@ bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_cls
     return vb::trapped(Traits::kLabels.add, [&] {
         const auto keepAlive = this->self();
         const com::ComPtr<_clsLyrCardColl> deck = roLyrCardColl;
-        // The role rows and the library's own deck share one connection; the other kind has
-        // no role rows, and its deck opens its own.
-        std::shared_ptr<TableConnection> connection;
-        if constexpr (kHasRoleRows<Traits>) connection = openWorkspaceConnection();
-        const auto rows = roleRows<Traits>(connection);
+        const SharedWorkspaceConnection operation;  // the role rows' and the deck's
+        std::optional<frame::TableWriter<typename Traits::RowRecord>> rows;
+        if constexpr (kHasRoleRows<Traits>) rows.emplace();
         if (!roKind) vb::raise(vb::err::ObjectNotSet);
         com::ComPtr<_clsLyrCard> card = requireCard(roKind->get_ClientCard());
-        card->let_ClientType(Traits::kKindText);
+        card->let_ClientType(vb::Variant(Traits::kKind.text));
         if (!deck) vb::raise(vb::err::ObjectNotSet);
-        if (auto* own = dynamic_cast<CardDeckImpl*>(deck.get())) own->add(card, connection);
-        else deck->Add(card);
+        deck->Add(card);
         if (card->get_ContactID().isEmpty()) return false;
         roKind->let_ClientID(card->get_ContactID());
-        Traits::addRole(rows.get(), *roKind);
+        if constexpr (kHasRoleRows<Traits>) addRole<Traits>(*rows, *roKind);
         held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(roKind.get())), roKind->get_ClientID().text());
         return true;
     });
@@ -278,11 +238,13 @@ template <class Traits>
 void KindCollection<Traits>::Refresh() {
     vb::trapped(Traits::kLabels.refresh, [&] {
         const auto keepAlive = this->self();
+        const SharedWorkspaceConnection operation;
         held_ = vb::Collection{};
         com::ComPtr<CardDeckImpl> deck = com::make<CardDeckImpl>();
-        const auto rows = roleRows<Traits>(nullptr);
-        deck->let_Tag(Traits::kDeckTag);
-        deck->let_RefreshFilter(Traits::kCondition);
+        com::ComPtr<typename Traits::RoleRows> rows;
+        if constexpr (kHasRoleRows<Traits>) rows = com::make<typename Traits::RoleRows>();
+        deck->let_Tag(std::string(Traits::kKind.deckTag));
+        deck->let_RefreshFilter("CategoryID1 = " + std::to_string(Traits::kKind.category));
         deck->Refresh();
         if (rows) rows->Refresh();
 
@@ -310,9 +272,11 @@ void KindCollection<Traits>::Refresh() {
                 if (!kind) vb::raise(vb::err::ObjectNotSet);
                 kind->let_ClientID(id);
             });
-            if (Traits::kIgnoresErrorsFromRoleStep) ignoring = true;
+            if (kHasRoleRows<Traits>) ignoring = true;
             const std::string key = vb::Variant(id).text();
-            if (rows && kind) Traits::copyRole(*rows, *kind, key, attempt);
+            if constexpr (kHasRoleRows<Traits>) {
+                if (kind) copyRole<Traits>(*rows, *kind, key, attempt);
+            }
             attempt([&] {
                 if (!kind) vb::raise(vb::err::ObjectNotSet);
                 held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<KindIface*>(kind.get()))), key);
@@ -326,6 +290,7 @@ bool KindCollection<Traits>::Remove(const std::string& vsFilter, com::ComPtr<_cl
     return vb::trapped(Traits::kLabels.remove, [&] {
         const auto keepAlive = this->self();
         const com::ComPtr<_clsLyrCardColl> deck = roLyrCardColl;
+        const SharedWorkspaceConnection operation;
         if constexpr (kHasRoleRows<Traits>) {
             const std::string condition = "ContactID = " + frame::bareNumber(vb::Variant(vsFilter));
             com::make<typename Traits::RoleRows>()->Remove(condition);

@@ -1,7 +1,7 @@
 #pragma once
 // The card kinds: clsLyrOther, clsLyrOwner, clsLyrTenant, clsLyrTrades and their collections.
 //
-// A kind object wraps one card (a new blank one at creation), passes the card's properties
+// A kind object wraps one card (a new blank one from the start), passes the card's properties
 // through unchanged (an unset ClientCard fails with 91) and stores ClientID and its role
 // values unchecked. A kind collection holds kind objects under ClientID as decimal text.
 //
@@ -13,12 +13,18 @@
 //   collection Remove   the role rows, the entry, then the card's rows through the deck.
 //   kind Update         saves the card and its role row, then reloads the deck's card of the
 //                       same contact; False always. Refresh likewise reloads; False always.
-// Members that yield hold a reference to their own object.
+// The role steps walk the kind's role table (RoleColumns). Every member that reaches the
+// workspace shares one workspace connection across its work, the deck's included. Members
+// that yield hold a reference to their own object.
 
-#include <functional>
+#include <cstdint>
+#include <span>
 #include <string>
 
+#include "card.hpp"
+#include "card_kinds.hpp"
 #include "com/object.hpp"
+#include "made_when_asked.hpp"
 #include "roles.hpp"
 #include "tessadeck/workspace_kinds.hpp"
 #include "vb/collection.hpp"
@@ -33,11 +39,11 @@ com::ComPtr<_clsLyrCard> requireCard(const com::ComPtr<_clsLyrCard>& card);
 #define TESSADECK_KIND_FORWARD_MEMBER(kind, name, result, flags, ...) \
     TESSADECK_KIND_FORWARD_##kind(name, result, __VA_ARGS__)
 #define TESSADECK_KIND_FORWARD_LET(name, result, param) \
-    void let_##name(COM_PP_PARAM_DECL param) override { requireCard(card_)->let_##name(vData); }
+    void let_##name(COM_PP_PARAM_DECL param) override { requireCard(card_.get())->let_##name(vData); }
 #define TESSADECK_KIND_FORWARD_SET(name, result, param) \
-    void set_##name(COM_PP_PARAM_DECL param) override { requireCard(card_)->set_##name(vData); }
+    void set_##name(COM_PP_PARAM_DECL param) override { requireCard(card_.get())->set_##name(vData); }
 #define TESSADECK_KIND_FORWARD_GET(name, result, ...) \
-    result get_##name() override { return requireCard(card_)->get_##name(); }
+    result get_##name() override { return requireCard(card_.get())->get_##name(); }
 #define TESSADECK_KIND_FORWARD(name) TESSADECK_VALUE_PROPERTY(TESSADECK_KIND_FORWARD_MEMBER, name)
 
 #define TESSADECK_KIND_OWN(name)                                               \
@@ -50,21 +56,20 @@ com::ComPtr<_clsLyrCard> requireCard(const com::ComPtr<_clsLyrCard>& card);
     TESSADECK_KIND_COMMON_HEAD(TESSADECK_KIND_FORWARD_MEMBER) \
     TESSADECK_KIND_FORWARD(Identification)
 
-// What every kind object holds: the card (blank at creation) and ClientID.
+// What every kind object holds: the card (blank from the start) and ClientID.
 #define TESSADECK_KIND_BODY(Impl, Iface, CardParam)                                        \
 public:                                                                                    \
-    Impl();                                                                                \
-    void set_ClientCard(CardParam vData) override { card_ = vData; }                       \
-    com::ComPtr<_clsLyrCard> get_ClientCard() override { return card_; }                   \
+    void set_ClientCard(CardParam vData) override { card_.put(vData); }                    \
+    com::ComPtr<_clsLyrCard> get_ClientCard() override { return card_.get(); }             \
     TESSADECK_KIND_COMMON_FORWARDS                                                         \
     TESSADECK_KIND_OWN(ClientID)                                                           \
     bool Update(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;                     \
     bool Refresh(com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;                    \
     /* Passes through to the card's ContactID; not part of the interface. */               \
-    void let_CardContactID(const vb::Variant& v) { requireCard(card_)->let_ContactID(v); } \
+    void let_CardContactID(const vb::Variant& v) { requireCard(card_.get())->let_ContactID(v); } \
                                                                                            \
 private:                                                                                   \
-    com::ComPtr<_clsLyrCard> card_;                                                        \
+    MadeWhenAsked<_clsLyrCard, CardImpl> card_;                                            \
                                                                                            \
 public:
 
@@ -139,40 +144,67 @@ private:
     std::string sort_;
 };
 
-// What sets the kinds apart. Role steps: addRole (after ClientID is set), copyRole (each
-// value of the card's role row, `attempt` running one step), updateRole and refreshRole (the
-// kind object's own). RoleRows is the role table's collection (NoRoleRows for the other kind).
+// One value a role kind keeps of its role row: the kind's property and the row's column.
+template <class KindIface, class RowIface>
+struct RoleValue {
+    vb::Variant (KindIface::*kindGet)();
+    void (KindIface::*kindLet)(const vb::Variant&);
+    vb::Variant (RowIface::*rowGet)();
+    void (RowIface::*rowLet)(const vb::Variant&);
+};
+#define TESSADECK_ROLE_VALUE(KindIface, RowIface, kindProperty, rowColumn)                          \
+    ::tessadeck::workspace::RoleValue<KindIface, RowIface> {                                        \
+        &KindIface::get_##kindProperty, &KindIface::let_##kindProperty, &RowIface::get_##rowColumn, \
+            &RowIface::let_##rowColumn                                                              \
+    }
+
+// A role kind's column table: its values, and the order in which each role step takes them
+// (positions in `values`). Every step writes the row's ContactID first where it writes a row.
+template <class KindIface, class RowIface>
+struct RoleColumns {
+    std::span<const RoleValue<KindIface, RowIface>> values;
+    uint8_t key;                        // the row's key, which the kind takes back after Add
+    std::span<const uint8_t> added;     // written into the new row by the collection's Add
+    std::span<const uint8_t> copied;    // taken from the row by the collection's Refresh
+    std::span<const uint8_t> updated;   // written by the kind's Update
+    std::span<const uint8_t> reloaded;  // taken from the row by the kind's Refresh
+    bool reloadSetsCardContactID;       // the kind's Refresh writes the card's number back first
+};
+
 struct KindLabels {
     const char *item, *add, *refresh, *remove, *kindRefresh;
 };
 
-#define TESSADECK_KIND_TRAITS(Name, Kind, CollIface_, KindIface_, Rows)                                \
-    struct Name {                                                                                     \
-        using CollIface = CollIface_;                                                                 \
-        using KindIface = KindIface_;                                                                 \
-        using KindImpl = Kind;                                                                        \
-        using RoleRows = Rows;                                                                        \
-        static const char* const kKindText;                                                           \
-        static const char* const kDeckTag;                                                            \
-        static const char* const kCondition;                                                          \
-        static const KindLabels kLabels;                                                              \
-        static const bool kIgnoresErrorsFromRoleStep;                                                 \
-        static void addRole(Rows* rows, KindIface& kind);                                             \
-        static void copyRole(Rows& rows, KindIface& kind, const std::string& key,                      \
-                             const std::function<void(const std::function<void()>&)>& attempt);       \
-        static void updateRole(KindIface& kind, _clsLyrCard& card);                                   \
-        static void refreshRole(Kind& kind, _clsLyrCard& card);                                       \
+// What sets the kinds apart: their constants (card_kinds.hpp), labels and role table. RoleRows
+// is the role table's collection and RowRecord its record (NoRoleRows and NoRoleRow for the
+// other kind, which has none).
+#define TESSADECK_KIND_TRAITS(Name, Kind, CollIface_, KindIface_, Rows, Row, RowIface_, kind)  \
+    struct Name {                                                                               \
+        using CollIface = CollIface_;                                                           \
+        using KindIface = KindIface_;                                                           \
+        using KindImpl = Kind;                                                                  \
+        using RoleRows = Rows;                                                                  \
+        using RowRecord = Row;                                                                  \
+        using RowIface = RowIface_;                                                             \
+        static constexpr const CardKind& kKind = kind;                                          \
+        static const KindLabels kLabels;                                                        \
+        static const RoleColumns<KindIface_, RowIface_> kRole;                                  \
     };
 
-// The other kind has no role table: a collection that is never made stands in.
+// The other kind has no role table: a collection and a row that are never made stand in.
 struct NoRoleRows : com::IUnknown {
     void Refresh() {}
 };
+struct NoRoleRow {};
 
-TESSADECK_KIND_TRAITS(OtherTraits, OtherKind, _clsLyrOtherColl, _clsLyrOther, NoRoleRows)
-TESSADECK_KIND_TRAITS(OwnerTraits, OwnerKind, _clsLyrOwnerColl, _clsLyrOwner, OwnersCollection)
-TESSADECK_KIND_TRAITS(TenantTraits, TenantKind, _clsLyrTenantColl, _clsLyrTenant, TenantsCollection)
-TESSADECK_KIND_TRAITS(TradesTraits, TradesKind, _clsLyrTradesColl, _clsLyrTrades, TradesPersonCollection)
+TESSADECK_KIND_TRAITS(OtherTraits, OtherKind, _clsLyrOtherColl, _clsLyrOther, NoRoleRows, NoRoleRow, NoRoleRow,
+                      kOtherKind)
+TESSADECK_KIND_TRAITS(OwnerTraits, OwnerKind, _clsLyrOwnerColl, _clsLyrOwner, OwnersCollection, OwnersRecord,
+                      _clsOwners, kOwnerKind)
+TESSADECK_KIND_TRAITS(TenantTraits, TenantKind, _clsLyrTenantColl, _clsLyrTenant, TenantsCollection, TenantsRecord,
+                      _clsTenants, kTenantKind)
+TESSADECK_KIND_TRAITS(TradesTraits, TradesKind, _clsLyrTradesColl, _clsLyrTrades, TradesPersonCollection,
+                      TradesPersonRecord, _clsTradesPerson, kTradesKind)
 using OtherKindCollection = KindCollection<OtherTraits>;
 using OwnerKindCollection = KindCollection<OwnerTraits>;
 using TenantKindCollection = KindCollection<TenantTraits>;

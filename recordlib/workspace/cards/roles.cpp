@@ -19,17 +19,20 @@ constexpr int kOwnersRead[] = {OW::ContactID, OW::OwnerID, OW::PaymentOption};
 constexpr int kOwnersWritten[] = {OW::ContactID, OW::PaymentOption};
 // Add quotes the payment option (Update writes it bare); its let lets only numbers through.
 constexpr int kOwnersInsertQuoted[] = {OW::PaymentOption};
+constexpr int kOwnersZeroDefaults[] = {OW::ContactID, OW::PaymentOption};
 
 constexpr Column kTenantsColumns[] = {TENANTS_COLUMNS(TESSADECK_CHECKED_COLUMN, clsTenants)};
 using TE = TenantsCol;
 constexpr int kTenantsRead[] = {TE::AgreementID, TE::ContactID, TE::TenantID};
 constexpr int kTenantsWritten[] = {TE::AgreementID, TE::ContactID};
+constexpr int kTenantsZeroDefaults[] = {TE::AgreementID, TE::ContactID};
 
 constexpr Column kTradesPersonColumns[] = {TRADESPERSON_COLUMNS(TESSADECK_CHECKED_COLUMN, clsTradesPerson)};
 using TP = TradesPersonCol;
 constexpr int kTradesPersonRead[] = {TP::ContactID, TP::ABN, TP::PaymentTerms, TP::PaymentOption, TP::Services,
                                      TP::TradespersonID};
 constexpr int kTradesPersonWritten[] = {TP::ContactID, TP::ABN, TP::PaymentTerms, TP::PaymentOption, TP::Services};
+constexpr int kTradesPersonZeroDefaults[] = {TP::ContactID};
 
 }  // namespace
 
@@ -52,6 +55,7 @@ constexpr TableDecl kOwnersDecl{
     .readBackColumn = OW::OwnerID,
     .addUnkeyed = true,
     .insertQuoted = kOwnersInsertQuoted,
+    .zeroDefaults = kOwnersZeroDefaults,
 };
 
 constexpr TableDecl kTenantsDecl{
@@ -72,6 +76,7 @@ constexpr TableDecl kTenantsDecl{
     .readBackKey = "SELECT MAX(TenantID) FROM Tenants",
     .readBackColumn = TE::TenantID,
     .addUnkeyed = true,
+    .zeroDefaults = kTenantsZeroDefaults,
 };
 
 constexpr TableDecl kTradesPersonDecl{
@@ -92,6 +97,7 @@ constexpr TableDecl kTradesPersonDecl{
     .rowFailure = RowFailure::EndRefresh,
     .readBackKey = "SELECT MAX(TradesPersonID) FROM TradesPerson",
     .readBackColumn = TP::TradespersonID,
+    .zeroDefaults = kTradesPersonZeroDefaults,
 };
 
 }  // namespace tessadeck::workspace

@@ -1,12 +1,14 @@
 // The program-wide working variables a transfer keeps: the source tables and the row being
 // read, the card being staged and its kind object, and the export's loop variable, looked at
-// every time the transfer yields to the message loop.
+// every time the transfer yields to the message loop and every time it sends the workspace a
+// statement.
 
 #include <gmock/gmock.h>
 
 #include <map>
 #include <optional>
 
+#include "dao/dao.hpp"
 #include "state/globals.hpp"
 #include "transfer_fixture.hpp"
 #include "vb/hooks.hpp"
@@ -17,7 +19,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// What the working variables held at one yield, with the caption shown then.
+// What the working variables held at one yield or statement, with the caption shown then.
 struct Moment {
     std::string caption;
     bool cardsTable, addressTable, clientsTable;
@@ -27,6 +29,7 @@ struct Moment {
     const _clsLyrCard* card;              // the card CurrentCard holds
     std::string kind;      // the kind variable whose object wraps the card being built
     std::string kindsSet;  // the kind variables holding an object (LoadWorkspaceObjects fills all four)
+    bool statement = false;  // looked at as a statement was sent, not at a yield
 };
 
 // The kind object's card, when the variable holds one.
@@ -40,25 +43,32 @@ protected:
     std::vector<Moment> moments;
 
     void watch() {
-        vb::setDoEventsHook([this] {
-            Moment m{display.captions.empty() ? "" : display.captions.back(),
-                     bool(globals::MYOBCardsColl), bool(globals::MYOBAddressColl), bool(globals::AOClientsColl),
-                     std::nullopt, std::nullopt, bool(globals::CurrentCard), globals::CurrentCard.get(), "", ""};
-            if (globals::CurrentMYOBCard) m.row = globals::CurrentMYOBCard->get_CardRecordID().toLong();
-            if (globals::CurrentAOClient) m.row = globals::CurrentAOClient->get_Id_client().toLong();
-            if (globals::CurrentMYOBAddress) m.address = globals::CurrentMYOBAddress->get_CardRecordID().toLong();
-            const std::pair<const char*, const _clsLyrCard*> kinds[] = {
-                {"Tenant", cardOf(globals::CurrentTenant)}, {"Owner", cardOf(globals::CurrentOwner)},
-                {"Trades", cardOf(globals::CurrentTrades)}, {"Other", cardOf(globals::CurrentOther)}};
-            for (const auto& [name, card] : kinds) {
-                if (card && card == m.card) m.kind += name;
-            }
-            if (globals::CurrentTenant) m.kindsSet += "Tenant";
-            if (globals::CurrentOwner) m.kindsSet += "Owner";
-            if (globals::CurrentTrades) m.kindsSet += "Trades";
-            if (globals::CurrentOther) m.kindsSet += "Other";
-            moments.push_back(m);
-        });
+        vb::setDoEventsHook([this] { look(false); });
+        dao::setStatementObserver([this](const std::string&) { look(true); });
+    }
+    void TearDown() override {
+        dao::setStatementObserver({});
+        TransferTest::TearDown();
+    }
+    void look(bool statement) {
+        Moment m{display.captions.empty() ? "" : display.captions.back(),
+                 bool(globals::MYOBCardsColl), bool(globals::MYOBAddressColl), bool(globals::AOClientsColl),
+                 std::nullopt, std::nullopt, bool(globals::CurrentCard), globals::CurrentCard.get(), "", ""};
+        if (globals::CurrentMYOBCard) m.row = globals::CurrentMYOBCard->get_CardRecordID().toLong();
+        if (globals::CurrentAOClient) m.row = globals::CurrentAOClient->get_Id_client().toLong();
+        if (globals::CurrentMYOBAddress) m.address = globals::CurrentMYOBAddress->get_CardRecordID().toLong();
+        const std::pair<const char*, const _clsLyrCard*> kinds[] = {
+            {"Tenant", cardOf(globals::CurrentTenant)}, {"Owner", cardOf(globals::CurrentOwner)},
+            {"Trades", cardOf(globals::CurrentTrades)}, {"Other", cardOf(globals::CurrentOther)}};
+        for (const auto& [name, card] : kinds) {
+            if (card && card == m.card) m.kind += name;
+        }
+        if (globals::CurrentTenant) m.kindsSet += "Tenant";
+        if (globals::CurrentOwner) m.kindsSet += "Owner";
+        if (globals::CurrentTrades) m.kindsSet += "Trades";
+        if (globals::CurrentOther) m.kindsSet += "Other";
+        m.statement = statement;
+        moments.push_back(m);
     }
     std::vector<Moment> at(const std::string& caption) const {
         std::vector<Moment> out;
@@ -85,7 +95,8 @@ TEST_F(WorkingVariables, MyobReadKeepsTheTablesTheRowTheCardAndItsKindExportWalk
     runTransfer();
     ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
 
-    const auto afterAddresses = at("Reading Addresses from ");
+    auto afterAddresses = at("Reading Addresses from ");
+    std::erase_if(afterAddresses, [](const Moment& m) { return m.statement; });  // the table's own read
     ASSERT_EQ(afterAddresses.size(), 1u);
     EXPECT_TRUE(afterAddresses[0].cardsTable && afterAddresses[0].addressTable);
     EXPECT_FALSE(afterAddresses[0].row);
@@ -95,7 +106,7 @@ TEST_F(WorkingVariables, MyobReadKeepsTheTablesTheRowTheCardAndItsKindExportWalk
     for (const auto& [id, kind] : kinds) {
         SCOPED_TRACE("card " + std::to_string(id));
         const auto during = at("Preparing Contact " + std::to_string(id) + " of 8.");
-        ASSERT_GE(during.size(), 2u) << "the kind collection's Add yields, then the card's own yield";
+        ASSERT_GE(during.size(), 2u) << "the kind collection's Add writes the card, then the card's own yield";
         // While its kind collection writes it: the card in CurrentCard, its kind object set.
         EXPECT_TRUE(std::any_of(during.begin(), during.end() - 1,
                                 [&](const Moment& m) { return m.building && m.kind == kind; }));
