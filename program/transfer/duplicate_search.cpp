@@ -27,16 +27,10 @@ enum class Likeness { Key, ExactKey, Identification };
 
 }  // namespace
 
-void SavedContacts::add(const com::IDispatch& items, com::IDispatch& contact) {
-    saved_.emplace(&items, getText(contact, "EntryID"));
-}
-
-bool SavedContacts::contains(const com::IDispatch& items, const std::string& entryId) const {
-    return saved_.contains({&items, entryId});
-}
+void PassOverSavedContacts(com::IDispatch& items) { com::let(&items, "PassOverSaved", vb::Variant(true)); }
 
 com::ComPtr<com::IDispatch> FindDuplicate(com::IDispatch& items, com::IDispatch& item, bool accountantsOffice,
-                                          const SavedContacts& saved, std::string& lastSearch) {
+                                          std::string& lastSearch) {
     // The card's identification, read once a key has a match to compare it with.
     std::optional<std::string> identification;
     const auto search = [&](const char* key, const char* property) -> com::ComPtr<com::IDispatch> {
@@ -46,7 +40,6 @@ com::ComPtr<com::IDispatch> FindDuplicate(com::IDispatch& items, com::IDispatch&
         Likeness bestLikeness = Likeness::Key;
         auto match = objectOrNothing(com::call(&items, "Find", {vb::Variant(findFilter(key, lastSearch))}));
         for (; match; match = objectOrNothing(com::call(&items, "FindNext"))) {
-            if (saved.contains(items, getText(*match, "EntryID"))) continue;
             if (!identification) identification = getText(item, "User1");
             const Likeness likeness = !identification->empty() && getText(*match, "User1") == *identification
                                           ? Likeness::Identification

@@ -19,30 +19,22 @@
 // duplicate of a stored contact whose key is empty too (a contact the user made without a full
 // name, or one whose own mapping stopped early). The search for that key is not made.
 
-#include <set>
 #include <string>
-#include <utility>
 
 #include "com/create.hpp"
 
 namespace transfer {
 
-// The contacts one transfer has saved, per target folder (its Items object, held for the whole
-// export), by the store's identity of a saved item (EntryID).
-class SavedContacts {
-public:
-    // Records `contact`, just saved into `items`. Raises what reading its EntryID raises.
-    void add(const com::IDispatch& items, com::IDispatch& contact);
-    bool contains(const com::IDispatch& items, const std::string& entryId) const;
+// Sets `items` (a folder's Items, held for the whole export) to pass over, in every later search,
+// the contacts saved through it: the contacts this transfer saved are never another card's
+// duplicate. The store decides that from its index, without a look at them. Raises what the
+// store raises.
+void PassOverSavedContacts(com::IDispatch& items);
 
-private:
-    std::set<std::pair<const com::IDispatch*, std::string>> saved_;
-};
-
-// The stored item that `item` duplicates in `items` (a folder's Items), or null; never one of
-// `saved`. `lastSearch` receives each key value looked at, for the export's failure report.
-// Raises what Find, FindNext and the property reads raise.
+// The stored item that `item` duplicates in `items` (a folder's Items that passes over its own
+// saves), or null. `lastSearch` receives each key value looked at, for the export's failure
+// report. Raises what Find, FindNext and the property reads raise.
 com::ComPtr<com::IDispatch> FindDuplicate(com::IDispatch& items, com::IDispatch& item, bool accountantsOffice,
-                                          const SavedContacts& saved, std::string& lastSearch);
+                                          std::string& lastSearch);
 
 }  // namespace transfer

@@ -110,7 +110,9 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
         const std::int32_t total = toLong(globals::CardDeck->get_Count());
         globals::CardsTotal = total;
 
-        SavedContacts saved;
+        for (const FolderTarget& target : targets) {
+            if (target.items) PassOverSavedContacts(*target.items);
+        }
         // globals::CurrentCard is the loop variable: it holds each card in turn, the card in
         // progress after a stop, and nothing once the walk has ended.
         for (const vb::Variant& entry : com::enumerate(asDispatch(globals::CardDeck))) {
@@ -130,7 +132,7 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
                 if (!item) vb::raise(vb::err::ObjectNotSet);
                 objMapOutlookContact(*card, *item);
 
-                const Dispatch duplicate = FindDuplicate(*target, *item, globals::IsAOWorkspace, saved, lastSearch);
+                const Dispatch duplicate = FindDuplicate(*target, *item, globals::IsAOWorkspace, lastSearch);
                 const DuplicateDecision decision = decideDuplicate(bool(duplicate), rule, card->get_IsActive());
                 if (decision.fileAsCompany && !card->get_IsIndividual())
                     setText(*item, "FileAs", getText(*item, "CompanyName"));
@@ -138,9 +140,9 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
                 if (decision.updated) ++globals::ContactsUpdated;
                 if (decision.save != SavedItem::Nothing) {
                     const Dispatch& contact = decision.save == SavedItem::NewItem ? item : duplicate;
+                    // Saved through its target, the contact is this card's own from now on: the
+                    // target passes over it in every later search (duplicate_search.hpp).
                     com::call(contact.get(), "Save");
-                    // Every contact saved is this card's own from now on (duplicate_search.hpp).
-                    saved.add(*target, *contact);
                 }
                 if (decision.transferred) ++globals::CardsTransferred;
                 if (decision.rejected) ++globals::CardsRejected;

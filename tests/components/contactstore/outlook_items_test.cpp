@@ -125,6 +125,37 @@ TEST_F(OutlookFind, FindNextWalksEveryMatchOfTheLastFind) {
     EXPECT_EQ(fullName(com::call(items.get(), "FindNext")), "(nothing)");
 }
 
+// An Items that passes over its own saves finds only what was saved through other objects:
+// items it added or found and then saved are passed over by Find and FindNext alike, and only
+// while the setting holds.
+TEST_F(OutlookFind, AnItemsThatPassesOverItsSavesFindsOnlyOthers) {
+    addItem(contacts, {{"FullName", "Third Smithers"}, {"User3", "smia234"}});
+    Obj items = getObject(contacts, "Items");
+    const auto fullName = [](const vb::Variant& v) { return v.object() ? text(objectOf(v), "FullName") : "(nothing)"; };
+    EXPECT_FALSE(com::get(items.get(), "PassOverSaved").toBool());
+    com::let(items.get(), "PassOverSaved", vb::Variant(true));
+    EXPECT_TRUE(com::get(items.get(), "PassOverSaved").toBool());
+
+    // One saved again through a found item, one new through Add.
+    Obj second = objectOf(com::call(items.get(), "Find", {"[FullName] = \"Second Smithers\""}));
+    com::call(second.get(), "Save");
+    Obj added = callObject(items, "Add", {2});
+    com::let(added.get(), "FullName", vb::Variant("Fourth Smithers"));
+    com::let(added.get(), "User3", vb::Variant("SmiA234"));
+    com::call(added.get(), "Save");
+
+    std::vector<std::string> walked{fullName(com::call(items.get(), "Find", {"[User3] = \"SmiA234\""}))};
+    for (int i = 0; i < 2; ++i) walked.push_back(fullName(com::call(items.get(), "FindNext")));
+    EXPECT_EQ(walked, (std::vector<std::string>{"Anna \"Annie\" Smithers", "Third Smithers", "(nothing)"}));
+    EXPECT_EQ(fullName(com::call(items.get(), "Find", {"[FullName] = \"Second Smithers\""})), "(nothing)");
+
+    // Another Items of the folder passes over nothing; nor does this one once told not to.
+    EXPECT_EQ(fullName(com::call(getObject(contacts, "Items").get(), "Find", {"[FullName] = \"Fourth Smithers\""})),
+              "Fourth Smithers");
+    com::let(items.get(), "PassOverSaved", vb::Variant(false));
+    EXPECT_EQ(fullName(com::call(items.get(), "Find", {"[FullName] = \"Second Smithers\""})), "Second Smithers");
+}
+
 // EntryID tells stored items apart: empty until the first save, then the same for every object
 // of that item (found, walked or saved again), different for every other item, and read-only.
 TEST_F(OutlookFind, EntryIdIsTheStoredItemsIdentity) {

@@ -45,23 +45,34 @@ protected:
         // A contact the user made by hand, no User1..User3.
         store({{"FileAs", "by hand"}, {"FullName", "John Smith"}});
     }
-    Dispatch newItem(const Props& props) {
-        const Dispatch item = Dispatch(com::call(items_.get(), "Add", {vb::Variant(std::int32_t{2})}).object());
+    static Dispatch newItem(const Dispatch& items, const Props& props) {
+        const Dispatch item = Dispatch(com::call(items.get(), "Add", {vb::Variant(std::int32_t{2})}).object());
         for (const auto& [name, value] : props) com::let(item.get(), name, vb::Variant(value));
         return item;
     }
-    void store(const Props& props) { com::call(newItem(props).get(), "Save"); }
+    // Stored before the transfer: through Items of their own, which the search does not pass over.
+    void store(const Props& props) {
+        const Dispatch items(com::get(contactsFolder().get(), "Items").object());
+        com::call(newItem(items, props).get(), "Save");
+    }
+    // Saved by this transfer: through the Items the search uses.
+    void saveThroughTheSearchsItems(const char* fileAs) {
+        for (const vb::Variant& entry : com::enumerate(items_.get())) {
+            const Dispatch stored(entry.object());
+            if (prop(stored, "FileAs") == fileAs) com::call(stored.get(), "Save");
+        }
+    }
 
     Dispatch items_;
 };
 
 TEST_P(DuplicateSearch, FindsTheCardsOwnContactByTheKeysAndNeverByAnEmptyOne) {
     const SearchCase& c = GetParam();
-    transfer::SavedContacts saved;
-    for (const char* fileAs : c.saved) saved.add(*items_, *itemWhere(contactsFolder(), "FileAs", fileAs));
-    const Dispatch item = newItem(c.item);
+    transfer::PassOverSavedContacts(*items_);
+    for (const char* fileAs : c.saved) saveThroughTheSearchsItems(fileAs);
+    const Dispatch item = newItem(items_, c.item);
     std::string lastSearch = "before";
-    const auto found = transfer::FindDuplicate(*items_, *item, c.accountantsOffice, saved, lastSearch);
+    const auto found = transfer::FindDuplicate(*items_, *item, c.accountantsOffice, lastSearch);
     EXPECT_EQ(found ? prop(found, "FileAs") : "", c.found);
     EXPECT_EQ(lastSearch, c.lastSearch);
 }

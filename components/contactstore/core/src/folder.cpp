@@ -300,7 +300,8 @@ void Folder::reindexFromDisk(const std::string& fileName) {
     }
 }
 
-std::optional<ContactItem> Folder::find(std::string_view filter, std::string_view after) {
+std::optional<ContactItem> Folder::find(std::string_view filter, std::string_view after,
+                                        const std::unordered_set<std::string>* passOver) {
     const FindFilter parsed = parseFindFilter(filter);
     const std::optional<std::size_t> slot = indexSlot(parsed.property);
     if (!slot) {
@@ -314,7 +315,8 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
     for (;;) {
         const auto holders = byValue_[*slot].find(key);
         if (holders == byValue_[*slot].end()) return std::nullopt;
-        const auto next = holders->second.upper_bound(passed);
+        auto next = holders->second.upper_bound(passed);
+        while (passOver && next != holders->second.end() && passOver->contains(*next)) ++next;
         if (next == holders->second.end()) return std::nullopt;
         const std::string fileName = *next;
         passed = fileName;

@@ -28,6 +28,10 @@
 //   Items.FindNext()                              -> the next match of that Items' last Find,
 //                                                    in the same order; Nothing after the
 //                                                    last, and without a Find before
+//   Items.PassOverSaved                           -> get/let, False at first: while True, Find
+//                                                    and FindNext pass over the items saved
+//                                                    through this Items (added, found or listed
+//                                                    by it)
 //   Items.Count, Items.Item(position), For Each over Items
 //   ContactItem.<property> get/let by name, .Save
 //   ContactItem.EntryID                           -> read-only: the item's identity in its
@@ -70,6 +74,8 @@ struct _NameSpace;
     X(METHOD, Add, com::ComPtr<_ContactItem>, NONE, (vb::Variant, Type))              \
     X(METHOD, Find, com::ComPtr<_ContactItem>, NONE, (const std::string&, Filter))    \
     X(METHOD, FindNext, com::ComPtr<_ContactItem>, NONE)                              \
+    X(GET, PassOverSaved, bool, NONE)                                                 \
+    X(LET, PassOverSaved, void, NONE, (bool, PassOver))                               \
     X(GET, Count, int32_t, NONE)                                                      \
     X(GET, Item, com::ComPtr<_ContactItem>, DEFAULT, (const vb::Variant&, Index))     \
     X(GET, NewEnum, com::ComPtr<com::IEnumVariant>, NEWENUM)

@@ -22,11 +22,16 @@ namespace {
 
 class ContactItemObject final : public com::Object<ContactItemObject, outlook::_ContactItem> {
 public:
-    explicit ContactItemObject(ContactItem item) : item_(std::move(item)) {}
+    ContactItemObject(ContactItem item, std::shared_ptr<SavedFiles> saved)
+        : item_(std::move(item)), saved_(std::move(saved)) {}
     // A new item of `folder`, made in place rather than moved in: an item is large.
-    explicit ContactItemObject(Folder& folder) : item_(folder.addItem()) {}
+    ContactItemObject(Folder& folder, std::shared_ptr<SavedFiles> saved)
+        : item_(folder.addItem()), saved_(std::move(saved)) {}
 
-    void Save() override { item_.save(); }
+    void Save() override {
+        item_.save();
+        if (saved_) saved_->insert(item_.fileName());
+    }
     // The item's file name: unique in its folder and kept by every later save.
     std::string get_EntryID() override { return item_.fileName(); }
 
@@ -65,6 +70,7 @@ public:
 
 private:
     ContactItem item_;
+    std::shared_ptr<SavedFiles> saved_;  // of the Items object the item came from
 };
 
 constexpr int32_t kWrongArgumentCount = 450;
@@ -125,12 +131,12 @@ const com::InterfaceInfo& contactItemTypeInfo() {
     return described;
 }
 
-com::ComPtr<outlook::_ContactItem> makeContactItemObject(ContactItem item) {
-    return com::make<ContactItemObject>(std::move(item))->self();
+com::ComPtr<outlook::_ContactItem> makeContactItemObject(ContactItem item, std::shared_ptr<SavedFiles> saved) {
+    return com::make<ContactItemObject>(std::move(item), std::move(saved))->self();
 }
 
-com::ComPtr<outlook::_ContactItem> makeNewContactItemObject(Folder& folder) {
-    return com::make<ContactItemObject>(folder)->self();
+com::ComPtr<outlook::_ContactItem> makeNewContactItemObject(Folder& folder, std::shared_ptr<SavedFiles> saved) {
+    return com::make<ContactItemObject>(folder, std::move(saved))->self();
 }
 
 }  // namespace contactstore::server

@@ -25,31 +25,37 @@ public:
 
     com::ComPtr<outlook::_ContactItem> Add(vb::Variant type) override {
         requireTypeArgument(type, outlook::olContactItem, "contact items");
-        return makeNewContactItemObject(*folder_);
+        return makeNewContactItemObject(*folder_, saved_);
     }
 
     // Nothing (a null object) when no stored item matches. Starts the search FindNext goes on
     // with, also when it finds nothing or raises (FindNext then finds nothing).
     com::ComPtr<outlook::_ContactItem> Find(const std::string& filter) override {
         search_.reset();
-        std::optional<ContactItem> found = folder_->find(filter);
+        std::optional<ContactItem> found = folder_->find(filter, {}, passedOver());
         if (!found) return {};
         search_ = Search{filter, found->fileName()};
-        return makeContactItemObject(std::move(*found));
+        return makeContactItemObject(std::move(*found), saved_);
     }
 
     // The match after the last one this search returned, in the order Find takes; Nothing
     // after the last match, and when no search is under way.
     com::ComPtr<outlook::_ContactItem> FindNext() override {
         if (!search_) return {};
-        std::optional<ContactItem> found = folder_->find(search_->filter, search_->lastFound);
+        std::optional<ContactItem> found = folder_->find(search_->filter, search_->lastFound, passedOver());
         if (!found) {
             search_.reset();
             return {};
         }
         search_->lastFound = found->fileName();
-        return makeContactItemObject(std::move(*found));
+        return makeContactItemObject(std::move(*found), saved_);
     }
+
+    // While true, Find and FindNext pass over the items saved through this collection's items
+    // (those it added, found or listed), as a caller that never takes its own saves for matches
+    // wants.
+    bool get_PassOverSaved() override { return passOverSaved_; }
+    void let_PassOverSaved(bool passOver) override { passOverSaved_ = passOver; }
 
     int32_t get_Count() override { return countOf(folder_->count()); }
 
@@ -58,13 +64,13 @@ public:
         const std::vector<std::string> files = folder_->itemFileNames();
         const int32_t position = index.toLong();
         if (position < 1 || static_cast<std::size_t>(position) > files.size()) vb::raise(vb::err::SubscriptOutOfRange);
-        return makeContactItemObject(folder_->item(files[static_cast<std::size_t>(position) - 1]));
+        return makeContactItemObject(folder_->item(files[static_cast<std::size_t>(position) - 1]), saved_);
     }
 
     com::ComPtr<com::IEnumVariant> get_NewEnum() override {
         std::vector<vb::Variant> items;
         for (const std::string& file : folder_->itemFileNames()) {
-            com::ComPtr<outlook::_ContactItem> item = makeContactItemObject(folder_->item(file));
+            com::ComPtr<outlook::_ContactItem> item = makeContactItemObject(folder_->item(file), saved_);
             items.emplace_back(static_cast<com::IDispatch*>(item.get()));
         }
         return com::make<com::SnapshotEnum>(std::move(items))->self();
@@ -81,8 +87,12 @@ private:
         std::string lastFound;  // file name of the match returned last
     };
 
+    const SavedFiles* passedOver() const { return passOverSaved_ ? saved_.get() : nullptr; }
+
     std::shared_ptr<Folder> folder_;
     std::optional<Search> search_;
+    const std::shared_ptr<SavedFiles> saved_ = std::make_shared<SavedFiles>();
+    bool passOverSaved_ = false;
 };
 
 }  // namespace

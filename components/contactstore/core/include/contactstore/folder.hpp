@@ -54,6 +54,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "contactstore/address_book.hpp"
@@ -109,9 +110,11 @@ public:
     // "First" is in file-name order, which for items this store created is the order of
     // their first save (UIDs are time-ordered). With `after` (a file name), the first match
     // whose file name comes after it: the next match of a search that last found `after`.
-    // Raises err::BadArgument for a filter that cannot be parsed or names a property that
-    // cannot be searched.
-    std::optional<ContactItem> find(std::string_view filter, std::string_view after = {});
+    // With `passOver`, the matches whose file names it holds are passed over without a look
+    // (a caller's own saves: the index decides, and no file is touched). Raises err::BadArgument
+    // for a filter that cannot be parsed or names a property that cannot be searched.
+    std::optional<ContactItem> find(std::string_view filter, std::string_view after = {},
+                                    const std::unordered_set<std::string>* passOver = nullptr);
 
     // Writes the item: a new item gets a fresh UID and the file "<UID>.vcf"; a stored item
     // rewrites its own file, keeping every vCard line the store does not understand, unless its
