@@ -76,6 +76,10 @@ void prepareHandle(sqlite3* db) {
     sqlite3_extended_result_codes(db, 1);
     // A scratch workspace rebuilt on every connect: no fsync per statement.
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Up to 64 MiB of pages kept in the connection: a large deck's tables and indexes outgrow
+    // the default 2 MiB, and each insert then reads back from the system pages it has just
+    // written, which made a card's staging cost grow with the deck.
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 }
 
 // ---- files open in this process -----------------------------------------------------------
