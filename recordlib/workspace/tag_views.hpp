@@ -72,7 +72,7 @@ struct AddressViewTraits {
     static constexpr ViewLabels kLabels{" (clsAddressesColl.RefreshFilter)", " (clsAddressesColl.SortOrder)",
                                         " (clsAddressesColl.Count)",         " (clsCAddressColl.Item)",
                                         " (clsCAddressColl.Add)",            " (clsCAddress.Delete)"};
-    static constexpr const char* kWrittenRowsViewIid = "{5B0F3A8E-2C41-4D7A-9E63-0A8C1F27B4D5}";
+    static constexpr com::GUID kWrittenRowsViewIid = com::guid("{5B0F3A8E-2C41-4D7A-9E63-0A8C1F27B4D5}");
 };
 
 struct PhoneViewTraits {
@@ -90,7 +90,7 @@ struct PhoneViewTraits {
     static constexpr ViewLabels kLabels{" (clsPhonesColl.RefreshFilter)", " (clsPhonesColl.SortOrder)",
                                         " (clsPhonesColl.Count)",         " (clsPhonesColl.Item)",
                                         " (clsCPhoneColl.Add)",           " (clsPhones.Delete)"};
-    static constexpr const char* kWrittenRowsViewIid = "{C2E9174B-6F0D-4B38-A5D2-93E1B7406F1C}";
+    static constexpr com::GUID kWrittenRowsViewIid = com::guid("{C2E9174B-6F0D-4B38-A5D2-93E1B7406F1C}");
 };
 
 // What the library's own views take, in place of reading them, from a card whose rows the deck
@@ -98,7 +98,7 @@ struct PhoneViewTraits {
 // view that a caller implemented is refreshed through its public Refresh instead.
 template <class Traits>
 struct WrittenRowsView : com::IUnknown {
-    static constexpr com::GUID iid = com::guid(Traits::kWrittenRowsViewIid);
+    static constexpr com::GUID iid = Traits::kWrittenRowsViewIid;
     // Holds what Refresh with RefreshFilter `filter` would hold if the rows of the view's table
     // under that filter were `rows` (records of the table, in row order) and the tags `tags` (tag
     // records under their ids as decimal text); the filter is stored as RefreshFilter.
