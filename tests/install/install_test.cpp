@@ -28,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 int modeOf(const fs::path& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
@@ -48,7 +41,7 @@ void writeFile(const fs::path& file, const std::string& text) {
 // The driver's notes: "what<TAB>text" lines, several of one kind in order.
 std::multimap<std::string, std::string> notes(const fs::path& report) {
     std::multimap<std::string, std::string> out;
-    std::istringstream lines(fileText(report));
+    std::istringstream lines(testenv::fileText(report));
     for (std::string line; std::getline(lines, line);) {
         const std::size_t tab = line.find('\t');
         out.emplace(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
@@ -109,12 +102,12 @@ TEST_F(InstalledProgram, HasTheUsualLayout) {
     EXPECT_EQ(::access((share() / "tessaline/install-odbc-drivers").c_str(), X_OK), 0);
     EXPECT_EQ(::access((share() / "tessaline/uninstall").c_str(), X_OK), 0);
 
-    const std::string entry = fileText(share() / "applications/tessaline.desktop");
+    const std::string entry = testenv::fileText(share() / "applications/tessaline.desktop");
     EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(entry.find("\nExec=Tessaline\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=tessaline\n"), std::string::npos) << "the icon's installed name" << entry;
-    EXPECT_NE(fileText(share() / "icons/hicolor/scalable/apps/tessaline.svg").find("<svg"), std::string::npos);
-    EXPECT_NE(fileText(share() / "tessaline/launch.html").find("<title>Tessaline Help</title>"), std::string::npos);
+    EXPECT_NE(testenv::fileText(share() / "icons/hicolor/scalable/apps/tessaline.svg").find("<svg"), std::string::npos);
+    EXPECT_NE(testenv::fileText(share() / "tessaline/launch.html").find("<title>Tessaline Help</title>"), std::string::npos);
 }
 
 // A user's first start of the installed program, following the README's steps and only those:
@@ -175,8 +168,8 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     const testenv::CommandResult drivers =
         asUser({setUp, "--setup", (components() / "libtlodbcsetup.so").string(), "--user", odbc.string()});
     ASSERT_EQ(drivers.exitCode, 0) << drivers.output;
-    EXPECT_NE(fileText(odbc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
-    EXPECT_NE(fileText(windows / "openrda.ini").find("\n[Common]\nSchemaPath=" +
+    EXPECT_NE(testenv::fileText(odbc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
+    EXPECT_NE(testenv::fileText(windows / "openrda.ini").find("\n[Common]\nSchemaPath=" +
                                                      (home / ".config/tessaline/schema").string() + "\n"),
               std::string::npos);
 
@@ -214,7 +207,7 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     EXPECT_GT(saved, 0);
 
     // Its components registered into the user's registry, from where they were installed.
-    const std::string registry = fileText(home / ".config/tessaline/registry.reg");
+    const std::string registry = testenv::fileText(home / ".config/tessaline/registry.reg");
     EXPECT_NE(registry.find("\"" + (components() / "libtessadeck.so").string() + "\""), std::string::npos) << registry;
     EXPECT_NE(registry.find("\"" + (components() / "libcontactstore.so").string() + "\""), std::string::npos);
     EXPECT_NE(registry.find("\"" + (components() / "libtlregistryhelper.so").string() + "\""), std::string::npos);
@@ -224,7 +217,7 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     const fs::path data = home / ".local/share/tessaline";
     EXPECT_EQ(modeOf(data), 0700);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
-    const std::string log = fileText(data / "Tessaline.LOG");
+    const std::string log = testenv::fileText(data / "Tessaline.LOG");
     EXPECT_NE(log.find(" - Started Tessaline.\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" - Connection OK: Harbour Test Path "), std::string::npos) << log;
     EXPECT_NE(log.find(" - Transfer Complete "), std::string::npos) << log;
@@ -236,7 +229,7 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     for (const auto& entry : fs::directory_iterator(data / "contacts"))
         if (entry.path().extension() == ".vcf") {
             ++cards;
-            EXPECT_EQ(fileText(entry.path()).rfind("BEGIN:VCARD\r\n", 0), 0u) << entry.path();
+            EXPECT_EQ(testenv::fileText(entry.path()).rfind("BEGIN:VCARD\r\n", 0), 0u) << entry.path();
         }
     EXPECT_GT(cards, 0);
     EXPECT_LE(cards, saved);
@@ -244,17 +237,17 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     // Help gave the installed document to the desktop's viewer, which runs on its own.
     for (int waited = 0; waited < 100 && !fs::exists(opened); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(fileText(opened), (share() / "tessaline/launch.html").string() + "\n");
+    EXPECT_EQ(testenv::fileText(opened), (share() / "tessaline/launch.html").string() + "\n");
 
     // Step 5: the undo takes back the drivers, the settings, the schema folder and the data
     // source that Connect wrote, and leaves the user's data.
-    EXPECT_NE(fileText(dataSources).find("[MYOB]"), std::string::npos);
+    EXPECT_NE(testenv::fileText(dataSources).find("[MYOB]"), std::string::npos);
     const testenv::CommandResult undone = asUser({setUp, "--remove", "--user", odbc.string()});
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
-    EXPECT_EQ(fileText(odbc / "odbcinst.ini").find("MYOB ODBC"), std::string::npos);
+    EXPECT_EQ(testenv::fileText(odbc / "odbcinst.ini").find("MYOB ODBC"), std::string::npos);
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
     EXPECT_FALSE(fs::exists(home / ".config/tessaline/schema")) << undone.output;
-    EXPECT_EQ(fileText(dataSources).find("[MYOB]"), std::string::npos);
+    EXPECT_EQ(testenv::fileText(dataSources).find("[MYOB]"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
 }
 

@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int countLines(const std::string& text, const std::string& start) {
     std::istringstream lines(text);
     int n = 0;
@@ -112,7 +105,7 @@ TEST_P(InstallDeps, WaitsForAHeldLockThenFailsClearly) {
         EXPECT_EQ(result.exitCode, 0) << result.output;
     else
         EXPECT_NE(result.exitCode, 0) << result.output;
-    const std::string calls = readFile(log());
+    const std::string calls = testenv::fileText(log());
     EXPECT_EQ(countLines(calls, "apt-get update"), c.updateTries) << calls;
     EXPECT_EQ(countLines(calls, "apt-get install"), c.installTries) << calls;
     EXPECT_EQ(countLines(calls, "sleep"), c.pauses) << calls;

@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 void writeFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -120,7 +114,7 @@ TEST_F(WithoutSudo, NothingChangesAndTheRouteGivenWorks) {
                                   ", and sudo is not installed; nothing was changed."),
               std::string::npos)
         << refused.output;
-    EXPECT_EQ(readFile(etc / "odbcinst.ini"), kDebianDrivers);
+    EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), kDebianDrivers);
     EXPECT_FALSE(fs::exists(settings));
 
     const std::string drivers = commandAfter(refused.output, "1. the drivers, as root");
@@ -133,12 +127,12 @@ TEST_F(WithoutSudo, NothingChangesAndTheRouteGivenWorks) {
     lockDriverList();
     const auto usersPart = asUserShell(own);
     ASSERT_EQ(usersPart.exitCode, 0) << usersPart.output;
-    EXPECT_NE(readFile(etc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
+    EXPECT_NE(testenv::fileText(etc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(settings));
 
     const auto undoRefused = asUser({script(), "--remove", "--user", etc.string()});
     EXPECT_NE(undoRefused.exitCode, 0);
-    EXPECT_NE(readFile(etc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos) << "nothing was changed";
+    EXPECT_NE(testenv::fileText(etc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos) << "nothing was changed";
     EXPECT_TRUE(fs::is_regular_file(settings)) << "nothing was changed";
     const std::string undoDrivers = commandAfter(undoRefused.output, "1. the drivers, as root");
     const std::string undoOwn = commandAfter(undoRefused.output, "2. then your own settings, as yourself");
@@ -149,7 +143,7 @@ TEST_F(WithoutSudo, NothingChangesAndTheRouteGivenWorks) {
     lockDriverList();
     const auto undone = asUserShell(undoOwn);
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
-    EXPECT_EQ(readFile(etc / "odbcinst.ini"), kDebianDrivers);
+    EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), kDebianDrivers);
     EXPECT_FALSE(fs::exists(home / ".config/tessaline")) << undone.output;
 }
 
@@ -166,7 +160,7 @@ TEST_F(WithoutSudo, TheDriversAloneNeedOneCommandAsRoot) {
                            spaced.string() + "'")
         << refused.output;
     ASSERT_EQ(asRoot(command).exitCode, 0);
-    EXPECT_NE(readFile(spaced / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
+    EXPECT_NE(testenv::fileText(spaced / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
 }
 
 // An undo with nothing of the drivers' to take out asks for no root at all.
@@ -175,7 +169,7 @@ TEST_F(WithoutSudo, AnUndoWithNoDriverEntriesNeedsNoRoot) {
     lockDriverList();
     const auto undone = asUser({script(), "--remove", etc.string()});
     EXPECT_EQ(undone.exitCode, 0) << undone.output;
-    EXPECT_EQ(readFile(etc / "odbcinst.ini"), kDebianDrivers);
+    EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), kDebianDrivers);
 }
 
 // As root, --user means root's own settings: said when it goes on, refused where it plainly is
@@ -221,13 +215,13 @@ TEST_P(DriverList, KeepsEveryOtherByte) {
     const std::vector<std::string> setUp{script(), "--setup", setupLibrary(), "--driver", setupLibrary(),
                                          dir.path().string()};
     ASSERT_EQ(testenv::run(setUp).exitCode, 0);
-    const std::string once = readFile(dir / "odbcinst.ini");
+    const std::string once = testenv::fileText(dir / "odbcinst.ini");
     EXPECT_NE(once.find("\n[Microsoft Visual FoxPro Driver]\n"), std::string::npos) << once;
     ASSERT_EQ(testenv::run(setUp).exitCode, 0);
-    EXPECT_EQ(readFile(dir / "odbcinst.ini"), once) << "a second set-up changes nothing";
+    EXPECT_EQ(testenv::fileText(dir / "odbcinst.ini"), once) << "a second set-up changes nothing";
     const auto undone = testenv::run({script(), "--remove", dir.path().string()});
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
-    EXPECT_EQ(readFile(dir / "odbcinst.ini"), c.afterUndo.value_or(c.before));
+    EXPECT_EQ(testenv::fileText(dir / "odbcinst.ini"), c.afterUndo.value_or(c.before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,7 +263,7 @@ TEST_P(Undo, LeavesNoEmptyFolderOrFileBehind) {
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
     EXPECT_EQ(fs::exists(dataSources), c.dataSourcesKept) << undone.output;
     if (c.dataSourcesKept) {
-        EXPECT_EQ(readFile(dataSources).find("[MYOB]"), std::string::npos);
+        EXPECT_EQ(testenv::fileText(dataSources).find("[MYOB]"), std::string::npos);
     }
     for (const char* path : c.gone) EXPECT_FALSE(fs::exists(home / path)) << path << "\n" << undone.output;
     for (const char* path : c.kept) EXPECT_TRUE(fs::exists(home / path)) << path << "\n" << undone.output;

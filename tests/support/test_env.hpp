@@ -1,6 +1,6 @@
 #pragma once
 // Helpers every test folder uses: a private temporary folder, environment variables set for
-// one scope, where the build put its binaries, and running a command.
+// one scope, reading a file whole, where the build put its binaries, and running a command.
 
 #include <filesystem>
 #include <optional>
@@ -35,6 +35,9 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
+
+// The whole of a file, byte for byte; empty when it does not exist or cannot be read.
+std::string fileText(const std::filesystem::path& file);
 
 // A file the build wrote into its binary folder (TESSALINE_TEST_BIN, else the build's own).
 std::filesystem::path binary(const std::string& name);

@@ -18,16 +18,11 @@
 #include <sstream>
 #include <string>
 
+#include "test_env.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contentsOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void replaceByRename(const fs::path& file, const std::string& text) {
     const fs::path temporary = file.parent_path() / ("." + file.filename().string() + ".editing");
@@ -60,20 +55,20 @@ std::string handle(const std::string& request) {
     words >> verb >> where;
     std::getline(words >> std::ws, text);
     if (verb == "nickname") {
-        replaceByRename(where, withLine(contentsOf(where), "NICKNAME:" + text));
+        replaceByRename(where, withLine(testenv::fileText(where), "NICKNAME:" + text));
     } else if (verb == "nickname-all") {
         int edited = 0;
         for (const auto& e : fs::recursive_directory_iterator(where)) {
             if (!isItemFile(e.path())) continue;
-            replaceByRename(e.path(), withLine(contentsOf(e.path()), "NICKNAME:" + text));
+            replaceByRename(e.path(), withLine(testenv::fileText(e.path()), "NICKNAME:" + text));
             ++edited;
         }
         return "ok " + std::to_string(edited);
     } else if (verb == "nickname-in-place") {
-        const std::string edited = withLine(contentsOf(where), "NICKNAME:" + text);
+        const std::string edited = withLine(testenv::fileText(where), "NICKNAME:" + text);
         std::ofstream(where, std::ios::binary | std::ios::trunc) << edited;
     } else if (verb == "fn") {
-        replaceByRename(where, withFullName(contentsOf(where), text));
+        replaceByRename(where, withFullName(testenv::fileText(where), text));
     } else if (verb == "delete") {
         fs::remove(where);
     } else if (verb == "garbage") {

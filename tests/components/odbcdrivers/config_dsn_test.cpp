@@ -17,14 +17,6 @@ namespace {
 using namespace testenv::odbc;
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ConfigDsnTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { OdbcTestEnv::instance(); }
@@ -55,7 +47,7 @@ TEST_F(ConfigDsnTest, MyobDataSourceOpensTheCompanyFile)
     EXPECT_EQ(info[0][0], "Clearwater's \"Best\" Traders");
     EXPECT_EQ(info[0][1], "NZ");
 
-    const std::string ini = readFile(OdbcTestEnv::instance().odbcIni());
+    const std::string ini = testenv::fileText(OdbcTestEnv::instance().odbcIni());
     EXPECT_NE(ini.find("[MYOB]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Database=" + file.string()), std::string::npos) << ini;
     EXPECT_EQ(ini.find("PASSWORD"), std::string::npos) << "credentials are never stored";
@@ -95,7 +87,7 @@ TEST_F(ConfigDsnTest, AddingAgainReplacesTheDataSource)
     ASSERT_TRUE(configDataSource(ODBC_ADD_DSN, kMyobDriver, myobAttributes(second.string())).ok);
 
     EXPECT_EQ(query("DSN=MYOB", "SELECT CompanyName FROM DataFileInformation")[0][0], "Second Co");
-    const std::string ini = readFile(OdbcTestEnv::instance().odbcIni());
+    const std::string ini = testenv::fileText(OdbcTestEnv::instance().odbcIni());
     EXPECT_EQ(ini.find(first.string()), std::string::npos) << ini;
 }
 
@@ -109,7 +101,7 @@ TEST_F(ConfigDsnTest, ConfigureChangesOnlyTheGivenValues)
     ASSERT_TRUE(configured.ok) << configured.message;
 
     EXPECT_EQ(query("DSN=MYOB", "SELECT CompanyName FROM DataFileInformation")[0][0], "Second Co");
-    EXPECT_NE(readFile(OdbcTestEnv::instance().odbcIni()).find("Description=Varnholt Tessalink"), std::string::npos);
+    EXPECT_NE(testenv::fileText(OdbcTestEnv::instance().odbcIni()).find("Description=Varnholt Tessalink"), std::string::npos);
 }
 
 TEST_F(ConfigDsnTest, MissingCompanyFileFailsToOpenAndIsNotCreated)
@@ -125,14 +117,14 @@ TEST_F(ConfigDsnTest, RemoveDeletesTheDataSource)
     const fs::path file = companyFile("remove.dat");
     ASSERT_TRUE(configDataSource(ODBC_ADD_DSN, kMyobDriver, myobAttributes(file.string())).ok);
     ASSERT_TRUE(configDataSource(ODBC_REMOVE_DSN, kMyobDriver, {"DSN=MYOB"}).ok);
-    EXPECT_EQ(readFile(OdbcTestEnv::instance().odbcIni()).find("[MYOB]"), std::string::npos);
+    EXPECT_EQ(testenv::fileText(OdbcTestEnv::instance().odbcIni()).find("[MYOB]"), std::string::npos);
 }
 
 TEST_F(ConfigDsnTest, RefusedPathsLeaveTheDataSourceAsItWas)
 {
     const fs::path good = companyFile("good.dat");
     ASSERT_TRUE(configDataSource(ODBC_ADD_DSN, kMyobDriver, myobAttributes(good.string())).ok);
-    const std::string before = readFile(OdbcTestEnv::instance().odbcIni());
+    const std::string before = testenv::fileText(OdbcTestEnv::instance().odbcIni());
 
     const struct {
         const char* driver;
@@ -150,7 +142,7 @@ TEST_F(ConfigDsnTest, RefusedPathsLeaveTheDataSourceAsItWas)
         EXPECT_EQ(result.errorCode, static_cast<std::uint32_t>(ODBC_ERROR_INVALID_KEYWORD_VALUE)) << attempt.entries[2];
         EXPECT_FALSE(result.message.empty());
     }
-    EXPECT_EQ(readFile(OdbcTestEnv::instance().odbcIni()), before);
+    EXPECT_EQ(testenv::fileText(OdbcTestEnv::instance().odbcIni()), before);
 }
 
 TEST_F(ConfigDsnTest, IsqlQueriesTheDataSource)

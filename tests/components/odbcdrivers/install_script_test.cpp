@@ -15,14 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string script() { return testenv::source("scripts/install-odbc-drivers").string(); }
 std::string setupLibrary() { return testenv::binary("libtlodbcsetup.so").string(); }
 
@@ -32,9 +24,9 @@ TEST(InstallOdbcDrivers, WritesBothEntriesOnceAndKeepsOtherDrivers)
     std::ofstream(dir / "odbcinst.ini") << "[SQLite3]\nDriver=libsqlite3odbc.so\n\n[myob odbc]\nDriver=/old.so\nSetup=/old.so\n";
 
     ASSERT_EQ(testenv::run({script(), "--setup", setupLibrary(), dir.path().string()}).exitCode, 0);
-    const std::string first = readFile(dir / "odbcinst.ini");
+    const std::string first = testenv::fileText(dir / "odbcinst.ini");
     ASSERT_EQ(testenv::run({script(), "--setup", setupLibrary(), dir.path().string()}).exitCode, 0);
-    const std::string second = readFile(dir / "odbcinst.ini");
+    const std::string second = testenv::fileText(dir / "odbcinst.ini");
 
     EXPECT_EQ(first, second);
     EXPECT_NE(second.find("[SQLite3]\nDriver=libsqlite3odbc.so"), std::string::npos) << second;
@@ -71,9 +63,9 @@ TEST(InstallOdbcDrivers, RemoveTakesOutTheTwoEntriesAndNothingElse)
     ASSERT_EQ(testenv::run({script(), "--setup", setupLibrary(), dir.path().string()}).exitCode, 0);
     const auto removed = testenv::run({script(), "--remove", dir.path().string()});
     ASSERT_EQ(removed.exitCode, 0) << removed.output;
-    EXPECT_EQ(readFile(dir / "odbcinst.ini"), before);
+    EXPECT_EQ(testenv::fileText(dir / "odbcinst.ini"), before);
     EXPECT_EQ(testenv::run({script(), "--remove", dir.path().string()}).exitCode, 0) << "removing again is harmless";
-    EXPECT_EQ(readFile(dir / "odbcinst.ini"), before);
+    EXPECT_EQ(testenv::fileText(dir / "odbcinst.ini"), before);
 }
 
 // A user's own settings: openrda.ini in the INI folder naming the schema folder, and the undo,
@@ -109,13 +101,13 @@ TEST_F(UserSettings, WritesOpenRdaNamingANewPrivateSchemaFolderAndKeepsItOnASeco
 {
     const auto first = runAsUser({"--user-only"});
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    const std::string settings = readFile(windows / "openrda.ini");
+    const std::string settings = testenv::fileText(windows / "openrda.ini");
     EXPECT_NE(settings.find("\n[Common]\nSchemaPath=" + schema.string() + "\n"), std::string::npos) << settings;
     EXPECT_TRUE(fs::is_directory(schema));
     EXPECT_EQ(fs::status(schema).permissions() & fs::perms::all, fs::perms::owner_all);
     const auto second = runAsUser({"--user-only"});
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(readFile(windows / "openrda.ini"), settings);
+    EXPECT_EQ(testenv::fileText(windows / "openrda.ini"), settings);
 }
 
 TEST_F(UserSettings, FollowsTheProgramsFoldersAndAGivenSchemaFolder)
@@ -124,13 +116,13 @@ TEST_F(UserSettings, FollowsTheProgramsFoldersAndAGivenSchemaFolder)
     const fs::path chosen = dir / "drivers schema";
     const auto made = runAsUser({"--user-only", "--schema-dir", chosen.string()}, {"TESSALINE_WINDIR=" + ini.string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;
-    EXPECT_NE(readFile(ini / "openrda.ini").find("SchemaPath=" + chosen.string() + "\n"), std::string::npos);
+    EXPECT_NE(testenv::fileText(ini / "openrda.ini").find("SchemaPath=" + chosen.string() + "\n"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(chosen));
     EXPECT_FALSE(fs::exists(windows));
 
     const fs::path config = dir / "config";
     ASSERT_EQ(runAsUser({"--user-only"}, {"XDG_CONFIG_HOME=" + config.string()}).exitCode, 0);
-    const std::string settings = readFile(config / "tessaline/windows/openrda.ini");
+    const std::string settings = testenv::fileText(config / "tessaline/windows/openrda.ini");
     EXPECT_NE(settings.find("SchemaPath=" + (config / "tessaline/schema").string()), std::string::npos) << settings;
 }
 
@@ -142,14 +134,14 @@ TEST_F(UserSettings, AnOpenRdaOfTheUsersOwnIsKeptOrNamedAsTheFault)
     const auto kept = runAsUser({"--user-only"});
     ASSERT_EQ(kept.exitCode, 0) << kept.output;
     EXPECT_TRUE(fs::is_directory(named)) << "the folder it names is made";
-    EXPECT_NE(readFile(windows / "openrda.ini").find("Other=1"), std::string::npos);
+    EXPECT_NE(testenv::fileText(windows / "openrda.ini").find("Other=1"), std::string::npos);
 
     std::ofstream(windows / "openrda.ini") << "[Common]\nOther=1\n";
     const auto refused = runAsUser({"--user-only"});
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.output.find((windows / "openrda.ini").string() + " has no SchemaPath"), std::string::npos)
         << refused.output;
-    EXPECT_EQ(readFile(windows / "openrda.ini"), "[Common]\nOther=1\n");
+    EXPECT_EQ(testenv::fileText(windows / "openrda.ini"), "[Common]\nOther=1\n");
 }
 
 TEST_F(UserSettings, RemoveUndoesTheSettingsTheSchemaFolderAndTheDataSource)
@@ -160,7 +152,7 @@ TEST_F(UserSettings, RemoveUndoesTheSettingsTheSchemaFolderAndTheDataSource)
     ASSERT_EQ(removed.exitCode, 0) << removed.output;
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
     EXPECT_FALSE(fs::exists(schema));
-    EXPECT_EQ(readFile(dataSources), "[Mine]\nDriver=PostgreSQL\n") << "the other data source stays";
+    EXPECT_EQ(testenv::fileText(dataSources), "[Mine]\nDriver=PostgreSQL\n") << "the other data source stays";
 }
 
 TEST_F(UserSettings, RemoveKeepsWhatItDidNotWrite)
@@ -191,7 +183,7 @@ TEST_F(UserSettings, RemoveKeepsWhatItDidNotWrite)
         ASSERT_EQ(removed.exitCode, 0) << removed.output;
         EXPECT_EQ(fs::exists(windows / "openrda.ini"), c.settingsKept) << removed.output;
         EXPECT_EQ(fs::exists(schema), c.schemaKept) << removed.output;
-        EXPECT_EQ(readFile(dataSources).find("[MYOB]") != std::string::npos, c.dataSourceKept) << removed.output;
+        EXPECT_EQ(testenv::fileText(dataSources).find("[MYOB]") != std::string::npos, c.dataSourceKept) << removed.output;
     }
 }
 
@@ -202,13 +194,13 @@ TEST_F(UserSettings, OneRunSetsUpTheDriversAndTheUsersSettingsAndOneUndoesBoth)
     std::ofstream(odbc / "odbcinst.ini") << "[SQLite3]\nDriver=libsqlite3odbc.so\n";
     const auto made = runAsUser({"--setup", setupLibrary(), "--user", odbc.string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;
-    EXPECT_NE(readFile(odbc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
+    EXPECT_NE(testenv::fileText(odbc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(windows / "openrda.ini"));
     EXPECT_TRUE(fs::is_directory(schema));
 
     const auto removed = runAsUser({"--remove", "--user", odbc.string()});
     ASSERT_EQ(removed.exitCode, 0) << removed.output;
-    EXPECT_EQ(readFile(odbc / "odbcinst.ini"), "[SQLite3]\nDriver=libsqlite3odbc.so\n");
+    EXPECT_EQ(testenv::fileText(odbc / "odbcinst.ini"), "[SQLite3]\nDriver=libsqlite3odbc.so\n");
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
     EXPECT_FALSE(fs::exists(schema));
 }
@@ -250,7 +242,7 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
 
     const auto made = runLocked({"--setup", setupLibrary(), "--user", locked.string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;
-    EXPECT_EQ(readFile(asked), script() + "\n--setup\n" + fs::absolute(setupLibrary()).lexically_normal().string() +
+    EXPECT_EQ(testenv::fileText(asked), script() + "\n--setup\n" + fs::absolute(setupLibrary()).lexically_normal().string() +
                                    "\n" + locked.string() + "\n");
     EXPECT_FALSE(fs::exists(locked / "odbcinst.ini")) << "nothing written but through sudo";
     EXPECT_TRUE(fs::is_regular_file(windows / "openrda.ini")) << "the user's part ran as the user";
@@ -262,7 +254,7 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     const auto removed = runLocked({"--remove", "--user", locked.string()});
     if (::geteuid() != 0) fs::permissions(locked, fs::perms::owner_all);
     ASSERT_EQ(removed.exitCode, 0) << removed.output;
-    EXPECT_EQ(readFile(asked), script() + "\n--remove\n" + locked.string() + "\n");
+    EXPECT_EQ(testenv::fileText(asked), script() + "\n--remove\n" + locked.string() + "\n");
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
 }
 

@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string contentsOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 mode_t modeOf(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
@@ -52,11 +45,11 @@ protected:
 TEST_F(Replace, WritesANewFilePrivateOrKeepsTheModeOfTheOneItReplacesAndSyncsBoth) {
     const files::SyncCounts before = files::syncCounts();
     files::replaceFile(file, "first\n");
-    EXPECT_EQ(contentsOf(file), "first\n");
+    EXPECT_EQ(testenv::fileText(file), "first\n");
     EXPECT_EQ(modeOf(file), 0600u);
     fs::permissions(file, fs::perms(0640));
     files::replaceFile(file, "second\n");
-    EXPECT_EQ(contentsOf(file), "second\n");
+    EXPECT_EQ(testenv::fileText(file), "second\n");
     EXPECT_EQ(modeOf(file), 0640u);
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"settings.ini"});
     const files::SyncCounts syncs = syncsSince(before);
@@ -72,8 +65,8 @@ TEST_F(Replace, ALinkInPlaceIsReplacedAndItsTargetLeftAlone) {
     files::replaceFile(file, "own\n");
     EXPECT_FALSE(fs::is_symlink(file));
     EXPECT_EQ(modeOf(file), 0600u) << "a link lends its target's mode to nothing";
-    EXPECT_EQ(contentsOf(file), "own\n");
-    EXPECT_EQ(contentsOf(elsewhere), "not yours");
+    EXPECT_EQ(testenv::fileText(file), "own\n");
+    EXPECT_EQ(testenv::fileText(elsewhere), "not yours");
 }
 
 TEST_F(Replace, AFailureNamesThePathAndTheCauseAndLeavesNothingBehind) {
@@ -119,7 +112,7 @@ TEST_F(Replace, ABatchIsSyncedOnceAndPlacedAfterwards) {
         for (files::Temporary& t : written) EXPECT_TRUE(files::place(t, files::Placement::Replace));
         files::syncDirectory(dirFd, batch.path());
         EXPECT_EQ(entriesOf(batch.path()).size(), count);
-        EXPECT_EQ(contentsOf(batch.path() / "n0"), "v");
+        EXPECT_EQ(testenv::fileText(batch.path() / "n0"), "v");
         ::close(dirFd);
     }
 }
@@ -134,12 +127,12 @@ TEST_F(Replace, CreateNewNeverTakesAName) {
         EXPECT_FALSE(files::place(t, files::Placement::CreateNew)) << name;
         EXPECT_TRUE(t) << "still held after a refused placement";
     }
-    EXPECT_EQ(contentsOf(dir / "taken"), "old");
+    EXPECT_EQ(testenv::fileText(dir / "taken"), "old");
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
     files::Temporary fresh = files::writeTemporary(dirFd, dir.path(), "fresh", "new", 0600);
     EXPECT_TRUE(files::place(fresh, files::Placement::CreateNew));
     EXPECT_FALSE(fresh);
-    EXPECT_EQ(contentsOf(dir / "fresh"), "new");
+    EXPECT_EQ(testenv::fileText(dir / "fresh"), "new");
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"fresh", "link", "taken"}));
     ::close(dirFd);
 }

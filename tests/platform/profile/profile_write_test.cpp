@@ -16,13 +16,6 @@ namespace {
 // The [MYOB] section text the program writes into the driver's schema folder.
 constexpr std::string_view kMyobSection = "TYPE=MYOB\0CONNECT_STRING=\0SCHEMA_PATH=\0REMARKS=\0\0"sv;
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void writeText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
@@ -40,7 +33,7 @@ protected:
 
 TEST_F(ProfileWrite, CreatesTheFileWithTheSection) {
     EXPECT_EQ(write("MYOB", kMyobSection), 1);
-    EXPECT_EQ(readText(file), "[MYOB]\nTYPE=MYOB\nCONNECT_STRING=\nSCHEMA_PATH=\nREMARKS=\n");
+    EXPECT_EQ(testenv::fileText(file), "[MYOB]\nTYPE=MYOB\nCONNECT_STRING=\nSCHEMA_PATH=\nREMARKS=\n");
 }
 
 TEST_F(ProfileWrite, ReplacesTheSectionWholeAndKeepsEverythingElse) {
@@ -53,7 +46,7 @@ TEST_F(ProfileWrite, ReplacesTheSectionWholeAndKeepsEverythingElse) {
         "[Last]\r\nB=2";
     writeText(file, before);
     EXPECT_EQ(write("MYOB", kMyobSection), 1);
-    EXPECT_EQ(readText(file),
+    EXPECT_EQ(testenv::fileText(file),
               "; schema definitions\r\n"
               "[Other]\r\nA=1\r\n"
               "\r\n"
@@ -68,7 +61,7 @@ TEST_F(ProfileWrite, ReplacesTheSectionWholeAndKeepsEverythingElse) {
 TEST_F(ProfileWrite, AppendsAMissingSectionAfterALastLineWithoutEnding) {
     writeText(file, "[Other]\nA=1");
     EXPECT_EQ(write("MYOB", "TYPE=MYOB\0\0"sv), 1);
-    EXPECT_EQ(readText(file), "[Other]\nA=1\n[MYOB]\nTYPE=MYOB\n");
+    EXPECT_EQ(testenv::fileText(file), "[Other]\nA=1\n[MYOB]\nTYPE=MYOB\n");
 }
 
 // A file cut after the CR of its last CR LF: that CR ends the line, so the value keeps what
@@ -88,7 +81,7 @@ TEST_F(ProfileWrite, AFinalBareCarriageReturnEndsTheLastLine) {
         profile::GetPrivateProfileString("A", "k", "none", value, 255, file.string());
         const std::string expected = value;
         EXPECT_EQ(write("B", "x=1\0\0"sv), 1);
-        EXPECT_EQ(readText(file), c.after) << c.before;
+        EXPECT_EQ(testenv::fileText(file), c.after) << c.before;
         profile::GetPrivateProfileString("A", "k", "none", value, 255, file.string());
         EXPECT_EQ(value, expected) << c.before;
     }
@@ -112,7 +105,7 @@ TEST_F(ProfileWrite, EntryListsEndAtTheFirstEmptyEntryOrTheEndOfTheText) {
     for (const auto& c : cases) {
         std::filesystem::remove(file);
         EXPECT_EQ(write("S", c.entries), 1);
-        EXPECT_EQ(readText(file), c.expected);
+        EXPECT_EQ(testenv::fileText(file), c.expected);
     }
 }
 
@@ -127,7 +120,7 @@ TEST_F(ProfileWrite, ASectionNameWithBlanksAroundItIsOneSection) {
         EXPECT_EQ(write("MYOB", "TYPE=MYOB\0\0"sv), 1) << name;
         EXPECT_EQ(write(name, "TYPE=NEW\0\0"sv), 1) << name;
         const std::string trimmed(name.substr(name.find_first_not_of(" \t"), 4));
-        EXPECT_EQ(readText(file), "[" + trimmed + "]\nTYPE=NEW\n") << name;
+        EXPECT_EQ(testenv::fileText(file), "[" + trimmed + "]\nTYPE=NEW\n") << name;
     }
 }
 
@@ -144,7 +137,7 @@ TEST_F(ProfileWrite, RefusesWhatWouldBreakTheFileAndLeavesItAlone) {
         {"MY\nOB", "A=1\0\0"sv},
     };
     for (const auto& c : cases) EXPECT_EQ(write(c.section, c.entries), 0) << c.entries;
-    EXPECT_EQ(readText(file), "[MYOB]\nTYPE=MYOB\n");
+    EXPECT_EQ(testenv::fileText(file), "[MYOB]\nTYPE=MYOB\n");
 }
 
 TEST_F(ProfileWrite, FailsWithoutTheFolderOrOnAReadOnlyFile) {
@@ -154,7 +147,7 @@ TEST_F(ProfileWrite, FailsWithoutTheFolderOrOnAReadOnlyFile) {
     writeText(file, "[MYOB]\nTYPE=OLD\n");
     ::chmod(file.c_str(), 0444);
     EXPECT_EQ(write("MYOB", kMyobSection), 0);
-    EXPECT_EQ(readText(file), "[MYOB]\nTYPE=OLD\n");
+    EXPECT_EQ(testenv::fileText(file), "[MYOB]\nTYPE=OLD\n");
 }
 
 TEST_F(ProfileWrite, KeepsTheFilePermissionsAndLeavesNoTemporaryFile) {
@@ -169,7 +162,7 @@ TEST_F(ProfileWrite, KeepsTheFilePermissionsAndLeavesNoTemporaryFile) {
 
 TEST_F(ProfileWrite, ABareNameIsWrittenIntoTheWindowsFolderWhichIsCreated) {
     EXPECT_EQ(profile::WritePrivateProfileSection("Common", "SchemaPath=/opt/schema\0\0"sv, "openrda.ini"), 1);
-    EXPECT_EQ(readText(dir / "windows" / "openrda.ini"), "[Common]\nSchemaPath=/opt/schema\n");
+    EXPECT_EQ(testenv::fileText(dir / "windows" / "openrda.ini"), "[Common]\nSchemaPath=/opt/schema\n");
 }
 
 TEST_F(ProfileWrite, ConcurrentWritersLoseNoSection) {

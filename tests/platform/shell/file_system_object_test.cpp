@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class FileSystemObject : public ::testing::Test {
 protected:
     testenv::TempDir dir;
@@ -69,7 +62,7 @@ TEST_F(FileSystemObject, AppendsLinesEndedByCrLfCreatingTheFile) {
     auto again = fso.OpenTextFile(log, shell::IOMode::ForAppending, false);
     again.WriteLine("Grüße");
     again.Close();
-    EXPECT_EQ(readText(log), "first\r\n\r\nGrüße\r\n");
+    EXPECT_EQ(testenv::fileText(log), "first\r\n\r\nGrüße\r\n");
     testenv::expectVbError(52, [&] { again.WriteLine("after close"); }, "FileSystemObject");
 }
 
@@ -92,7 +85,7 @@ TEST_F(FileSystemObject, OpeningForAppendingFailsWithTheRuntimesNumbers) {
                                "FileSystemObject");
     }
     EXPECT_FALSE(fso.FileExists((dir / "missing.txt").string()));
-    EXPECT_EQ(readText(readOnly), "kept");
+    EXPECT_EQ(testenv::fileText(readOnly), "kept");
 }
 
 // A symbolic link in the file's place is never followed, whether its target exists or not: the
@@ -118,7 +111,7 @@ TEST_F(FileSystemObject, OpeningForAppendingRefusesASymbolicLink) {
             }
         }
     }
-    EXPECT_EQ(readText(target), "kept");
+    EXPECT_EQ(testenv::fileText(target), "kept");
     EXPECT_FALSE(std::filesystem::exists(missingTarget));
 }
 

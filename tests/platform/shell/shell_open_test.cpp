@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void writeFile(const std::filesystem::path& file, const std::string& text, mode_t mode) {
     std::ofstream(file, std::ios::binary) << text;
     ::chmod(file.c_str(), mode);
@@ -44,7 +37,7 @@ protected:
 
     std::string recorded() {
         shell::waitForStartedPrograms();
-        return readText(out);
+        return testenv::fileText(out);
     }
 };
 

@@ -21,13 +21,6 @@ using app::RegistrationOutcome;
 
 constexpr const char* kRecordLibraryProgId = "Tessadeck.clsInitClients";
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ComponentRegistration : public ::testing::Test {
 protected:
     std::vector<RegistrationOutcome> outcomes(const std::vector<app::ComponentRegistration>& results) {
@@ -55,11 +48,11 @@ TEST_F(ComponentRegistration, AFreshRegistryGetsEveryComponentAndASecondStartWri
     EXPECT_EQ(serverOf("Outlook.Application"), folder + "/libcontactstore.so");
     EXPECT_NO_THROW(com::CreateObject(kRecordLibraryProgId)) << "the program can create its objects";
 
-    const std::string before = fileText(dir / "registry.reg");
+    const std::string before = testenv::fileText(dir / "registry.reg");
     const auto second = app::RegisterComponents(folder);
     EXPECT_EQ(outcomes(second), std::vector<RegistrationOutcome>(std::size(app::kComponentFiles),
                                                                    RegistrationOutcome::AlreadyRegistered));
-    EXPECT_EQ(fileText(dir / "registry.reg"), before);
+    EXPECT_EQ(testenv::fileText(dir / "registry.reg"), before);
 }
 
 TEST_F(ComponentRegistration, AComponentRegisteredToAnotherFileIsTakenBack) {
