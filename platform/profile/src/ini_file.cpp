@@ -30,15 +30,16 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 bool changeFile(const std::filesystem::path& file, const std::function<std::string(const std::string&)>& change) {
     for (;;) {
         bool created = false;
-        struct stat held{}, current{};
-        files::UniqueFd locked = files::openRegular(file.c_str(), O_RDONLY, 0, &held);
+        files::UniqueFd locked = files::openRegular(file.c_str(), O_RDONLY);
         if (!locked && errno == ENOENT) {
-            locked = files::openRegular(file.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0666, &held);
+            locked = files::openRegular(file.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0666);
             if (!locked && errno == EEXIST) continue;
             created = static_cast<bool>(locked);
         }
         if (!locked) return false;
         if (files::lockFile(locked.get(), files::LockMode::Exclusive, files::LockWait::UntilFree) != 0) return false;
+        // Looked at once locked: what another writer did before letting go counts.
+        struct stat held{}, current{};
         if (::fstat(locked.get(), &held) != 0) return false;
         if (::stat(file.c_str(), &current) != 0 || !files::sameFile(held, current)) continue;  // replaced meanwhile
 

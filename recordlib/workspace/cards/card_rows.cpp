@@ -17,21 +17,16 @@ vb::Variant columnOf(com::IDispatch* record, int column) {
                               TagRecord::propertyDecl().columns[static_cast<size_t>(column)].name);
 }
 
-vb::Variant tagColumn(const frame::TableDecl& decl, com::IDispatch* record, int column) {
-    if (&decl == &AddressTagsDecl()) return columnOf<AddressTagsRecord>(record, column);
-    return columnOf<PhoneTagsRecord>(record, column);
-}
-
 }  // namespace
 
-TagList::TagList(vb::Collection held, const frame::TableDecl& decl, int idColumn, int textColumn)
-    : held_(std::move(held)), decl_(&decl), idColumn_(idColumn), textColumn_(textColumn) {
+TagList::TagList(vb::Collection held, const frame::TableDecl& decl, ColumnReader column, int idColumn, int textColumn)
+    : held_(std::move(held)), decl_(&decl), column_(column), idColumn_(idColumn), textColumn_(textColumn) {
     texts_.reserve(static_cast<size_t>(held_.Count()));
     for (int32_t position = 1; position <= held_.Count(); ++position) {
         com::IDispatch* const tag = held_.Item(position).object();
-        vb::Variant text = tagColumn(*decl_, tag, textColumn_);
+        vb::Variant text = column_(tag, textColumn_);
         texts_.emplace_back(text.isString() ? std::optional<std::string>(std::move(text).toString()) : std::nullopt,
-                            tagColumn(*decl_, tag, idColumn_));
+                            column_(tag, idColumn_));
     }
 }
 
@@ -46,7 +41,7 @@ vb::Variant TagList::optionIdOf(const vb::Variant& text) const {
     vb::Variant id = idOf(text);
     if (!id.isEmpty()) return id;
     const vb::Variant& first = vb::trapped(decl_->labels.item, [&]() -> const vb::Variant& { return held_.Item(1); });
-    return tagColumn(*decl_, first.object(), idColumn_);
+    return column_(first.object(), idColumn_);
 }
 
 vb::Variant TagList::textUnder(const vb::Variant& id) const {
@@ -57,15 +52,15 @@ vb::Variant TagList::firstText() const {
     return textOf(vb::trapped(decl_->labels.item, [&]() -> const vb::Variant& { return held_.Item(1); }));
 }
 
-vb::Variant TagList::textOf(const vb::Variant& tag) const { return tagColumn(*decl_, tag.object(), textColumn_); }
+vb::Variant TagList::textOf(const vb::Variant& tag) const { return column_(tag.object(), textColumn_); }
 
 Tags Tags::read() {
     auto address = com::make<AddressTagsCollection>();
     auto phone = com::make<PhoneTagsCollection>();
     address->Refresh();
     phone->Refresh();
-    return Tags{TagList(address->held(), AddressTagsDecl(), AddressTagsCol::AddressTagID, AddressTagsCol::AddressTagString),
-                TagList(phone->held(), PhoneTagsDecl(), PhoneTagsCol::PhoneTagID, PhoneTagsCol::PhoneTagString)};
+    return Tags{TagList(address->held(), AddressTagsDecl(), &columnOf<AddressTagsRecord>, AddressTagsCol::AddressTagID, AddressTagsCol::AddressTagString),
+                TagList(phone->held(), PhoneTagsDecl(), &columnOf<PhoneTagsRecord>, PhoneTagsCol::PhoneTagID, PhoneTagsCol::PhoneTagString)};
 }
 
 WrittenRows insertAddressRows(_clsLyrCard& card, const vb::Variant& contactID, const TagList& tags) {

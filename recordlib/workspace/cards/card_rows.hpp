@@ -22,7 +22,10 @@ std::string contactFilter(const vb::Variant& contactID);
 // label.
 class TagList {
 public:
-    TagList(vb::Collection held, const frame::TableDecl& decl, int idColumn, int textColumn);
+    // Reads column `column` of one of the tag records.
+    using ColumnReader = vb::Variant (*)(com::IDispatch* record, int column);
+
+    TagList(vb::Collection held, const frame::TableDecl& decl, ColumnReader column, int idColumn, int textColumn);
 
     const vb::Collection& held() const { return held_; }
     // The id of the first tag, in table order, whose text equals `text` exactly (letter case
@@ -39,6 +42,7 @@ private:
 
     vb::Collection held_;
     const frame::TableDecl* decl_;
+    ColumnReader column_;
     int idColumn_;
     int textColumn_;
     // Each tag's text (none when it is not a text) and id, in table order.

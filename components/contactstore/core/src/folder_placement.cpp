@@ -86,7 +86,7 @@ Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, Pendin
     failKeptChanging(fileName);
 }
 
-bool Folder::placeReplacement(const std::string& fileName, PendingSave& save) {
+void Folder::placeReplacement(const std::string& fileName, PendingSave& save) {
     // The file the temporary was built on, when that is known to be the file there now.
     std::optional<files::FileStamp> basis;
     if (save.base && directory_.stampOf(fileName) == save.base) basis = save.base;
@@ -95,14 +95,14 @@ bool Folder::placeReplacement(const std::string& fileName, PendingSave& save) {
         if (!basis && !noFile) {
             const Rebuilt rebuilt = rebuildOnCurrentFile(fileName, save);
             switch (rebuilt.outcome) {
-                case Rebuilt::Unusable: save.temporary.discard(); unindexFile(fileName); return false;
-                case Rebuilt::AlreadySaid: save.temporary.discard(); return true;
+                case Rebuilt::Unusable: save.temporary.discard(); unindexFile(fileName); return;
+                case Rebuilt::AlreadySaid: save.temporary.discard(); return;
                 case Rebuilt::Missing: noFile = true; break;  // deleted meanwhile: written anew from the save
                 case Rebuilt::Built: basis = rebuilt.stamp; break;
             }
         }
         if (noFile) {
-            if (files::place(save.temporary, files::Placement::CreateNew)) return true;
+            if (files::place(save.temporary, files::Placement::CreateNew)) return;
             noFile = false;  // made again meanwhile
             continue;
         }
@@ -113,7 +113,7 @@ bool Folder::placeReplacement(const std::string& fileName, PendingSave& save) {
                 // window between the two.
                 files::place(save.temporary, files::Placement::Replace);
                 notePlaced(fileName, ours);
-                return true;
+                return;
             case files::Exchanged::NoTarget: noFile = true; continue;
             case files::Exchanged::Swapped: break;
         }
@@ -123,7 +123,7 @@ bool Folder::placeReplacement(const std::string& fileName, PendingSave& save) {
         if (displaced && basis->sameButMoved(*displaced)) {
             save.temporary.discard();
             notePlaced(fileName, ours);
-            return true;
+            return;
         }
         // Swapped back, and built again on that file. What comes back must be the save itself.
         if (files::exchange(save.temporary) != files::Exchanged::Swapped) break;

@@ -208,9 +208,9 @@ private:
     // be (the others are put in place all the same), after syncing the directory.
     void placePending();
     // Puts one replacement in place: swapped with the file it was built on, or, when another
-    // program changed that file, built again on the file as it is now (see above). False when
-    // that file cannot be used, and the save was let go; raises err::FileAccess.
-    bool placeReplacement(const std::string& fileName, PendingSave& save);
+    // program changed that file, built again on the file as it is now (see above). When that file
+    // cannot be used it is left as it is (and named) and the save let go; raises err::FileAccess.
+    void placeReplacement(const std::string& fileName, PendingSave& save);
     // A replacement built again on the file as it is now: the properties the save assigned, set
     // on that file's card, as `save`'s new temporary, durable.
     struct Rebuilt {
