@@ -44,7 +44,7 @@ void logSkippedFiles(const OutlookContacts& outlook) noexcept {
         const std::string lines = com::get(outlook.contacts.get(), "SkippedFiles").toString();
         for (std::size_t start = 0; start < lines.size();) {
             const std::size_t end = std::min(lines.find('\n', start), lines.size());
-            merrorhandler::WriteLog("Contact file left as it is, not a usable contact: " + lines.substr(start, end - start));
+            merrorhandler::WriteLog("Contact file left as it is: " + lines.substr(start, end - start));
             start = end + 1;
         }
     } catch (...) {

@@ -1,16 +1,13 @@
 #include "files/io.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
-#include "files/faults.hpp"
+#include "files/system_calls.hpp"
 
 namespace files {
 
 int readRest(int fd, std::string& out, std::size_t limit) {
-    if (const int injected = detail::injectedFault(FileCall::Read, fd, {})) return injected;
     const std::size_t start = out.size();
     // Room for one byte past the limit, so that a file over it is told by its content, not its size.
     const std::size_t end = limit > std::numeric_limits<std::size_t>::max() - start - 1 ? std::numeric_limits<std::size_t>::max()
@@ -23,11 +20,12 @@ int readRest(int fd, std::string& out, std::size_t limit) {
             const std::size_t next = out.capacity() > used + 1 ? out.capacity() : std::max(used * 2, used + 16384);
             out.resize(std::min(next, end));
         }
-        const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        const ssize_t n = sys().read(fd, out.data() + used, out.size() - used);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int error = errno;
             out.resize(used);
-            return errno;
+            return error;
         }
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
@@ -37,9 +35,8 @@ int readRest(int fd, std::string& out, std::size_t limit) {
 }
 
 int writeAll(int fd, std::string_view data) {
-    if (const int injected = detail::injectedFault(FileCall::Write, fd, {})) return injected;
     while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
+        const ssize_t n = sys().write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return EIO;

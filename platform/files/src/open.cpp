@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/faults.hpp"
+#include "files/system_calls.hpp"
 
 namespace files {
 namespace {
 
 // The entry `name` as the open would meet it: through a final symbolic link unless O_NOFOLLOW.
 int inspect(int dirFd, const char* name, int flags, struct stat& st) {
-    return ::fstatat(dirFd, name, &st, (flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0);
+    return sys().fstatat(dirFd, name, &st, (flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0);
 }
 
 UniqueFd refuse(int error) {
@@ -28,7 +28,6 @@ std::string errorText(int error) {
 }
 
 UniqueFd openRegular(int dirFd, const char* name, int flags, mode_t mode, struct stat* out) {
-    if (const int injected = detail::injectedFault(FileCall::Open, dirFd, name)) return refuse(injected);
     struct stat st {};
     if (inspect(dirFd, name, flags, st) == 0) {
         if ((flags & O_CREAT) && (flags & O_EXCL)) return refuse(EEXIST);
@@ -39,13 +38,13 @@ UniqueFd openRegular(int dirFd, const char* name, int flags, mode_t mode, struct
     }
     int fd;
     do {
-        fd = ::openat(dirFd, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+        fd = sys().openat(dirFd, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     // A FIFO that took the name meanwhile, opened for writing with no reader.
     if (fd < 0) return refuse(errno == ENXIO ? kNotRegularFile : errno);
     UniqueFd owner(fd);
     int error = 0;
-    if (::fstat(fd, &st) != 0) {
+    if (sys().fstat(fd, &st) != 0) {
         error = errno;
     } else if (!S_ISREG(st.st_mode)) {
         error = kNotRegularFile;
@@ -54,6 +53,8 @@ UniqueFd openRegular(int dirFd, const char* name, int flags, mode_t mode, struct
     }
     if (error != 0) {
         owner.reset();
+        // Created here (O_EXCL) and refused: nothing of it is anyone else's.
+        if ((flags & O_CREAT) && (flags & O_EXCL)) sys().unlinkat(dirFd, name, 0);
         return refuse(error);
     }
     if (out) *out = st;
@@ -63,7 +64,7 @@ UniqueFd openRegular(int dirFd, const char* name, int flags, mode_t mode, struct
 UniqueFd openDirectory(int dirFd, const char* name, bool followLink) {
     int fd;
     do {
-        fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        fd = sys().openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW), 0);
     } while (fd < 0 && errno == EINTR);
     return UniqueFd(fd);
 }

@@ -3,16 +3,16 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <vector>
 
-#include "files/faults.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
+#include "files/system_calls.hpp"
+#include "temporary_names.hpp"
 
 namespace files {
 namespace {
@@ -27,15 +27,11 @@ SyncCounts syncCounts() noexcept { return {fileSyncs.load(), directorySyncs.load
 
 void syncContents(std::span<const Temporary* const> temporaries) {
     if (temporaries.empty()) return;
-    const Temporary& first = *temporaries.front();
-    if (const int injected = detail::injectedFault(FileCall::Sync, first.dirFd(), first.targetPath().filename().native())) {
-        throw IoError("Could not flush the new contents of", first.targetPath(), injected);
-    }
     if (temporaries.size() > kSyncFileSystemFrom) {
         std::vector<dev_t> synced;
         for (const Temporary* t : temporaries) {
             if (std::find(synced.begin(), synced.end(), t->written().device) != synced.end()) continue;
-            if (::syncfs(t->dirFd()) != 0) throw IoError("Could not flush the file system holding", t->folder(), errno);
+            if (sys().syncfs(t->dirFd()) != 0) throw IoError("Could not flush the file system holding", t->folder(), errno);
             fileSystemSyncs.fetch_add(1, std::memory_order_relaxed);
             synced.push_back(t->written().device);
         }
@@ -44,14 +40,14 @@ void syncContents(std::span<const Temporary* const> temporaries) {
     for (const Temporary* t : temporaries) {
         // The temporary was closed once written; any descriptor of the file syncs its data.
         const UniqueFd fd = openRegular(t->dirFd(), t->name().c_str(), O_RDONLY | O_NOFOLLOW);
-        if (!fd || ::fsync(fd.get()) != 0) throw IoError("Could not flush the new contents of", t->targetPath(), errno);
+        if (!fd || sys().fsync(fd.get()) != 0) throw IoError("Could not flush the new contents of", t->targetPath(), errno);
         fileSyncs.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
 mode_t replacementMode(int dirFd, const char* name) {
     struct stat existing {};
-    if (::fstatat(dirFd, name, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
+    if (sys().fstatat(dirFd, name, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
         return existing.st_mode & 07777;
     }
     return 0600;
@@ -59,38 +55,40 @@ mode_t replacementMode(int dirFd, const char* name) {
 
 bool place(Temporary& temporary, Placement placement) {
     const int dir = temporary.dirFd_;
-    if (const int injected = detail::injectedFault(FileCall::Place, dir, temporary.target_)) {
-        throw IoError("Could not put the new contents in place of", temporary.targetPath(), injected);
-    }
     const char* from = temporary.name_.c_str();
     const char* to = temporary.target_.c_str();
     if (placement == Placement::Replace) {
-        if (::renameat(dir, from, dir, to) != 0) {
+        if (sys().renameat(dir, from, dir, to) != 0) {
             throw IoError("Could not put the new contents in place of", temporary.targetPath(), errno);
         }
-    } else if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) != 0) {
+    } else if (sys().renameat2(dir, from, dir, to, RENAME_NOREPLACE) != 0) {
         if (errno == EEXIST) return false;
         if (errno != EINVAL && errno != ENOSYS) {
             throw IoError("Could not put the new file in place at", temporary.targetPath(), errno);
         }
         // A file system without RENAME_NOREPLACE: a hard link fails the same way when the name
         // is taken (a link there included: linkat never follows the new name).
-        if (::linkat(dir, from, dir, to, 0) != 0) {
+        if (sys().linkat(dir, from, dir, to, 0) != 0) {
             if (errno == EEXIST) return false;
             throw IoError("Could not put the new file in place at", temporary.targetPath(), errno);
         }
-        ::unlinkat(dir, from, 0);
+        // A second name of the placed file, if it stays: clutter the next recovery removes.
+        sys().unlinkat(dir, from, 0);
     }
     temporary.name_.clear();  // placed: nothing left to discard
     return true;
 }
 
-Exchanged exchange(Temporary& temporary) {
+Exchanged exchange(Temporary& temporary, const FileStamp& basis) {
     const int dir = temporary.dirFd_;
-    if (const int injected = detail::injectedFault(FileCall::Place, dir, temporary.target_)) {
-        throw IoError("Could not put the new contents in place of", temporary.targetPath(), injected);
+    if (!names::parse(temporary.name_)->swap) {
+        const std::string armed = names::withSwapRecord(temporary.name_, {swapCode(temporary.written_), swapCode(basis)});
+        if (sys().renameat(dir, temporary.name_.c_str(), dir, armed.c_str()) != 0) {
+            throw IoError("Could not prepare the new contents of", temporary.targetPath(), errno);
+        }
+        temporary.name_ = armed;
     }
-    if (::renameat2(dir, temporary.name_.c_str(), dir, temporary.target_.c_str(), RENAME_EXCHANGE) == 0) {
+    if (sys().renameat2(dir, temporary.name_.c_str(), dir, temporary.target_.c_str(), RENAME_EXCHANGE) == 0) {
         return Exchanged::Swapped;
     }
     if (errno == ENOENT) return Exchanged::NoTarget;
@@ -99,7 +97,7 @@ Exchanged exchange(Temporary& temporary) {
 }
 
 void syncDirectory(int dirFd, const std::filesystem::path& folder) {
-    if (::fsync(dirFd) != 0) throw IoError("Could not flush the folder", folder, errno);
+    if (sys().fsync(dirFd) != 0) throw IoError("Could not flush the folder", folder, errno);
     directorySyncs.fetch_add(1, std::memory_order_relaxed);
 }
 

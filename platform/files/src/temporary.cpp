@@ -1,42 +1,23 @@
 #include "files/temporary.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <memory>
 
 #include "files/io.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/random.hpp"
+#include "files/system_calls.hpp"
+#include "temporary_names.hpp"
 
 namespace files {
 namespace {
 
-constexpr std::string_view kMarker = ".tmp-";
-constexpr std::size_t kSuffixLength = 12;
-// Suffixes temporaries have had: twelve characters now, a UUID's 36 once.
-constexpr std::size_t kShortestSuffix = kSuffixLength;
-constexpr std::size_t kLongestSuffix = 36;
 // A name taken costs one more try.
 constexpr int kAttempts = 8;
-
-std::string randomSuffix() {
-    auto bits = randomValue<std::uint64_t>();
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
-    std::string out(kSuffixLength, '0');
-    for (char& c : out) {
-        c = kDigits[bits & 31];
-        bits >>= 5;
-    }
-    return out;
-}
-
-bool isSuffixCharacter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-'; }
 
 }  // namespace
 
@@ -61,8 +42,19 @@ Temporary& Temporary::operator=(Temporary&& other) noexcept {
 
 void Temporary::discard() noexcept {
     if (name_.empty()) return;
-    ::unlinkat(dirFd_, name_.c_str(), 0);
+    sys().unlinkat(dirFd_, name_.c_str(), 0);
     name_.clear();
+}
+
+std::filesystem::path Temporary::keep() noexcept {
+    std::filesystem::path where;
+    try {
+        where = path();
+    } catch (...) {
+        // Out of memory for the path: it is left all the same.
+    }
+    name_.clear();
+    return where;
 }
 
 Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::string_view target,
@@ -73,7 +65,7 @@ Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::st
     std::string name;
     for (int attempt = 0; !fd; ++attempt) {
         if (attempt == kAttempts) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
-        name = "." + std::string(target) + std::string(kMarker) + randomSuffix();
+        name = names::unswapped(target, names::code(randomValue<std::uint64_t>(), names::kRandomLength));
         fd = openRegular(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, &created);
         if (!fd && errno != EEXIST) throw IoError("Could not create a temporary file for", targetPath, errno);
     }
@@ -84,52 +76,32 @@ Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::st
     t.name_ = std::move(name);  // from here on, a failure removes it
     // Created 0600 less what the umask withholds; changed only when that is not the mode
     // wanted (for a new file it mostly is: looking costs nothing, a change an inode update).
-    if ((created.st_mode & 07777) != mode && ::fchmod(fd.get(), mode) != 0) {
+    if ((created.st_mode & 07777) != mode && sys().fchmod(fd.get(), mode) != 0) {
         throw IoError("Could not set the permissions of the new file for", targetPath, errno);
     }
     if (const int error = writeAll(fd.get(), contents)) throw IoError("Could not write the new contents of", targetPath, error);
     struct stat written {};
-    if (::fstat(fd.get(), &written) != 0) throw IoError("Could not inspect the new contents of", targetPath, errno);
+    if (sys().fstat(fd.get(), &written) != 0) throw IoError("Could not inspect the new contents of", targetPath, errno);
     t.written_ = FileStamp::of(written);
     // Some file systems (NFS) report a failed write only when the file is closed.
     if (const int error = fd.close()) throw IoError("Could not write the new contents of", targetPath, error);
     return t;
 }
 
-std::optional<std::string_view> temporaryTarget(std::string_view entryName) {
-    if (entryName.size() < 2 || entryName.front() != '.') return std::nullopt;
-    const std::size_t marker = entryName.rfind(kMarker);
-    if (marker == std::string_view::npos || marker < 2) return std::nullopt;
-    const std::string_view suffix = entryName.substr(marker + kMarker.size());
-    if (suffix.size() < kShortestSuffix || suffix.size() > kLongestSuffix) return std::nullopt;
-    for (const char c : suffix) {
-        if (!isSuffixCharacter(c)) return std::nullopt;
+std::uint64_t swapCode(const FileStamp& stamp) noexcept {
+    // FNV-1a over the three fields: a code, not a secret; two files that share it are one file
+    // for a writer's recovery only when a killed writer's record names both.
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const std::uint64_t field : {static_cast<std::uint64_t>(stamp.inode), static_cast<std::uint64_t>(stamp.size),
+                                      static_cast<std::uint64_t>(stamp.modified)}) {
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= (field >> (8 * byte)) & 0xff;
+            hash *= 0x100000001b3u;
+        }
     }
-    return entryName.substr(1, marker - 1);
+    return hash;
 }
 
-std::size_t removeStaleTemporaries(int dirFd, const std::function<bool(std::string_view target)>& wanted) noexcept {
-    std::size_t removed = 0;
-    try {
-        // A descriptor of its own, so that listing never moves a position another listing uses.
-        UniqueFd listFd = openDirectory(dirFd, ".");
-        if (!listFd) return 0;
-        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd.get()), &::closedir);
-        if (!dir) return 0;
-        listFd.release();  // the stream owns it now
-        while (const dirent* e = ::readdir(dir.get())) {
-            if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
-            const std::string_view name = e->d_name;
-            const std::optional<std::string_view> target = temporaryTarget(name);
-            if (!target || !wanted(*target)) continue;
-            struct stat st {};
-            if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-            if (::unlinkat(dirFd, e->d_name, 0) == 0) ++removed;
-        }
-    } catch (...) {
-        // Out of memory part-way: the rest stays for the next time.
-    }
-    return removed;
-}
+std::optional<TemporaryName> parseTemporaryName(std::string_view entryName) { return names::parse(entryName); }
 
 }  // namespace files

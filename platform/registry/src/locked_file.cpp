@@ -6,6 +6,7 @@
 #include "files/io_error.hpp"
 #include "files/lock.hpp"
 #include "files/open.hpp"
+#include "files/recovery.hpp"
 #include "files/replace.hpp"
 #include "registry/registry.hpp"
 #include "vb/error.hpp"
@@ -82,7 +83,9 @@ void removeStaleTemporaries(const std::filesystem::path& file) noexcept {
     const files::UniqueFd folder = files::openDirectory(folderOf(file).c_str());
     if (!folder) return;  // the temporaries are only clutter: they stay for the next write
     const std::string name = file.filename().string();
-    files::removeStaleTemporaries(folder.get(), [&](std::string_view target) { return target == name; });
+    // The registry's temporaries are only ever renamed into place, never swapped: each is its
+    // writer's own, and the recovery removes it.
+    files::recoverStaleTemporaries(folder.get(), [&](std::string_view target) { return target == name; });
 }
 
 }  // namespace registry::detail

@@ -37,7 +37,7 @@ std::string readAll(int fd, const std::filesystem::path& file);
 void replaceFile(const std::filesystem::path& file, const std::string& content);
 
 // Removes the temporaries replaceFile leaves behind when its process dies before the rename
-// (files::removeStaleTemporaries, for `file` only). A writer makes its temporary only while it
+// (files::recoverStaleTemporaries, for `file` only). A writer makes its temporary only while it
 // holds the exclusive lock, so under that lock every one is stale; call it only under the
 // exclusive lock. Failures are ignored: the files are only clutter.
 void removeStaleTemporaries(const std::filesystem::path& file) noexcept;

@@ -1,13 +1,31 @@
-// others_edit_bench [--unchanged] [N]   (default 10000)
-// A re-run of a transfer into an address book that another program keeps editing, as a sync
-// tool or a phone does: a first transfer of a generated company file of N cards fills the book;
-// the company file's notes change (unless --unchanged), so that the re-run replaces every
-// contact; during the re-run a second process adds a NICKNAME line to random contacts without
-// pause, each written to a temporary and renamed over the contact. Afterwards every edit it made
-// is looked for in its contact. Prints the edits made and lost, and the re-run's time; exit
-// status 1 when an edit was lost, the re-run failed or the book does not hold one contact per
-// active card.
+// others_edit_bench [SCENARIO] [--unchanged] [--rate N] [--alone-too] [N]   (default: edit, 10000 cards)
+// A re-run of a transfer into an address book another program writes meanwhile, as a sync tool
+// or a phone does. A first transfer of a generated company file of N cards fills the book; the
+// company file's notes change (unless --unchanged), so that the re-run replaces every contact.
+// Then, by SCENARIO:
+//   edit       a second process adds a NICKNAME line to random contacts, each written to a
+//              temporary and renamed over the contact, without pause (or N a second: --rate)
+//   rename     a second process renames random contacts (x.vcf to renamed-x.vcf), as some sync
+//              tools do
+//   kill       their edit comes in the instant before a swap, and the transfer is killed right
+//              after that swap; the next transfer runs, is killed likewise, and so on, twenty
+//              times, then one runs to its end
+//   swap-back  their edit comes in the instant before a swap, and the swap back fails; the
+//              transfer fails, and the next one runs, twenty times, then one runs to its end
+//   third      their edit comes in the instant before a swap, and a third program's in the
+//              instant before the swap back, at random swaps of one run
+// The instants are found at the files layer's system calls (the tests' seam), as no editor
+// running on its own would hit them. Afterwards every edit is looked for: in its contact, or,
+// for an edit a newer one superseded, in a file the transfer set aside and named in its log.
+// Prints the edits made and lost, twins (a UID in two files) and the re-run's time; with
+// --alone-too the same re-run without the other program first, in a world of its own, and the
+// ratio of the two times. Exit status 1 when an edit was lost, a contact has a twin, the last
+// re-run failed or the book does not hold one contact per active card.
+//
+// TMPDIR chooses the file system the worlds are made on (scripts/bench-whole-seconds puts them
+// on one that stamps whole seconds).
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,20 +35,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "seam/clock.hpp"
 #include "seam/message_box.hpp"
 #include "state/globals.hpp"
+#include "system_call_hook.hpp"
 #include "transfer/transfer_run.hpp"
 #include "transfer_world.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testenv::SystemCall;
 
 class QuietDisplay final : public transfer::TransferDisplay {
 public:
@@ -49,80 +75,219 @@ std::string contentsOf(const fs::path& p) {
     return s.str();
 }
 
-std::vector<fs::path> contactFiles(const fs::path& dir) {
+// Every regular file of `dir` (hidden ones with `hidden`) whose name ends in ".vcf" or that a
+// transfer set aside (a temporary's name).
+std::vector<fs::path> filesOf(const fs::path& dir, bool hidden) {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().extension() == ".vcf" && e.path().filename().string().front() != '.') out.push_back(e.path());
+        const std::string name = e.path().filename();
+        if (!e.is_regular_file() || (name.front() == '.') != hidden) continue;
+        if (hidden ? name.find(".vcf.tmp-") != std::string::npos : e.path().extension() == ".vcf") out.push_back(e.path());
     }
     return out;
 }
 
-// The other program: edits random contacts until it is stopped, recording "<path>\t<token>"
-// for each edit once its rename is done.
-[[noreturn]] void editUntilStopped(const std::vector<fs::path>& files, const fs::path& record) {
-    std::ofstream log(record);
+std::string uidOf(const std::string& card) {
+    const std::size_t at = card.find("\r\nUID:");
+    if (at == std::string::npos) return {};
+    return card.substr(at + 6, card.find("\r\n", at + 2) - at - 6);
+}
+
+// Another program's edit of `file`: NICKNAME `token` added, written beside it and renamed over it.
+// False when the file is gone or no card.
+bool addNickname(const fs::path& file, const std::string& token) {
+    std::string card = contentsOf(file);
+    const std::size_t end = card.rfind("END:VCARD");
+    if (end == std::string::npos) return false;
+    card.insert(end, "NICKNAME:" + token + "\r\n");
+    const fs::path temporary = file.parent_path() / ("." + file.filename().string() + ".phone");
+    std::ofstream(temporary, std::ios::binary) << card;
+    std::error_code ec;
+    fs::rename(temporary, file, ec);
+    return !ec;
+}
+
+// The edits made, each with the file it was made in; appended to a file, so that what a killed
+// process recorded stays.
+class EditRecord {
+public:
+    explicit EditRecord(fs::path file) : file_(std::move(file)) {}
+    void add(const fs::path& contact, const std::string& token) {
+        std::ofstream(file_, std::ios::app) << contact.string() << '\t' << token << '\n';
+    }
+    std::vector<std::pair<fs::path, std::string>> read() const {
+        std::vector<std::pair<fs::path, std::string>> out;
+        std::ifstream in(file_);
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::size_t tab = line.find('\t');
+            if (tab != std::string::npos) out.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        }
+        return out;
+    }
+
+private:
+    fs::path file_;
+};
+
+// What the book holds afterwards.
+struct Outcome {
+    long made = 0;
+    long lost = 0;
+    long twins = 0;  // UIDs in more than one contact file
+    std::size_t contacts = 0;
+};
+
+// `asideTokens`: the prefix of the edits that may be found set aside (superseded by a newer
+// edit while a save was under way) rather than in their contact.
+Outcome judge(const fs::path& book, const EditRecord& record, const std::string& asideTokens = {}) {
+    Outcome out;
+    std::map<std::string, int> uids;
+    std::string everything;  // every contact and every file set aside, for the edits superseded meanwhile
+    for (const fs::path& file : filesOf(book, false)) {
+        const std::string text = contentsOf(file);
+        ++uids[uidOf(text)];
+        ++out.contacts;
+    }
+    for (const fs::path& file : filesOf(book, true)) everything += contentsOf(file);
+    for (const auto& [uid, files] : uids) out.twins += files > 1 ? 1 : 0;
+    for (const auto& [file, token] : record.read()) {
+        ++out.made;
+        const std::string line = "NICKNAME:" + token + "\r\n";
+        if (contentsOf(file).find(line) != std::string::npos) continue;
+        const bool asideIsEnough = !asideTokens.empty() && token.starts_with(asideTokens);
+        if (!(asideIsEnough && everything.find(line) != std::string::npos)) ++out.lost;
+    }
+    return out;
+}
+
+// The other program of the edit and rename scenarios: a process of its own, until stopped.
+[[noreturn]] void editUntilStopped(const fs::path& book, EditRecord record, int rate, bool rename) {
     std::mt19937 random(12345);
+    const auto pause = rate > 0 ? std::chrono::microseconds(1'000'000 / rate) : std::chrono::microseconds(0);
     for (long n = 0;; ++n) {
+        if (rate > 0) std::this_thread::sleep_for(pause);
+        const std::vector<fs::path> files = filesOf(book, false);
+        if (files.empty()) continue;
         const fs::path& file = files[random() % files.size()];
-        std::string card = contentsOf(file);
-        const std::size_t end = card.rfind("END:VCARD");
-        if (end == std::string::npos) continue;  // read while the store swapped it: try another
+        if (rename) {
+            if (file.filename().string().starts_with("renamed-")) continue;
+            std::error_code ec;
+            fs::rename(file, file.parent_path() / ("renamed-" + file.filename().string()), ec);
+            continue;
+        }
         const std::string token = "edit" + std::to_string(n);
-        card.insert(end, "NICKNAME:" + token + "\r\n");
-        const fs::path temporary = file.parent_path() / ("." + file.filename().string() + ".phone");
-        std::ofstream(temporary, std::ios::binary) << card;
-        std::error_code ec;
-        fs::rename(temporary, file, ec);
-        if (ec) continue;
-        log << file.string() << '\t' << token << '\n' << std::flush;
+        if (addNickname(file, token)) record.add(file, token);
     }
 }
 
-int run(int cards, bool changed) {
-    transfertest::TransferWorld::prepareOdbc();
-    transfertest::TransferWorld world;
-    world.makeCompanyFile(cards);
-    world.connect("15", "2", "0");
-    QuietDisplay display;
-    bool cancelled = false;
-    transfer::TransferSession session{cancelled, display};
-    transfer::RunTransfer(session, world.companyFile);
-    if (!globals::TransferCompleted) {
-        std::printf("the first transfer failed: %s\n", display.last.c_str());
-        return 1;
-    }
-    if (changed) world.sourceSql("UPDATE Cards SET Notes = 'Changed since the last transfer'");
-    world.connect("15", "2", "0");
-    globals::TransferCompleted = false;
+class Bench {
+public:
+    Bench(int cards, bool changed) : cards_(cards), changed_(changed) {}
 
-    const fs::path record = world.dir.path() / "edits.txt";
+    // A first transfer, and the company file changed for the re-run.
+    void prepare() {
+        world_.makeCompanyFile(cards_);
+        if (!transfer()) throw std::runtime_error("the first transfer failed: " + display_.last);
+        if (changed_) world_.sourceSql("UPDATE Cards SET Notes = 'Changed since the last transfer'");
+    }
+    // One transfer, as Connect then the transfer page run it; true when it completed.
+    bool transfer() {
+        world_.connect("15", "2", "0");
+        globals::TransferCompleted = false;
+        bool cancelled = false;
+        transfer::TransferSession session{cancelled, display_};
+        transfer::RunTransfer(session, world_.companyFile);
+        return globals::TransferCompleted;
+    }
+    double timedTransfer(bool& completed) {
+        const auto start = std::chrono::steady_clock::now();
+        completed = transfer();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    const fs::path& book() const { return world_.contactsDir; }
+    EditRecord record() const { return EditRecord(world_.dir / "edits.txt"); }
+    int activeCards() const { return world_.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'"); }
+    const std::string& lastCaption() const { return display_.last; }
+
+private:
+    int cards_;
+    bool changed_;
+    transfertest::TransferWorld world_;
+    QuietDisplay display_;
+};
+
+// The contact a swap is about to put a save in place of: the target of a RENAME_EXCHANGE.
+fs::path swapTarget(const fs::path& book, const SystemCall& call) { return book / call.to; }
+
+int report(const char* scenario, Bench& bench, const Outcome& o, bool completed, double seconds) {
+    std::printf("%s: re-run of the book in %.1f s: %s; %zu contacts for %d active cards\n", scenario, seconds,
+                completed ? "complete" : ("FAILED: " + bench.lastCaption()).c_str(), o.contacts, bench.activeCards());
+    std::printf("%s: edits by other programs: %ld made, %ld lost; UIDs in two files: %ld\n", scenario, o.made, o.lost,
+                o.twins);
+    const bool good = completed && o.lost == 0 && o.twins == 0 && o.contacts == static_cast<std::size_t>(bench.activeCards());
+    return good ? 0 : 1;
+}
+
+int runAlongside(const char* scenario, Bench& bench, int rate, bool rename, double& seconds) {
     std::fflush(stdout);
     const pid_t editor = ::fork();
     if (editor < 0) return 1;
-    if (editor == 0) editUntilStopped(contactFiles(world.contactsDir), record);
-    const auto start = std::chrono::steady_clock::now();
-    transfer::RunTransfer(session, world.companyFile);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (editor == 0) editUntilStopped(bench.book(), bench.record(), rate, rename);
+    bool completed = false;
+    seconds = bench.timedTransfer(completed);
     ::kill(editor, SIGKILL);
     ::waitpid(editor, nullptr, 0);
+    return report(scenario, bench, judge(bench.book(), bench.record()), completed, seconds);
+}
 
-    long made = 0, lost = 0;
-    std::ifstream edits(record);
-    std::string line;
-    while (std::getline(edits, line)) {
-        const std::size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;  // the last line, cut by the kill
-        ++made;
-        if (contentsOf(line.substr(0, tab)).find("NICKNAME:" + line.substr(tab + 1) + "\r\n") == std::string::npos) ++lost;
+// Transfers, each interrupted at one swap by `interrupt` (a hook for that transfer), `rounds`
+// times; then one that runs to its end.
+int runInterrupted(const char* scenario, Bench& bench, int rounds, bool killed,
+                   const std::function<testenv::SystemCallHook(EditRecord&, std::mt19937&)>& interrupt) {
+    std::mt19937 random(4242);
+    EditRecord record = bench.record();
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < rounds; ++round) {
+        testenv::SystemCallHook hook = interrupt(record, random);
+        if (!killed) {
+            const testenv::ScopedSystemCallHook scoped(hook);
+            bench.transfer();
+            continue;
+        }
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child < 0) return 1;
+        if (child == 0) {
+            const testenv::ScopedSystemCallHook scoped(hook);
+            bench.transfer();
+            ::_exit(0);
+        }
+        ::waitpid(child, nullptr, 0);
     }
-    const int active = world.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'");
-    const std::size_t contacts = contactFiles(world.contactsDir).size();
-    std::printf("re-run of %d cards (%s) in %.1f s: %s; updated %d; %zu contacts for %d active cards\n", cards,
-                changed ? "every contact replaced" : "unchanged company file", seconds,
-                globals::TransferCompleted ? "complete" : ("FAILED: " + display.last).c_str(),
-                int(globals::ContactsUpdated), contacts, active);
-    std::printf("edits by the other program: %ld made during the re-run, %ld lost\n", made, lost);
-    return globals::TransferCompleted && lost == 0 && contacts == static_cast<std::size_t>(active) ? 0 : 1;
+    const bool completed = bench.transfer();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return report(scenario, bench, judge(bench.book(), record), completed, seconds);
+}
+
+// Their edit in the instant before the `at`th swap of a transfer; `then` acts at the calls after it.
+testenv::SystemCallHook editBeforeSwap(const fs::path& book, EditRecord& record, int at,
+                                       std::function<int(const SystemCall&, int swapsAfter)> then) {
+    auto swaps = std::make_shared<int>(0);
+    auto token = std::make_shared<long>(0);
+    return [=, &record](const SystemCall& call) mutable {
+        if (*swaps >= at && *swaps > 0) {
+            const int answer = then(call, *swaps - at);
+            if (call.kind == SystemCall::RenameExchange) ++*swaps;
+            return answer;
+        }
+        if (call.kind == SystemCall::RenameExchange && ++*swaps == at) {
+            const std::string edit = "before-swap-" + std::to_string(::getpid()) + "-" + std::to_string(++*token);
+            if (addNickname(swapTarget(book, call), edit)) record.add(swapTarget(book, call), edit);
+        }
+        return 0;
+    };
 }
 
 }  // namespace
@@ -130,21 +295,89 @@ int run(int cards, bool changed) {
 int main(int argc, char** argv) {
     int cards = 10000;
     bool changed = true;
+    bool aloneToo = false;
+    int rate = 0;
+    std::string scenario = "edit";
+    const std::set<std::string> scenarios = {"edit", "rename", "kill", "swap-back", "third"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--unchanged") {
             changed = false;
+        } else if (arg == "--alone-too") {
+            aloneToo = true;
+        } else if (arg == "--rate" && i + 1 < argc) {
+            rate = std::atoi(argv[++i]);
+        } else if (scenarios.contains(arg)) {
+            scenario = arg;
         } else if (const int n = std::atoi(argv[i]); n > 0) {
             cards = n;
         } else {
-            std::fprintf(stderr, "usage: others_edit_bench [--unchanged] [N]\n");
+            std::fprintf(stderr, "usage: others_edit_bench [edit|rename|kill|swap-back|third] [--unchanged] [--rate N] [--alone-too] [N]\n");
             return 2;
         }
     }
     seam::setSleepHandler([](std::uint32_t) {});
-    seam::setMessageBoxHandler([](const seam::MessageBoxRequest& r) {
-        std::fprintf(stderr, "message box: %s\n", r.prompt.c_str());
-        return int(seam::vbOK);
-    });
-    return run(cards, changed);
+    seam::setMessageBoxHandler([](const seam::MessageBoxRequest&) { return int(seam::vbOK); });
+    transfertest::TransferWorld::prepareOdbc();
+
+    double alone = 0;
+    if (aloneToo) {
+        Bench bench(cards, changed);
+        bench.prepare();
+        bool completed = false;
+        alone = bench.timedTransfer(completed);
+        std::printf("alone: re-run of %d cards in %.2f s: %s\n", cards, alone, completed ? "complete" : "FAILED");
+    }
+    Bench bench(cards, changed);
+    bench.prepare();
+    int status = 0;
+    double seconds = 0;
+    if (scenario == "edit" || scenario == "rename") {
+        status = runAlongside(scenario.c_str(), bench, rate, scenario == "rename", seconds);
+        if (aloneToo) std::printf("%s: the re-run took %.1fx the time it takes alone\n", scenario.c_str(), seconds / alone);
+        return status;
+    }
+    const fs::path book = bench.book();
+    if (scenario == "kill") {
+        return runInterrupted("kill", bench, 20, true, [&](EditRecord& record, std::mt19937& random) {
+            return editBeforeSwap(book, record, 1 + static_cast<int>(random() % 40), [](const SystemCall& call, int) {
+                // Right after the swap: the next call looks at what it displaced.
+                if (call.kind == SystemCall::StatAt) ::kill(::getpid(), SIGKILL);
+                return 0;
+            });
+        });
+    }
+    if (scenario == "swap-back") {
+        return runInterrupted("swap-back", bench, 20, false, [&](EditRecord& record, std::mt19937& random) {
+            return editBeforeSwap(book, record, 1 + static_cast<int>(random() % 40), [](const SystemCall& call, int after) {
+                return call.kind == SystemCall::RenameExchange && after == 0 ? EIO : 0;  // the swap back
+            });
+        });
+    }
+    // third: at every 25th swap, their edit before it and a third program's before the swap back.
+    EditRecord record = bench.record();
+    int swaps = 0;
+    long n = 0;
+    std::optional<fs::path> pending;
+    bool completed = false;
+    {
+        const testenv::ScopedSystemCallHook hook([&](const SystemCall& call) {
+            if (call.kind != SystemCall::RenameExchange) return 0;
+            if (pending) {
+                const std::string edit = "third-" + std::to_string(++n);
+                if (addNickname(*pending, edit)) record.add(*pending, edit);
+                pending.reset();
+            } else if (++swaps % 25 == 0) {
+                const fs::path target = swapTarget(book, call);
+                const std::string edit = "theirs-" + std::to_string(++n);
+                if (addNickname(target, edit)) {
+                    record.add(target, edit);
+                    pending = target;
+                }
+            }
+            return 0;
+        });
+        seconds = bench.timedTransfer(completed);
+    }
+    return report("third", bench, judge(book, record, "theirs-"), completed, seconds);
 }

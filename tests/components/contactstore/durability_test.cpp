@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +17,8 @@
 #include <vector>
 
 #include "contactstore/vcard_card.hpp"
-#include "file_faults.hpp"
 #include "files/replace.hpp"
+#include "system_call_hook.hpp"
 #include "test_env.hpp"
 #include "test_support.hpp"
 
@@ -40,7 +41,7 @@ void expectSyncs(const files::SyncCounts& actual, std::uint64_t files, std::uint
     EXPECT_EQ(actual.fileSystems, fileSystems);
 }
 
-// Names in `dir`: item files and hidden entries apart.
+// Names in `dir`: item files and hidden entries (but the address book's lock file) apart.
 struct Entries {
     std::vector<std::string> items;
     std::vector<std::string> hidden;
@@ -49,6 +50,7 @@ Entries entriesOf(const fs::path& dir) {
     Entries out;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename();
+        if (name == AddressBook::kLockFileName) continue;
         if (name.front() == '.') {
             out.hidden.push_back(name);
         } else if (e.path().extension() == ".vcf") {
@@ -176,7 +178,7 @@ TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
         book->flush();
         const std::string keptBytes = readFile(place.path() / kept.fileName());
 
-        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, c.error));
+        const testenv::ScopedSystemCallHook failing(testenv::failingSyncs(c.error));
         kept.set("User3", "After");
         kept.save();
         // Filled by its bytes: two new items of a third of a batch each, and the last.
@@ -215,7 +217,7 @@ TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
 
 TEST_F(Durability, ABatchThatCannotBeMadeDurableOnReleaseIsNotPutInPlace) {
     {
-        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, EIO));
+        const testenv::ScopedSystemCallHook failing(testenv::failingSyncs(EIO));
         saveNew("Lost");
         reopen();
     }
@@ -379,6 +381,35 @@ TEST_F(Durability, ASecondTransferIntoTheSameAddressBookStopsAtOnce) {
     EXPECT_TRUE(entriesOf(book).hidden.empty());
     // Taken again through the same book, the lock is already held.
     EXPECT_NO_THROW(Folder::openDefault());
+}
+
+// Network file systems (NFS, SMB) lock only a file opened for writing: the book's lock is taken on
+// its hidden lock file, opened so, and a lock file that cannot be opened is told, naming it.
+TEST_F(Durability, TheLockIsTakenOnAFileOpenedForWriting) {
+    const fs::path book = dir.path() / "book";
+    const testenv::ScopedEnv location("TESSALINE_CONTACTS", book.string());
+    int locks = 0;
+    {
+        const testenv::ScopedSystemCallHook looking([&](const testenv::SystemCall& call) {
+            if (call.kind != testenv::SystemCall::Lock) return 0;
+            ++locks;
+            struct stat st {};
+            EXPECT_EQ(::fstat(call.fd, &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << "locked: not a regular file";
+            EXPECT_EQ(::fcntl(call.fd, F_GETFL) & O_ACCMODE, O_RDWR) << "locked: a file not open for writing";
+            return 0;
+        });
+        ASSERT_NO_THROW(Folder::openDefault());
+    }
+    EXPECT_EQ(locks, 1);
+    EXPECT_TRUE(fs::is_regular_file(book / AddressBook::kLockFileName));
+
+    const fs::path other = dir.path() / "other";
+    fs::create_directories(other / AddressBook::kLockFileName);  // a folder where the lock file belongs
+    const testenv::ScopedEnv otherLocation("TESSALINE_CONTACTS", other.string());
+    const auto [number, text] = errorOf([] { Folder::openDefault(); });
+    EXPECT_EQ(number, 75);
+    EXPECT_NE(text.find((other / AddressBook::kLockFileName).string()), std::string::npos) << text;
 }
 
 }  // namespace

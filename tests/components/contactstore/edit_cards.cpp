@@ -7,6 +7,7 @@
 //   nickname-all DIR TEXT     the same for every item file under DIR; answers "ok N"
 //   nickname-in-place PATH TEXT  the same written into the file itself (same inode)
 //   fn PATH TEXT              sets the FN line to TEXT (renamed over the file)
+//   rename-all DIR            renames every item file under DIR, x.vcf to renamed-x.vcf; answers "ok N"
 //   delete PATH               removes the file
 //   garbage PATH              replaces the file with text that is no vCard
 
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_env.hpp"
 
@@ -64,6 +66,13 @@ std::string handle(const std::string& request) {
             ++edited;
         }
         return "ok " + std::to_string(edited);
+    } else if (verb == "rename-all") {
+        std::vector<fs::path> items;
+        for (const auto& e : fs::recursive_directory_iterator(where)) {
+            if (isItemFile(e.path())) items.push_back(e.path());
+        }
+        for (const fs::path& item : items) fs::rename(item, item.parent_path() / ("renamed-" + item.filename().string()));
+        return "ok " + std::to_string(items.size());
     } else if (verb == "nickname-in-place") {
         const std::string edited = withLine(testenv::fileText(where), "NICKNAME:" + text);
         std::ofstream(where, std::ios::binary | std::ios::trunc) << edited;

@@ -10,47 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "file_faults.hpp"
 #include "files/replace.hpp"
-#include "peer_process.hpp"
-#include "test_env.hpp"
-#include "test_support.hpp"
+#include "others_edits_fixture.hpp"
+#include "system_call_hook.hpp"
 
 namespace fs = std::filesystem;
 
 namespace contactstore::test {
 namespace {
-
-struct Stat {
-    ino_t inode;
-    std::int64_t modified;
-};
-Stat statOf(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-    return {st.st_ino, st.st_mtim.tv_sec * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
-class OthersEdits : public FolderTest {
-protected:
-    // A stored contact, in place.
-    std::string stored(const std::string& key) {
-        ContactItem item = folder->addItem();
-        item.set("FullName", "Stored " + key);
-        item.set("User3", key);
-        item.set("Email1Address", key + "@example.com");
-        item.save();
-        folder->flush();
-        return item.fileName();
-    }
-    ContactItem found(const std::string& key) {
-        std::optional<ContactItem> item = folder->find("[User3] = \"" + key + "\"");
-        EXPECT_TRUE(item) << key;
-        return item ? std::move(*item) : ContactItem();
-    }
-
-    testenv::PeerProcess peer{{testenv::binary("contactstore_edit_cards").string()}};
-};
 
 // Each case: what the save assigns, what the other program does and when, and what the file
 // says afterwards.
@@ -96,9 +63,9 @@ TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
             edited = true;
             EXPECT_EQ(peer.ask(request), "ok");
         };
-        const testenv::ScopedFileFaults atTheFlush([&](files::FileCall call, int, std::string_view) {
-            if (call == files::FileCall::Sync && c.when == When::WhileTheSaveIsPending) edit();
-            if (call == files::FileCall::Place && c.when == When::RightBeforeTheRename) edit();
+        const testenv::ScopedSystemCallHook atTheFlush([&](const testenv::SystemCall& call) {
+            if (testenv::isSync(call) && c.when == When::WhileTheSaveIsPending) edit();
+            if (call.kind == testenv::SystemCall::RenameExchange && c.when == When::RightBeforeTheRename) edit();
             return 0;
         });
         ContactItem item = found(key);
@@ -114,25 +81,6 @@ TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
         EXPECT_TRUE(folder->skippedFiles().empty());
         EXPECT_TRUE(folder->find("[User3] = \"" + key + "\"")) << "the index follows the file";
     }
-}
-
-// A file another program spoiled while a save was pending is left as it is and named.
-TEST_F(OthersEdits, AFileSpoiledMeanwhileIsLeftAsItIsAndNamed) {
-    const fs::path file = dir.path() / stored("K");
-    const testenv::ScopedFileFaults atTheFlush([&](files::FileCall call, int, std::string_view) {
-        if (call == files::FileCall::Sync) {
-            EXPECT_EQ(peer.ask("garbage " + file.string()), "ok");
-        }
-        return 0;
-    });
-    ContactItem item = found("K");
-    item.set("FullName", "Ours");
-    item.save();
-    folder->flush();
-    EXPECT_EQ(readFile(file), "this is no vCard\r\n");
-    ASSERT_EQ(folder->skippedFiles().size(), 1u);
-    EXPECT_EQ(folder->skippedFiles()[0].path, file);
-    EXPECT_EQ(folder->count(), 0u);
 }
 
 TEST_F(OthersEdits, ASaveThatChangesNothingWritesNothing) {
@@ -166,7 +114,7 @@ TEST_F(OthersEdits, ASaveThatChangesNothingWritesNothing) {
 TEST_F(OthersEdits, AFileThatCannotBeReadFailsWhatNeededIt) {
     const std::string name = stored("K");
     reopen();
-    const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Read, EIO));
+    const testenv::ScopedSystemCallHook failing(testenv::failingEvery(testenv::SystemCall::Read, EIO));
     for (const auto& use : std::vector<std::function<void()>>{[&] { folder->find("[User3] = \"K\""); },
                                                              [&] { folder->count(); },
                                                              [&] { folder->item(name); }}) {
@@ -206,8 +154,8 @@ TEST_F(OthersEdits, ASearchReadsOnlyTheMatchesItUses) {
     }
     folder->flush();
     int reads = 0;
-    const testenv::ScopedFileFaults counting([&](files::FileCall call, int, std::string_view) {
-        if (call == files::FileCall::Read) ++reads;
+    const testenv::ScopedSystemCallHook counting([&](const testenv::SystemCall& call) {
+        if (call.kind == testenv::SystemCall::Open && std::string_view(call.name).ends_with(".vcf")) ++reads;
         return 0;
     });
     std::vector<std::string> seen;

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file_faults.hpp"
+#include "system_call_hook.hpp"
 #include "outlook_fixture.hpp"
 
 namespace contactstore::outlook_test {
@@ -27,8 +27,12 @@ using OutlookAddressBook = OutlookTest;
 
 TEST_F(OutlookAddressBook, ASecondTransferStopsAtTheContactsFolderWithoutWritingAnything) {
     release();  // as if this process had not started its transfer yet
-    // Another transfer (another open of the folder, as another process makes) holds the book.
-    const int other = ::open(contactsDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The lock every transfer takes: on its lock file, opened for writing (as another process,
+    // or another version of the program, opens it).
+    const auto openLock = [&] {
+        return ::open((contactsDir / ".tessaline-transfer.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    };
+    const int other = openLock();
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     app = com::CreateObject("Outlook.Application");
@@ -36,7 +40,8 @@ TEST_F(OutlookAddressBook, ASecondTransferStopsAtTheContactsFolderWithoutWriting
     const auto [number, text] = errorOf([&] { callObject(nameSpace, "GetDefaultFolder", {10}); });
     EXPECT_EQ(number, 70);
     EXPECT_EQ(text, "The address book \"" + contactsDir.string() + "\" is in use by another transfer");
-    EXPECT_TRUE(std::filesystem::is_empty(contactsDir));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(contactsDir), std::filesystem::directory_iterator()), 1)
+        << "nothing but the lock file";
 
     ::close(other);  // that transfer ends
     contacts = callObject(nameSpace, "GetDefaultFolder", {10});
@@ -44,7 +49,7 @@ TEST_F(OutlookAddressBook, ASecondTransferStopsAtTheContactsFolderWithoutWriting
     // While this one holds the book, so does every object of it, not a second open of the folder.
     Obj items = getObject(contacts, "Items");
     release();
-    const int late = ::open(contactsDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int late = openLock();
     EXPECT_NE(::flock(late, LOCK_EX | LOCK_NB), 0);
     items.reset();
     EXPECT_EQ(::flock(late, LOCK_EX | LOCK_NB), 0) << "the lock outlived the address book's objects";
@@ -59,7 +64,7 @@ TEST_F(OutlookAddressBook, FlushTellsWhenTheSavesCannotBeMadeDurable) {
         com::call(item.get(), "Save");
     }
     {
-        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, ENOSPC));
+        const testenv::ScopedSystemCallHook failing(testenv::failingSyncs(ENOSPC));
         const auto [number, text] = errorOf([&] { com::call(contacts.get(), "Flush"); });
         EXPECT_EQ(number, 75);
         EXPECT_NE(text.find(contactsDir.string() + "/"), std::string::npos) << text;

@@ -1,7 +1,7 @@
 // The one validator of a cache kept for a file (the registry's parse, a workspace's verified
 // password): a stat that differs in any of its five parts names another file or another
 // content, and a read vouches for a content only once the file's last change lies a whole
-// timestamp tick before the read began.
+// timestamp tick before the read began; a wait for that is never longer than a tick.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,28 @@ TEST(FileStamp, AReadIsSettledOnlyATickAfterTheLastChange) {
     for (const Case& c : cases) {
         const FileStamp stamp{1, 2, 3, c.changed, c.changed};
         EXPECT_EQ(stamp.settledBy(c.readStart), c.settled) << c.label;
+    }
+}
+
+// Whatever a file's times say (a clock stepped back, a server running ahead of it), a wait for its
+// stamp to settle is at most one tick of its clock.
+TEST(FileStamp, AWaitForAStampToSettleIsAtMostOneTick) {
+    const std::int64_t second = 1'700'000'000'000'000'000;
+    struct Case {
+        const char* label;
+        std::int64_t changed;
+        std::int64_t now;
+        std::int64_t wait;
+    };
+    const Case cases[] = {
+        {"settled", second + 7, second + 8 + kFineTick, 0},
+        {"just changed: the rest of its tick", second + 7, second + 7 + kFineTick / 2, kFineTick / 2 + 1},
+        {"five seconds ahead of the clock", second + 5'000'000'007, second, kFineTick},
+        {"whole seconds, an hour ahead", second + 3600'000'000'000, second, kWholeSecondTick},
+        {"whole seconds, changed a second ago", second, second + 1'000'000'000, kWholeSecondTick - 1'000'000'000 + 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::settleDelay(FileStamp{1, 2, 3, c.changed, c.changed}, c.now), c.wait) << c.label;
     }
 }
 

@@ -14,11 +14,11 @@
 #include <optional>
 #include <string>
 
-#include "files/faults.hpp"
 #include "files/io.hpp"
 #include "files/lock.hpp"
 #include "files/open.hpp"
 #include "files/random.hpp"
+#include "system_call_hook.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
@@ -97,6 +97,43 @@ TEST_F(OpenByName, CreatesWithTheModeGivenInADirectoryOpenByDescriptor) {
 }
 
 // A bounded read tells a file over the bound by its content, not by its size.
+// What the system says after the look: a FIFO that took the name between the look and the open
+// (its open for writing refused with ENXIO) is no regular file; a failed look at the open file
+// closes it and says why; a signal during the open is no failure.
+TEST_F(OpenByName, TheOpenFileIsJudgedAgainAfterTheOpen) {
+    using K = testenv::SystemCall;
+    struct Case {
+        const char* name;
+        K::Kind call;
+        int error;
+        int expected;  // 0: opened
+    };
+    const Case cases[] = {
+        {"a FIFO in the name meanwhile", K::Open, ENXIO, files::kNotRegularFile},
+        {"no permission", K::Open, EACCES, EACCES},
+        {"the open file cannot be looked at", K::Stat, EIO, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int closes = 0;
+        const testenv::ScopedSystemCallHook hook([&](const testenv::SystemCall& call) {
+            if (call.kind == K::Close) ++closes;
+            return call.kind == c.call ? c.error : 0;
+        });
+        errno = 0;
+        const files::UniqueFd fd = files::openRegular((dir / "file").c_str(), O_WRONLY);
+        EXPECT_FALSE(fd);
+        EXPECT_EQ(errno, c.expected);
+        EXPECT_EQ(closes, c.call == K::Stat ? 1 : 0) << "what was opened is closed";
+    }
+    int interrupted = 0;
+    const testenv::ScopedSystemCallHook interrupting([&](const testenv::SystemCall& call) {
+        return call.kind == K::Open && interrupted++ == 0 ? EINTR : 0;
+    });
+    EXPECT_TRUE(files::openRegular((dir / "file").c_str(), O_RDONLY));
+    EXPECT_EQ(interrupted, 2);
+}
+
 TEST(ReadRest, ReadsToTheBoundAndSaysWhenThereIsMore) {
     const testenv::TempDir dir;
     struct Case {
@@ -116,15 +153,16 @@ TEST(ReadRest, ReadsToTheBoundAndSaysWhenThereIsMore) {
     }
 }
 
-TEST(FaultHook, FailsTheCallsItIsGivenUntilRemoved) {
+TEST(SystemCalls, AHookFailsTheCallsItIsGivenUntilRemoved) {
     const testenv::TempDir dir;
     std::ofstream(dir / "f") << "data";
     const files::UniqueFd fd = files::openRegular((dir / "f").c_str(), O_RDONLY);
-    files::installFaultHook([](files::FileCall call, int, std::string_view) { return call == files::FileCall::Read ? EIO : 0; });
     std::string out;
-    EXPECT_EQ(files::readRest(fd.get(), out), EIO);
-    EXPECT_TRUE(files::openRegular((dir / "f").c_str(), O_RDONLY)) << "only reads fail";
-    files::installFaultHook({});
+    {
+        const testenv::ScopedSystemCallHook failing(testenv::failingEvery(testenv::SystemCall::Read, EIO));
+        EXPECT_EQ(files::readRest(fd.get(), out), EIO);
+        EXPECT_TRUE(files::openRegular((dir / "f").c_str(), O_RDONLY)) << "only reads fail";
+    }
     EXPECT_EQ(files::readRest(fd.get(), out), 0);
     EXPECT_EQ(out, "data");
 }

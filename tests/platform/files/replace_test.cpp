@@ -17,6 +17,7 @@
 #include "dir_entries.hpp"
 #include "files/io_error.hpp"
 #include "files/replace.hpp"
+#include "system_call_hook.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
@@ -134,6 +135,153 @@ TEST_F(Replace, CreateNewNeverTakesAName) {
     EXPECT_FALSE(fresh);
     EXPECT_EQ(testenv::fileText(dir / "fresh"), "new");
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"fresh", "link", "taken"}));
+    ::close(dirFd);
+}
+
+// The swap: what had the name is under the temporary's, which carries the record of both files;
+// no name is a result, and so is a file system that cannot swap; a failure leaves both as they were.
+TEST_F(Replace, ASwapParksWhatHadTheNameUnderARecordOfBothFiles) {
+    const int dirFd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    std::ofstream(file) << "old";
+    const files::FileStamp basis = *files::FileStamp::of(file.string());
+    files::Temporary t = files::writeTemporary(dirFd, dir.path(), "settings.ini", "new", 0600);
+    const files::FileStamp ours = t.written();
+    ASSERT_EQ(files::exchange(t, basis), files::Exchanged::Swapped);
+    EXPECT_EQ(testenv::fileText(file), "new");
+    EXPECT_EQ(testenv::fileText(dir / t.name()), "old");
+    const std::optional<files::TemporaryName> name = files::parseTemporaryName(t.name());
+    ASSERT_TRUE(name && name->swap) << t.name();
+    EXPECT_EQ(name->swap->written, files::swapCode(ours));
+    EXPECT_EQ(name->swap->basis, files::swapCode(basis));
+    ASSERT_EQ(files::exchange(t, basis), files::Exchanged::Swapped) << "swapped back";
+    EXPECT_EQ(testenv::fileText(file), "old");
+    EXPECT_EQ(files::parseTemporaryName(t.name())->swap->written, files::swapCode(ours)) << "the record stays";
+
+    struct Case {
+        const char* name;
+        testenv::SystemCallHook hook;
+        std::optional<files::Exchanged> result;  // none: it throws
+    };
+    const std::vector<Case> cases = {
+        {"no file has the name", testenv::failingEvery(testenv::SystemCall::RenameExchange, ENOENT), files::Exchanged::NoTarget},
+        {"the file system cannot swap", testenv::failingEvery(testenv::SystemCall::RenameExchange, EINVAL),
+         files::Exchanged::Unsupported},
+        {"nor knows the call", testenv::failingEvery(testenv::SystemCall::RenameExchange, ENOSYS), files::Exchanged::Unsupported},
+        {"the disk fails", testenv::failingEvery(testenv::SystemCall::RenameExchange, EIO), std::nullopt},
+        {"the record cannot be written", testenv::failingEvery(testenv::SystemCall::Rename, EDQUOT), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files::Temporary fresh = files::writeTemporary(dirFd, dir.path(), "settings.ini", "newer", 0600);
+        const testenv::ScopedSystemCallHook hook(c.hook);
+        if (c.result) {
+            EXPECT_EQ(files::exchange(fresh, basis), *c.result);
+        } else {
+            try {
+                files::exchange(fresh, basis);
+                ADD_FAILURE() << "no error";
+            } catch (const files::IoError& e) {
+                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_TRUE(fresh);
+        EXPECT_EQ(testenv::fileText(dir / fresh.name()), "newer");
+        EXPECT_EQ(testenv::fileText(file), "old");
+    }
+    ::close(dirFd);
+}
+
+// A file system without RENAME_NOREPLACE takes a new file by a hard link, which never takes a
+// name either; a refused link is an error that names the file.
+TEST_F(Replace, CreateNewWithoutNoReplaceLinksTheFileInstead) {
+    const int dirFd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    const testenv::ScopedSystemCallHook noNoReplace(testenv::failingEvery(testenv::SystemCall::RenameNoReplace, EINVAL));
+    std::ofstream(dir / "taken") << "old";
+    files::Temporary refused = files::writeTemporary(dirFd, dir.path(), "taken", "new", 0600);
+    EXPECT_FALSE(files::place(refused, files::Placement::CreateNew));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(testenv::fileText(dir / "taken"), "old");
+    refused.discard();
+
+    files::Temporary fresh = files::writeTemporary(dirFd, dir.path(), "fresh", "new", 0600);
+    EXPECT_TRUE(files::place(fresh, files::Placement::CreateNew));
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"fresh", "taken"})) << "no second name left behind";
+
+    const testenv::ScopedSystemCallHook noLinks([](const testenv::SystemCall& call) {
+        if (call.kind == testenv::SystemCall::RenameNoReplace) return EINVAL;
+        return call.kind == testenv::SystemCall::Link ? EPERM : 0;
+    });
+    files::Temporary unlinkable = files::writeTemporary(dirFd, dir.path(), "other", "new", 0600);
+    try {
+        files::place(unlinkable, files::Placement::CreateNew);
+        ADD_FAILURE() << "no error";
+    } catch (const files::IoError& e) {
+        EXPECT_EQ(e.error(), EPERM);
+        EXPECT_NE(std::string(e.what()).find((dir / "other").string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(unlinkable) << "still held, to be removed by its holder";
+    ::close(dirFd);
+}
+
+// Each call of a replacement that can fail fails it with what, where and why, and leaves the old
+// file and no temporary: the late report of a write by close (as NFS gives) included.
+TEST_F(Replace, EachFailingCallFailsTheReplacementAndLeavesTheOldFile) {
+    using K = testenv::SystemCall;
+    struct Case {
+        K::Kind call;
+        int error;
+        const char* says;
+    };
+    const Case cases[] = {
+        {K::Open, EACCES, "Permission denied"}, {K::Chmod, EPERM, "Operation not permitted"},
+        {K::Write, ENOSPC, "No space left on device"}, {K::Stat, EIO, "Input/output error"},
+        {K::Close, EIO, "Input/output error"}, {K::Sync, EIO, "Input/output error"},
+        {K::Rename, EXDEV, "Invalid cross-device link"},
+    };
+    files::replaceFile(file, "old\n");
+    fs::permissions(file, fs::perms(0640));  // a mode to set, so that its change can fail
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        {
+            const testenv::ScopedSystemCallHook failing([&](const testenv::SystemCall& call) {
+                // Only the replacement's own calls: the temporary's file, and the rename.
+                const bool temporary = call.kind != K::Open || std::string_view(call.name).starts_with(".settings.ini.tmp-");
+                return call.kind == c.call && temporary ? c.error : 0;
+            });
+            try {
+                files::replaceFile(file, "new\n");
+                ADD_FAILURE() << "no error";
+            } catch (const files::IoError& e) {
+                EXPECT_EQ(e.error(), c.error);
+                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_EQ(testenv::fileText(file), "old\n");
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"settings.ini"});
+    }
+}
+
+// A large batch is made durable by syncing its file system; a failure there names the folder.
+TEST_F(Replace, AFileSystemSyncThatFailsNamesTheFolder) {
+    const int dirFd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    std::vector<files::Temporary> written;
+    std::vector<const files::Temporary*> pointers;
+    for (std::size_t i = 0; i <= files::kSyncFileSystemFrom; ++i) {
+        written.push_back(files::writeTemporary(dirFd, dir.path(), "n" + std::to_string(i), "v", 0600));
+    }
+    for (const files::Temporary& t : written) pointers.push_back(&t);
+    const testenv::ScopedSystemCallHook failing(testenv::failingEvery(testenv::SystemCall::SyncFileSystem, EIO));
+    try {
+        files::syncContents(pointers);
+        ADD_FAILURE() << "no error";
+    } catch (const files::IoError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.path().string()), std::string::npos) << e.what();
+    }
     ::close(dirFd);
 }
 

@@ -1,6 +1,5 @@
 // Temporaries: hidden, named after their target, created with the mode asked for, removed when
-// let go unplaced; and a cleaner that removes the ones left by a writer that died, never one a
-// writer still holds.
+// let go unplaced, kept where they are when asked; and names that say what they are.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -46,7 +45,8 @@ TEST_F(Temporaries, AreHiddenNamedAfterTheirTargetAndGoneWhenLetGo) {
     {
         files::Temporary t = write("card.vcf", "BEGIN:VCARD");
         name = t.name();
-        EXPECT_EQ(files::temporaryTarget(name), std::optional<std::string_view>("card.vcf")) << name;
+        EXPECT_EQ(files::parseTemporaryName(name)->target, "card.vcf") << name;
+        EXPECT_FALSE(files::parseTemporaryName(name)->swap) << "a swap record comes with the swap";
         EXPECT_EQ(t.targetPath(), dir / "card.vcf");
         EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{name});
         std::ifstream in(dir / name);
@@ -64,9 +64,16 @@ TEST_F(Temporaries, AreHiddenNamedAfterTheirTargetAndGoneWhenLetGo) {
     EXPECT_EQ(entriesOf(dir.path()).size(), 2u);
     moved = std::move(b);
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{moved.name()});
-    EXPECT_EQ(files::temporaryTarget(moved.name()), std::optional<std::string_view>("b"));
+    EXPECT_EQ(files::parseTemporaryName(moved.name())->target, "b");
     moved.discard();
     EXPECT_TRUE(entriesOf(dir.path()).empty());
+
+    // Kept: let go of, and left where it is.
+    files::Temporary kept = write("c");
+    const std::string keptName = kept.name();
+    EXPECT_EQ(kept.keep(), dir / keptName);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{keptName});
 }
 
 TEST_F(Temporaries, TakeTheModeAskedForWhateverTheUmask) {
@@ -84,12 +91,23 @@ TEST_F(Temporaries, TakeTheModeAskedForWhateverTheUmask) {
     }
 }
 
-TEST(TemporaryNames, GiveBackTheirTargetAndNothingElseDoes) {
-    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+TEST(TemporaryNames, GiveBackTheirTargetAndSwapRecordAndNothingElseDoes) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> target;
+        bool swapRecord = false;
+    };
+    const std::string record = "-" + std::string(13, '1') + std::string(13, 'v');
+    const std::vector<Case> cases = {
         {".card.vcf.tmp-0123456789uv", "card.vcf"},
         {".registry.reg.tmp-abcdefghijkl", "registry.reg"},
         {".x.tmp-0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b", "x"},  // a UUID, as temporaries once had
         {".a.tmp-b.tmp-0123456789ab", "a.tmp-b"},
+        {".card.vcf.tmp-0123456789ab" + record, "card.vcf", true},
+        {".card.vcf.tmp-0123456789ab" + record.substr(0, 26), std::nullopt},  // a record cut short
+        {".card.vcf.tmp-0123456789ab" + record + "1", std::nullopt},
+        {".card.vcf.tmp-0123456789ab_" + record.substr(1), std::nullopt},
+        {".card.vcf.tmp-0123456789ab-" + std::string(26, 'w'), std::nullopt},
         {"card.vcf.tmp-0123456789ab", std::nullopt},            // not hidden
         {"..tmp-0123456789ab", std::nullopt},                   // no target
         {".card.vcf.tmp-0123456789a", std::nullopt},           // too short
@@ -100,44 +118,23 @@ TEST(TemporaryNames, GiveBackTheirTargetAndNothingElseDoes) {
         {".card.vcf", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& [name, target] : cases) {
-        const std::optional<std::string_view> got = files::temporaryTarget(name);
-        EXPECT_EQ(got ? std::optional<std::string>(std::string(*got)) : std::nullopt, target) << name;
+    for (const Case& c : cases) {
+        const std::optional<files::TemporaryName> got = files::parseTemporaryName(c.name);
+        EXPECT_EQ(got ? std::optional<std::string>(std::string(got->target)) : std::nullopt, c.target) << c.name;
+        if (got) {
+            EXPECT_EQ(got->swap.has_value(), c.swapRecord) << c.name;
+        }
     }
 }
 
-// Its caller holds the lock every writer of these temporaries writes under, so each one of a
-// wanted target is stale; nothing else is touched.
-TEST_F(Temporaries, TheCleanerRemovesTheTemporariesOfWantedTargetsAndNothingElse) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        files::Temporary t = files::writeTemporary(dirFd, dir.path(), "dead.vcf", "left behind", 0600);
-        ::_exit(0);  // dies holding it: no destructor runs
+// What a swap record holds is read back as it was written: the codes of two files' identities,
+// which a rename keeps and any other change moves.
+TEST(SwapCodes, FollowAFileThroughARenameAndNothingElse) {
+    const files::FileStamp file{1, 2, 3, 4, 5};
+    EXPECT_EQ(files::swapCode(file), files::swapCode({9, 2, 3, 4, 99})) << "another device or change time: the same file renamed";
+    for (const files::FileStamp other : {files::FileStamp{1, 7, 3, 4, 5}, files::FileStamp{1, 2, 7, 4, 5}, files::FileStamp{1, 2, 3, 7, 5}}) {
+        EXPECT_NE(files::swapCode(file), files::swapCode(other));
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-
-    const files::Temporary other = write("registry.reg");
-    std::ofstream(dir / ".plain.vcf.tmp-0123456789ab") << "written by hand";
-    std::ofstream(dir / "kept.vcf") << "an item";
-    std::ofstream(dir / ".kept.vcf") << "hidden, not a temporary";
-    fs::create_directory(dir / ".dir.vcf.tmp-0123456789ab");
-    std::ofstream(dir / "outside") << "a link's target";
-    fs::create_symlink(dir / "outside", dir / ".link.vcf.tmp-0123456789ab");
-    const std::vector<std::string> before = entriesOf(dir.path());
-
-    const auto isCard = [](std::string_view target) { return target.ends_with(".vcf"); };
-    EXPECT_EQ(files::removeStaleTemporaries(dirFd, isCard), 2u);
-    std::vector<std::string> expected;
-    for (const std::string& name : before) {
-        if (!name.starts_with(".dead.vcf.tmp-") && name != ".plain.vcf.tmp-0123456789ab") expected.push_back(name);
-    }
-    EXPECT_EQ(entriesOf(dir.path()), expected);
-    EXPECT_TRUE(fs::exists(dir / other.name()));
-    EXPECT_TRUE(fs::is_symlink(dir / ".link.vcf.tmp-0123456789ab"));
-    EXPECT_EQ(files::removeStaleTemporaries(dirFd, isCard), 0u);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "file_faults.hpp"
 #include "shell/file_system_object.hpp"
+#include "system_call_hook.hpp"
 #include "test_env.hpp"
 #include "vb_error_matchers.hpp"
 
@@ -117,7 +117,7 @@ TEST_F(FileSystemObject, OpeningForAppendingRefusesASymbolicLink) {
 
 TEST_F(FileSystemObject, AFullDiskIsReportedWhenWriting) {
     auto stream = fso.OpenTextFile(log, shell::IOMode::ForAppending, true);
-    const testenv::ScopedFileFaults full(testenv::failingEvery(files::FileCall::Write, ENOSPC));
+    const testenv::ScopedSystemCallHook full(testenv::failingEvery(testenv::SystemCall::Write, ENOSPC));
     testenv::expectVbError(61, [&] { stream.WriteLine("x"); }, "FileSystemObject");
 }
 

@@ -13,11 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
-#include "file_faults.hpp"
 #include "peer_process.hpp"
 #include "state/globals.hpp"
+#include "system_call_hook.hpp"
 #include "transfer_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -97,8 +98,8 @@ TEST_F(SharedAddressBook, EditsAnotherProgramMakesDuringATransferSurviveIt) {
     sourceSql("UPDATE Cards SET Notes = 'Changed since the last transfer'");
     testenv::PeerProcess phone({testenv::binary("contactstore_edit_cards").string()});
     std::string edited;
-    const testenv::ScopedFileFaults whileSavesArePending([&](files::FileCall call, int, std::string_view) {
-        if (call == files::FileCall::Sync && edited.empty()) edited = phone.ask("nickname-all " + contactsDir.string() + " phone");
+    const testenv::ScopedSystemCallHook whileSavesArePending([&](const testenv::SystemCall& call) {
+        if (testenv::isSync(call) && edited.empty()) edited = phone.ask("nickname-all " + contactsDir.string() + " phone");
         return 0;
     });
     runTransfer();
@@ -111,11 +112,39 @@ TEST_F(SharedAddressBook, EditsAnotherProgramMakesDuringATransferSurviveIt) {
     }
 }
 
+// Another program renames every contact file while a re-run is under way, as some sync tools do:
+// each card's contact is found under its new name by its UID and saved there; none gets a twin.
+TEST_F(SharedAddressBook, ContactsAnotherProgramRenamesDuringATransferKeepOneFileEach) {
+    transferOnce();
+    sourceSql("UPDATE Cards SET Notes = 'Changed since the last transfer'");
+    const std::size_t contacts = contactFiles(contactsDir).size();
+    testenv::PeerProcess syncTool({testenv::binary("contactstore_edit_cards").string()});
+    std::string renamed;
+    const testenv::ScopedSystemCallHook atTheFirstSave([&](const testenv::SystemCall& call) {
+        // The first save's temporary is written once the address book was read for the first search.
+        const bool aSave = call.kind == testenv::SystemCall::Write && pathOf(call.fd).parent_path() == contactsDir;
+        if (aSave && renamed.empty()) renamed = syncTool.ask("rename-all " + contactsDir.string());
+        return 0;
+    });
+    runTransfer();
+    EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    ASSERT_EQ(renamed, "ok " + std::to_string(contacts));
+    const auto after = contactFiles(contactsDir);
+    EXPECT_EQ(after.size(), contacts) << "a card got a second contact";
+    std::set<std::string> uids;
+    for (const auto& [path, file] : after) {
+        EXPECT_TRUE(path.filename().string().starts_with("renamed-")) << path << " written again under its old name";
+        EXPECT_THAT(file.text, HasSubstr("Changed since the last transfer")) << path;
+        const std::size_t at = file.text.find("\r\nUID:");
+        EXPECT_TRUE(uids.insert(file.text.substr(at, file.text.find("\r\n", at + 2) - at)).second) << path;
+    }
+}
+
 TEST_F(SharedAddressBook, AnAddressBookThatCannotBeReadFailsTheTransferNamingTheFile) {
     transferOnce();
     const auto before = contactFiles(contactsDir);
-    const testenv::ScopedFileFaults failingDisk([&](files::FileCall call, int fd, std::string_view) {
-        return call == files::FileCall::Read && pathOf(fd).string().starts_with(contactsDir.string()) ? EIO : 0;
+    const testenv::ScopedSystemCallHook failingDisk([&](const testenv::SystemCall& call) {
+        return call.kind == testenv::SystemCall::Read && pathOf(call.fd).string().starts_with(contactsDir.string()) ? EIO : 0;
     });
     runTransfer();
     expectTheExportFailed("Transfer Failed at 1. Check OutLook then try again.", "Input/output error");
@@ -140,7 +169,7 @@ TEST_F(SharedAddressBook, ASyncThatFailsFailsTheTransfer) {
     sourceSql("UPDATE Cards SET IsInactive = 'N'");
     connect();
     {
-        const testenv::ScopedFileFaults failing(testenv::failingEvery(files::FileCall::Sync, EIO));
+        const testenv::ScopedSystemCallHook failing(testenv::failingSyncs(EIO));
         runTransfer();
     }
     expectTheExportFailed("Transfer Failed at 10. Check OutLook then try again.", "Input/output error");
@@ -153,7 +182,9 @@ TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     makeCompanyFile(kCards);
     connect();
     fs::create_directories(contactsDir);
-    const int otherTransfer = ::open(contactsDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The other transfer's lock: on the address book's lock file, opened for writing.
+    const fs::path lockFile = contactsDir / ".tessaline-transfer.lock";
+    const int otherTransfer = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(otherTransfer, 0);
     ASSERT_EQ(::flock(otherTransfer, LOCK_EX | LOCK_NB), 0);
     runTransfer();
@@ -163,7 +194,9 @@ TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     EXPECT_EQ(setting("LastUpdate"), "");
     EXPECT_EQ(globals::CardDeck->get_Count(), 0) << "cards were staged before the transfer stopped";
     EXPECT_THAT(display.captions, Not(Contains(HasSubstr("Reading"))));
-    EXPECT_TRUE(fs::is_empty(contactsDir));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(contactsDir), fs::directory_iterator()),
+              std::vector<fs::path>{lockFile})
+        << "something was written";
 }
 
 }  // namespace

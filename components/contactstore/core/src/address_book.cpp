@@ -1,5 +1,7 @@
 #include "contactstore/address_book.hpp"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -23,21 +25,32 @@ std::string notStored(std::size_t n) {
 
 }  // namespace
 
-AddressBook::AddressBook(const Directory& root) : lock_(files::openDirectory(root.fd(), ".")), path_(root.path()) {
-    if (!lock_) failIo("Could not open the address book", path_.string(), errno);
+AddressBook::AddressBook(const Directory& root) : root_(files::openDirectory(root.fd(), ".")), path_(root.path()) {
+    if (!root_) failIo("Could not open the address book", path_.string(), errno);
 }
 
 void AddressBook::lockForTransfer() {
     if (lockedForTransfer_) return;
-    if (const int error = files::lockFile(lock_.get(), files::LockMode::Exclusive, files::LockWait::No)) {
+    const std::string lockPath = (path_ / kLockFileName).string();
+    files::UniqueFd lock = files::openRegular(root_.get(), kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (!lock) failIo("Could not open the lock file of the address book", lockPath, errno);
+    if (const int error = files::lockFile(lock.get(), files::LockMode::Exclusive, files::LockWait::No)) {
         if (error == EWOULDBLOCK) {
             fail(err::InUse, "The address book \"" + path_.string() + "\" is in use by another transfer");
         }
-        failIo("Could not lock the address book", path_.string(), error);
+        failIo("Could not lock the address book", lockPath, error);
     }
+    lock_ = std::move(lock);
     lockedForTransfer_ = true;
     for (const std::weak_ptr<Folder>& f : folders_) {
-        if (const std::shared_ptr<Folder> folder = f.lock()) folder->directory_.removeStaleTemporaries();
+        if (const std::shared_ptr<Folder> folder = f.lock()) recover(folder->directory_);
+    }
+}
+
+void AddressBook::recover(const Directory& folder) {
+    for (const files::Recovery::KeptAside& kept : folder.recoverStaleTemporaries().keptAside) {
+        noteSkipped(folder.path() / kept.name, "another program's version of \"" + kept.target +
+                                                   "\", set aside by a save that was interrupted: " + kept.reason);
     }
 }
 

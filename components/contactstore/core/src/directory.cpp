@@ -16,6 +16,7 @@
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/replace.hpp"
+#include "files/system_calls.hpp"
 #include "vb/ascii.hpp"
 
 namespace contactstore {
@@ -54,13 +55,13 @@ std::string Directory::pathOf(std::string_view name) const { return (path_ / std
 
 std::pair<dev_t, ino_t> Directory::identity() const {
     struct stat st {};
-    if (::fstat(fd_.get(), &st) != 0) failIo("Could not inspect", path_.string(), errno);
+    if (files::sys().fstat(fd_.get(), &st) != 0) failIo("Could not inspect", path_.string(), errno);
     return {st.st_dev, st.st_ino};
 }
 
 bool Directory::isRemoved() const {
     struct stat st {};
-    return ::fstat(fd_.get(), &st) != 0 || st.st_nlink == 0;
+    return files::sys().fstat(fd_.get(), &st) != 0 || st.st_nlink == 0;
 }
 
 std::vector<DirectoryEntry> Directory::entries() const {
@@ -88,7 +89,7 @@ std::vector<DirectoryEntry> Directory::entries() const {
             case DT_LNK: kind = EntryKind::SymbolicLink; break;
             case DT_UNKNOWN: {
                 struct stat st {};
-                if (::fstatat(fd_.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+                if (files::sys().fstatat(fd_.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
                 kind = kindOf(st.st_mode);
                 break;
             }
@@ -105,7 +106,7 @@ Directory Directory::openChild(std::string_view name) const {
         const int error = errno;
         struct stat st {};
         if (error == ELOOP ||
-            (::fstatat(fd_.get(), child.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))) {
+            (files::sys().fstatat(fd_.get(), child.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))) {
             fail(err::FileAccess, "\"" + pathOf(name) + "\" is a symbolic link, which the contact store does not follow");
         }
         if (error == ENOTDIR) fail(err::FileAccess, "\"" + pathOf(name) + "\" is not a directory");
@@ -116,7 +117,7 @@ Directory Directory::openChild(std::string_view name) const {
 
 bool Directory::makeChild(std::string_view name) const {
     const std::string child(name);
-    if (::mkdirat(fd_.get(), child.c_str(), 0700) == 0) return true;
+    if (files::sys().mkdirat(fd_.get(), child.c_str(), 0700) == 0) return true;
     if (errno == EEXIST) return false;
     failIo("Could not create the folder", pathOf(name), errno);
 }
@@ -162,28 +163,30 @@ FileRead Directory::readFile(std::string_view name, std::size_t limit) const {
             default: return failed("open", errno);
         }
     }
+    out.stamp = files::FileStamp::of(st);
+    out.settled = out.stamp.settledBy(readStart);
     if (static_cast<std::uintmax_t>(st.st_size) > limit) return tooLarge();
     out.text.reserve(static_cast<std::size_t>(st.st_size) + 1);
     if (const int error = files::readRest(fd.get(), out.text, limit)) {
-        if (error == EFBIG) return tooLarge();  // it grew while being read
         out.text.clear();
+        if (error == EFBIG) return tooLarge();  // it grew while being read
         return failed("read", error);
     }
     out.outcome = FileRead::Outcome::Read;
-    out.stamp = files::FileStamp::of(st);
-    out.settled = out.stamp.settledBy(readStart);
     return out;
 }
 
 std::optional<files::FileStamp> Directory::stampOf(std::string_view name) const {
     struct stat st {};
-    if (::fstatat(fd_.get(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return files::FileStamp::of(st);
+    if (files::sys().fstatat(fd_.get(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return files::FileStamp::of(st);
+    }
     if (errno == ENOENT) return std::nullopt;
     failIo("Could not inspect", pathOf(name), errno);
 }
 
-void Directory::removeStaleTemporaries() const noexcept {
-    files::removeStaleTemporaries(fd_.get(), isItemFileName);
+files::Recovery Directory::recoverStaleTemporaries() const noexcept {
+    return files::recoverStaleTemporaries(fd_.get(), isItemFileName);
 }
 
 void Directory::sync() const {

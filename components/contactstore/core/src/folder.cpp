@@ -9,8 +9,10 @@
 #include "contactstore/contacts_location.hpp"
 #include "contactstore/errors.hpp"
 #include "contactstore/find_filter.hpp"
+#include "contactstore/settling.hpp"
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
+#include "files/system_calls.hpp"
 #include "vb/strings.hpp"
 #include "vb/utf8.hpp"
 
@@ -44,6 +46,21 @@ bool isPlaced(const Directory& dir, const std::string& fileName) noexcept {
         return dir.stampOf(fileName).has_value();
     } catch (...) {
         return false;
+    }
+}
+
+// Adds what `item` was assigned to `assigned`, each property once, its latest value winning.
+void noteAssigned(std::vector<std::pair<Property, std::string>>& assigned, const ContactItem& item) {
+    for (std::size_t p = 0; p < kPropertyCount; ++p) {
+        if (!item.assignedProperties().test(p)) continue;
+        const auto property = static_cast<Property>(p);
+        const std::string& value = item.get(property);
+        const auto it = std::find_if(assigned.begin(), assigned.end(), [&](const auto& a) { return a.first == property; });
+        if (it == assigned.end()) {
+            assigned.emplace_back(property, value);
+        } else {
+            it->second = value;
+        }
     }
 }
 
@@ -87,7 +104,7 @@ void makePrivateDirectories(const fs::path& path) {
     fs::path made;
     for (const fs::path& part : path) {
         made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (files::sys().mkdirat(AT_FDCWD, made.c_str(), 0700) != 0 && errno != EEXIST) {
             failIo("Could not create the contacts folder", made.string(), errno);
         }
     }
@@ -147,7 +164,7 @@ std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayNa
             held = book;
         }
     }
-    if (book->lockedForTransfer()) directory.removeStaleTemporaries();
+    if (book->lockedForTransfer()) book->recover(directory);
     auto folder = std::make_shared<Folder>(Private{}, std::move(directory), std::move(displayName), book);
     book->addFolder(folder);
     registry[key] = folder;
@@ -191,38 +208,95 @@ void Folder::ensureLoaded() {
     if (loaded_) return;
     std::vector<std::string> files;
     for (DirectoryEntry& e : directory_.entries()) {
-        // Links and other odd entries under an item's name are met, and skipped, by readStored.
+        // Links and other odd entries under an item's name are met, and skipped, by readOnce.
         if (isItemFileName(e.name) && e.kind != EntryKind::Directory) files.push_back(std::move(e.name));
     }
     std::sort(files.begin(), files.end());
-    for (const std::string& file : files) {
-        if (std::optional<StoredCard> stored = readStored(file)) {
-            indexFile(file, stored->card.values, stored->validator);
-        }
-    }
+    indexFiles(std::move(files));
     loaded_ = true;
+}
+
+void Folder::indexFiles(std::vector<std::string> fileNames) {
+    for (int round = 0; !fileNames.empty(); ++round) {
+        const bool lastLook = round + 1 == kSettleRounds;
+        std::vector<std::string> unsettled;
+        std::int64_t wait = 0;
+        const std::int64_t now = files::realTimeNow();
+        for (const std::string& file : fileNames) {
+            StoredRead read = readOnce(file, lastLook);
+            if (read.outcome == StoredRead::Card) {
+                indexFile(file, read.card->card.values, read.card->validator(), read.card->card.document.uid);
+            } else if (read.outcome == StoredRead::Unsettled) {
+                unsettled.push_back(file);
+                wait = std::max(wait, files::settleDelay(read.stamp, now));
+            }
+        }
+        if (!unsettled.empty()) waitForSettling(wait);
+        fileNames = std::move(unsettled);
+    }
+}
+
+bool Folder::pickUpNewFiles() {
+    std::vector<std::string> added;
+    for (DirectoryEntry& e : directory_.entries()) {
+        if (!isItemFileName(e.name) || e.kind == EntryKind::Directory) continue;
+        if (!entries_.contains(e.name) && !pending_.contains(e.name)) added.push_back(std::move(e.name));
+    }
+    if (added.empty()) return false;
+    std::sort(added.begin(), added.end());
+    indexFiles(std::move(added));
+    return true;
+}
+
+std::optional<std::string> Folder::renamedFile(const std::string& uid, const std::string& formerName) {
+    if (uid.empty()) return std::nullopt;
+    pickUpNewFiles();
+    for (const auto& [fileName, entry] : entries_) {
+        if (entry.uid == uid && fileName != formerName && !pending_.contains(fileName)) return fileName;
+    }
+    return std::nullopt;
 }
 
 void Folder::noteSkipped(const std::string& fileName, std::string reason) {
     book_->noteSkipped(path() / fileName, std::move(reason));
 }
 
-std::optional<Folder::StoredCard> Folder::readStored(const std::string& fileName) {
+Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook) {
     const auto pending = pending_.find(fileName);
-    const std::string& stored = pending == pending_.end() ? fileName : pending->second.temporary.name();
+    const bool ours = pending != pending_.end() && pending->second.temporary;
+    const std::string& stored = ours ? pending->second.temporary.name() : fileName;
     FileRead file = directory_.readFile(stored, vcard::kMaxCardBytes);
+    StoredRead out;
+    const auto unusable = [&](std::string problem, bool mayBeMidRewrite) {
+        if (mayBeMidRewrite && !file.settled && !lastLook) {
+            out.outcome = StoredRead::Unsettled;
+            out.stamp = file.stamp;
+        } else {
+            out.outcome = StoredRead::Unusable;
+            noteSkipped(fileName, "not a usable contact: " + std::move(problem));
+        }
+        return std::move(out);
+    };
     switch (file.outcome) {
         case FileRead::Outcome::Read: break;
-        case FileRead::Outcome::Missing: return std::nullopt;
-        case FileRead::Outcome::Unusable: noteSkipped(fileName, std::move(file.problem)); return std::nullopt;
+        case FileRead::Outcome::Missing: return out;
+        // A file over the size limit may be in the middle of a rewrite as well; a link or a FIFO is what it is.
+        case FileRead::Outcome::Unusable: return unusable(std::move(file.problem), file.stamp.inode != 0);
         case FileRead::Outcome::Failed: fail(err::FileAccess, file.problem);
     }
     auto result = vcard::readCard(file.text);
-    if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) {
-        noteSkipped(fileName, std::move(invalid->reason));
-        return std::nullopt;
+    if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason), true);
+    out.outcome = StoredRead::Card;
+    out.card = StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.stamp, file.settled};
+    return out;
+}
+
+std::optional<Folder::StoredCard> Folder::readStored(const std::string& fileName) {
+    for (int round = 0;; ++round) {
+        StoredRead read = readOnce(fileName, round + 1 == kSettleRounds);
+        if (read.outcome != StoredRead::Unsettled) return std::move(read.card);
+        waitForSettling(files::settleDelay(read.stamp, files::realTimeNow()));
     }
-    return StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.validator()};
 }
 
 std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
@@ -231,7 +305,7 @@ std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
     ContactItem item;
     item.values_ = std::move(stored->card.values);
     item.document_ = std::move(stored->card.document);
-    item.base_ = ContactItem::Base{std::move(stored->text), stored->validator};
+    item.base_ = ContactItem::Base{std::move(stored->text), stored->stamp, stored->settled};
     item.fileName_ = fileName;
     item.folder_ = shared_from_this();
     return item;
@@ -240,9 +314,16 @@ std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
 void Folder::load(const ContactItem& item) {
     std::optional<ContactItem> loaded = loadItem(item.fileName_);
     if (!loaded) {
+        // Renamed by another program since Find: its UID, from the index, finds it again.
+        const auto entry = entries_.find(item.fileName_);
+        const std::string uid = entry == entries_.end() ? std::string() : entry->second.uid;
         unindexFile(item.fileName_);
+        if (const std::optional<std::string> moved = renamedFile(uid, item.fileName_)) loaded = loadItem(*moved);
+    }
+    if (!loaded) {
         fail(err::FileAccess, "The item \"" + item.fileName_ + "\" in \"" + name_ + "\" is gone or no longer a usable vCard");
     }
+    item.fileName_ = loaded->fileName_;
     item.values_ = std::move(loaded->values_);
     item.document_ = std::move(loaded->document_);
     item.base_ = std::move(loaded->base_);
@@ -250,7 +331,7 @@ void Folder::load(const ContactItem& item) {
 }
 
 void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                       std::optional<files::FileStamp> stamp) {
+                       std::optional<files::FileStamp> stamp, std::string uid) {
     const auto& indexed = indexedProperties();
     IndexKeys keys;
     keys.reserve(indexed.size());
@@ -263,6 +344,7 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
         if (it != entries_.end()) {
             if (it->second.keys == keys) {  // a save that changed no indexed value
                 it->second.stamp = stamp;
+                it->second.uid = std::move(uid);
                 return;
             }
             unindex(it);
@@ -272,7 +354,7 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
         std::set<std::string>& holders = byValue_[slot][keys[slot]];
         holders.emplace_hint(holders.end(), fileName);
     }
-    entries_.emplace_hint(entries_.end(), fileName, IndexEntry{std::move(keys), stamp});
+    entries_.emplace_hint(entries_.end(), fileName, IndexEntry{std::move(keys), stamp, std::move(uid)});
 }
 
 void Folder::unindexFile(const std::string& fileName) {
@@ -294,7 +376,7 @@ void Folder::unindex(std::map<std::string, IndexEntry>::iterator entry) {
 void Folder::reindexFromDisk(const std::string& fileName) {
     std::optional<StoredCard> stored = readStored(fileName);
     if (stored) {
-        indexFile(fileName, stored->card.values, stored->validator);
+        indexFile(fileName, stored->card.values, stored->validator(), stored->card.document.uid);
     } else {
         unindexFile(fileName);
     }
@@ -312,6 +394,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
     ensureLoaded();
     // File names are never empty, so an empty `after` comes before every one.
     std::string passed(after);
+    bool lookedForNewFiles = false;
     for (;;) {
         const auto holders = byValue_[*slot].find(key);
         if (holders == byValue_[*slot].end()) return std::nullopt;
@@ -333,9 +416,15 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         std::optional<ContactItem> item = loadItem(fileName);
         if (!item) {
             unindexFile(fileName);
+            // Perhaps renamed by another program: the search goes over the files added since,
+            // from where it began, once.
+            if (!lookedForNewFiles) {
+                lookedForNewFiles = true;
+                if (pickUpNewFiles()) passed = after;
+            }
             continue;
         }
-        indexFile(fileName, item->values_, item->base_->stamp);
+        indexFile(fileName, item->values_, item->base_->validator(), item->document_.uid);
         if (vb::foldCase(item->get(parsed.property)) == key) return item;
     }
 }
@@ -374,19 +463,22 @@ void Folder::save(ContactItem& item) {
     const files::Placement placement = isNew ? files::Placement::CreateNew : files::Placement::Replace;
     files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
     if (held == pending_.end()) {
-        PendingSave save{std::move(temporary), placement, std::nullopt, item.assigned_, uid};
-        if (!isNew && item.base_) save.base = item.base_->stamp;
+        PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
+        if (!isNew && item.base_ && item.base_->stamp) {
+            save.basis = SaveBasis{*item.base_->stamp, item.base_->settled ? std::nullopt : std::optional(item.base_->text)};
+        }
+        noteAssigned(save.assigned, item);
         pending_.emplace(fileName, std::move(save));
     } else {
         held->second.temporary = std::move(temporary);  // the earlier one goes: it was never in place
-        held->second.assigned |= item.assigned_;
+        noteAssigned(held->second.assigned, item);
     }
     item.document_ = std::move(written.document);
     item.fileName_ = fileName;
     // What this item now holds is its own save; a later save of it compares with that, and is
     // applied to the file afresh once this one is in place.
-    item.base_ = ContactItem::Base{std::move(written.text), std::nullopt};
-    indexFile(fileName, item.values_, std::nullopt);
+    item.base_ = ContactItem::Base{std::move(written.text), std::nullopt, false};
+    indexFile(fileName, item.values_, std::nullopt, uid);
     if (!book_->notePending(held == pending_.end() ? 1 : 0, item.base_->text.size())) return;
     try {
         book_->flush();
@@ -436,7 +528,7 @@ ContactItem Folder::item(std::string_view fileName) {
         unindexFile(name);
         fail(err::FileAccess, "The item \"" + name + "\" in \"" + name_ + "\" is gone or no longer a usable vCard");
     }
-    indexFile(name, loaded->values_, loaded->base_->stamp);
+    indexFile(name, loaded->values_, loaded->base_->validator(), loaded->document_.uid);
     return std::move(*loaded);
 }
 

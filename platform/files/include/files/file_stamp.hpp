@@ -14,11 +14,12 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
+
+#include "files/system_calls.hpp"
 
 namespace files {
 
@@ -31,11 +32,7 @@ inline std::int64_t nanoseconds(const struct timespec& t) noexcept {
 }
 
 // The real-time clock now, in nanoseconds since the epoch: what file times are stamped from.
-inline std::int64_t realTimeNow() noexcept {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return nanoseconds(now);
-}
+std::int64_t realTimeNow() noexcept;
 
 // Whether two stats are of one file (device and inode), whatever its content.
 inline bool sameFile(const struct stat& a, const struct stat& b) noexcept {
@@ -56,7 +53,7 @@ struct FileStamp {
     // or a folder.
     static std::optional<FileStamp> of(const std::string& path) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+        if (sys().fstatat(AT_FDCWD, path.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
         return of(st);
     }
 
@@ -76,13 +73,13 @@ struct FileStamp {
     std::int64_t tick() const noexcept { return changed % 1'000'000'000 == 0 ? kWholeSecondTick : kFineTick; }
 };
 
-// Sleeps until a read begun now would be settled by `stamp` (at most its tick).
-inline void waitUntilSettled(const FileStamp& stamp) {
-    const std::int64_t wait = stamp.changed + stamp.tick() + 1 - realTimeNow();
-    if (wait <= 0) return;
-    struct timespec pause {static_cast<std::time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
-}
+// How long from `now` until a read would be settled by `stamp`: 0 when it already is, and never
+// more than the stamp's tick, whatever its times say (a clock stepped back, a server running
+// ahead): a stamp that no wait of one tick settles stays unsettled, and its reader compares
+// contents instead.
+std::int64_t settleDelay(const FileStamp& stamp, std::int64_t now) noexcept;
+
+// Sleeps `nanoseconds` (again where a signal interrupts it).
+void pause(std::int64_t nanoseconds) noexcept;
 
 }  // namespace files

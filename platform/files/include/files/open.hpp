@@ -26,7 +26,8 @@ std::string errorText(int error);
 // `flags` (O_RDONLY, O_WRONLY | O_APPEND | O_CREAT, ...; O_NOFOLLOW refuses a symbolic link,
 // with ELOOP) and `mode` for a file it creates. The descriptor is in blocking mode (the flags'
 // O_NONBLOCK aside), and `st`, when given, holds what fstat says of it. On failure the owner
-// holds nothing and errno says why: the system's error, or kNotRegularFile.
+// holds nothing and errno says why: the system's error, or kNotRegularFile; a file it created
+// (O_CREAT | O_EXCL) and then could not use is removed again.
 UniqueFd openRegular(int dirFd, const char* name, int flags, mode_t mode = 0, struct stat* st = nullptr);
 inline UniqueFd openRegular(const char* path, int flags, mode_t mode = 0, struct stat* st = nullptr) {
     return openRegular(AT_FDCWD, path, flags, mode, st);

@@ -24,7 +24,7 @@ namespace files {
 inline constexpr std::size_t kSyncFileSystemFrom = 64;
 
 // Makes the contents of every temporary durable: one fsync each, or, for more than
-// kSyncFileSystemFrom of them, one syncfs of each file system they are on (FileCall::Sync). Throws IoError; after
+// kSyncFileSystemFrom of them, one syncfs of each file system they are on. Throws IoError; after
 // a failed sync the contents must not be trusted (the system may have dropped them), so the
 // caller discards the temporaries rather than placing them.
 void syncContents(std::span<const Temporary* const> temporaries);
@@ -47,15 +47,20 @@ bool place(Temporary& temporary, Placement placement);
 enum class Exchanged {
     Swapped,      // the temporary now holds what had the target's name
     NoTarget,     // nothing has the target's name
-    Unsupported,  // the file system cannot swap two entries
+    Unsupported,  // the file system cannot swap two entries (the caller may remember: it will not learn to)
 };
 
 // Swaps a temporary whose contents are durable with whatever entry has its target's name, in one
 // step (renameat2 RENAME_EXCHANGE), so that nothing there is ever lost: on Swapped the temporary
 // holds that entry (a file, or a link or folder another program put there, never followed) under
-// its own name, and discarding it removes it. Otherwise the temporary is as it was. Throws
-// IoError, with the temporary as it was.
-Exchanged exchange(Temporary& temporary);
+// its own name. `basis` is the file the temporary's contents were built on, which the swap is
+// meant to displace: before the first swap the temporary is renamed to carry the record of both
+// (temporary.hpp), so that whatever a killed caller leaves under its name is told apart and put
+// right by recoverStaleTemporaries. The caller looks at what it displaced and either discards it
+// (the basis: the new contents hold it) or swaps again to put it back; another program's file is
+// never discarded, only kept (Temporary::keep). Otherwise the temporary holds what it held
+// (under its new name). Throws IoError, with the temporary holding what it held before the call.
+Exchanged exchange(Temporary& temporary, const FileStamp& basis);
 
 // Makes the entries of the directory open as `dirFd` (named `folder` in errors) durable.
 // Throws IoError.

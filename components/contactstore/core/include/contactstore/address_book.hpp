@@ -13,11 +13,15 @@
 // and the failure is raised. A large batch costs one sync of the whole file system, whatever its
 // length, so a batch is as long as its bounds allow.
 //
-// A transfer holds the address book's lock (lockForTransfer): an flock on its folder, so that a
-// second transfer into the same address book, from another process, stops at once. The lock
-// lasts as long as this object, that is while any folder of the book is in use, and ends with
-// the process. Only its holder removes the temporaries a killed save left in the book's folders
-// (files/temporary.hpp): a book opened without it never takes another's save for stale.
+// A transfer holds the address book's lock (lockForTransfer): an flock on the hidden file
+// kLockFileName in its top folder, opened for writing, as network file systems (NFS, SMB) need
+// to lock at all, so that a second transfer into the same address book, from another process or
+// machine, stops at once. Sync tools pass the file over as they pass over temporaries: its name
+// is hidden and not a card's. The lock lasts as long as this object, that is while any folder of
+// the book is in use, and ends with the process; the file stays (removing a lock file races
+// with its next taker). Only the holder puts right the temporaries a killed save left in the
+// book's folders (files/recovery.hpp): a book opened without it never takes another's save for
+// stale, and another program's file a killed save had set aside goes back to its name.
 //
 // Like the rest of the store, address books and their folders are used by the program's one
 // thread (README, "Threads"): nothing here locks against another thread.
@@ -37,7 +41,7 @@ namespace contactstore {
 class Directory;
 class Folder;
 
-// A file of the book the store left untouched because it cannot use it, and why.
+// A file of the book the store left untouched, and why.
 struct SkippedFile {
     std::filesystem::path path;
     std::string reason;
@@ -54,10 +58,14 @@ public:
     static constexpr std::size_t kBatchFiles = 8192;
     static constexpr std::size_t kBatchBytes = std::size_t{64} << 20;
 
-    // Takes the lock a transfer holds, then removes the stale temporaries of the folders open so
-    // far (folders opened later are cleared as they open); raises err::InUse, naming the address
-    // book's folder, when another process holds it. Taking it again through this object does
-    // nothing.
+    // The lock file's name in the book's top folder.
+    static constexpr const char* kLockFileName = ".tessaline-transfer.lock";
+
+    // Takes the lock a transfer holds, then recovers the stale temporaries of the folders open
+    // so far (folders opened later are recovered as they open); a file another program wrote that
+    // cannot go back to its name is listed in skippedFiles(). Raises err::InUse, naming the
+    // address book's folder, when another process holds the lock, and err::FileAccess when the
+    // lock file cannot be opened or locked. Taking it again through this object does nothing.
     void lockForTransfer();
     bool lockedForTransfer() const { return lockedForTransfer_; }
 
@@ -66,7 +74,8 @@ public:
     void flush();
 
     // The files of the book's folders the store met and left untouched, each once, in the
-    // order met.
+    // order met: files it cannot use as contacts, and other programs' files a killed save set
+    // aside that could not go back to their names.
     const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
 
 private:
@@ -78,8 +87,11 @@ private:
     // flush() of these folders only.
     void flushFolders(std::span<Folder* const> folders);
     void noteSkipped(std::filesystem::path path, std::string reason);
+    // Recovers what a killed save left in `folder` (Directory::recoverStaleTemporaries).
+    void recover(const Directory& folder);
 
-    files::UniqueFd lock_;  // the top folder, opened for the transfer lock alone
+    files::UniqueFd root_;  // the top folder, where the lock file is
+    files::UniqueFd lock_;  // the lock file, once the lock is held
     std::filesystem::path path_;
     bool lockedForTransfer_ = false;
     std::vector<std::weak_ptr<Folder>> folders_;

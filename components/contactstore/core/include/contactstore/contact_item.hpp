@@ -55,6 +55,9 @@ public:
     // Writes the item into its folder (see Folder::save); err::NoFolder for a detached item.
     void save();
 
+    // The properties set since the item was read (or made).
+    const PropertySet& assignedProperties() const { return assigned_; }
+
 private:
     friend class Folder;
 
@@ -63,7 +66,9 @@ private:
     // meanwhile is applied to the file as it is now (Folder::save).
     struct Base {
         std::string text;
-        std::optional<files::FileStamp> stamp;  // of the file read; none when it cannot vouch for `text`
+        std::optional<files::FileStamp> stamp;  // of the file read; none for this item's own save, not yet in place
+        bool settled = false;                   // the stamp vouches for `text` (FileRead::settled)
+        std::optional<files::FileStamp> validator() const { return settled ? stamp : std::nullopt; }
     };
 
     // Reads the card of an item Find returned unread; raises err::FileAccess.
@@ -75,7 +80,7 @@ private:
     mutable bool loaded_ = true;
     PropertySet assigned_;                  // assigned since the item was read
     std::shared_ptr<Folder> folder_;
-    std::string fileName_;
+    mutable std::string fileName_;  // follows the file to a new name when another program renamed it before the first read
 };
 
 }  // namespace contactstore

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "files/file_stamp.hpp"
+#include "files/recovery.hpp"
 #include "files/replace.hpp"
 #include "files/temporary.hpp"
 #include "files/unique_fd.hpp"
@@ -36,15 +37,18 @@ struct DirectoryEntry {
 // What reading one file of a directory gave.
 struct FileRead {
     enum class Outcome {
-        Read,      // `text` holds the whole file; `stamp` is the file's as read
+        Read,      // `text` holds the whole file
         Missing,   // no entry of that name
         Unusable,  // not a file the store uses (a link, a FIFO or device, over the size limit): `problem` says which
         Failed,    // the system could not read it (an I/O or permission error): `problem` says what failed and why
     };
     Outcome outcome = Outcome::Missing;
     std::string text;
+    // Of the file opened (Read, and Unusable for a file over the size limit).
     files::FileStamp stamp;
-    // The stamp vouches for the text: no change made after the read can leave it as it is (files::FileStamp::settledBy).
+    // The stamp vouches for the text: no change made after the read can leave it as it is
+    // (files::FileStamp::settledBy). An unsettled text may also be caught in the middle of a
+    // rewrite in place.
     bool settled = false;
     std::string problem;
 
@@ -90,10 +94,10 @@ public:
     // Raises err::FileAccess when the system cannot tell.
     std::optional<files::FileStamp> stampOf(std::string_view name) const;
 
-    // Removes the temporaries of item files: those a killed save left behind (a partial new
-    // card, or a whole one that was never put in place). Only the holder of the address book's
-    // lock may call it (see files/temporary.hpp).
-    void removeStaleTemporaries() const noexcept;
+    // Puts right the temporaries of item files a killed save left behind
+    // (files::recoverStaleTemporaries): its own contents go, another program's file goes back to
+    // its name. Only the holder of the address book's lock may call it (see files/temporary.hpp).
+    files::Recovery recoverStaleTemporaries() const noexcept;
 
     // Makes this directory's entries durable. Raises err::FileAccess.
     void sync() const;

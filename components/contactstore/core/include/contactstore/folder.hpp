@@ -6,10 +6,12 @@
 // Find is answered from an index of the searchable properties (User2, User3, FullName),
 // built on the folder's first use (find, save or count) by reading every item file once,
 // and kept up to date by every save through this process. Each entry keeps the stamp of the
-// file it was made from (files::FileStamp, its one validator): Find trusts an entry whose file
-// still has that stamp, and reads any other candidate again, so a file another program changed
-// or spoiled since is re-indexed or passed over. Files that other programs add while the folder
-// is in use are not seen until the folder is opened afresh.
+// file it was made from (files::FileStamp, its one validator) and the card's UID: Find trusts an
+// entry whose file still has that stamp, and reads any other candidate again, so a file another
+// program changed or spoiled since is re-indexed or passed over. When a file the index knows
+// is gone, the folder looks for files added since it was read (another program may have
+// renamed the file, as some sync tools do): a search goes on over them, and a save or a load
+// follows the card's UID to its new name. Other files added meanwhile are seen from then on.
 //
 // One directory is one Folder object while anything holds it, so every caller shares its
 // index. The address book is a folder other programs write too (sync tools, phones), and
@@ -19,6 +21,10 @@
 // - one that is not a valid vCard, a symbolic link, a FIFO or device, or larger than any card
 //   (vcard::kMaxCardBytes, judged before it is read) is left untouched and listed once, with
 //   its reason, in skippedFiles() (and its address book's), for the caller to tell the user.
+//   A file that reads as no valid card but changed within the clock's tick before the read
+//   may be caught in the middle of another program's rewrite in place: it is read again once
+//   the tick has passed (a wait of at most one tick, shared by all the files a pass met so, the
+//   program's window answering meanwhile), and taken for unusable only if it is still so.
 //
 // Symbolic links inside a folder are never followed: a sub-folder that is a link is not a
 // folder of the store (looking it up or adding one of its name raises err::FileAccess), and
@@ -31,18 +37,24 @@
 // of the machine finds a torn or empty item. flush() puts every save of the address book in
 // place; the last reference to a folder going puts its own saves in place.
 //
-// Others' edits survive a save. A save of a stored item is built on the file as the item read
-// it; when that file has changed since (its stamp differs, or the read could not vouch for it),
-// the store reads the file as it is now, sets on it the properties the item was assigned since
-// it was read (those values win; every other line stays as the other program left it), and puts
-// that in place instead; a file deleted meanwhile is written anew from the save. The save goes
-// in place by swapping it with the file in one step (files::exchange), never by renaming over
-// it: when what it displaced is not the file it was built on (another program's rename in the
-// instant before), the two are swapped back and the save built again, so no rename of another
-// program is ever lost; a reader may only glimpse the save without that edit in between. What
-// remains: a rewrite in place that keeps the file's inode, size and modification time (possible
-// only within one tick of the file system's clock, files/file_stamp.hpp), and, on a file system
-// that cannot swap two entries, the instant between the last look at the file and the rename.
+// Others' edits survive a save (folder_placement.cpp). A save of a stored item is built on the
+// file as the item read it; when that file has changed since, the store reads the file as it is
+// now, sets on it the properties the item was assigned since it was read (those values win;
+// every other line stays as the other program left it), and puts that in place instead. The
+// save goes in place by swapping it with the file in one step (files::exchange), never by
+// renaming over it, and what it displaced is removed only once known to be the file the save
+// was built on (its stamp, or its bytes where the stamp could not vouch for them); anything else
+// is swapped back and the save built again on it. When a third program's file arrives between
+// the two swaps, the newest file keeps the name and the one it superseded is set aside and
+// named; when a swap back fails, the other program's file is kept under the temporary's name,
+// the error names it, and the next transfer puts it back (files/recovery.hpp); so is one a kill
+// left there. A file deleted meanwhile is written anew from the save; one renamed meanwhile gets
+// the save under its new name (found by UID); one that is not a usable contact any more (a
+// link, a folder, a FIFO, no valid card) is left as it is and named, and the save is stored as a
+// contact of its own under a new UID. On a file system that cannot swap two entries, the save is
+// renamed over the file after a last look at it, made once the save is on disk; the instant
+// between that look and the rename remains. So does a rewrite in place that keeps the file's
+// inode, size, modification time and, within one tick of the clock, leaves no other trace.
 // A save whose bytes equal the file's as read writes nothing, so a re-run over unchanged data
 // leaves every file (its inode and times) as it was.
 
@@ -55,6 +67,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "contactstore/address_book.hpp"
@@ -161,16 +174,26 @@ private:
         // The stamp of the file the keys were read from (or that a save of this process put
         // there); none when no stamp can vouch for them, and the file must be read to know.
         std::optional<files::FileStamp> stamp;
+        std::string uid;  // the card's UID: a file another program renamed is found by it
     };
+
+    // The file a replacement was built on: its stamp, and its bytes where the stamp alone
+    // cannot vouch for them (FileRead::settled).
+    struct SaveBasis {
+        files::FileStamp stamp;
+        std::optional<std::string> unsettledText;
+    };
+    // What the saves of a batch assigned to one item: to apply on the file as it is now.
+    using AssignedValues = std::vector<std::pair<Property, std::string>>;
 
     // A save not yet in place.
     struct PendingSave {
-        files::Temporary temporary;
+        files::Temporary temporary;  // the save's contents (none once a third program's file was set aside in it)
         files::Placement placement;
-        // Replace: the stamp of the file the first save of this batch read, when it vouches for
-        // what was read; none makes the placement read the file again and apply the save to it.
-        std::optional<files::FileStamp> base;
-        PropertySet assigned;  // what the saves of this batch assigned, to apply on a changed file
+        // Replace: the file the first save of this batch read; none makes the placement read the
+        // file again and apply the save to it.
+        std::optional<SaveBasis> basis;
+        AssignedValues assigned;
         std::string uid;
     };
 
@@ -180,7 +203,7 @@ private:
                                          std::shared_ptr<AddressBook> book);
     void ensureLoaded();
     void indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                   std::optional<files::FileStamp> stamp);
+                   std::optional<files::FileStamp> stamp, std::string uid);
     void unindexFile(const std::string& fileName);
     void unindex(std::map<std::string, IndexEntry>::iterator entry);
 
@@ -188,12 +211,35 @@ private:
     struct StoredCard {
         vcard::ReadCard card;
         std::string text;
-        std::optional<files::FileStamp> validator;  // FileRead::validator
+        files::FileStamp stamp;
+        bool settled = false;  // FileRead::settled
+        std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
     };
-    // The card stored in `fileName`, or pending for it. Nothing when there is no such file or
-    // the store cannot use it (it is then listed as skipped); raises err::FileAccess when the
-    // system cannot read it.
+    // One read of a stored file (or of the pending save for it).
+    struct StoredRead {
+        enum Outcome {
+            Card,
+            Gone,
+            Unusable,   // noted as skipped
+            Unsettled,  // no usable card, but changed within the clock's tick: read again once it has passed
+        } outcome = Gone;
+        std::optional<StoredCard> card;
+        files::FileStamp stamp;  // Unsettled
+    };
+    // Reads `fileName` once. An unusable file is noted as skipped, unless it is unsettled and
+    // `lastLook` is false. Raises err::FileAccess when the system cannot read it.
+    StoredRead readOnce(const std::string& fileName, bool lastLook);
+    // The card stored in `fileName`, or pending for it, read again while it is caught mid-rewrite
+    // (see above). Nothing when there is no such file or the store cannot use it (it is then
+    // listed as skipped); raises err::FileAccess when the system cannot read it.
     std::optional<StoredCard> readStored(const std::string& fileName);
+    // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite.
+    void indexFiles(std::vector<std::string> fileNames);
+    // Indexes the item files added to the directory since it was read; true when there were any.
+    bool pickUpNewFiles();
+    // The file that now holds the card of UID `uid`, once held by `formerName` (gone): another
+    // program renamed it. Looks at the files added meanwhile.
+    std::optional<std::string> renamedFile(const std::string& uid, const std::string& formerName);
     // The same as an item of this folder.
     std::optional<ContactItem> loadItem(const std::string& fileName);
     // ContactItem::load: reads the card of an item Find returned unread.
@@ -207,17 +253,30 @@ private:
     // Puts every pending save in place; raises err::FileAccess for the first that could not
     // be (the others are put in place all the same), after syncing the directory.
     void placePending();
-    // Puts one replacement in place: swapped with the file it was built on, or, when another
-    // program changed that file, built again on the file as it is now (see above). When that file
-    // cannot be used it is left as it is (and named) and the save let go; raises err::FileAccess.
-    void placeReplacement(const std::string& fileName, PendingSave& save);
+    // A file caught mid-rewrite is looked at this many times in all, a tick of its clock apart.
+    static constexpr int kSettleRounds = 3;
+    // Puts one replacement in place (see above). Returns the stamp of its file when that file
+    // reads as no usable card but changed within the clock's tick: it is tried again once the tick
+    // has passed, with `lastLook` then. Raises err::FileAccess.
+    std::optional<files::FileStamp> placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook);
     // A replacement built again on the file as it is now: the properties the save assigned, set
     // on that file's card, as `save`'s new temporary, durable.
     struct Rebuilt {
-        enum Outcome { Built, AlreadySaid, Missing, Unusable } outcome;
-        files::FileStamp stamp;  // Built, AlreadySaid: of the file it was built on
+        enum Outcome { Built, AlreadySaid, Missing, Unusable, Unsettled } outcome;
+        SaveBasis basis;  // Built: the file it was built on; Unsettled: its stamp
+        std::string problem;  // Unusable
     };
-    Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save);
+    Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook);
+    // After a swap that displaced what `save.basis` does not vouch for: swaps back. True when the
+    // save is back in its temporary; false when a third program's file arrived between the swaps
+    // and took the name, and the file the first swap displaced was set aside (and named). Raises
+    // err::FileAccess, keeping another program's file under the temporary's name, when a swap fails.
+    bool swapBack(const std::string& fileName, PendingSave& save);
+    // Whether what the swap put in the temporary's place is the file the save was built on.
+    bool displacedTheBasis(const PendingSave& save);
+    // The save stored as a contact of its own, under a new UID: its file `fileName` is no usable
+    // contact any more (`problem`), and is left as it is.
+    void storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem);
     [[noreturn]] void failKeptChanging(const std::string& fileName) const;
     // The index entry of a file this process just put in place from `written`.
     void notePlaced(const std::string& fileName, const files::FileStamp& written);
@@ -232,6 +291,7 @@ private:
     std::map<std::string, PendingSave> pending_;  // item file name -> its save not yet in place
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
+    bool cannotExchange_ = false;  // its file system refused to swap two entries: asked once
     std::map<std::string, IndexEntry> entries_;  // file name -> its index entry
     // Per indexed property: folded value -> file names holding it, in file-name order.
     std::vector<std::unordered_map<std::string, std::set<std::string>>> byValue_;

@@ -1,0 +1,54 @@
+#pragma once
+// The system calls this library, and the contact store built on it, make on files: each goes
+// through the installed SystemCalls, so that a test can make one fail as the system would, or
+// take a step of its own at the moment it is made (another process editing a file between two
+// renames, say), while the code after the call, its error handling and its fallbacks, runs as it
+// does for real. The real calls are this class's own members; the shipped program installs
+// nothing else. Each member has the system call's signature and its convention: -1 (or a
+// negative count) with errno set.
+//
+// Installed for the whole process, not per thread: a test installs its calls before the code it
+// drives starts and removes them after it ends.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
+
+namespace files {
+
+class SystemCalls {
+public:
+    virtual ~SystemCalls() = default;
+
+    virtual int openat(int dirFd, const char* name, int flags, mode_t mode);
+    virtual ssize_t read(int fd, void* buffer, std::size_t size);
+    virtual ssize_t write(int fd, const void* data, std::size_t size);
+    virtual int close(int fd);
+    virtual int fstat(int fd, struct stat* st);
+    virtual int fstatat(int dirFd, const char* name, struct stat* st, int flags);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fsync(int fd);
+    virtual int syncfs(int fd);
+    virtual int renameat(int fromDir, const char* from, int toDir, const char* to);
+    virtual int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
+    virtual int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
+    virtual int unlinkat(int dirFd, const char* name, int flags);
+    virtual int mkdirat(int dirFd, const char* name, mode_t mode);
+    virtual int flock(int fd, int operation);
+    // CLOCK_REALTIME, what file times are stamped from.
+    virtual int clock_gettime(clockid_t clock, struct timespec* now);
+    // A pause of `duration` (CLOCK_MONOTONIC, relative); `rest` is what remains when interrupted.
+    virtual int nanosleep(const struct timespec* duration, struct timespec* rest);
+};
+
+// The installed calls.
+SystemCalls& sys() noexcept;
+
+// Installs `calls` (null: the real ones) for every later call in the process and returns the
+// ones it replaces. `calls` must outlive its installation. Tests only.
+SystemCalls* installSystemCalls(SystemCalls* calls) noexcept;
+
+}  // namespace files

@@ -1,0 +1,199 @@
+// A save goes in place by swapping it with the contact's file, and what the swap displaced is
+// removed only once known to be the file the save was built on. Another program's file that the
+// swap displaced is put back: at once, or, when the swap back fails or the writer is killed
+// between the swaps, by the next holder of the address book's lock; a third program's newer file
+// keeps the name. Each interleaving is driven at the system call where it happens.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "others_edits_fixture.hpp"
+#include "system_call_hook.hpp"
+
+namespace fs = std::filesystem;
+
+namespace contactstore::test {
+namespace {
+
+using testenv::SystemCall;
+
+class SwapInterleavings : public OthersEdits {
+protected:
+    // Another program's edit: `line` added to the card, written beside it and renamed over it.
+    void theyAdd(const fs::path& file, const std::string& line) {
+        std::string text = readFile(file);
+        text.insert(text.rfind("END:VCARD"), line + "\r\n");
+        writeFile(dir.path() / ".their-editor", text);
+        fs::rename(dir.path() / ".their-editor", file);
+    }
+    // The store's hidden entries but its lock file: what a save or a kill left.
+    std::vector<std::string> leftBehind() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename();
+            if (name.front() == '.' && name != AddressBook::kLockFileName) out.push_back(name);
+        }
+        return out;
+    }
+    // What the next transfer does first: open the address book afresh and take its lock.
+    void nextTransfer() {
+        reopen();
+        folder->book().lockForTransfer();
+    }
+    // A save of FN "Ours" to the contact of `key`, with `hook` on the system calls.
+    void saveOurs(const std::string& key, const testenv::SystemCallHook& hook) {
+        const testenv::ScopedSystemCallHook scoped(hook);
+        ContactItem item = found(key);
+        item.set("FullName", "Ours");
+        item.save();
+        folder->flush();
+    }
+};
+
+// Each case: the writer is killed at one system call of the placement, their edit having come in
+// the instant before the swap; the next transfer puts everything right, and a save after it
+// holds both.
+TEST_F(SwapInterleavings, AWriterKilledAnywhereInASwapLosesNoEditOfAnotherProgram) {
+    struct Case {
+        const char* name;
+        bool theyEdit;
+        std::function<bool(const SystemCall&, int exchanges)> killHere;
+    };
+    const std::vector<Case> cases = {
+        {"after the swap, before it looks at what it displaced", true,
+         [](const SystemCall& call, int exchanges) { return exchanges == 1 && call.kind == SystemCall::StatAt; }},
+        {"at the swap back", true,
+         [](const SystemCall& call, int exchanges) { return exchanges == 1 && call.kind == SystemCall::RenameExchange; }},
+        {"after the swap back", true,
+         [](const SystemCall& call, int exchanges) { return exchanges == 2 && call.kind == SystemCall::StatAt; }},
+        {"as it removes the file its save displaced", false,
+         [](const SystemCall& call, int) { return call.kind == SystemCall::Unlink; }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int exchanges = 0;
+            saveOurs(key, [&](const SystemCall& call) {
+                if (c.killHere(call, exchanges)) ::kill(::getpid(), SIGKILL);
+                if (call.kind == SystemCall::RenameExchange && exchanges++ == 0 && c.theyEdit) theyAdd(file, "NICKNAME:theirs");
+                return 0;
+            });
+            ::_exit(0);  // not killed: the case never came about
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not killed where the case says";
+
+        nextTransfer();
+        EXPECT_TRUE(leftBehind().empty()) << ::testing::PrintToString(leftBehind());
+        EXPECT_TRUE(folder->skippedFiles().empty());
+        if (c.theyEdit) {
+            EXPECT_NE(readFile(file).find("NICKNAME:theirs"), std::string::npos) << readFile(file);
+        }
+        saveOurs(key, [](const SystemCall&) { return 0; });
+        const std::string text = readFile(file);
+        EXPECT_NE(text.find("FN:Ours"), std::string::npos) << text;
+        if (c.theyEdit) {
+            EXPECT_NE(text.find("NICKNAME:theirs"), std::string::npos) << text;
+        }
+    }
+}
+
+// The swap back fails: the transfer fails naming where their file is kept, and the next transfer
+// puts it back.
+TEST_F(SwapInterleavings, ASwapBackThatFailsKeepsTheirFileForTheNextTransfer) {
+    const fs::path file = dir.path() / stored("K");
+    int exchanges = 0;
+    const auto [number, text] = errorOf([&] {
+        saveOurs("K", [&](const SystemCall& call) {
+            if (call.kind != SystemCall::RenameExchange) return 0;
+            if (++exchanges == 1) theyAdd(file, "NICKNAME:theirs");
+            return exchanges == 2 ? EIO : 0;
+        });
+    });
+    EXPECT_EQ(number, 75);
+    ASSERT_EQ(leftBehind().size(), 1u);
+    const fs::path kept = dir.path() / leftBehind()[0];
+    EXPECT_NE(text.find(kept.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
+    EXPECT_NE(text.find("the next transfer puts it back"), std::string::npos) << text;
+    EXPECT_NE(readFile(kept).find("NICKNAME:theirs"), std::string::npos);
+
+    nextTransfer();
+    EXPECT_TRUE(leftBehind().empty());
+    EXPECT_NE(readFile(file).find("NICKNAME:theirs"), std::string::npos) << readFile(file);
+}
+
+// A third program renames its file over the save between the swap and the swap back: the newest
+// file keeps the name and gets the save; the file it superseded is set aside and named.
+TEST_F(SwapInterleavings, AThirdProgramsFileBetweenTheSwapsKeepsTheNameAndGetsTheSave) {
+    const fs::path file = dir.path() / stored("K");
+    const std::string original = readFile(file);
+    int exchanges = 0;
+    saveOurs("K", [&](const SystemCall& call) {
+        if (call.kind != SystemCall::RenameExchange) return 0;
+        ++exchanges;
+        if (exchanges == 1) theyAdd(file, "NICKNAME:theirs");
+        if (exchanges == 2) {
+            // The third program's card, made from the contact as it first was, renamed over the save.
+            writeFile(file, original);
+            theyAdd(file, "NICKNAME:third");
+        }
+        return 0;
+    });
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("NICKNAME:third"), std::string::npos) << text;
+    EXPECT_NE(text.find("FN:Ours"), std::string::npos) << text;
+    ASSERT_EQ(leftBehind().size(), 1u);
+    const fs::path aside = dir.path() / leftBehind()[0];
+    EXPECT_NE(readFile(aside).find("NICKNAME:theirs"), std::string::npos);
+    ASSERT_EQ(folder->skippedFiles().size(), 1u);
+    EXPECT_EQ(folder->skippedFiles()[0].path, aside);
+    EXPECT_NE(folder->skippedFiles()[0].reason.find("superseded"), std::string::npos);
+}
+
+// A file system that cannot swap: the save is renamed over the file after a last look, made once
+// the save is on disk; an edit made while a rebuilt save is made durable is seen by that look.
+TEST_F(SwapInterleavings, WithoutTheSwapTheLastLookComesAfterTheSaveIsOnDisk) {
+    enum class When { WhileTheSaveIsPending, WhileTheRebuiltSaveIsSynced };
+    int n = 0;
+    for (const When when : {When::WhileTheSaveIsPending, When::WhileTheRebuiltSaveIsSynced}) {
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        int syncs = 0;
+        saveOurs(key, [&](const SystemCall& call) {
+            if (call.kind == SystemCall::RenameExchange) return EINVAL;
+            if (call.kind == SystemCall::Sync) {
+                ++syncs;
+                if (syncs == 1 && when == When::WhileTheSaveIsPending) theyAdd(file, "NICKNAME:pending");
+                if (syncs == 1 && when == When::WhileTheRebuiltSaveIsSynced) theyAdd(file, "NICKNAME:first");
+                if (syncs == 2 && when == When::WhileTheRebuiltSaveIsSynced) theyAdd(file, "NICKNAME:second");
+            }
+            return 0;
+        });
+        const std::string text = readFile(file);
+        EXPECT_NE(text.find("FN:Ours"), std::string::npos) << text;
+        for (const char* edit : {"NICKNAME:pending", "NICKNAME:first", "NICKNAME:second"}) {
+            if (when == When::WhileTheSaveIsPending && std::string(edit) != "NICKNAME:pending") continue;
+            if (when == When::WhileTheRebuiltSaveIsSynced && std::string(edit) == "NICKNAME:pending") continue;
+            EXPECT_NE(text.find(edit), std::string::npos) << edit << " in\n" << text;
+        }
+        EXPECT_TRUE(leftBehind().empty());
+    }
+}
+
+}  // namespace
+}  // namespace contactstore::test

@@ -1,0 +1,198 @@
+// What another program leaves where a contact was, for a moment or for good. A contact caught in
+// the middle of a rewrite in place is read again once its clock's tick has passed, so it is never
+// taken for gone (which would give its card a second contact); one that is no contact any more
+// is left as it is and named, and the save meant for it is stored as a contact of its own.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "others_edits_fixture.hpp"
+#include "system_call_hook.hpp"
+#include "vb/hooks.hpp"
+
+namespace fs = std::filesystem;
+
+namespace contactstore::test {
+namespace {
+
+using testenv::SystemCall;
+
+// Rewrites `file` in place (the same inode) with `text`, as an editor that truncates and writes.
+void rewriteInPlace(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsTickHasPassed) {
+    enum class Where { ReadingTheFolder, ASearch, PuttingASaveInPlace };
+    struct Case {
+        const char* name;
+        Where where;
+        std::size_t cutTo;  // what is left of the file for the moment
+    };
+    const Case cases[] = {
+        {"emptied while the folder is read", Where::ReadingTheFolder, 0},
+        {"cut while the folder is read", Where::ReadingTheFolder, 40},
+        {"cut at a search that reads it", Where::ASearch, 40},
+        {"emptied while a save is put in place", Where::PuttingASaveInPlace, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        const std::string whole = readFile(file);
+        if (c.where == Where::ReadingTheFolder) reopen();
+        // Changed since the index read it, so that the search reads it again.
+        const std::string edited = std::string(whole).insert(whole.rfind("END:VCARD"), "NOTE:x\r\n");
+        if (c.where == Where::ASearch) rewriteInPlace(file, edited);
+
+        // Cut as the store opens it; whole again by the time the store waits for its tick.
+        bool cut = false, restored = false;
+        const auto cutting = [&](const SystemCall& call) {
+            const bool ourFile = call.kind == SystemCall::Open && call.name == file.filename().string();
+            const bool pending = c.where == Where::PuttingASaveInPlace && testenv::isSync(call);
+            if (!cut && (pending || (ourFile && c.where != Where::PuttingASaveInPlace))) {
+                cut = true;
+                rewriteInPlace(file, readFile(file).substr(0, c.cutTo));
+            }
+            if (cut && !restored && call.kind == SystemCall::Sleep) {
+                restored = true;
+                rewriteInPlace(file, c.where == Where::ASearch ? edited : whole);
+            }
+            return 0;
+        };
+        {
+            const testenv::ScopedSystemCallHook hook(cutting);
+            if (c.where == Where::PuttingASaveInPlace) {
+                ContactItem item = found(key);
+                item.set("FullName", "Ours");
+                item.save();
+                folder->flush();
+            } else {
+                EXPECT_EQ(found(key).get("Email1Address"), key + "@example.com");
+            }
+        }
+        ASSERT_TRUE(cut && restored) << "the store never waited for the file to settle";
+        for (const SkippedFile& f : folder->skippedFiles()) ADD_FAILURE() << f.path << ": " << f.reason;
+        EXPECT_EQ(folder->count(), static_cast<std::size_t>(n)) << "no contact taken for gone, none added";
+        if (c.where == Where::PuttingASaveInPlace) {
+            EXPECT_NE(readFile(file).find("FN:Ours"), std::string::npos) << readFile(file);
+            EXPECT_NE(readFile(file).find(key + "@example.com"), std::string::npos);
+        }
+    }
+    for (const auto& [uid, files] : filesByUid(dir.path())) EXPECT_EQ(files.size(), 1u) << uid;
+}
+
+TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactStaysAndTheSaveIsStoredAsAContactOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+        std::function<bool(const fs::path&)> leftAsItIs;
+    };
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Someone\r\nEND:VCARD\r\n";
+    const auto textIs = [](std::string text) { return [text](const fs::path& f) { return readFile(f) == text; }; };
+    const auto replaced = [](const std::function<void(const fs::path&)>& make) {
+        return [make](const fs::path& f) {
+            fs::remove(f);
+            make(f);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"text that is no vCard", [&](const fs::path& f) { rewriteInPlace(f, "this is no vCard\r\n"); },
+         textIs("this is no vCard\r\n")},
+        {"an empty file", [&](const fs::path& f) { rewriteInPlace(f, ""); }, textIs("")},
+        {"a file of two cards", [&](const fs::path& f) { rewriteInPlace(f, card + card); }, textIs(card + card)},
+        {"a symbolic link", replaced([&](const fs::path& f) { fs::create_symlink(dir.path() / "elsewhere", f); }),
+         [](const fs::path& f) { return fs::is_symlink(f); }},
+        {"a folder", replaced([](const fs::path& f) { fs::create_directory(f); }),
+         [](const fs::path& f) { return fs::is_directory(fs::symlink_status(f)); }},
+        {"a FIFO", replaced([](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }),
+         [](const fs::path& f) { return fs::is_fifo(fs::symlink_status(f)); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        bool spoiled = false;
+        {
+            const testenv::ScopedSystemCallHook atTheFlush([&](const SystemCall& call) {
+                if (testenv::isSync(call) && !spoiled) {
+                    spoiled = true;
+                    c.spoil(file);
+                }
+                return 0;
+            });
+            ContactItem item = found(key);
+            item.set("FullName", "Ours");
+            item.save();
+            folder->flush();
+        }
+        ASSERT_TRUE(spoiled);
+        EXPECT_TRUE(c.leftAsItIs(file));
+        const std::optional<ContactItem> own = folder->find("[User3] = \"" + key + "\"");
+        ASSERT_TRUE(own) << "the save was stored nowhere";
+        EXPECT_NE(own->fileName(), file.filename().string());
+        EXPECT_EQ(own->get("FullName"), "Ours");
+        EXPECT_EQ(own->get("Email1Address"), key + "@example.com") << "the rest of the card goes with it";
+        const std::vector<SkippedFile> skipped = folder->skippedFiles();
+        ASSERT_FALSE(skipped.empty());
+        EXPECT_EQ(skipped.back().path, file);
+        EXPECT_NE(skipped.back().reason.find(own->fileName()), std::string::npos) << skipped.back().reason;
+    }
+    for (const auto& [uid, files] : filesByUid(dir.path())) {
+        if (!uid.empty()) {
+            EXPECT_EQ(files.size(), 1u) << uid;
+        }
+    }
+}
+
+// The real calls, with the clock five seconds behind the files' times (as after the clock was
+// stepped back, or on a network server running ahead), and the pauses asked for counted.
+class ClockBehind : public files::SystemCalls {
+public:
+    ClockBehind() : previous_(files::installSystemCalls(this)) {}
+    ~ClockBehind() override { files::installSystemCalls(previous_); }
+    int clock_gettime(clockid_t clock, struct timespec* now) override {
+        const int rc = SystemCalls::clock_gettime(clock, now);
+        now->tv_sec -= 5;
+        return rc;
+    }
+    int nanosleep(const struct timespec* duration, struct timespec* rest) override {
+        slept += duration->tv_sec * 1'000'000'000 + duration->tv_nsec;
+        return SystemCalls::nanosleep(duration, rest);
+    }
+    std::int64_t slept = 0;
+
+private:
+    files::SystemCalls* previous_;
+};
+
+TEST_F(OthersEdits, AFileAheadOfTheClockCostsAtMostATickAPerLookAndTheWindowAnswers) {
+    writeFile(dir.path() / "cut.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut sho");
+    reopen();
+    int turns = 0;
+    vb::setDoEventsHook([&] { ++turns; });
+    std::size_t count = 0;
+    std::int64_t slept = 0;
+    {
+        const ClockBehind clock;
+        count = folder->count();
+        slept = clock.slept;
+    }
+    vb::setDoEventsHook({});
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(folder->skippedFiles().size(), 1u) << "still no contact once looked at again";
+    EXPECT_GT(slept, 0) << "not looked at again";
+    EXPECT_LE(slept, 3 * files::kFineTick) << "waited for a clock that was behind";
+    EXPECT_GT(turns, 0) << "the window was not let answer";
+}
+
+}  // namespace
+}  // namespace contactstore::test

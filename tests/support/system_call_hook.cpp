@@ -1,0 +1,80 @@
+#include "system_call_hook.hpp"
+
+#include <stdio.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace testenv {
+
+ScopedSystemCallHook::ScopedSystemCallHook(SystemCallHook hook)
+    : hook_(std::move(hook)), previous_(files::installSystemCalls(this)) {}
+
+ScopedSystemCallHook::~ScopedSystemCallHook() { files::installSystemCalls(previous_); }
+
+bool ScopedSystemCallHook::refused(const SystemCall& call) {
+    const int error = hook_(call);
+    if (error == 0) return false;
+    errno = error;
+    return true;
+}
+
+int ScopedSystemCallHook::openat(int dirFd, const char* name, int flags, mode_t mode) {
+    return refused({SystemCall::Open, dirFd, name}) ? -1 : SystemCalls::openat(dirFd, name, flags, mode);
+}
+ssize_t ScopedSystemCallHook::read(int fd, void* buffer, std::size_t size) {
+    return refused({SystemCall::Read, fd}) ? -1 : SystemCalls::read(fd, buffer, size);
+}
+ssize_t ScopedSystemCallHook::write(int fd, const void* data, std::size_t size) {
+    return refused({SystemCall::Write, fd}) ? -1 : SystemCalls::write(fd, data, size);
+}
+int ScopedSystemCallHook::close(int fd) {
+    if (refused({SystemCall::Close, fd})) {
+        // A failed close still frees the descriptor on Linux.
+        const int error = errno;
+        SystemCalls::close(fd);
+        errno = error;
+        return -1;
+    }
+    return SystemCalls::close(fd);
+}
+int ScopedSystemCallHook::fstat(int fd, struct stat* st) {
+    return refused({SystemCall::Stat, fd}) ? -1 : SystemCalls::fstat(fd, st);
+}
+int ScopedSystemCallHook::fstatat(int dirFd, const char* name, struct stat* st, int flags) {
+    return refused({SystemCall::StatAt, dirFd, name}) ? -1 : SystemCalls::fstatat(dirFd, name, st, flags);
+}
+int ScopedSystemCallHook::fchmod(int fd, mode_t mode) {
+    return refused({SystemCall::Chmod, fd}) ? -1 : SystemCalls::fchmod(fd, mode);
+}
+int ScopedSystemCallHook::fsync(int fd) { return refused({SystemCall::Sync, fd}) ? -1 : SystemCalls::fsync(fd); }
+int ScopedSystemCallHook::syncfs(int fd) {
+    return refused({SystemCall::SyncFileSystem, fd}) ? -1 : SystemCalls::syncfs(fd);
+}
+int ScopedSystemCallHook::renameat(int fromDir, const char* from, int toDir, const char* to) {
+    return refused({SystemCall::Rename, fromDir, from, to}) ? -1 : SystemCalls::renameat(fromDir, from, toDir, to);
+}
+int ScopedSystemCallHook::renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    const SystemCall::Kind kind = (flags & RENAME_EXCHANGE) ? SystemCall::RenameExchange
+                                  : (flags & RENAME_NOREPLACE) ? SystemCall::RenameNoReplace
+                                                               : SystemCall::Rename;
+    return refused({kind, fromDir, from, to}) ? -1 : SystemCalls::renameat2(fromDir, from, toDir, to, flags);
+}
+int ScopedSystemCallHook::linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    return refused({SystemCall::Link, fromDir, from, to}) ? -1 : SystemCalls::linkat(fromDir, from, toDir, to, flags);
+}
+int ScopedSystemCallHook::unlinkat(int dirFd, const char* name, int flags) {
+    return refused({SystemCall::Unlink, dirFd, name}) ? -1 : SystemCalls::unlinkat(dirFd, name, flags);
+}
+int ScopedSystemCallHook::mkdirat(int dirFd, const char* name, mode_t mode) {
+    return refused({SystemCall::MakeDirectory, dirFd, name}) ? -1 : SystemCalls::mkdirat(dirFd, name, mode);
+}
+int ScopedSystemCallHook::flock(int fd, int operation) {
+    return refused({SystemCall::Lock, fd}) ? -1 : SystemCalls::flock(fd, operation);
+}
+
+int ScopedSystemCallHook::nanosleep(const struct timespec* duration, struct timespec* rest) {
+    return refused({SystemCall::Sleep}) ? -1 : SystemCalls::nanosleep(duration, rest);
+}
+
+}  // namespace testenv
