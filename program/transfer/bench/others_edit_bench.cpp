@@ -162,18 +162,19 @@ Outcome judge(const fs::path& book, const EditRecord& record, const std::string&
 }
 
 // The other program of the edit and rename scenarios: a process of its own, until stopped.
-[[noreturn]] void editUntilStopped(const fs::path& book, EditRecord record, int rate, bool rename) {
+// Renames are counted, a character each, in `renames`.
+[[noreturn]] void editUntilStopped(const fs::path& book, EditRecord record, int rate, bool rename, const fs::path& renames) {
     std::mt19937 random(12345);
     const auto pause = rate > 0 ? std::chrono::microseconds(1'000'000 / rate) : std::chrono::microseconds(0);
+    const std::vector<fs::path> files = filesOf(book, false);  // the contacts of the first transfer
+    if (files.empty()) ::_exit(0);
     for (long n = 0;; ++n) {
         if (rate > 0) std::this_thread::sleep_for(pause);
-        const std::vector<fs::path> files = filesOf(book, false);
-        if (files.empty()) continue;
         const fs::path& file = files[random() % files.size()];
         if (rename) {
-            if (file.filename().string().starts_with("renamed-")) continue;
             std::error_code ec;
             fs::rename(file, file.parent_path() / ("renamed-" + file.filename().string()), ec);
+            if (!ec) std::ofstream(renames, std::ios::app) << '.';
             continue;
         }
         const std::string token = "edit" + std::to_string(n);
@@ -206,6 +207,8 @@ public:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // New notes for every card, so that the next transfer replaces every contact.
+    void changeNotes(int round) { world_.sourceSql("UPDATE Cards SET Notes = 'Round " + std::to_string(round) + "'"); }
     const fs::path& book() const { return world_.contactsDir; }
     EditRecord record() const { return EditRecord(world_.dir / "edits.txt"); }
     int activeCards() const { return world_.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'"); }
@@ -234,22 +237,25 @@ int runAlongside(const char* scenario, Bench& bench, int rate, bool rename, doub
     std::fflush(stdout);
     const pid_t editor = ::fork();
     if (editor < 0) return 1;
-    if (editor == 0) editUntilStopped(bench.book(), bench.record(), rate, rename);
+    const fs::path renames = bench.book().parent_path() / "renames.txt";
+    if (editor == 0) editUntilStopped(bench.book(), bench.record(), rate, rename, renames);
     bool completed = false;
     seconds = bench.timedTransfer(completed);
     ::kill(editor, SIGKILL);
     ::waitpid(editor, nullptr, 0);
+    if (rename) std::printf("%s: contacts renamed by the other program: %zu\n", scenario, contentsOf(renames).size());
     return report(scenario, bench, judge(bench.book(), bench.record()), completed, seconds);
 }
 
-// Transfers, each interrupted at one swap by `interrupt` (a hook for that transfer), `rounds`
-// times; then one that runs to its end.
+// Transfers, each of new notes for every card and interrupted at one swap by `interrupt` (a hook
+// for that transfer), `rounds` times; then one that runs to its end.
 int runInterrupted(const char* scenario, Bench& bench, int rounds, bool killed,
                    const std::function<testenv::SystemCallHook(EditRecord&, std::mt19937&)>& interrupt) {
     std::mt19937 random(4242);
     EditRecord record = bench.record();
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < rounds; ++round) {
+        bench.changeNotes(round);
         testenv::SystemCallHook hook = interrupt(record, random);
         if (!killed) {
             const testenv::ScopedSystemCallHook scoped(hook);
