@@ -32,9 +32,11 @@ std::optional<FileStamp> regularFile(int dir, const char* name) {
 
 std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-// Puts back the file another program had at `target`, parked as `name` by a writer killed
-// between two swaps. Returns the reason it could not, or nothing.
-std::optional<std::string> putBack(int dir, const std::string& name, const std::string& target, std::uint64_t savedCode) {
+// Puts back the file another program had at `target`, parked as `name` (`parked` its stamp) by a
+// writer killed between two swaps, or one that gave up. Returns the reason it could not, or
+// nothing.
+std::optional<std::string> putBack(int dir, const std::string& name, const FileStamp& parked, const std::string& target,
+                                   std::uint64_t savedCode) {
     const std::optional<FileStamp> atTarget = regularFile(dir, target.c_str());
     if (!atTarget && errno == ENOENT) {
         if (sys().renameat2(dir, name.c_str(), dir, target.c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
@@ -47,7 +49,19 @@ std::optional<std::string> putBack(int dir, const std::string& name, const std::
         if (errno != EEXIST) return "it could not be put back: " + errorText(errno);
         return inQuotes(target) + " was made again meanwhile and stays as it is";
     }
-    if (!atTarget || swapCode(*atTarget) != savedCode) {
+    if (!atTarget) return inQuotes(target) + " is no file now, and stays as it is";
+    if (swapCode(*atTarget) != savedCode) {
+        if (parked.modified <= atTarget->modified) return inQuotes(target) + " has been changed since and stays as it is";
+        // Another program's file, older than this one (the writer gave up on a name that kept
+        // changing): the newer takes the name, and the older stays here.
+        if (sys().renameat2(dir, name.c_str(), dir, target.c_str(), RENAME_EXCHANGE) != 0) {
+            return "a newer version than " + inQuotes(target) + ", which could not be put back: " + errorText(errno);
+        }
+        const std::optional<FileStamp> older = regularFile(dir, name.c_str());
+        if (older && older->sameButMoved(*atTarget)) {
+            return "an older version of " + inQuotes(target) + ", which a newer one superseded";
+        }
+        sys().renameat2(dir, name.c_str(), dir, target.c_str(), RENAME_EXCHANGE);  // changed meanwhile: as it was
         return inQuotes(target) + " has been changed since and stays as it is";
     }
     // The target holds the killed writer's save, built without this file: swapped back, as the
@@ -94,7 +108,7 @@ Recovery recoverStaleTemporaries(int dirFd, const std::function<bool(std::string
                 continue;
             }
             const std::string target(parsed->target);
-            if (std::optional<std::string> reason = putBack(dirFd, name, target, parsed->swap->written)) {
+            if (std::optional<std::string> reason = putBack(dirFd, name, *held, target, parsed->swap->written)) {
                 out.keptAside.push_back({name, target, std::move(*reason)});
             } else {
                 out.restored.push_back(target);

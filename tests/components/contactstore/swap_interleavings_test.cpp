@@ -165,6 +165,67 @@ TEST_F(SwapInterleavings, AThirdProgramsFileBetweenTheSwapsKeepsTheNameAndGetsTh
     EXPECT_NE(folder->skippedFiles()[0].reason.find("superseded"), std::string::npos);
 }
 
+// What another program does to the name at each swap: their latest file ends at the name, with
+// the save applied to it where it could be; one that came in the instant before the last swap of
+// a save that gave up is put there by the next transfer.
+TEST_F(SwapInterleavings, WhatOthersDoToTheNameAtEachSwapIsKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, int exchange)> theyDo;  // before the exchange'th swap
+        bool saved;  // else the save fails, having kept changing
+    };
+    const std::vector<Case> cases = {
+        {"removed before the swap: written anew",
+         [](const fs::path& file, int exchange) {
+             if (exchange == 1) fs::remove(file);
+         },
+         true},
+        {"their edit before the swap, the save removed before the swap back",
+         [&](const fs::path& file, int exchange) {
+             if (exchange == 1) theyAdd(file, "NICKNAME:theirs");
+             if (exchange == 2) fs::remove(file);
+         },
+         true},
+        {"their edit before every swap: it kept changing",
+         [&](const fs::path& file, int exchange) { theyAdd(file, "NICKNAME:edit" + std::to_string(exchange)); }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        int exchanges = 0;
+        const auto [number, text] = errorOf([&] {
+            saveOurs(key, [&](const SystemCall& call) {
+                if (call.kind == SystemCall::RenameExchange) c.theyDo(file, ++exchanges);
+                return 0;
+            });
+        });
+        const std::string card = readFile(file);
+        if (c.saved) {
+            EXPECT_TRUE(leftBehind().empty()) << ::testing::PrintToString(leftBehind());
+            EXPECT_EQ(number, 0) << text;
+            EXPECT_NE(card.find("FN:Ours"), std::string::npos) << card;
+            EXPECT_NE(card.find(key + "@example.com"), std::string::npos) << card;
+            if (exchanges > 1) {
+                EXPECT_NE(card.find("NICKNAME:theirs"), std::string::npos) << card;
+            }
+        } else {
+            // Their latest file was displaced by the last swap, as it came in the instant before:
+            // kept, named, and put back at the name by the next transfer.
+            EXPECT_EQ(number, 75);
+            EXPECT_NE(text.find("kept changing"), std::string::npos) << text;
+            const std::string latest = "NICKNAME:edit" + std::to_string(exchanges);
+            ASSERT_EQ(leftBehind().size(), 1u);
+            EXPECT_NE(text.find(leftBehind()[0]), std::string::npos) << text;
+            EXPECT_NE(readFile(dir.path() / leftBehind()[0]).find(latest), std::string::npos);
+            nextTransfer();
+            EXPECT_NE(readFile(file).find(latest), std::string::npos) << readFile(file);
+            ASSERT_EQ(folder->skippedFiles().size(), 1u) << "the older version it superseded is kept aside and named";
+        }
+    }
+}
+
 // A file system that cannot swap: the save is renamed over the file after a last look, made once
 // the save is on disk; an edit made while a rebuilt save is made durable is seen by that look.
 TEST_F(SwapInterleavings, WithoutTheSwapTheLastLookComesAfterTheSaveIsOnDisk) {

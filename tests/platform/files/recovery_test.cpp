@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -101,6 +102,7 @@ TEST_F(Recovery, PutsBackWhateverAKilledSwapParkedAndRemovesOnlyWhatWasItsOwn) {
         std::size_t removed;
         bool restored;
         const char* keptAside;  // what the reason says, or null when nothing is kept
+        std::string keptText = "theirs";  // what the file kept aside holds
     };
     using Hook = testenv::SystemCallHook;
     const auto swap = [](files::Temporary& save, const files::FileStamp& basis) {
@@ -124,6 +126,12 @@ TEST_F(Recovery, PutsBackWhateverAKilledSwapParkedAndRemovesOnlyWhatWasItsOwn) {
          [&] { fs::remove(dir / "card.vcf"); }, none, "theirs", 0, true, nullptr},
         {"after the swap displaced their file, a newer one at the name since", theirsBeforeTheSwap,
          [&] { theyWrite("card.vcf", "newer"); }, none, "newer", 0, false, "has been changed since"},
+        {"after the swap displaced their file, an older one at the name since", theirsBeforeTheSwap,
+         [&] {
+             theyWrite("card.vcf", "older");
+             fs::last_write_time(dir / "card.vcf", fs::last_write_time(dir / "card.vcf") - std::chrono::hours(1));
+         },
+         none, "theirs", 0, false, "superseded", "older"},
         {"after the swap displaced their file, a newer one arriving as it is put back", theirsBeforeTheSwap, {},
          [&, written = false](const SystemCall& call) mutable {
              if (call.kind == SystemCall::RenameExchange && !written) {
@@ -160,7 +168,7 @@ TEST_F(Recovery, PutsBackWhateverAKilledSwapParkedAndRemovesOnlyWhatWasItsOwn) {
             EXPECT_EQ(recovered.keptAside[0].name, parked);
             EXPECT_EQ(recovered.keptAside[0].target, "card.vcf");
             EXPECT_NE(recovered.keptAside[0].reason.find(c.keptAside), std::string::npos) << recovered.keptAside[0].reason;
-            EXPECT_EQ(text(parked), "theirs") << "their file stays where the next recovery finds it";
+            EXPECT_EQ(text(parked), c.keptText) << "kept where the next recovery finds it";
         } else {
             EXPECT_TRUE(recovered.keptAside.empty());
             EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"card.vcf"});

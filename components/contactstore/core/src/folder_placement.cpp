@@ -197,9 +197,10 @@ std::optional<files::FileStamp> Folder::placeReplacement(const std::string& file
                         syncOne(save.temporary);
                     }
                     const files::FileStamp written = save.temporary.written();
+                    const std::string placedAt = save.temporary.target();  // `target`, unless it was followed to a name since gone too
                     if (!files::place(save.temporary, files::Placement::CreateNew)) continue;  // made again meanwhile
-                    reindexFromDisk(target);
-                    notePlaced(target, written);
+                    reindexFromDisk(placedAt);
+                    notePlaced(placedAt, written);
                     return std::nullopt;
                 }
             }
@@ -236,6 +237,7 @@ std::optional<files::FileStamp> Folder::placeReplacement(const std::string& file
         swapBack(target, save);
         save.basis.reset();
     }
+    save.temporary.discard();  // at the end of a try it holds the save's own contents, or nothing
     failKeptChanging(target);
 }
 

@@ -7,8 +7,10 @@
 //   record's basis code): removed, as the save in place holds it;
 // - a file another program put at the target in the instant before the swap: never removed. It
 //   goes back to its name when the name holds the killed writer's save, as the writer would have
-//   done (swapped back), or when the name is free; when the name holds something newer, or the
-//   system refuses, it is kept where it is and reported, to be tried again at the next recovery.
+//   done (swapped back), or when the name is free. When the name holds another program's file,
+//   the newer of the two (by modification time) takes the name and the older is kept; when the
+//   system refuses, it is kept where it is. What is kept is reported, and looked at again at the
+//   next recovery.
 // Anything else under a temporary's name (a link, a folder) is left alone.
 
 #include <cstddef>
