@@ -30,9 +30,11 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 bool changeFile(const std::filesystem::path& file, const std::function<std::string(const std::string&)>& change) {
     for (;;) {
         bool created = false;
-        files::UniqueFd locked = files::openRegular(file.c_str(), O_RDONLY);
+        // Opened for writing, as network file systems (NFS, SMB) lock only such a file; a file
+        // that may not be written is refused all the same, below.
+        files::UniqueFd locked = files::openRegular(file.c_str(), O_RDWR);
         if (!locked && errno == ENOENT) {
-            locked = files::openRegular(file.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0666);
+            locked = files::openRegular(file.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
             if (!locked && errno == EEXIST) continue;
             created = static_cast<bool>(locked);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "profile/profile.hpp"
+#include "system_call_hook.hpp"
 #include "test_env.hpp"
 
 using namespace std::string_view_literals;
@@ -148,6 +150,21 @@ TEST_F(ProfileWrite, FailsWithoutTheFolderOrOnAReadOnlyFile) {
     ::chmod(file.c_str(), 0444);
     EXPECT_EQ(write("MYOB", kMyobSection), 0);
     EXPECT_EQ(testenv::fileText(file), "[MYOB]\nTYPE=OLD\n");
+}
+
+// Network file systems (NFS, SMB) lock only a file opened for writing: so is the one a change
+// locks, whether it is there already or made by the change.
+TEST_F(ProfileWrite, LocksTheFileOpenedForWriting) {
+    int locks = 0;
+    const testenv::ScopedSystemCallHook looking([&](const testenv::SystemCall& call) {
+        if (call.kind != testenv::SystemCall::Lock) return 0;
+        ++locks;
+        EXPECT_EQ(::fcntl(call.fd, F_GETFL) & O_ACCMODE, O_RDWR) << "locked: a file not open for writing";
+        return 0;
+    });
+    EXPECT_EQ(write("MYOB", kMyobSection), 1);  // made
+    EXPECT_EQ(write("Other", "A=1\0\0"sv), 1);  // there already
+    EXPECT_EQ(locks, 2);
 }
 
 TEST_F(ProfileWrite, KeepsTheFilePermissionsAndLeavesNoTemporaryFile) {

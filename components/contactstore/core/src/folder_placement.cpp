@@ -146,10 +146,11 @@ void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, c
     // The card the save would have written: its own contents, else the values it assigned.
     vcard::ReadCard card{{}, vcard::defaultValues()};
     if (save.temporary) {
-        const FileRead ours = directory_.readFile(save.temporary.name(), vcard::kMaxCardBytes);
-        auto read = ours.outcome == FileRead::Outcome::Read ? vcard::readCard(ours.text)
-                                                            : std::variant<vcard::ReadCard, vcard::InvalidCard>();
-        if (auto* valid = std::get_if<vcard::ReadCard>(&read)) card = std::move(*valid);
+        if (const FileRead ours = directory_.readFile(save.temporary.name(), vcard::kMaxCardBytes);
+            ours.outcome == FileRead::Outcome::Read) {
+            auto read = vcard::readCard(ours.text);
+            if (auto* valid = std::get_if<vcard::ReadCard>(&read)) card = std::move(*valid);
+        }
     }
     for (const auto& [property, value] : save.assigned) card.values[indexOf(property)] = value;
     // A new UID, so that the file left as it is never shares one with it should it be a card again.
