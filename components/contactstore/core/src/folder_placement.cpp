@@ -260,6 +260,8 @@ void Folder::placePending() {
             failure = e.what();
         } catch (const vb::Error& e) {
             failure = e.description();
+        } catch (const std::exception& e) {
+            failure = "Could not put the save of \"" + (path() / fileName).string() + "\" in place: " + e.what();
         }
         // A temporary that carries a swap record may hold what a swap displaced: kept, for the
         // next transfer to put right (files/recovery.hpp), never removed here.
