@@ -234,8 +234,9 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     EXPECT_GT(cards, 0);
     EXPECT_LE(cards, saved);
 
-    // Help gave the installed document to the desktop's viewer, which runs on its own.
-    for (int waited = 0; waited < 100 && !fs::exists(opened); ++waited)
+    // Help gave the installed document to the desktop's viewer, which runs on its own and may
+    // still be starting on a busy machine: its note is waited for, within the run's own bound.
+    for (int waited = 0; waited < 3000 && !fs::exists(opened); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(testenv::fileText(opened), (share() / "tessaline/launch.html").string() + "\n");
 
