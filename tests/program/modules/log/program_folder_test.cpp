@@ -1,6 +1,7 @@
 // The program folder: TESSALINE_PROGRAM_DIR, else the build tree's own folder when the program
 // runs from there and the user may write there, else the user's data folder, created private
-// (0700) when missing. An installed program never writes beside itself, even where it may.
+// (0700) when missing. An installed program never writes beside itself, even where it may. And
+// the home folder's "~" in a typed path.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "log/home_folder.hpp"
 #include "log/program_folder.hpp"
 #include "test_env.hpp"
 
@@ -132,5 +134,35 @@ INSTANTIATE_TEST_SUITE_P(
                       DataFolderCase{"XdgDataHomeEmpty", "", "home/.local/share/tessaline"},
                       DataFolderCase{"XdgDataHomeRelative", "relative/data", "home/.local/share/tessaline"}),
     [](const ::testing::TestParamInfo<DataFolderCase>& info) { return std::string(info.param.name); });
+
+struct TildeCase {
+    const char* name;
+    const char* home;
+    const char* typed;
+    const char* expanded;
+};
+void PrintTo(const TildeCase& c, std::ostream* os) { *os << c.name; }
+
+class HomeFolderTilde : public ::testing::TestWithParam<TildeCase> {};
+
+TEST_P(HomeFolderTilde, ALeadingTildeIsTheHomeFolder) {
+    const TildeCase& c = GetParam();
+    testenv::ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(globals::ExpandHomeFolder(c.typed), c.expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HomeFolder, HomeFolderTilde,
+    ::testing::Values(TildeCase{"AFileInTheHomeFolder", "/home/ann", "~/Harbour.dat", "/home/ann/Harbour.dat"},
+                      TildeCase{"TheHomeFolderItself", "/home/ann", "~", "/home/ann"},
+                      TildeCase{"TheHomeFolderWithASlash", "/home/ann", "~/", "/home/ann/"},
+                      TildeCase{"AHomeEndingInASlash", "/home/ann/", "~/a.dat", "/home/ann/a.dat"},
+                      TildeCase{"TheRootAsHome", "/", "~/a.dat", "/a.dat"},
+                      TildeCase{"AnotherUsersTildeStays", "/home/ann", "~bob/a.dat", "~bob/a.dat"},
+                      TildeCase{"ATildeFurtherOnStays", "/home/ann", "/data/~/a.dat", "/data/~/a.dat"},
+                      TildeCase{"ANameEndingInATildeStays", "/home/ann", "a.dat~", "a.dat~"},
+                      TildeCase{"AnAbsolutePathStays", "/home/ann", "/srv/a.dat", "/srv/a.dat"},
+                      TildeCase{"EmptyStaysEmpty", "/home/ann", "", ""}),
+    [](const ::testing::TestParamInfo<TildeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
