@@ -242,8 +242,8 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(testenv::fileText(opened), (share() / "tessaline/launch.html").string() + "\n");
 
-    // Step 5: the undo takes back the drivers, the settings, the schema folder and the data
-    // source that Connect wrote, and leaves the user's data.
+    // Removing, step 1: the undo takes back the drivers, the settings, the schema folder and the
+    // data source that Connect wrote, and leaves the user's data.
     EXPECT_NE(testenv::fileText(dataSources).find("[MYOB]"), std::string::npos);
     const testenv::CommandResult undone = asUser({setUp, "--remove", "--user", odbc.string()});
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
