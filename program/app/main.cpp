@@ -18,6 +18,7 @@
 #include "pages/program_pages.hpp"
 #include "pages/transfer_page.hpp"
 #include "state/globals.hpp"
+#include "vb/error.hpp"
 
 namespace {
 
@@ -31,6 +32,17 @@ void registerOwnComponents() {
             std::fprintf(stderr, "Tessaline: component not found: %s\n", r.file.c_str());
         else if (r.outcome == app::RegistrationOutcome::Failed)
             std::fprintf(stderr, "Tessaline: cannot register %s: %s\n", r.file.c_str(), r.detail.c_str());
+    }
+}
+
+// The program folder; empty, said on standard error, when it cannot be placed (no home folder
+// known): the program then starts with nothing to guard, and each write fails where it is made.
+std::string programFolderOrNone() {
+    try {
+        return globals::ProgramFolder();
+    } catch (const vb::Error& e) {
+        std::fprintf(stderr, "Tessaline: %s\n", e.description().c_str());
+        return {};
     }
 }
 
@@ -63,7 +75,7 @@ int main(int argc, char** argv) {
     // The pages decide when the program ends (its last page unloaded), not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     registerOwnComponents();
-    app::installQtSeam(globals::ProgramFolder());
+    app::installQtSeam(programFolderOrNone());
     // Gone before the application, on every way out of main.
     struct UiWorkHandlerRemoval {
         ~UiWorkHandlerRemoval() { app::removeUiWorkHandler(); }

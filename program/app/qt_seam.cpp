@@ -158,8 +158,10 @@ void installQtSeam(const std::string& programFolder) {
     seam::setMessageBoxHandler(showMessageBox);
     seam::setOpenFileDialogHandler(showOpenDialog);
     seam::setSleepHandler(sleepPainting);
-    const std::string lockFile = seam::instanceLockPath(programFolder);
-    seam::setInstanceCheckHandler([lockFile] { return seam::lockHeldElsewhere(lockFile); });
+    if (!programFolder.empty()) {
+        const std::string lockFile = seam::instanceLockPath(programFolder);
+        seam::setInstanceCheckHandler([lockFile] { return seam::lockHeldElsewhere(lockFile); });
+    }
     vb::setDoEventsHook([] { QCoreApplication::processEvents(); });
     // The loop waking from a wait is a turn too: what another process changed while the program
     // waited for the user (the registry) is looked at again before the user's action runs.

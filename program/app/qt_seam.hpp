@@ -17,7 +17,9 @@
 
 namespace app {
 
-// Installs every handler and hook; call once, after the QApplication exists.
+// Installs every handler and hook; call once, after the QApplication exists. The lock of the
+// single-instance check lies in `programFolder`; with no folder (empty) there is no check, as
+// with a lock file that cannot be opened.
 void installQtSeam(const std::string& programFolder);
 // Takes back the handler that queues other threads' work on the application's event loop; call
 // before the QApplication goes, so that no thread posts to it afterwards.

@@ -15,6 +15,7 @@
 
 #include "controls/label_control.hpp"
 #include "log/error_handler.hpp"
+#include "log/home_folder.hpp"
 #include "pages/frm_finish.hpp"
 #include "pages/list_choice.hpp"
 #include "pages/page_style.hpp"
@@ -78,7 +79,7 @@ std::string foldersInformation() {
 // hidden data folder that holds no company file.
 std::string browseStartFolder(const QString& named) {
     if (!named.isEmpty()) {
-        const QFileInfo file(named);
+        const QFileInfo file(QString::fromStdString(globals::ExpandHomeFolder(named.toStdString())));
         if (file.isDir()) return file.absoluteFilePath().toStdString();
         if (file.absoluteDir().exists()) return file.absolutePath().toStdString();
     }
@@ -173,6 +174,10 @@ FrmConnect::FrmConnect(ProgramPages& pages, std::unique_ptr<ConnectSteps> steps)
     connect(wcmdOK, &controls::LabelControl::Click, this, &FrmConnect::wcmdOK_Click);
     connect(wcmdCancel, &controls::LabelControl::Click, this, &FrmConnect::wcmdCancel_Click);
     setCancelCommand(wcmdCancel);
+    // Connect, drawn bold, is the page's default command: Enter in the file box, a list or the
+    // folders box connects. A focused Browse takes Enter itself, as a focused command does.
+    setDefaultCommand(wcmdOK);
+    cmdBrowseMYOBFile->setAutoDefault(true);
 }
 
 bool FrmConnect::Load() {
@@ -215,7 +220,7 @@ bool FrmConnect::Load() {
         [&] { lbRev->setText(QString::fromStdString(globals::ReleaseText)); },
         [&] {
             txtMYOBCompanyfile->setText(QString::fromStdString(globals::SavedCompanyfilePath));
-            currentCompanyfile_ = globals::SavedCompanyfilePath;
+            currentCompanyfile_ = globals::ExpandHomeFolder(globals::SavedCompanyfilePath);
         },
         [&] {
             globals::IsAOWorkspace = endsInDbc(globals::SavedCompanyfilePath);
@@ -285,7 +290,7 @@ void FrmConnect::setFilterLocked(bool locked) {
 }
 
 void FrmConnect::txtMYOBCompanyfile_Change() {
-    currentCompanyfile_ = txtMYOBCompanyfile->text().toStdString();
+    currentCompanyfile_ = globals::ExpandHomeFolder(txtMYOBCompanyfile->text().toStdString());
     if (endsInDbc(currentCompanyfile_)) {
         if (filterLocked_) return;
         globals::IsAOWorkspace = true;

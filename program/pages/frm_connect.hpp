@@ -5,9 +5,11 @@
 // duplicate-rule lists and restores the user's last choices. The page lets the user pick the
 // source file (a MYOB company file, or an Accountants Office container ending in ".dbc", which
 // locks the filter on "All Cards"), the filter, the duplicate rule and the folders option, and
-// offers Connect, Cancel (also Escape) and Help; Browse starts in the folder of the file named
-// in the box, else in the home folder. Connect hides the page before the transfer page runs its
-// transfer; the page stays loaded, hidden, until the summary page ends the program.
+// offers Connect (also Enter), Cancel (also Escape) and Help; Browse starts in the folder of the
+// file named in the box, else in the home folder. A path typed with a leading "~" or "~/" names
+// the home folder, as in a shell and in the file dialog. Connect hides the page before the
+// transfer page runs its transfer; the page stays loaded, hidden, until the summary page ends
+// the program.
 //
 // The controls are public, named as the page names them, so the other pages and the tests
 // reach them as the original pages did (FrmConnect.txtMYOBCompanyfile.Text). The handlers are
@@ -43,7 +45,8 @@ public:
     // Activation: the saved texts into the left-hand labels, the focus onto Connect.
     void Form_Activate();
 
-    // The source file's path as typed or browsed; the source checks use it.
+    // The source file's path as typed (a leading "~" read as the home folder) or browsed; the
+    // source checks use it. The box keeps the text as typed, and so does the saved setting.
     const std::string& CurrentCompanyfile() const { return currentCompanyfile_; }
     bool ConnectBusy() const { return connectBusy_; }
     // Connect has handed over to the transfer page and its transfer runs. Meanwhile this page

@@ -2,10 +2,10 @@
 // (cmake --install) into a temporary prefix; the layout holds the program, its components and
 // libraries, the ODBC driver set-up, the desktop entry, the icon and the help document. Then a
 // user follows the README's steps with the installed files: a fresh home folder, no TESSALINE_*
-// settings, the program's own folder not writable (everything runs as another user when the
-// test runs as root, else the folder is made read-only). A preloaded driver
+// settings, and a prefix the user may write, as with --prefix ~/.local (everything runs as
+// another user, who then owns the prefix, when the test runs as root). A preloaded driver
 // (program_driver.cpp) types the company file's path, presses Connect, and on the summary page
-// presses Help and Close.
+// presses Help and Close. The program writes nothing beside itself all the same.
 
 #include <gtest/gtest.h>
 
@@ -132,16 +132,17 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     fs::copy_file(testenv::binary("libprogram_driver.so"), run / "driver.so");
 
     // Everything runs as the user, in a fresh environment: as another user when the test runs
-    // as root (whose files the user then owns), the program's folder not writable either way.
+    // as root, who then owns the scratch folder and the prefix, so that the user may write the
+    // program's own folder either way.
     const bool root = ::geteuid() == 0;
     if (root) {
         const passwd* nobody = ::getpwnam("nobody");
         ASSERT_NE(nobody, nullptr);
-        for (const auto& entry : fs::recursive_directory_iterator(run))
-            ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
-        ASSERT_EQ(::chown(run.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    } else {
-        fs::permissions(bin(), fs::perms(0555));
+        for (const fs::path& owned : {run, prefix()}) {
+            for (const auto& entry : fs::recursive_directory_iterator(owned))
+                ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
+            ASSERT_EQ(::chown(owned.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
     }
     const auto asUser = [&](const std::vector<std::string>& command, const std::vector<std::string>& environment = {}) {
         std::vector<std::string> argv{"timeout", "300", "env", "-i", "HOME=" + home.string(),
@@ -190,8 +191,8 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
                                  "verify_asan_link_order=0");
     if (const char* ubsan = std::getenv("UBSAN_OPTIONS"))
         programEnvironment.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+    ASSERT_EQ(asUser({"test", "-w", bin().string()}).exitCode, 0) << "the user may write beside the program";
     const testenv::CommandResult program = asUser({(bin() / "Tessaline").string()}, programEnvironment);
-    if (!root) fs::permissions(bin(), fs::perms(0755));
     ASSERT_EQ(program.exitCode, 0) << program.output;
 
     const auto driven = notes(report);
@@ -212,11 +213,12 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     EXPECT_NE(registry.find("\"" + (components() / "libcontactstore.so").string() + "\""), std::string::npos);
     EXPECT_NE(registry.find("\"" + (components() / "libtlregistryhelper.so").string() + "\""), std::string::npos);
 
-    // The workspace and the log in the user's data folder, made private; nothing beside the
-    // installed program.
+    // The workspace, the log and the lock in the user's data folder, made private; nothing
+    // beside the installed program, though the user may write there.
     const fs::path data = home / ".local/share/tessaline";
     EXPECT_EQ(modeOf(data), 0700);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
+    EXPECT_TRUE(fs::is_regular_file(data / "Tessaline.lock"));
     const std::string log = testenv::fileText(data / "Tessaline.LOG");
     EXPECT_NE(log.find(" - Started Tessaline.\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" - Connection OK: Harbour Test Path "), std::string::npos) << log;
@@ -234,13 +236,14 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     EXPECT_GT(cards, 0);
     EXPECT_LE(cards, saved);
 
-    // Help gave the installed document to the desktop's viewer, which runs on its own.
-    for (int waited = 0; waited < 100 && !fs::exists(opened); ++waited)
+    // Help gave the installed document to the desktop's viewer, which runs on its own and may
+    // still be starting on a busy machine: its note is waited for, within the run's own bound.
+    for (int waited = 0; waited < 3000 && !fs::exists(opened); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(testenv::fileText(opened), (share() / "tessaline/launch.html").string() + "\n");
 
-    // Step 5: the undo takes back the drivers, the settings, the schema folder and the data
-    // source that Connect wrote, and leaves the user's data.
+    // Removing, step 1: the undo takes back the drivers, the settings, the schema folder and the
+    // data source that Connect wrote, and leaves the user's data.
     EXPECT_NE(testenv::fileText(dataSources).find("[MYOB]"), std::string::npos);
     const testenv::CommandResult undone = asUser({setUp, "--remove", "--user", odbc.string()});
     ASSERT_EQ(undone.exitCode, 0) << undone.output;

@@ -1,12 +1,16 @@
 // Drives the program as a user would, for the install test. Preloaded into the installed
 // program (LD_PRELOAD), it starts with the program's QApplication and then, on a short timer:
-//   - once the connection page is up, types the company file's path
+//   - once the connection page has opened, types the company file's path
 //     (TESSALINE_DRIVE_COMPANYFILE) into it and presses Connect;
 //   - while the transfer page is up, notes whether the connection page is still visible;
-//   - once the summary page is up, notes its counts, presses Help and then Close.
+//   - once the summary page has opened, notes its counts, presses Help and then Close.
 // Every message box that appears is noted and closed. Notes go, one per line as
 // "what<TAB>text", to the file TESSALINE_DRIVE_REPORT. The program itself is not changed: the
 // pages are found by their object names and pressed through their public slots.
+//
+// A page is visible before its activation has filled it (the summary page shows its design
+// counts, "0 of 0", until then), and a busy machine may run the timer in between. So the driver
+// acts on a page only in the state its activation leaves, never on its being visible alone.
 
 #include <QApplication>
 #include <QLabel>
@@ -38,6 +42,20 @@ QWidget* visiblePage(const char* name) {
     return nullptr;
 }
 
+// The connection page once its activation has run: visible, the focus on Connect.
+QWidget* openedConnectionPage() {
+    QWidget* page = visiblePage("FrmConnect");
+    if (!page || !page->focusWidget()) return nullptr;
+    return page->focusWidget()->objectName() == QLatin1String("wcmdOK") ? page : nullptr;
+}
+
+// The summary page once the transfer page has handed over to it: the transfer page shows it,
+// which fills its counts and texts, and only then hides itself.
+QWidget* openedSummaryPage() {
+    QWidget* page = visiblePage("FrmFinish");
+    return page && !visiblePage("FrmTransfer") ? page : nullptr;
+}
+
 QString textOf(QWidget* page, const char* child) {
     const auto* box = page->findChild<QLineEdit*>(QLatin1String(child));
     return box ? box->text() : QString();
@@ -56,7 +74,7 @@ void tick() {
     closeMessageBoxes();
     switch (stage) {
         case Stage::WaitingForConnect:
-            if (QWidget* connect = visiblePage("FrmConnect")) {
+            if (QWidget* connect = openedConnectionPage()) {
                 if (auto* file = connect->findChild<QLineEdit*>(QStringLiteral("txtMYOBCompanyfile")))
                     file->setText(QString::fromLocal8Bit(std::getenv("TESSALINE_DRIVE_COMPANYFILE")));
                 stage = Stage::Transferring;
@@ -69,7 +87,7 @@ void tick() {
                 noted = true;
                 note("connect page during transfer", visiblePage("FrmConnect") ? "visible" : "hidden");
             }
-            if (QWidget* finish = visiblePage("FrmFinish")) {
+            if (QWidget* finish = openedSummaryPage()) {
                 stage = Stage::Closing;
                 note("transferred", textOf(finish, "txtTransfer"));
                 note("updated", textOf(finish, "txtUpdated"));

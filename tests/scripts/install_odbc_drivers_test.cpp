@@ -27,6 +27,16 @@ std::string script() { return testenv::source("scripts/install-odbc-drivers").st
 std::string setupLibrary() { return fs::absolute(testenv::binary("libtlodbcsetup.so")).lexically_normal().string(); }
 bool runAsRoot() { return ::geteuid() == 0; }
 
+// The undo that the settings file's own comment names.
+std::string undoNamedIn(const fs::path& settings) {
+    const std::string label = "; Undo, as the user it was written for: ";
+    const std::string text = testenv::fileText(settings);
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) return "(none)";
+    const std::size_t start = at + label.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
 // The indented command line that follows the line holding `label` in `text`.
 std::string commandAfter(const std::string& text, const std::string& label) {
     const std::size_t at = text.find(label);
@@ -129,6 +139,8 @@ TEST_F(WithoutSudo, NothingChangesAndTheRouteGivenWorks) {
     ASSERT_EQ(usersPart.exitCode, 0) << usersPart.output;
     EXPECT_NE(testenv::fileText(etc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(settings));
+    // Written by --user-only, the file names the undo this user can run: the settings alone.
+    EXPECT_EQ(undoNamedIn(settings), script() + " --remove --user-only") << testenv::fileText(settings);
 
     const auto undoRefused = asUser({script(), "--remove", "--user", etc.string()});
     EXPECT_NE(undoRefused.exitCode, 0);
@@ -141,6 +153,7 @@ TEST_F(WithoutSudo, NothingChangesAndTheRouteGivenWorks) {
     unlockDriverList();
     ASSERT_EQ(asRoot(undoDrivers).exitCode, 0);
     lockDriverList();
+    EXPECT_EQ(undoOwn, undoNamedIn(settings));
     const auto undone = asUserShell(undoOwn);
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
     EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), kDebianDrivers);

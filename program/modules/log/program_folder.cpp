@@ -1,12 +1,13 @@
 #include "log/program_folder.hpp"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
+
+#include "log/home_folder.hpp"
+#include "vb/error.hpp"
 
 namespace globals {
 
@@ -14,19 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kPathNotFound = 76;
+
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
-}
-
-std::string homeFolder() {
-    if (std::string home = environment("HOME"); !home.empty()) return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
 }
 
 // Creates `folder` and its missing parents, each with mode 0700 (the user's private data).
@@ -42,6 +35,12 @@ bool writableFolder(const std::string& folder) {
     return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// True when both name one folder that is there (links and spellings aside).
+bool sameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return !a.empty() && !b.empty() && fs::equivalent(a, b, ec) && !ec;
+}
+
 }  // namespace
 
 std::string ExecutableFolder() {
@@ -51,12 +50,14 @@ std::string ExecutableFolder() {
     return exe.parent_path().string();
 }
 
+std::string BuildFolder() { return TESSALINE_BUILD_BINDIR; }
+
 bool ProgramFolderOverridden() { return !environment("TESSALINE_PROGRAM_DIR").empty(); }
 
 std::string UserDataFolder() {
     fs::path base = environment("XDG_DATA_HOME");
     if (base.empty() || !base.is_absolute()) {
-        const std::string home = homeFolder();
+        const std::string home = HomeFolder();
         if (home.empty()) return {};
         base = fs::path(home) / ".local" / "share";
     }
@@ -65,13 +66,17 @@ std::string UserDataFolder() {
     return folder.string();
 }
 
-std::string ProgramFolderFor(const std::string& executableFolder) {
+std::string ProgramFolderFor(const std::string& executableFolder, const std::string& buildFolder) {
     if (std::string dir = environment("TESSALINE_PROGRAM_DIR"); !dir.empty()) return dir;
-    if (writableFolder(executableFolder)) return executableFolder;
-    const std::string data = UserDataFolder();
-    return data.empty() ? executableFolder : data;
+    if (sameFolder(executableFolder, buildFolder) && writableFolder(executableFolder)) return executableFolder;
+    std::string data = UserDataFolder();
+    if (data.empty())
+        vb::RaiseError(kPathNotFound, "Tessaline",
+                       "Cannot place the program folder: neither TESSALINE_PROGRAM_DIR, XDG_DATA_HOME nor HOME is "
+                       "set, and the password database gives no home folder");
+    return data;
 }
 
-std::string ProgramFolder() { return ProgramFolderFor(ExecutableFolder()); }
+std::string ProgramFolder() { return ProgramFolderFor(ExecutableFolder(), BuildFolder()); }
 
 }  // namespace globals

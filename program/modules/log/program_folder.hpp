@@ -1,11 +1,12 @@
 #pragma once
-// The program folder, where the workspace, the log and the help file live:
-//   - TESSALINE_PROGRAM_DIR, when that is set and not empty;
-//   - else the folder of the running executable, when the user may write there (a build tree,
-//     or a copy of the program in the user's own folders);
+// The program folder, where the workspace, the log and the single-instance lock live:
+//   - TESSALINE_PROGRAM_DIR, when that is set and not empty, whatever else holds;
+//   - else, for the program as built, the build tree's own folder (the folder the build put the
+//     executable in, named to the program when it was compiled), when the user may write there;
 //   - else the user's data folder for the program, $XDG_DATA_HOME/tessaline (with
 //     XDG_DATA_HOME unset, empty or not absolute: ~/.local/share/tessaline), created with mode
-//     0700 when missing: an installed program, whose folder belongs to the system.
+//     0700 when missing. This is where an installed program keeps them, whoever runs it and
+//     whoever may write its folder: nothing is ever written into an installed bin folder.
 // The choice is made anew on each call, so it follows the environment. Paths inside the
 // folder are joined with "/".
 
@@ -13,10 +14,13 @@
 
 namespace globals {
 
+// Raises error 76 (source "Tessaline") when the user's data folder is chosen but no home folder
+// is known (neither XDG_DATA_HOME nor HOME is set, and the password database has none).
 std::string ProgramFolder();
 
-// The choice above for a program whose executable lies in `executableFolder`.
-std::string ProgramFolderFor(const std::string& executableFolder);
+// The choice above for a program whose executable lies in `executableFolder`, built into
+// `buildFolder`; raises as ProgramFolder does.
+std::string ProgramFolderFor(const std::string& executableFolder, const std::string& buildFolder);
 
 // True when TESSALINE_PROGRAM_DIR names the program folder.
 bool ProgramFolderOverridden();
@@ -24,9 +28,13 @@ bool ProgramFolderOverridden();
 // The folder of the running executable (its real path, links resolved).
 std::string ExecutableFolder();
 
+// The folder the build put this program's executables in, as the build named it. An installed
+// copy lies elsewhere; a build tree that has gone or moved names no folder that is there.
+std::string BuildFolder();
+
 // The user's data folder for the program, created (0700, and so are its missing parents) when
 // missing; a folder that cannot be created is still named, and what is written there then
-// fails where it is written. Empty when the user's home folder is unknown.
+// fails where it is written. Empty when no home folder is known.
 std::string UserDataFolder();
 
 }  // namespace globals

@@ -89,6 +89,12 @@ protected:
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return testenv::run(argv);
     }
+    // A command line as printed for the user, run by a shell in the user's plain environment.
+    testenv::CommandResult runShellAsUser(const std::string& commandLine)
+    {
+        return testenv::run({"env", "-u", "TESSALINE_WINDIR", "-u", "XDG_CONFIG_HOME", "-u", "SUDO_USER",
+                             "HOME=" + home.string(), "ODBCINI=" + dataSources.string(), "sh", "-c", commandLine});
+    }
     // What Connect leaves behind: the schema section and the user's data source.
     void connectRan(const fs::path& schemaFolder)
     {
@@ -203,6 +209,60 @@ TEST_F(UserSettings, OneRunSetsUpTheDriversAndTheUsersSettingsAndOneUndoesBoth)
     EXPECT_EQ(testenv::fileText(odbc / "odbcinst.ini"), "[SQLite3]\nDriver=libsqlite3odbc.so\n");
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
     EXPECT_FALSE(fs::exists(schema));
+}
+
+// The settings file says how it was written and names the command that undoes that run, as the
+// user it was written for; that command, run by a shell as printed, undoes it. A file an earlier
+// version wrote, whose comment named the undo of --user alone, is still taken for the script's.
+TEST_F(UserSettings, TheSettingsNameTheUndoThatFitsHowTheyWereWritten)
+{
+    const fs::path odbc = dir / "odbc drivers";
+    const fs::path ini = dir / "ini folder";
+    const std::string drivers = "[SQLite3]\nDriver=libsqlite3odbc.so\n";
+    const auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        fs::path settings;
+        std::string undo;
+        bool writtenByAnEarlierVersion;
+    } cases[] = {
+        {"with the drivers", {"--setup", setupLibrary(), "--user", odbc.string()}, {}, windows / "openrda.ini",
+         script() + " --remove --user " + quoted(odbc), false},
+        {"alone", {"--user-only"}, {}, windows / "openrda.ini", script() + " --remove --user-only", false},
+        {"alone, in a named INI folder", {"--user-only"}, {"TESSALINE_WINDIR=" + ini.string()}, ini / "openrda.ini",
+         "TESSALINE_WINDIR=" + quoted(ini) + " " + script() + " --remove --user-only", false},
+        {"by an earlier version", {"--user-only"}, {}, windows / "openrda.ini", script() + " --remove --user-only",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "odbc drivers");
+        fs::create_directories(odbc);
+        std::ofstream(odbc / "odbcinst.ini") << drivers;
+        const auto made = runAsUser(c.arguments, c.environment);
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        const std::string settings = testenv::fileText(c.settings);
+        const std::string written = std::string("written by install-odbc-drivers ") +
+                                    (c.arguments[0] == "--user-only" ? "--user-only." : "--user.");
+        EXPECT_NE(settings.find(written), std::string::npos) << settings;
+        EXPECT_NE(settings.find("\n; Undo, as the user it was written for: " + c.undo + "\n"), std::string::npos)
+            << settings;
+        if (c.writtenByAnEarlierVersion) {
+            std::ofstream(c.settings) << "; The MYOB ODBC driver's settings, written by install-odbc-drivers --user "
+                                         "(undo: --remove --user).\n"
+                                         "; Connect writes the driver's [MYOB] section into oadrd.ini in the "
+                                         "SchemaPath folder.\n[Common]\nSchemaPath="
+                                      << schema.string() << "\n";
+        }
+
+        const auto undone = runShellAsUser(c.undo);
+        ASSERT_EQ(undone.exitCode, 0) << undone.output;
+        EXPECT_FALSE(fs::exists(c.settings)) << undone.output;
+        EXPECT_FALSE(fs::exists(schema)) << undone.output;
+        EXPECT_EQ(testenv::fileText(odbc / "odbcinst.ini"), drivers);
+    }
 }
 
 // Run as a user who may not write the driver list, the drivers' part goes through sudo (here a

@@ -147,6 +147,32 @@ TEST_F(ConnectTest, AccountantsOfficeModeChecksTheContainerWithAllCards) {
     EXPECT_EQ(steps->calls.front(), "AOExists /data/Practice.DBC");
 }
 
+// A path typed as a shell and the file dialog read it: a leading "~" is the home folder. The box
+// keeps the text as typed; the check is given the file it names.
+TEST_F(ConnectTest, ALeadingTildeNamesTheHomeFolder) {
+    const testenv::ScopedEnv home("HOME", "/home/ann");
+    const struct {
+        const char* typed;
+        const char* checked;
+    } cases[] = {
+        {"~/Harbour.dat", "MYOBExists /home/ann/Harbour.dat"},
+        {"~/clients/Practice.dbc", "AOExists /home/ann/clients/Practice.dbc"},
+        {"~", "MYOBExists /home/ann"},
+        {"~ann/Harbour.dat", "MYOBExists ~ann/Harbour.dat"},
+        {"/data/~/Harbour.dat", "MYOBExists /data/~/Harbour.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        steps->calls.clear();
+        steps->sourceResult = false;  // the user stays on the page
+        connect->txtMYOBCompanyfile->setText(QString::fromUtf8(c.typed));
+        connect->wcmdOK_Click();
+        ASSERT_FALSE(steps->calls.empty());
+        EXPECT_EQ(steps->calls.front(), c.checked);
+        EXPECT_EQ(connect->txtMYOBCompanyfile->text(), QString::fromUtf8(c.typed));
+    }
+}
+
 TEST_F(ConnectTest, AClickWhileConnectRunsChangesNothing) {
     choose(0, 1, false);
     int nestedCalls = 0;

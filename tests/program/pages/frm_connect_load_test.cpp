@@ -107,6 +107,16 @@ TEST_F(ConnectLoadTest, RestoresTheSavedSettings) {
     EXPECT_FALSE(globals::IsAOWorkspace);
 }
 
+// The saved path is the box's text as the user typed it: its "~" is read again at each start,
+// as the home folder of whoever starts the program.
+TEST_F(ConnectLoadTest, ASavedPathWithATildeNamesTheHomeFolder) {
+    const testenv::ScopedEnv home("HOME", "/home/ann");
+    writeSetting("CompanyfilePath", "~/Harbour.dat");
+    ASSERT_TRUE(connect->Load());
+    EXPECT_EQ(connect->txtMYOBCompanyfile->text(), "~/Harbour.dat");
+    EXPECT_EQ(connect->CurrentCompanyfile(), "/home/ann/Harbour.dat");
+}
+
 TEST_F(ConnectLoadTest, ASavedContainerPathStartsInAccountantsOfficeMode) {
     writeSetting("CompanyfilePath", "/data/Clients.DbC");
     writeSetting("Filters", "3");
@@ -260,6 +270,7 @@ TEST_F(ConnectLoadTest, BrowsingStartsInTheNamedFilesFolderElseAtHome) {
     const fs::path books = dir / "books";
     fs::create_directories(books);
     std::ofstream(books / "acme.dat") << "x";
+    fs::create_directories(home / "books");
     ASSERT_TRUE(connect->Load());
     dialogAnswer = std::nullopt;
 
@@ -270,6 +281,8 @@ TEST_F(ConnectLoadTest, BrowsingStartsInTheNamedFilesFolderElseAtHome) {
         {(books / "acme.dat").string(), books.string()},
         {(books / "not made yet.dat").string(), books.string()},
         {books.string(), books.string()},
+        {"~/books/acme.dat", (home / "books").string()},
+        {"~", home.path().string()},
         {"/no such folder/acme.dat", home.path().string()},
         {"", home.path().string()},
     };

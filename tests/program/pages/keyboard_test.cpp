@@ -1,11 +1,13 @@
 // The pages' keyboard habits: Escape is the connection page's Cancel and the summary page's
-// Close, pressed wherever the focus is; the summary page opens with the focus on Close, which
-// Enter presses too unless the focused command takes Enter itself.
+// Close, pressed wherever the focus is; Enter is the connection page's Connect and the summary
+// page's Close (on which that page opens) unless the focused command takes Enter itself.
 
 #include <functional>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "controls/label_control.hpp"
@@ -64,10 +66,60 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EscapeOnAClosedList", Qt::Key_Escape, Qt::NoModifier,
                 [](pages::FrmConnect& p, pages::FrmFinish&) -> QWidget* { return p.cbRuleOptions; }, true},
         KeyCase{"ShiftEscapeIsNotCancel", Qt::Key_Escape, Qt::ShiftModifier,
-                [](pages::FrmConnect& p, pages::FrmFinish&) -> QWidget* { return p.txtMYOBCompanyfile; }, false},
-        // The connection page has no default command: Enter in the file box connects nothing.
-        KeyCase{"EnterInTheFileBoxDoesNothing", Qt::Key_Return, Qt::NoModifier,
                 [](pages::FrmConnect& p, pages::FrmFinish&) -> QWidget* { return p.txtMYOBCompanyfile; }, false}),
+    CaseName());
+
+struct EnterCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<QWidget*(pages::FrmConnect&)> focused;
+    // What the key did: "Connect", "Browse" or "" (nothing).
+    const char* pressed;
+};
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectEnter : public PagesTest, public ::testing::WithParamInterface<EnterCase> {};
+
+// Connect is the page's default command, drawn bold: Enter wherever the focused control leaves
+// it, above all right after typing the company file's path.
+TEST_P(ConnectEnter, EnterIsConnect) {
+    const EnterCase& c = GetParam();
+    ASSERT_TRUE(connect->Load());
+    connect->Show();
+    connect->txtMYOBCompanyfile->setText("/data/acme.dat");
+    QWidget* target = c.focused(*connect);
+    target->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(connect->focusWidget(), target);
+    QTest::keyClick(target, c.key, c.modifiers);
+
+    const std::string pressed = c.pressed;
+    EXPECT_EQ(steps->calls, pressed == "Connect"
+                                ? (std::vector<std::string>{"MYOBExists /data/acme.dat", "CreateWorkSpace",
+                                                            "LoadWorkspaceObjects"})
+                                : std::vector<std::string>{});
+    EXPECT_EQ(dialogs.size(), pressed == "Browse" ? 1u : 0u);
+    EXPECT_EQ(programEnds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ConnectEnter,
+    ::testing::Values(
+        EnterCase{"EnterInTheFileBox", Qt::Key_Return, Qt::NoModifier,
+                  [](pages::FrmConnect& p) -> QWidget* { return p.txtMYOBCompanyfile; }, "Connect"},
+        EnterCase{"KeypadEnterInTheFileBox", Qt::Key_Enter, Qt::KeypadModifier,
+                  [](pages::FrmConnect& p) -> QWidget* { return p.txtMYOBCompanyfile; }, "Connect"},
+        EnterCase{"EnterOnAClosedList", Qt::Key_Return, Qt::NoModifier,
+                  [](pages::FrmConnect& p) -> QWidget* { return p.cbFilterOptions; }, "Connect"},
+        EnterCase{"EnterOnTheFoldersBox", Qt::Key_Return, Qt::NoModifier,
+                  [](pages::FrmConnect& p) -> QWidget* { return p.ChkUseFolders; }, "Connect"},
+        EnterCase{"EnterOnConnect", Qt::Key_Return, Qt::NoModifier,
+                  [](pages::FrmConnect& p) -> QWidget* { return p.wcmdOK; }, "Connect"},
+        // A focused command takes Enter itself.
+        EnterCase{"EnterOnBrowseIsBrowse", Qt::Key_Return, Qt::NoModifier,
+                  [](pages::FrmConnect& p) -> QWidget* { return p.cmdBrowseMYOBFile; }, "Browse"},
+        EnterCase{"ShiftEnterIsNotConnect", Qt::Key_Return, Qt::ShiftModifier,
+                  [](pages::FrmConnect& p) -> QWidget* { return p.txtMYOBCompanyfile; }, ""}),
     CaseName());
 
 using FinishKeys = KeyTest;
