@@ -1,12 +1,13 @@
 # tessaline_test(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE]): one GoogleTest executable
 # registered with CTest, each test suite one CTest test run in a process of its own
 # (cmake/GTestSuites.cmake). Each test sets private registry, ini and contacts locations of its
-# own (tests/support), so no test touches the user's files or another test's.
+# own (tests/support), so no test touches the user's files or another test's. OpenSSL keeps its
+# small blocks for reuse in every test process (tests/support/openssl_memory.cpp).
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 
 function(tessaline_test name)
   cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock tessaline_openssl_memory)
   tessaline_gtest_suites(${name} ENVIRONMENT ${T_ENVIRONMENT})
 endfunction()
