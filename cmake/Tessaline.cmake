@@ -5,9 +5,16 @@
 # small blocks for reuse in every test process (tests/support/openssl_memory.cpp).
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 
+# A test executable is linked at a fixed address: every test process starts without relocating
+# the executable's tens of megabytes of sanitizer data (a third of the start of a test process).
+function(tessaline_test_executable name)
+  target_link_options(${name} PRIVATE -no-pie)
+endfunction()
+
 function(tessaline_test name)
   cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock tessaline_openssl_memory)
+  tessaline_test_executable(${name})
   tessaline_gtest_suites(${name} ENVIRONMENT ${T_ENVIRONMENT})
 endfunction()
