@@ -1,13 +1,20 @@
 # tessaline_test(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE]): one GoogleTest executable
-# registered with CTest, each test case its own CTest test. Each test sets private registry,
-# ini and contacts locations of its own (tests/support), so no test touches the user's files.
+# registered with CTest, each test suite one CTest test run in a process of its own
+# (cmake/GTestSuites.cmake). Each test sets private registry, ini and contacts locations of its
+# own (tests/support), so no test touches the user's files or another test's. OpenSSL keeps its
+# small blocks for reuse in every test process (tests/support/openssl_memory.cpp).
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
+
+# A test executable is linked at a fixed address: every test process starts without relocating
+# the executable's tens of megabytes of sanitizer data (a third of the start of a test process).
+function(tessaline_test_executable name)
+  target_link_options(${name} PRIVATE -no-pie)
+endfunction()
+
 function(tessaline_test name)
   cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  if(T_ENVIRONMENT)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
-  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock tessaline_openssl_memory)
+  tessaline_test_executable(${name})
+  tessaline_gtest_suites(${name} ENVIRONMENT ${T_ENVIRONMENT})
 endfunction()

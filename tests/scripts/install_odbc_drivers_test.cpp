@@ -217,6 +217,12 @@ struct DriverListCase {
     std::optional<std::string> afterUndo;  // nullopt: the file as it was before
 };
 
+// What a failure prints for the case: its name and the driver list it starts from.
+void PrintTo(const DriverListCase& c, std::ostream* os) {
+    *os << c.name << ": odbcinst.ini " << ::testing::PrintToString(c.before);
+    if (c.afterUndo) *os << ", after the undo " << ::testing::PrintToString(*c.afterUndo);
+}
+
 class DriverList : public ::testing::TestWithParam<DriverListCase> {};
 
 // A set-up and its undo change nothing of the driver list but the two entries: blank lines,
@@ -260,6 +266,12 @@ struct UndoCase {
     std::vector<const char*> gone;    // relative to home
     std::vector<const char*> kept;
 };
+
+// What a failure prints for the case: its name and the user's files it starts from.
+void PrintTo(const UndoCase& c, std::ostream* os) {
+    *os << c.name << ": data sources " << ::testing::PrintToString(c.dataSources);
+    if (*c.otherFileIn) *os << ", a file of the user's own in ~/" << c.otherFileIn;
+}
 
 class Undo : public Machine, public ::testing::WithParamInterface<UndoCase> {};
 

@@ -29,6 +29,7 @@
 #include "seam/file_dialog.hpp"
 #include "seam/message_box.hpp"
 #include "seam/single_instance.hpp"
+#include "server_registration.hpp"
 #include "state/globals.hpp"
 #include "state/registry_helper_client.hpp"
 #include "test_env.hpp"
@@ -117,8 +118,7 @@ class PagesTest : public ::testing::Test {
 protected:
     PagesTest() {
         ::tzset();
-        const auto r = testenv::run({testenv::binary("regsvr").string(),
-                                     testenv::binary("libtlregistryhelper.so").string()});
+        const auto r = testenv::registerServers({"libtlregistryhelper.so"});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         resetState();
         previousNow_ = seam::setNowHandler([this] { return now; });

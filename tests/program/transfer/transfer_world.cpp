@@ -7,6 +7,7 @@
 
 #include "companyfile/generate.hpp"
 #include "odbc/odbc_test_env.hpp"
+#include "server_registration.hpp"
 #include "state/globals.hpp"
 #include "vb/hooks.hpp"
 #include "workspace/create_workspace.hpp"
@@ -49,10 +50,8 @@ void TransferWorld::prepareOdbc() { odbc::OdbcTestEnv::instance(); }
 TransferWorld::TransferWorld() {
     std::filesystem::create_directories(dir / "program");
     odbc::OdbcTestEnv::instance().clearDataSources();
-    for (const char* server : {"libtessadeck.so", "libcontactstore.so", "libtlregistryhelper.so"}) {
-        const auto r = testenv::run({testenv::binary("regsvr").string(), testenv::binary(server).string()});
-        if (r.exitCode != 0) throw std::runtime_error(std::string("registering ") + server + ": " + r.output);
-    }
+    const auto r = testenv::registerServers({"libtessadeck.so", "libcontactstore.so", "libtlregistryhelper.so"});
+    if (r.exitCode != 0) throw std::runtime_error("registering the servers: " + r.output);
     globals::LoggingEnabled = true;
     globals::IsAOWorkspace = false;
     globals::TransferCompleted = false;

@@ -19,6 +19,7 @@
 #include "registry/registry.hpp"
 #include "seam/message_box.hpp"
 #include "state/globals.hpp"
+#include "server_registration.hpp"
 #include "test_env.hpp"
 
 namespace checkstest {
@@ -83,7 +84,7 @@ protected:
     }
 
     void registerServer(const std::string& server) {
-        auto r = testenv::run({testenv::binary("regsvr").string(), testenv::binary(server).string()});
+        auto r = testenv::registerServers({server});
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }
     void setRegistry(const std::string& key, const std::string& name, const std::string& value) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "state/globals.hpp"
+#include "server_registration.hpp"
 #include "test_env.hpp"
 #include "vb_error_matchers.hpp"
 
@@ -97,7 +98,7 @@ protected:
     testenv::ScopedEnv registryFile{"TESSALINE_REGISTRY", (dir / "registry.reg").string()};
 
     void register_(const std::string& server) {
-        auto r = testenv::run({testenv::binary("regsvr").string(), testenv::binary(server).string()});
+        auto r = testenv::registerServers({server});
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }
     void TearDown() override { globals::ReleaseObjects(); }

@@ -5,6 +5,7 @@
 
 #include "registry/registry.hpp"
 #include "state/registry_helper_client.hpp"
+#include "server_registration.hpp"
 #include "test_env.hpp"
 #include "vb_error_matchers.hpp"
 
@@ -16,7 +17,7 @@ protected:
     testenv::ScopedEnv registryFile{"TESSALINE_REGISTRY", (dir / "registry.reg").string()};
 
     void SetUp() override {
-        auto r = testenv::run({testenv::binary("regsvr").string(), testenv::binary("libtlregistryhelper.so").string()});
+        auto r = testenv::registerServers({"libtlregistryhelper.so"});
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }
 };

@@ -6,6 +6,7 @@
 #include "dao/dao.hpp"
 #include "log/logging_switch.hpp"
 #include "registry/registry.hpp"
+#include "server_registration.hpp"
 #include "state/globals.hpp"
 #include "tessaline/generated_setting.hpp"
 #include "tessaline/workspace_password.hpp"
@@ -39,7 +40,7 @@ void WorkspaceStep::TearDown() {
 }
 
 void WorkspaceStep::registerLibrary() {
-    auto r = testenv::run({testenv::binary("regsvr").string(), testenv::binary("libtessadeck.so").string()});
+    auto r = testenv::registerServers({"libtessadeck.so"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 

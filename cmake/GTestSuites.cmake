@@ -1,0 +1,41 @@
+# tessaline_gtest_suites(TARGET [ENVIRONMENT VAR=VALUE...]): registers the GoogleTest
+# executable TARGET with CTest, one CTest test per test suite (one process runs the suite's
+# tests in turn), named as GoogleTest names the suite ("Replace", "Scripts/DriverList").
+# A process costs far more than most tests do (the sanitizers' start, relocating tens of
+# megabytes of instrumented code, the leak check at exit), so a test per process spent most of
+# the run starting and ending processes.
+#
+# With TESSALINE_EACH_TEST set (to 1, ON or YES) when ctest runs, every test is a CTest test
+# of its own instead, named "Suite.Test" and run in a process of its own as before, so that
+# `TESSALINE_EACH_TEST=1 ctest -R '^Replace\.ALinkInPlace'` runs one test.
+#
+# The tests are listed when the executable is built (cmake/gtest_list.cmake, like CMake's
+# gtest_discover_tests); ctest reads that list through the folder's TEST_INCLUDE_FILES and
+# registers the tests (cmake/ctest_gtest_suites.cmake).
+set(TESSALINE_GTEST_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/gtest_list.cmake")
+set(TESSALINE_GTEST_REGISTER_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_gtest_suites.cmake")
+
+function(tessaline_gtest_suites target)
+  cmake_parse_arguments(G "" "" "ENVIRONMENT" ${ARGN})
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  set(list_file "${base}_gtests.cmake")
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    BYPRODUCTS "${list_file}"
+    COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=$<TARGET_FILE:${target}>" -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "OUTPUT=${list_file}" -D "TIMEOUT=60" -P "${TESSALINE_GTEST_LIST_SCRIPT}"
+    VERBATIM)
+  # Read by ctest: the tests, registered as the environment says; a stand-in that fails when
+  # the executable was never built.
+  file(GENERATE OUTPUT "${base}_ctest.cmake" CONTENT
+"if(EXISTS [==[${list_file}]==])
+  include([==[${list_file}]==])
+  include([==[${TESSALINE_GTEST_REGISTER_SCRIPT}]==])
+  tessaline_add_gtests([==[$<TARGET_FILE:${target}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${G_ENVIRONMENT}]==]
+                       \"\${tessaline_gtests}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_ctest.cmake")
+endfunction()

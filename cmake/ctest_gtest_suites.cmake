@@ -1,0 +1,59 @@
+# Read by ctest, once for each GoogleTest executable (cmake/GTestSuites.cmake).
+#
+# tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT TESTS...): registers TESTS ("Suite.Test")
+# of EXECUTABLE, run in WORKING_DIR with the test property ENVIRONMENT (a list of VAR=VALUE, or
+# empty): one CTest test per suite, running `EXECUTABLE --gtest_filter=Suite.*`, whose cost is
+# its number of tests (so that a first run, which has no timings yet, starts the large suites
+# first); with TESSALINE_EACH_TEST set, one CTest test per test instead. A test whose suite or
+# own name begins with DISABLED_ is disabled, as GoogleTest has it; a suite is disabled when
+# all its tests are.
+
+# ctest reads its files with no policies set; include() keeps these to this file.
+cmake_policy(VERSION 3.25)
+
+# The working folder and the environment of the test NAME; the environment is set on its own, so
+# that a list of more than one variable stays one value.
+function(tessaline_gtest_place name working_dir environment)
+  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${working_dir}")
+  if(NOT environment STREQUAL "")
+    set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+endfunction()
+
+function(tessaline_add_gtests executable working_dir environment)
+  if("$ENV{TESSALINE_EACH_TEST}")
+    foreach(test IN LISTS ARGN)
+      add_test("${test}" "${executable}" "--gtest_filter=${test}" --gtest_also_run_disabled_tests)
+      tessaline_gtest_place("${test}" "${working_dir}" "${environment}")
+      set(disabled FALSE)
+      if(test MATCHES "(^|[./])DISABLED_")
+        set(disabled TRUE)
+      endif()
+      set_tests_properties("${test}" PROPERTIES DISABLED ${disabled} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    endforeach()
+    return()
+  endif()
+
+  set(suites "")
+  foreach(test IN LISTS ARGN)
+    string(REGEX REPLACE "\\..*" "" suite "${test}")
+    if(NOT suite IN_LIST suites)
+      list(APPEND suites "${suite}")
+      set("tests_of_${suite}" 0)
+      set("enabled_of_${suite}" 0)
+    endif()
+    math(EXPR "tests_of_${suite}" "${tests_of_${suite}} + 1")
+    if(NOT test MATCHES "(^|[./])DISABLED_")
+      math(EXPR "enabled_of_${suite}" "${enabled_of_${suite}} + 1")
+    endif()
+  endforeach()
+  foreach(suite IN LISTS suites)
+    add_test("${suite}" "${executable}" "--gtest_filter=${suite}.*")
+    tessaline_gtest_place("${suite}" "${working_dir}" "${environment}")
+    set(disabled FALSE)
+    if(enabled_of_${suite} EQUAL 0)
+      set(disabled TRUE)
+    endif()
+    set_tests_properties("${suite}" PROPERTIES DISABLED ${disabled} COST ${tests_of_${suite}})
+  endforeach()
+endfunction()
