@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "files/file_stamp.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
 
@@ -28,11 +33,22 @@ using testenv::SystemCall;
 class SwapInterleavings : public OthersEdits {
 protected:
     // Another program's edit: `line` added to the card, written beside it and renamed over it.
+    // Each edit is stamped later than the one before, as edits made apart are: the file system
+    // stamps times from a coarse clock (a few milliseconds a step), so two edits in one step
+    // would carry one modification time, and the recovery tells the newer of two files by it.
     void theyAdd(const fs::path& file, const std::string& line) {
         std::string text = readFile(file);
         text.insert(text.rfind("END:VCARD"), line + "\r\n");
-        writeFile(dir.path() / ".their-editor", text);
-        fs::rename(dir.path() / ".their-editor", file);
+        const fs::path editing = dir.path() / ".their-editor";
+        writeFile(editing, text);
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        theirLastEdit_ = std::max(files::nanoseconds(now), theirLastEdit_ + 1'000'000);
+        const struct timespec times[2] = {{0, UTIME_OMIT},
+                                          {static_cast<std::time_t>(theirLastEdit_ / 1'000'000'000),
+                                           static_cast<long>(theirLastEdit_ % 1'000'000'000)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, editing.c_str(), times, 0), 0);
+        fs::rename(editing, file);
     }
     // The store's hidden entries but its lock file: what a save or a kill left.
     std::vector<std::string> leftBehind() {
@@ -56,6 +72,9 @@ protected:
         item.save();
         folder->flush();
     }
+
+private:
+    std::int64_t theirLastEdit_ = 0;  // the modification time of their last edit, in nanoseconds
 };
 
 // Each case: the writer is killed at one system call of the placement, their edit having come in
