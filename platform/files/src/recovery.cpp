@@ -13,6 +13,7 @@
 #include "files/open.hpp"
 #include "files/system_calls.hpp"
 #include "files/temporary.hpp"
+#include "rename_no_replace.hpp"
 #include "temporary_names.hpp"
 
 namespace files {
@@ -39,14 +40,9 @@ std::optional<std::string> putBack(int dir, const std::string& name, const FileS
                                    std::uint64_t savedCode) {
     const std::optional<FileStamp> atTarget = regularFile(dir, target.c_str());
     if (!atTarget && errno == ENOENT) {
-        if (sys().renameat2(dir, name.c_str(), dir, target.c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
-        if (errno == EINVAL || errno == ENOSYS) {
-            if (sys().linkat(dir, name.c_str(), dir, target.c_str(), 0) == 0) {
-                sys().unlinkat(dir, name.c_str(), 0);
-                return std::nullopt;
-            }
-        }
-        if (errno != EEXIST) return "it could not be put back: " + errorText(errno);
+        const int error = renameNoReplace(dir, name.c_str(), target.c_str());
+        if (error == 0) return std::nullopt;
+        if (error != EEXIST) return "it could not be put back: " + errorText(error);
         return inQuotes(target) + " was made again meanwhile and stays as it is";
     }
     if (!atTarget) return inQuotes(target) + " is no file now, and stays as it is";

@@ -12,6 +12,7 @@
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/system_calls.hpp"
+#include "rename_no_replace.hpp"
 #include "temporary_names.hpp"
 
 namespace files {
@@ -61,19 +62,9 @@ bool place(Temporary& temporary, Placement placement) {
         if (sys().renameat(dir, from, dir, to) != 0) {
             throw IoError("Could not put the new contents in place of", temporary.targetPath(), errno);
         }
-    } else if (sys().renameat2(dir, from, dir, to, RENAME_NOREPLACE) != 0) {
-        if (errno == EEXIST) return false;
-        if (errno != EINVAL && errno != ENOSYS) {
-            throw IoError("Could not put the new file in place at", temporary.targetPath(), errno);
-        }
-        // A file system without RENAME_NOREPLACE: a hard link fails the same way when the name
-        // is taken (a link there included: linkat never follows the new name).
-        if (sys().linkat(dir, from, dir, to, 0) != 0) {
-            if (errno == EEXIST) return false;
-            throw IoError("Could not put the new file in place at", temporary.targetPath(), errno);
-        }
-        // A second name of the placed file, if it stays: clutter the next recovery removes.
-        sys().unlinkat(dir, from, 0);
+    } else if (const int error = renameNoReplace(dir, from, to)) {
+        if (error == EEXIST) return false;
+        throw IoError("Could not put the new file in place at", temporary.targetPath(), error);
     }
     temporary.name_.clear();  // placed: nothing left to discard
     return true;
