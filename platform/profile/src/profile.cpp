@@ -1,10 +1,9 @@
 #include "profile/profile.hpp"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <system_error>
-#include <unistd.h>
 
+#include "files/home_folder.hpp"
 #include "ini_file.hpp"
 #include "ini_text.hpp"
 #include "vb/strings.hpp"
@@ -19,9 +18,8 @@ std::string nonEmptyEnv(const char* name) {
 }
 
 std::filesystem::path homeFolder() {
-    if (std::string home = nonEmptyEnv("HOME"); !home.empty()) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
+    const std::string home = files::homeFolder();
+    return home.empty() ? "." : home;
 }
 
 bool isBareName(std::string_view fileName) { return fileName.find('/') == std::string_view::npos; }

@@ -1,5 +1,6 @@
 #include "registry/registry.hpp"
 
+#include "files/home_folder.hpp"
 #include "hive.hpp"
 #include "locked_file.hpp"
 #include "read_cache.hpp"
@@ -8,7 +9,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace registry {
@@ -55,14 +55,12 @@ Hive load(const std::filesystem::path& file) {
 }
 
 std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    vb::RaiseError(err::FileAccess, kErrorSource,
-                   "Cannot find the registry file: neither TESSALINE_REGISTRY, XDG_CONFIG_HOME nor HOME is set");
+    const std::string home = files::homeFolder();
+    if (home.empty()) {
+        vb::RaiseError(err::FileAccess, kErrorSource,
+                       "Cannot find the registry file: neither TESSALINE_REGISTRY, XDG_CONFIG_HOME nor HOME is set");
+    }
+    return home;
 }
 
 }  // namespace

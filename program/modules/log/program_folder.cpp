@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "log/home_folder.hpp"
+#include "files/home_folder.hpp"
 #include "vb/error.hpp"
 
 namespace globals {
@@ -57,7 +57,7 @@ bool ProgramFolderOverridden() { return !environment("TESSALINE_PROGRAM_DIR").em
 std::string UserDataFolder() {
     fs::path base = environment("XDG_DATA_HOME");
     if (base.empty() || !base.is_absolute()) {
-        const std::string home = HomeFolder();
+        const std::string home = files::homeFolder();
         if (home.empty()) return {};
         base = fs::path(home) / ".local" / "share";
     }

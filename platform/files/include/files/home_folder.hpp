@@ -1,0 +1,13 @@
+#pragma once
+// The user's home folder, as a shell knows it: where the settings, the data folder and a typed
+// "~" lead.
+
+#include <string>
+
+namespace files {
+
+// HOME when it is set and not empty, else the home folder the password database gives the
+// user; empty when neither is known (each caller says what it does then).
+std::string homeFolder();
+
+}  // namespace files
