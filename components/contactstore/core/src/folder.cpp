@@ -217,23 +217,14 @@ void Folder::ensureLoaded() {
 }
 
 void Folder::indexFiles(std::vector<std::string> fileNames) {
-    for (int round = 0; !fileNames.empty(); ++round) {
-        const bool lastLook = round + 1 == kSettleRounds;
-        std::vector<std::string> unsettled;
-        std::int64_t wait = 0;
-        const std::int64_t now = files::realTimeNow();
-        for (const std::string& file : fileNames) {
-            StoredRead read = readOnce(file, lastLook);
-            if (read.outcome == StoredRead::Card) {
-                indexFile(file, read.card->card.values, read.card->validator(), read.card->card.document.uid);
-            } else if (read.outcome == StoredRead::Unsettled) {
-                unsettled.push_back(file);
-                wait = std::max(wait, files::settleDelay(read.stamp, now));
-            }
+    lookUntilSettled(std::move(fileNames), [&](const std::string& file, bool lastLook) -> std::optional<files::FileStamp> {
+        StoredRead read = readOnce(file, lastLook);
+        if (read.outcome == StoredRead::Unsettled) return read.stamp;
+        if (read.outcome == StoredRead::Card) {
+            indexFile(file, read.card->card.values, read.card->validator(), read.card->card.document.uid);
         }
-        if (!unsettled.empty()) waitForSettling(wait);
-        fileNames = std::move(unsettled);
-    }
+        return std::nullopt;
+    });
 }
 
 bool Folder::pickUpNewFiles() {
@@ -267,8 +258,8 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook) 
     const std::string& stored = ours ? pending->second.temporary.name() : fileName;
     FileRead file = directory_.readFile(stored, vcard::kMaxCardBytes);
     StoredRead out;
-    const auto unusable = [&](std::string problem, bool mayBeMidRewrite) {
-        if (mayBeMidRewrite && !file.settled && !lastLook) {
+    const auto unusable = [&](std::string problem) {
+        if (file.mayBeMidRewrite() && !lastLook) {
             out.outcome = StoredRead::Unsettled;
             out.stamp = file.stamp;
         } else {
@@ -280,23 +271,25 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook) 
     switch (file.outcome) {
         case FileRead::Outcome::Read: break;
         case FileRead::Outcome::Missing: return out;
-        // A file over the size limit may be in the middle of a rewrite as well; a link or a FIFO is what it is.
-        case FileRead::Outcome::Unusable: return unusable(std::move(file.problem), file.stamp.inode != 0);
+        case FileRead::Outcome::Unusable: return unusable(std::move(file.problem));
         case FileRead::Outcome::Failed: fail(err::FileAccess, file.problem);
     }
     auto result = vcard::readCard(file.text);
-    if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason), true);
+    if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason));
     out.outcome = StoredRead::Card;
     out.card = StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.stamp, file.settled};
     return out;
 }
 
 std::optional<Folder::StoredCard> Folder::readStored(const std::string& fileName) {
-    for (int round = 0;; ++round) {
-        StoredRead read = readOnce(fileName, round + 1 == kSettleRounds);
-        if (read.outcome != StoredRead::Unsettled) return std::move(read.card);
-        waitForSettling(files::settleDelay(read.stamp, files::realTimeNow()));
-    }
+    std::optional<StoredCard> card;
+    lookUntilSettled(std::vector{fileName}, [&](const std::string& file, bool lastLook) -> std::optional<files::FileStamp> {
+        StoredRead read = readOnce(file, lastLook);
+        if (read.outcome == StoredRead::Unsettled) return read.stamp;
+        card = std::move(read.card);
+        return std::nullopt;
+    });
+    return card;
 }
 
 std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {

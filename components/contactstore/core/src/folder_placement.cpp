@@ -31,6 +31,11 @@ void syncOne(const files::Temporary& temporary) {
     }
 }
 
+// Sets on `values` what the saves of a batch assigned.
+void applyAssigned(vcard::PropertyValues& values, const std::vector<std::pair<Property, std::string>>& assigned) {
+    for (const auto& [property, value] : assigned) values[indexOf(property)] = value;
+}
+
 }  // namespace
 
 void Folder::failKeptChanging(const std::string& fileName) const {
@@ -54,7 +59,7 @@ Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, Pendin
     FileRead now = directory_.readFile(fileName, vcard::kMaxCardBytes);
     // A file that changed within the tick before the read may be caught in the middle of a
     // rewrite: read again once the tick has passed, before it is taken for unusable.
-    const bool mayBeMidRewrite = now.stamp.inode != 0 && !now.settled && !lastLook;
+    const bool mayBeMidRewrite = now.mayBeMidRewrite() && !lastLook;
     const Rebuilt unsettled{Rebuilt::Unsettled, SaveBasis{now.stamp, std::nullopt}, {}};
     switch (now.outcome) {
         case FileRead::Outcome::Missing: return {Rebuilt::Missing, {}, {}};
@@ -70,7 +75,7 @@ Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, Pendin
         return {Rebuilt::Unusable, {}, std::move(invalid->reason)};
     }
     vcard::ReadCard& card = std::get<vcard::ReadCard>(current);
-    for (const auto& [property, value] : save.assigned) card.values[indexOf(property)] = value;
+    applyAssigned(card.values, save.assigned);
     vcard::WrittenCard merged = vcard::writeCard(card.document, card.values, save.uid);
     if (merged.text == now.text) {
         indexFile(fileName, card.values, now.validator(), card.document.uid);
@@ -152,7 +157,7 @@ void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, c
             if (auto* valid = std::get_if<vcard::ReadCard>(&read)) card = std::move(*valid);
         }
     }
-    for (const auto& [property, value] : save.assigned) card.values[indexOf(property)] = value;
+    applyAssigned(card.values, save.assigned);
     // A new UID, so that the file left as it is never shares one with it should it be a card again.
     std::erase_if(card.document.lines, [](const vcard::CardLine& l) { return l.role == vcard::LineRole::Uid; });
     card.document.uid.clear();
@@ -192,7 +197,7 @@ std::optional<files::FileStamp> Folder::placeReplacement(const std::string& file
                     // a third program's file took the save's own place.
                     if (!save.temporary) {
                         vcard::PropertyValues values = vcard::defaultValues();
-                        for (const auto& [property, value] : save.assigned) values[indexOf(property)] = value;
+                        applyAssigned(values, save.assigned);
                         save.temporary = directory_.writeTemporary(
                             target, vcard::writeCard({}, values, save.uid).text, files::Placement::CreateNew);
                         syncOne(save.temporary);
@@ -270,24 +275,13 @@ void Folder::placePending() {
         if (firstFailure.empty()) firstFailure = std::move(failure);
         return std::nullopt;
     };
-    std::vector<std::pair<std::string, files::FileStamp>> unsettled;
-    for (auto& [fileName, save] : pending_) {
-        if (const std::optional<files::FileStamp> stamp = placeOne(fileName, save, false)) unsettled.emplace_back(fileName, *stamp);
-    }
-    // Files caught mid-rewrite: one wait for all, then each looked at again.
-    for (int round = 1; !unsettled.empty(); ++round) {
-        std::int64_t wait = 0;
-        const std::int64_t now = files::realTimeNow();
-        for (const auto& [fileName, stamp] : unsettled) wait = std::max(wait, files::settleDelay(stamp, now));
-        waitForSettling(wait);
-        std::vector<std::pair<std::string, files::FileStamp>> still;
-        for (const auto& [fileName, stamp] : unsettled) {
-            if (const std::optional<files::FileStamp> again = placeOne(fileName, pending_.at(fileName), round + 1 == kSettleRounds)) {
-                still.emplace_back(fileName, *again);
-            }
-        }
-        unsettled = std::move(still);
-    }
+    // Files caught mid-rewrite are looked at again, together, once their ticks have passed.
+    std::vector<std::pair<const std::string, PendingSave>*> saves;
+    saves.reserve(pending_.size());
+    for (auto& entry : pending_) saves.push_back(&entry);
+    lookUntilSettled(std::move(saves), [&](std::pair<const std::string, PendingSave>* entry, bool lastLook) {
+        return placeOne(entry->first, entry->second, lastLook);
+    });
     // Whatever was not placed goes now, and the index follows the disk again.
     for (const auto& [fileName, save] : pending_) {
         if (save.temporary) failed.push_back(fileName);

@@ -44,7 +44,7 @@ struct FileRead {
     };
     Outcome outcome = Outcome::Missing;
     std::string text;
-    // Of the file opened (Read, and Unusable for a file over the size limit).
+    // Of the file opened (Read, and Unusable for a file over the size limit); all zero when none was.
     files::FileStamp stamp;
     // The stamp vouches for the text: no change made after the read can leave it as it is
     // (files::FileStamp::settledBy). An unsettled text may also be caught in the middle of a
@@ -54,6 +54,10 @@ struct FileRead {
 
     // The stamp, where it vouches for the text: what a cache of the text keeps to know it still holds.
     std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
+    // A file opened that reads as no usable card (no valid one, or over the size limit) may be
+    // caught in the middle of a rewrite in place when the stamp cannot vouch for the read: once
+    // the stamp has settled, a second read may find it whole. A link or a FIFO is what it is.
+    bool mayBeMidRewrite() const { return stamp.inode != 0 && !settled; }
 };
 
 class Directory {

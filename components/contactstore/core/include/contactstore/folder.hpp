@@ -253,8 +253,6 @@ private:
     // Puts every pending save in place; raises err::FileAccess for the first that could not
     // be (the others are put in place all the same), after syncing the directory.
     void placePending();
-    // A file caught mid-rewrite is looked at this many times in all, a tick of its clock apart.
-    static constexpr int kSettleRounds = 3;
     // Puts one replacement in place (see above). Returns the stamp of its file when that file
     // reads as no usable card but changed within the clock's tick: it is tried again once the tick
     // has passed, with `lastLook` then. Raises err::FileAccess.
