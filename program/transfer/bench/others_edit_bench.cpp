@@ -40,7 +40,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +48,7 @@
 #include "seam/message_box.hpp"
 #include "state/globals.hpp"
 #include "system_call_hook.hpp"
+#include "test_env.hpp"
 #include "transfer/transfer_run.hpp"
 #include "transfer_world.hpp"
 
@@ -67,13 +67,6 @@ public:
     void ShowPage() override {}
     std::string last;
 };
-
-std::string contentsOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every regular file of `dir` (hidden ones with `hidden`) whose name ends in ".vcf" or that a
 // transfer set aside (a temporary's name).
@@ -96,7 +89,7 @@ std::string uidOf(const std::string& card) {
 // Another program's edit of `file`: NICKNAME `token` added, written beside it and renamed over it.
 // False when the file is gone or no card.
 bool addNickname(const fs::path& file, const std::string& token) {
-    std::string card = contentsOf(file);
+    std::string card = testenv::fileText(file);
     const std::size_t end = card.rfind("END:VCARD");
     if (end == std::string::npos) return false;
     card.insert(end, "NICKNAME:" + token + "\r\n");
@@ -145,16 +138,16 @@ Outcome judge(const fs::path& book, const EditRecord& record, const std::string&
     std::map<std::string, int> uids;
     std::string everything;  // every contact and every file set aside, for the edits superseded meanwhile
     for (const fs::path& file : filesOf(book, false)) {
-        const std::string text = contentsOf(file);
+        const std::string text = testenv::fileText(file);
         ++uids[uidOf(text)];
         ++out.contacts;
     }
-    for (const fs::path& file : filesOf(book, true)) everything += contentsOf(file);
+    for (const fs::path& file : filesOf(book, true)) everything += testenv::fileText(file);
     for (const auto& [uid, files] : uids) out.twins += files > 1 ? 1 : 0;
     for (const auto& [file, token] : record.read()) {
         ++out.made;
         const std::string line = "NICKNAME:" + token + "\r\n";
-        if (contentsOf(file).find(line) != std::string::npos) continue;
+        if (testenv::fileText(file).find(line) != std::string::npos) continue;
         const bool asideIsEnough = !asideTokens.empty() && token.starts_with(asideTokens);
         if (!(asideIsEnough && everything.find(line) != std::string::npos)) ++out.lost;
     }
@@ -243,7 +236,7 @@ int runAlongside(const char* scenario, Bench& bench, int rate, bool rename, doub
     seconds = bench.timedTransfer(completed);
     ::kill(editor, SIGKILL);
     ::waitpid(editor, nullptr, 0);
-    if (rename) std::printf("%s: contacts renamed by the other program: %zu\n", scenario, contentsOf(renames).size());
+    if (rename) std::printf("%s: contacts renamed by the other program: %zu\n", scenario, testenv::fileText(renames).size());
     return report(scenario, bench, judge(bench.book(), bench.record()), completed, seconds);
 }
 
