@@ -10,6 +10,7 @@
 
 #include "app/component_registration.hpp"
 #include "app/qt_seam.hpp"
+#include "files/temporary_key.hpp"
 #include "log/program_folder.hpp"
 #include "pages/artwork.hpp"
 #include "pages/connect_steps.hpp"
@@ -75,7 +76,11 @@ int main(int argc, char** argv) {
     // The pages decide when the program ends (its last page unloaded), not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     registerOwnComponents();
-    app::installQtSeam(programFolderOrNone());
+    const std::string programFolder = programFolderOrNone();
+    // The key that marks this user's temporaries in a shared address book is kept with the
+    // user's own data: the program folder named for this run, else the user's data folder.
+    if (globals::ProgramFolderOverridden()) files::setTemporaryKeyFolder(programFolder);
+    app::installQtSeam(programFolder);
     // Gone before the application, on every way out of main.
     struct UiWorkHandlerRemoval {
         ~UiWorkHandlerRemoval() { app::removeUiWorkHandler(); }

@@ -72,6 +72,18 @@ int ScopedSystemCallHook::mkdirat(int dirFd, const char* name, mode_t mode) {
 int ScopedSystemCallHook::flock(int fd, int operation) {
     return refused({SystemCall::Lock, fd}) ? -1 : SystemCalls::flock(fd, operation);
 }
+int ScopedSystemCallHook::fcntl(int fd, int command, int argument) {
+    return refused({SystemCall::Control, fd}) ? -1 : SystemCalls::fcntl(fd, command, argument);
+}
+ssize_t ScopedSystemCallHook::getdents64(int fd, void* buffer, std::size_t size) {
+    return refused({SystemCall::ListDirectory, fd}) ? -1 : SystemCalls::getdents64(fd, buffer, size);
+}
+int ScopedSystemCallHook::faccessat(int dirFd, const char* name, int mode, int flags) {
+    return refused({SystemCall::Access, dirFd, name}) ? -1 : SystemCalls::faccessat(dirFd, name, mode, flags);
+}
+ssize_t ScopedSystemCallHook::getrandom(void* buffer, std::size_t size, unsigned flags) {
+    return refused({SystemCall::Random}) ? -1 : SystemCalls::getrandom(buffer, size, flags);
+}
 
 int ScopedSystemCallHook::nanosleep(const struct timespec* duration, struct timespec* rest) {
     return refused({SystemCall::Sleep}) ? -1 : SystemCalls::nanosleep(duration, rest);

@@ -28,6 +28,10 @@ struct SystemCall {
         Unlink,           // unlinkat of `name`
         MakeDirectory,    // mkdirat of `name`
         Lock,             // flock of `fd`
+        Control,          // fcntl of `fd`
+        ListDirectory,    // getdents64 of the directory open as `fd`: the next entries of a listing
+        Access,           // faccessat of `name`
+        Random,           // getrandom
         Sleep,            // nanosleep: a wait for a file's stamp to settle
     } kind;
     int fd = -1;
@@ -60,6 +64,10 @@ public:
     int unlinkat(int dirFd, const char* name, int flags) override;
     int mkdirat(int dirFd, const char* name, mode_t mode) override;
     int flock(int fd, int operation) override;
+    int fcntl(int fd, int command, int argument) override;
+    ssize_t getdents64(int fd, void* buffer, std::size_t size) override;
+    int faccessat(int dirFd, const char* name, int mode, int flags) override;
+    ssize_t getrandom(void* buffer, std::size_t size, unsigned flags) override;
     int nanosleep(const struct timespec* duration, struct timespec* rest) override;
 
 private:

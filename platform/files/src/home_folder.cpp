@@ -19,4 +19,10 @@ std::string homeFolder() {
     return {};
 }
 
+std::string userDataFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return std::string(data) + "/tessaline";
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.local/share/tessaline";
+}
+
 }  // namespace files

@@ -48,8 +48,9 @@ UniqueFd openRegular(int dirFd, const char* name, int flags, mode_t mode, struct
         error = errno;
     } else if (!S_ISREG(st.st_mode)) {
         error = kNotRegularFile;
-    } else if (!(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        error = errno;
+    } else if (!(flags & O_NONBLOCK)) {
+        const int status = sys().fcntl(fd, F_GETFL, 0);
+        if (status < 0 || sys().fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
     }
     if (error != 0) {
         owner.reset();

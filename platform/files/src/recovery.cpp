@@ -1,119 +1,212 @@
 #include "files/recovery.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "files/file_stamp.hpp"
+#include "files/keyed_code.hpp"
 #include "files/open.hpp"
+#include "files/random.hpp"
+#include "files/read_file.hpp"
 #include "files/system_calls.hpp"
 #include "files/temporary.hpp"
+#include "files/temporary_key.hpp"
 #include "rename_no_replace.hpp"
 #include "temporary_names.hpp"
 
 namespace files {
 namespace {
 
-// The regular file `name` in `dir`, not following a link; nullopt with errno set otherwise
-// (0 for an entry that is not a regular file).
-std::optional<FileStamp> regularFile(int dir, const char* name) {
-    struct stat st {};
-    if (sys().fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    if (!S_ISREG(st.st_mode)) {
-        errno = 0;
-        return std::nullopt;
-    }
-    return FileStamp::of(st);
-}
-
 std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-// Puts back the file another program had at `target`, parked as `name` (`parked` its stamp) by a
-// writer killed between two swaps, or one that gave up. Returns the reason it could not, or
-// nothing.
-std::optional<std::string> putBack(int dir, const std::string& name, const FileStamp& parked, const std::string& target,
-                                   std::uint64_t savedCode) {
-    const std::optional<FileStamp> atTarget = regularFile(dir, target.c_str());
-    if (!atTarget && errno == ENOENT) {
-        const int error = renameNoReplace(dir, name.c_str(), target.c_str());
-        if (error == 0) return std::nullopt;
-        if (error != EEXIST) return "it could not be put back: " + errorText(error);
-        return inQuotes(target) + " was made again meanwhile and stays as it is";
-    }
-    if (!atTarget) return inQuotes(target) + " is no file now, and stays as it is";
-    if (swapCode(*atTarget) != savedCode) {
-        if (parked.modified <= atTarget->modified) return inQuotes(target) + " has been changed since and stays as it is";
-        // Another program's file, older than this one (the writer gave up on a name that kept
-        // changing): the newer takes the name, and the older stays here.
-        if (sys().renameat2(dir, name.c_str(), dir, target.c_str(), RENAME_EXCHANGE) != 0) {
-            return "a newer version than " + inQuotes(target) + ", which could not be put back: " + errorText(errno);
-        }
-        const std::optional<FileStamp> older = regularFile(dir, name.c_str());
-        if (older && older->sameButMoved(*atTarget)) {
-            return "an older version of " + inQuotes(target) + ", which a newer one superseded";
-        }
-        sys().renameat2(dir, name.c_str(), dir, target.c_str(), RENAME_EXCHANGE);  // changed meanwhile: as it was
-        return inQuotes(target) + " has been changed since and stays as it is";
-    }
-    // The target holds the killed writer's save, built without this file: swapped back, as the
-    // writer would have done.
-    if (sys().renameat2(dir, name.c_str(), dir, target.c_str(), RENAME_EXCHANGE) != 0) {
-        return "it could not be put back: " + errorText(errno);
-    }
-    const std::optional<FileStamp> swappedOut = regularFile(dir, name.c_str());
-    if (swappedOut && swapCode(*swappedOut) == savedCode) {
-        sys().unlinkat(dir, name.c_str(), 0);
-        return std::nullopt;
-    }
-    // What came out was written at the target between the look and the swap: newer, so it goes
-    // back and this file stays aside.
-    if (sys().renameat2(dir, name.c_str(), dir, target.c_str(), RENAME_EXCHANGE) != 0) {
-        return "another program's file came out of " + inQuotes(target) + " instead and could not go back (" +
-               errorText(errno) + "); it is this file now";
-    }
-    return inQuotes(target) + " has been changed since and stays as it is";
+// The keyed code of the regular file `name`'s contents; a code no writer recorded for a file too
+// large to be one's; nothing when it cannot be read.
+std::optional<std::uint64_t> codeOf(const CodeKey& key, int dir, const std::string& name, std::size_t largestOwn) {
+    const FileContents read = readRegularFile(dir, name.c_str(), largestOwn);
+    if (read.error == EFBIG) return key.code("\n(too large to be a writer's own)");
+    if (read.error != 0) return std::nullopt;
+    return key.code(read.text);
 }
+
+// Moves the file `name` to a kept-aside name of `stem`'s; its entry name then, which stays
+// `name` when no kept-aside name could be had.
+std::string keepAside(int dir, const std::string& name, std::string_view stem) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string kept;
+        try {
+            kept = names::keptAside(stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength));
+        } catch (...) {
+            break;
+        }
+        const int error = renameNoReplace(dir, name.c_str(), kept.c_str());
+        if (error == 0) return kept;
+        if (error != EEXIST) break;
+    }
+    return name;
+}
+
+// The ways a put-back ends.
+PutBack restored() { return {true, {}, {}, false}; }
+PutBack stays(const std::string& parked, std::string reason) { return {false, parked, std::move(reason), true}; }
+// `name` kept aside; `restored`: the parked file has the name.
+PutBack keptAside(int dir, const std::string& name, std::string_view stem, std::string reason, bool restored = false) {
+    return {restored, keepAside(dir, name, stem), std::move(reason), false};
+}
+
+class Recoverer {
+public:
+    Recoverer(int dir, const Listing& listing, const RecoveryRules& rules, const CodeKey& key)
+        : dir_(dir), listing_(listing), rules_(rules), key_(key) {
+        for (const ListedEntry& e : listing.entries) names_.insert(e.name);
+    }
+
+    void recover(const ListedEntry& entry) {
+        if (entry.kind != ListedEntry::Kind::Regular) return;
+        const std::string& name = entry.name;
+        const std::optional<TemporaryName> parsed = names::parse(name);
+        if (!parsed || !names::isSigned(key_, name)) return;
+        struct stat st {};
+        if (sys().fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
+            return;
+        }
+        const std::string target = targetOf(parsed->stem);
+        if (!rules_.wanted(target.empty() ? parsed->stem : std::string_view(target))) return;
+        if (!parsed->swap) {
+            remove(name);
+            return;
+        }
+        const std::optional<std::uint64_t> held = codeOf(key_, dir_, name, rules_.largestOwn);
+        if (!held) {
+            out.keptAside.push_back({name, target, "it could not be read, and stays as it is"});
+            return;
+        }
+        if (*held == parsed->swap->written || *held == parsed->swap->basis) {
+            remove(name);
+            return;
+        }
+        const std::string home = rules_.belongsAt ? rules_.belongsAt(name, target) : target;
+        if (home.empty()) {
+            const std::string belonged = target.empty() ? std::string(parsed->stem) : target;
+            out.keptAside.push_back({keepAside(dir_, name, parsed->stem), belonged,
+                                     "another program's version of " + inQuotes(belonged) + ", whose contact is gone"});
+            return;
+        }
+        PutBack put = putBackParked(dir_, name, home, *parsed->swap, rules_.largestOwn);
+        if (put.restored) out.restored.push_back(home);
+        if (!put.keptAs.empty()) out.keptAside.push_back({std::move(put.keptAs), home, std::move(put.reason)});
+    }
+
+    Recovery out;
+
+private:
+    // The target a stem stands for: itself, or for a cut stem the name in the folder it was cut
+    // from; "" when that name is gone.
+    std::string targetOf(std::string_view stem) const {
+        const std::string plain(stem);
+        if (names_.contains(plain) || !names::isCut(stem)) return plain;
+        for (const ListedEntry& e : listing_.entries) {
+            if (names::cutStemMatches(key_, stem, e.name)) return e.name;
+        }
+        return {};
+    }
+
+    void remove(const std::string& name) {
+        if (sys().unlinkat(dir_, name.c_str(), 0) == 0) ++out.removed;
+    }
+
+    const int dir_;
+    const Listing& listing_;
+    const RecoveryRules& rules_;
+    const CodeKey& key_;
+    std::unordered_set<std::string> names_;
+};
 
 }  // namespace
 
-Recovery recoverStaleTemporaries(int dirFd, const std::function<bool(std::string_view target)>& wanted) noexcept {
-    Recovery out;
+PutBack putBackParked(int dir, const std::string& parked, const std::string& home, const TemporaryName::SwapRecord& record,
+                      std::size_t largestOwn) noexcept {
     try {
-        // A descriptor of its own, so that listing never moves a position another listing uses.
-        UniqueFd listFd = openDirectory(dirFd, ".");
-        if (!listFd) return out;
-        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd.get()), &::closedir);
-        if (!dir) return out;
-        listFd.release();  // the stream owns it now
-        while (const dirent* e = ::readdir(dir.get())) {
-            if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
-            const std::string name = e->d_name;
-            const std::optional<TemporaryName> parsed = names::parse(name);
-            if (!parsed || !wanted(parsed->target)) continue;
-            const std::optional<FileStamp> held = regularFile(dirFd, name.c_str());
-            if (!held) continue;
-            const bool writersOwn = !parsed->swap || swapCode(*held) == parsed->swap->written ||
-                                    swapCode(*held) == parsed->swap->basis;
-            if (writersOwn) {
-                if (sys().unlinkat(dirFd, name.c_str(), 0) == 0) ++out.removed;
-                continue;
+        const CodeKey* key = existingTemporaryKey();
+        const std::optional<TemporaryName> parsed = names::parse(parked);
+        if (!key || !parsed) return stays(parked, "it is no temporary of this user's");
+        const std::string_view stem = parsed->stem;
+        const std::string superseded = "an older version of " + inQuotes(home) + ", which a newer one superseded";
+        const auto codeAt = [&](const std::string& name) { return codeOf(*key, dir, name, largestOwn); };
+        const auto putThereByTheWriter = [&](std::optional<std::uint64_t> code) {
+            return code && (*code == record.written || *code == record.putBack);
+        };
+        // The parked file has lost the name to a newer one, which the writer's last swap took out
+        // of the name: the record is made to say what that swap put there instead, so that the
+        // next recovery tells it for the writer's and puts the newer one back.
+        const auto leaveForTheNextRecovery = [&](std::uint64_t putThere, std::string reason) {
+            std::string name = parked;
+            const std::string rearmed = names::withSwapRecord(*key, parked, {record.written, record.basis, putThere});
+            if (sys().renameat(dir, parked.c_str(), dir, rearmed.c_str()) == 0) name = rearmed;
+            return stays(name, std::move(reason));
+        };
+
+        const std::optional<std::uint64_t> theirs = codeAt(parked);
+        if (!theirs) return stays(parked, "it could not be read: " + errorText(errno));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            struct stat st {};
+            if (sys().fstatat(dir, home.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT) return stays(parked, "it could not be put back: " + errorText(errno));
+                const int error = renameNoReplace(dir, parked.c_str(), home.c_str());
+                if (error == 0) return restored();
+                if (error == EEXIST) continue;  // made again meanwhile: looked at again
+                return stays(parked, "it could not be put back: " + errorText(error));
             }
-            const std::string target(parsed->target);
-            if (std::optional<std::string> reason = putBack(dirFd, name, *held, target, parsed->swap->written)) {
-                out.keptAside.push_back({name, target, std::move(*reason)});
-            } else {
-                out.restored.push_back(target);
+            // Whatever has the name that the writer did not put there arrived after the parked
+            // file: it is the newer.
+            if (!S_ISREG(st.st_mode) || !putThereByTheWriter(codeAt(home))) return keptAside(dir, parked, stem, superseded);
+            if (sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
+                if (errno == ENOENT) continue;  // the name went free meanwhile
+                return stays(parked, "it could not be put back: " + errorText(errno));
+            }
+            const std::optional<std::uint64_t> out = codeAt(parked);
+            if (out && *out == record.written) {
+                sys().unlinkat(dir, parked.c_str(), 0);  // the writer's own save
+                return restored();
+            }
+            if (out && *out == record.putBack) return keptAside(dir, parked, stem, superseded, true);
+            // What came out was written at the name between the look and the swap: newer, so it
+            // goes back, and the parked file is kept aside.
+            if (!out || sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
+                return leaveForTheNextRecovery(*theirs, "another program's newer version of " + inQuotes(home) +
+                                                            " could not go back: " + errorText(out ? errno : EIO));
+            }
+            if (codeAt(parked) == theirs) return keptAside(dir, parked, stem, superseded);
+            return leaveForTheNextRecovery(*out, inQuotes(home) + " kept changing while another program's version of it was put back");
+        }
+        return stays(parked, inQuotes(home) + " kept changing while another program's version of it was put back");
+    } catch (...) {
+        return stays(parked, "it could not be put back: out of memory");
+    }
+}
+
+Recovery recoverStaleTemporaries(int dirFd, const Listing& listing, const RecoveryRules& rules) noexcept {
+    const CodeKey* key = existingTemporaryKey();
+    if (!key) return {};
+    try {
+        Recoverer recoverer(dirFd, listing, rules, *key);
+        for (const ListedEntry& entry : listing.entries) {
+            try {
+                recoverer.recover(entry);
+            } catch (...) {
+                // The caller's answer failed, or no memory: this one stays for the next time.
             }
         }
+        return std::move(recoverer.out);
     } catch (...) {
-        // Out of memory part-way: the rest stays for the next time.
+        return {};
     }
-    return out;
 }
 
 }  // namespace files

@@ -12,6 +12,7 @@
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/system_calls.hpp"
+#include "files/temporary_key.hpp"
 #include "rename_no_replace.hpp"
 #include "temporary_names.hpp"
 
@@ -70,14 +71,16 @@ bool place(Temporary& temporary, Placement placement) {
     return true;
 }
 
-Exchanged exchange(Temporary& temporary, const FileStamp& basis) {
+Exchanged exchange(Temporary& temporary, std::uint64_t basisCode) {
     const int dir = temporary.dirFd_;
-    if (!names::parse(temporary.name_)->swap) {
-        const std::string armed = names::withSwapRecord(temporary.name_, {swapCode(temporary.written_), swapCode(basis)});
+    if (!temporary.armed()) {
+        const std::string armed =
+            names::withSwapRecord(temporaryKey(), temporary.name_, {temporary.writtenCode_, basisCode, temporary.writtenCode_});
         if (sys().renameat(dir, temporary.name_.c_str(), dir, armed.c_str()) != 0) {
             throw IoError("Could not prepare the new contents of", temporary.targetPath(), errno);
         }
         temporary.name_ = armed;
+        temporary.basisCode_ = basisCode;
     }
     if (sys().renameat2(dir, temporary.name_.c_str(), dir, temporary.target_.c_str(), RENAME_EXCHANGE) == 0) {
         return Exchanged::Swapped;
@@ -85,6 +88,15 @@ Exchanged exchange(Temporary& temporary, const FileStamp& basis) {
     if (errno == ENOENT) return Exchanged::NoTarget;
     if (errno == EINVAL || errno == ENOSYS) return Exchanged::Unsupported;
     throw IoError("Could not put the new contents in place of", temporary.targetPath(), errno);
+}
+
+void prepareToPutBack(Temporary& temporary, std::uint64_t displacedCode) {
+    const std::string rearmed = names::withSwapRecord(temporaryKey(), temporary.name_,
+                                                      {temporary.writtenCode_, temporary.basisCode_, displacedCode});
+    if (sys().renameat(temporary.dirFd_, temporary.name_.c_str(), temporary.dirFd_, rearmed.c_str()) != 0) {
+        throw IoError("Could not prepare to put back another program's version of", temporary.targetPath(), errno);
+    }
+    temporary.name_ = rearmed;
 }
 
 void syncDirectory(int dirFd, const std::filesystem::path& folder) {

@@ -1,6 +1,8 @@
 #include "files/system_calls.hpp"
 
+#include <dirent.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -44,6 +46,14 @@ int SystemCalls::linkat(int fromDir, const char* from, int toDir, const char* to
 int SystemCalls::unlinkat(int dirFd, const char* name, int flags) { return ::unlinkat(dirFd, name, flags); }
 int SystemCalls::mkdirat(int dirFd, const char* name, mode_t mode) { return ::mkdirat(dirFd, name, mode); }
 int SystemCalls::flock(int fd, int operation) { return ::flock(fd, operation); }
+int SystemCalls::fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+ssize_t SystemCalls::getdents64(int fd, void* buffer, std::size_t size) { return ::getdents64(fd, buffer, size); }
+int SystemCalls::faccessat(int dirFd, const char* name, int mode, int flags) {
+    return ::faccessat(dirFd, name, mode, flags);
+}
+ssize_t SystemCalls::getrandom(void* buffer, std::size_t size, unsigned flags) {
+    return ::getrandom(buffer, size, flags);
+}
 int SystemCalls::clock_gettime(clockid_t clock, struct timespec* now) { return ::clock_gettime(clock, now); }
 int SystemCalls::nanosleep(const struct timespec* duration, struct timespec* rest) { return ::nanosleep(duration, rest); }
 

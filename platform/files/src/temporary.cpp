@@ -11,6 +11,8 @@
 #include "files/open.hpp"
 #include "files/random.hpp"
 #include "files/system_calls.hpp"
+#include "files/temporary_key.hpp"
+#include "rename_no_replace.hpp"
 #include "temporary_names.hpp"
 
 namespace files {
@@ -26,7 +28,9 @@ Temporary::Temporary(Temporary&& other) noexcept
       folder_(std::move(other.folder_)),
       target_(std::move(other.target_)),
       name_(std::exchange(other.name_, {})),
-      written_(other.written_) {}
+      written_(other.written_),
+      writtenCode_(other.writtenCode_),
+      basisCode_(other.basisCode_) {}
 
 Temporary& Temporary::operator=(Temporary&& other) noexcept {
     if (this != &other) {
@@ -36,6 +40,8 @@ Temporary& Temporary::operator=(Temporary&& other) noexcept {
         target_ = std::move(other.target_);
         name_ = std::exchange(other.name_, {});
         written_ = other.written_;
+        writtenCode_ = other.writtenCode_;
+        basisCode_ = other.basisCode_;
     }
     return *this;
 }
@@ -57,15 +63,42 @@ std::filesystem::path Temporary::keep() noexcept {
     return where;
 }
 
+bool Temporary::armed() const noexcept {
+    const std::optional<TemporaryName> parsed = names::parse(name_);
+    return parsed && parsed->swap;
+}
+
+std::filesystem::path Temporary::keepAside() noexcept {
+    try {
+        const std::optional<TemporaryName> parsed = names::parse(name_);
+        if (parsed) {
+            for (int attempt = 0; attempt < kAttempts; ++attempt) {
+                const std::string kept =
+                    names::keptAside(parsed->stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength));
+                const int error = renameNoReplace(dirFd_, name_.c_str(), kept.c_str());
+                if (error == EEXIST) continue;
+                if (error != 0) break;
+                name_.clear();
+                return folder_ / kept;
+            }
+        }
+    } catch (...) {
+        // No random bytes, or no memory: left under its own name, where the recovery meets it.
+    }
+    return keep();
+}
+
 Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::string_view target,
                          std::string_view contents, mode_t mode) {
     const std::filesystem::path targetPath = folder / std::string(target);
+    const CodeKey& key = temporaryKey();
+    const std::string stem = names::stem(key, target);
     UniqueFd fd;
     struct stat created {};
     std::string name;
     for (int attempt = 0; !fd; ++attempt) {
         if (attempt == kAttempts) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
-        name = names::unswapped(target, names::code(randomValue<std::uint64_t>(), names::kRandomLength));
+        name = names::unswapped(key, stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength));
         fd = openRegular(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, &created);
         if (!fd && errno != EEXIST) throw IoError("Could not create a temporary file for", targetPath, errno);
     }
@@ -83,24 +116,13 @@ Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::st
     struct stat written {};
     if (sys().fstat(fd.get(), &written) != 0) throw IoError("Could not inspect the new contents of", targetPath, errno);
     t.written_ = FileStamp::of(written);
+    t.writtenCode_ = key.code(contents);
     // Some file systems (NFS) report a failed write only when the file is closed.
     if (const int error = fd.close()) throw IoError("Could not write the new contents of", targetPath, error);
     return t;
 }
 
-std::uint64_t swapCode(const FileStamp& stamp) noexcept {
-    // FNV-1a over the three fields: a code, not a secret; two files that share it are one file
-    // for a writer's recovery only when a killed writer's record names both.
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const std::uint64_t field : {static_cast<std::uint64_t>(stamp.inode), static_cast<std::uint64_t>(stamp.size),
-                                      static_cast<std::uint64_t>(stamp.modified)}) {
-        for (int byte = 0; byte < 8; ++byte) {
-            hash ^= (field >> (8 * byte)) & 0xff;
-            hash *= 0x100000001b3u;
-        }
-    }
-    return hash;
-}
+std::uint64_t contentCode(std::string_view contents) { return temporaryKey().code(contents); }
 
 std::optional<TemporaryName> parseTemporaryName(std::string_view entryName) { return names::parse(entryName); }
 

@@ -5,35 +5,60 @@ namespace {
 
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
 
-std::optional<std::uint64_t> decode(std::string_view text) {
-    std::uint64_t value = 0;
-    for (std::size_t i = text.size(); i-- > 0;) {
-        const char c = text[i];
-        std::uint64_t digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<std::uint64_t>(c - '0');
-        } else if (c >= 'a' && c <= 'v') {
-            digit = static_cast<std::uint64_t>(c - 'a' + 10);
-        } else {
-            return std::nullopt;
-        }
-        value = (value << 5) | digit;
-    }
-    return value;
-}
-
-bool isUuid(std::string_view suffix) {
-    if (suffix.size() != kUuidLength) return false;
-    for (const char c : suffix) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-')) return false;
+bool isCodeText(std::string_view text) {
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'v'))) return false;
     }
     return true;
+}
+
+// The longest prefix of `text` of at most `bytes` bytes that ends at a character's boundary
+// (a byte that does not continue a UTF-8 sequence). A name need not be UTF-8: any byte that is
+// not 10xxxxxx starts something.
+std::string_view headOf(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// The extension a cut stem keeps: from the last '.', when short and not the whole name.
+std::string_view extensionOf(std::string_view target) {
+    const std::size_t dot = target.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || target.size() - dot > kExtensionMax) return {};
+    return target.substr(dot);
+}
+
+// The parts of a cut stem: head "~" code extension.
+struct CutStem {
+    std::string_view head;
+    std::uint64_t code;
+    std::string_view extension;
+};
+
+std::optional<CutStem> splitCut(std::string_view stem) {
+    // A cut stem is as long as the stems of the longest targets, but for the bytes of a
+    // character cut short.
+    if (stem.size() + 3 < kStemMax || stem.size() > kStemMax) return std::nullopt;
+    for (std::size_t extension = 0; extension <= kExtensionMax && extension + kCodeLength + 1 <= stem.size(); ++extension) {
+        const std::size_t tilde = stem.size() - extension - kCodeLength - 1;
+        if (stem[tilde] != '~') continue;
+        const std::string_view ext = stem.substr(stem.size() - extension);
+        if (!ext.empty() && ext.front() != '.') continue;
+        const std::optional<std::uint64_t> value = decode(stem.substr(tilde + 1, kCodeLength));
+        if (value) return CutStem{stem.substr(0, tilde), *value, ext};
+    }
+    return std::nullopt;
+}
+
+std::string tagged(const CodeKey& key, std::string name) {
+    name += code(key.code(name), kCodeLength);
+    return name;
 }
 
 }  // namespace
 
 std::string code(std::uint64_t value, std::size_t length) {
-    // Least significant character first: decode reads them back in the same order.
     std::string out(length, '0');
     for (char& c : out) {
         c = kDigits[value & 31];
@@ -42,39 +67,90 @@ std::string code(std::uint64_t value, std::size_t length) {
     return out;
 }
 
-std::string unswapped(std::string_view target, std::string_view random) {
-    std::string name;
-    name.reserve(1 + target.size() + kMarker.size() + random.size() + 1 + 2 * kCodeLength);
-    name += '.';
-    name += target;
-    name += kMarker;
-    name += random;
-    return name;
+std::optional<std::uint64_t> decode(std::string_view text) {
+    if (!isCodeText(text)) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        const char c = text[i];
+        const std::uint64_t digit = c <= '9' ? static_cast<std::uint64_t>(c - '0') : static_cast<std::uint64_t>(c - 'a' + 10);
+        value = (value << 5) | digit;
+    }
+    return value;
 }
 
-std::string withSwapRecord(std::string_view name, TemporaryName::SwapRecord record) {
-    std::string out(name);
+std::string stem(const CodeKey& key, std::string_view target) {
+    if (target.size() <= kStemMax) return std::string(target);
+    const std::string_view extension = extensionOf(target);
+    std::string out(headOf(target, kStemMax - 1 - kCodeLength - extension.size()));
+    out += '~';
+    out += code(key.code(target), kCodeLength);
+    out += extension;
+    return out;
+}
+
+bool isCut(std::string_view stem) { return splitCut(stem).has_value(); }
+
+bool cutStemMatches(const CodeKey& key, std::string_view stem, std::string_view name) {
+    const std::optional<CutStem> cut = splitCut(stem);
+    return cut && name.size() > kStemMax && name.starts_with(cut->head) && name.ends_with(cut->extension) &&
+           key.code(name) == cut->code;
+}
+
+std::string unswapped(const CodeKey& key, std::string_view stem, std::string_view random) {
+    std::string name;
+    name.reserve(1 + stem.size() + kMarker.size() + kArmedSuffix);
+    name += '.';
+    name += stem;
+    name += kMarker;
+    name += random;
+    return tagged(key, std::move(name));
+}
+
+std::string withSwapRecord(const CodeKey& key, std::string_view name, TemporaryName::SwapRecord record) {
+    const std::size_t marker = name.rfind(kMarker);
+    std::string out(name.substr(0, marker + kMarker.size() + kRandomLength));  // without a record and its tag
     out += '-';
     out += code(record.written, kCodeLength);
     out += code(record.basis, kCodeLength);
-    return out;
+    out += code(record.putBack, kCodeLength);
+    return tagged(key, std::move(out));
+}
+
+std::string keptAside(std::string_view stem, std::string_view random) {
+    std::string name = ".";
+    name += stem;
+    name += kKeptMarker;
+    name += random;
+    return name;
 }
 
 std::optional<TemporaryName> parse(std::string_view entryName) {
     if (entryName.size() < 2 || entryName.front() != '.') return std::nullopt;
     const std::size_t marker = entryName.rfind(kMarker);
     if (marker == std::string_view::npos || marker < 2) return std::nullopt;
-    TemporaryName out{entryName.substr(1, marker - 1), std::nullopt};
     const std::string_view suffix = entryName.substr(marker + kMarker.size());
-    if (isUuid(suffix)) return out;
-    if (suffix.size() < kRandomLength || !decode(suffix.substr(0, kRandomLength))) return std::nullopt;
-    if (suffix.size() == kRandomLength) return out;
-    if (suffix.size() != kRandomLength + 1 + 2 * kCodeLength || suffix[kRandomLength] != '-') return std::nullopt;
-    const std::optional<std::uint64_t> written = decode(suffix.substr(kRandomLength + 1, kCodeLength));
-    const std::optional<std::uint64_t> basis = decode(suffix.substr(kRandomLength + 1 + kCodeLength, kCodeLength));
-    if (!written || !basis) return std::nullopt;
-    out.swap = TemporaryName::SwapRecord{*written, *basis};
+    if (suffix.size() != kUnswappedSuffix && suffix.size() != kArmedSuffix) return std::nullopt;
+    TemporaryName out;
+    out.stem = entryName.substr(1, marker - 1);
+    out.random = suffix.substr(0, kRandomLength);
+    if (!isCodeText(out.random)) return std::nullopt;
+    if (suffix.size() == kArmedSuffix) {
+        if (suffix[kRandomLength] != '-') return std::nullopt;
+        const std::optional<std::uint64_t> written = decode(suffix.substr(kRandomLength + 1, kCodeLength));
+        const std::optional<std::uint64_t> basis = decode(suffix.substr(kRandomLength + 1 + kCodeLength, kCodeLength));
+        const std::optional<std::uint64_t> putBack = decode(suffix.substr(kRandomLength + 1 + 2 * kCodeLength, kCodeLength));
+        if (!written || !basis || !putBack) return std::nullopt;
+        out.swap = TemporaryName::SwapRecord{*written, *basis, *putBack};
+    }
+    if (!isCodeText(suffix.substr(suffix.size() - kCodeLength))) return std::nullopt;
     return out;
+}
+
+bool isSigned(const CodeKey& key, std::string_view entryName) {
+    // Compared as text: a code's last character holds four bits of the value and one unused, so
+    // that only the one spelling the writer made passes.
+    const std::size_t tagAt = entryName.size() - kCodeLength;
+    return code(key.code(entryName.substr(0, tagAt)), kCodeLength) == entryName.substr(tagAt);
 }
 
 }  // namespace files::names

@@ -1,5 +1,16 @@
 #pragma once
 // The spelling of temporary names (temporary.hpp), shared by the writer and the recovery.
+//
+//   unswapped:  "." stem ".tmp-" random tag
+//   armed:      "." stem ".tmp-" random "-" written basis putBack tag
+//   kept aside: "." stem ".kept-" random
+//
+// random is twelve characters of [0-9a-v]; written, basis and tag are codes of thirteen. The
+// tag is the keyed code (keyed_code.hpp) of the name up to it, so that only the holder of the
+// key can make a name that passes. The stem is the target itself when the armed name fits in
+// NAME_MAX; a longer target's stem is its head (cut at a character's boundary), "~", the keyed
+// code of the whole target, and its extension, which the recovery matches against the names in
+// the folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,23 +18,42 @@
 #include <string>
 #include <string_view>
 
+#include "files/keyed_code.hpp"
 #include "files/temporary.hpp"
 
 namespace files::names {
 
 inline constexpr std::string_view kMarker = ".tmp-";
+inline constexpr std::string_view kKeptMarker = ".kept-";
 inline constexpr std::size_t kRandomLength = 12;
 inline constexpr std::size_t kCodeLength = 13;  // 64 bits, five to a character
-inline constexpr std::size_t kUuidLength = 36;  // the suffix temporaries once had
+inline constexpr std::size_t kNameMax = 255;    // NAME_MAX of the file systems the store runs on
+inline constexpr std::size_t kUnswappedSuffix = kRandomLength + kCodeLength;
+inline constexpr std::size_t kArmedSuffix = kRandomLength + 1 + 4 * kCodeLength;
+// The longest stem: the one that leaves room for an armed name.
+inline constexpr std::size_t kStemMax = kNameMax - 1 - kMarker.size() - kArmedSuffix;
+// The longest extension a cut stem keeps.
+inline constexpr std::size_t kExtensionMax = 8;
 
-// `value`'s low 5 * `length` bits in the characters [0-9a-v].
+// `value`'s low 5 * `length` bits in the characters [0-9a-v], least significant first.
 std::string code(std::uint64_t value, std::size_t length);
+std::optional<std::uint64_t> decode(std::string_view text);
 
-// "." + target + ".tmp-" + `random`.
-std::string unswapped(std::string_view target, std::string_view random);
-// The name of the temporary `name` (unswapped) once it carries a swap record.
-std::string withSwapRecord(std::string_view name, TemporaryName::SwapRecord record);
+// The stem of `target` in the names of its temporaries.
+std::string stem(const CodeKey& key, std::string_view target);
+// The target a cut stem stands for is the name that `matches`: its head and extension, and the
+// code of the whole name.
+bool isCut(std::string_view stem);
+bool cutStemMatches(const CodeKey& key, std::string_view stem, std::string_view name);
 
+std::string unswapped(const CodeKey& key, std::string_view stem, std::string_view random);
+// The name of the temporary `name` (unswapped, or armed with another record) carrying `record`.
+std::string withSwapRecord(const CodeKey& key, std::string_view name, TemporaryName::SwapRecord record);
+std::string keptAside(std::string_view stem, std::string_view random);
+
+// The shape of a temporary's name (not whether its tag passes: isSigned).
 std::optional<TemporaryName> parse(std::string_view entryName);
+// Whether the tag of the temporary's name `entryName` (one parse reads) is the key's.
+bool isSigned(const CodeKey& key, std::string_view entryName);
 
 }  // namespace files::names

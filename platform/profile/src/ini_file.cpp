@@ -5,6 +5,7 @@
 #include "files/lock.hpp"
 #include "files/open.hpp"
 #include "files/replace.hpp"
+#include "files/system_calls.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -42,14 +43,14 @@ bool changeFile(const std::filesystem::path& file, const std::function<std::stri
         if (files::lockFile(locked.get(), files::LockMode::Exclusive, files::LockWait::UntilFree) != 0) return false;
         // Looked at once locked: what another writer did before letting go counts.
         struct stat held{}, current{};
-        if (::fstat(locked.get(), &held) != 0) return false;
-        if (::stat(file.c_str(), &current) != 0 || !files::sameFile(held, current)) continue;  // replaced meanwhile
+        if (files::sys().fstat(locked.get(), &held) != 0) return false;
+        if (files::sys().fstatat(AT_FDCWD, file.c_str(), &current, 0) != 0 || !files::sameFile(held, current)) continue;  // replaced meanwhile
 
         auto undoCreation = [&] {
-            if (created) ::unlink(file.c_str());
+            if (created) files::sys().unlinkat(AT_FDCWD, file.c_str(), 0);
         };
         std::string content;
-        if (isReadOnly(held) || ::access(file.c_str(), W_OK) != 0 || files::readRest(locked.get(), content) != 0) {
+        if (isReadOnly(held) || files::sys().faccessat(AT_FDCWD, file.c_str(), W_OK, 0) != 0 || files::readRest(locked.get(), content) != 0) {
             undoCreation();
             return false;
         }

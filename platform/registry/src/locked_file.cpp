@@ -6,6 +6,7 @@
 #include "files/io_error.hpp"
 #include "files/lock.hpp"
 #include "files/open.hpp"
+#include "files/listing.hpp"
 #include "files/recovery.hpp"
 #include "files/replace.hpp"
 #include "registry/registry.hpp"
@@ -85,7 +86,9 @@ void removeStaleTemporaries(const std::filesystem::path& file) noexcept {
     const std::string name = file.filename().string();
     // The registry's temporaries are only ever renamed into place, never swapped: each is its
     // writer's own, and the recovery removes it.
-    files::recoverStaleTemporaries(folder.get(), [&](std::string_view target) { return target == name; });
+    files::Listing listing;
+    if (files::listDirectory(folder.get(), listing) != 0) return;
+    files::recoverStaleTemporaries(folder.get(), listing, {[&](std::string_view target) { return target == name; }});
 }
 
 }  // namespace registry::detail

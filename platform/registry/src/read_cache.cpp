@@ -9,6 +9,7 @@
 
 #include "files/file_stamp.hpp"
 #include "files/open.hpp"
+#include "files/system_calls.hpp"
 #include "locked_file.hpp"
 #include "reg_text.hpp"
 
@@ -33,7 +34,7 @@ Kept& kept() {
 bool stillAnswers(const Kept& k, const std::filesystem::path& file) {
     if (!k.settled || !k.hive || k.file != file.native()) return false;
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return errno == ENOENT && !k.identity;
+    if (files::sys().fstatat(AT_FDCWD, file.c_str(), &st, 0) != 0) return errno == ENOENT && !k.identity;
     return k.identity && *k.identity == files::FileStamp::of(st);
 }
 

@@ -55,15 +55,9 @@ std::string BuildFolder() { return TESSALINE_BUILD_BINDIR; }
 bool ProgramFolderOverridden() { return !environment("TESSALINE_PROGRAM_DIR").empty(); }
 
 std::string UserDataFolder() {
-    fs::path base = environment("XDG_DATA_HOME");
-    if (base.empty() || !base.is_absolute()) {
-        const std::string home = files::homeFolder();
-        if (home.empty()) return {};
-        base = fs::path(home) / ".local" / "share";
-    }
-    const fs::path folder = base / "tessaline";
+    const std::string folder = files::userDataFolder();
     createPrivateFolder(folder);
-    return folder.string();
+    return folder;
 }
 
 std::string ProgramFolderFor(const std::string& executableFolder, const std::string& buildFolder) {

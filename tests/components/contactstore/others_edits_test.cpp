@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/replace.hpp"
+#include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
 
@@ -129,6 +130,8 @@ TEST_F(OthersEdits, AFileThatCannotBeReadFailsWhatNeededIt) {
 // Each unusable file is named once, however often it is met.
 TEST_F(OthersEdits, AnUnusableFileIsNamedOnce) {
     writeFile(dir.path() / "broken.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut sho");
+    // The time the store gives a file cut short a moment ago passes at once.
+    const testenv::LaterClock waitsPassAtOnce(0, [](const testenv::SystemCall&) { return 0; }, true);
     for (int i = 0; i < 3; ++i) {
         reopen();
         EXPECT_EQ(folder->count(), 0u);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
 #include "vb/hooks.hpp"
@@ -34,12 +35,17 @@ TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsTickHasPassed) {
         const char* name;
         Where where;
         std::size_t cutTo;  // what is left of the file for the moment
+        int wholeAtPause;   // the pause of the store's at which its writer is done
     };
     const Case cases[] = {
-        {"emptied while the folder is read", Where::ReadingTheFolder, 0},
-        {"cut while the folder is read", Where::ReadingTheFolder, 40},
-        {"cut at a search that reads it", Where::ASearch, 40},
-        {"emptied while a save is put in place", Where::PuttingASaveInPlace, 0},
+        {"emptied while the folder is read", Where::ReadingTheFolder, 0, 1},
+        {"cut while the folder is read", Where::ReadingTheFolder, 40, 1},
+        {"cut at a search that reads it", Where::ASearch, 40, 1},
+        {"emptied while a save is put in place", Where::PuttingASaveInPlace, 0, 1},
+        // A writer that pauses between truncating and writing for longer than a tick.
+        {"emptied for several ticks while the folder is read", Where::ReadingTheFolder, 0, 12},
+        {"emptied for several ticks at a search", Where::ASearch, 0, 12},
+        {"cut for several ticks while a save is put in place", Where::PuttingASaveInPlace, 40, 12},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -52,8 +58,9 @@ TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsTickHasPassed) {
         const std::string edited = std::string(whole).insert(whole.rfind("END:VCARD"), "NOTE:x\r\n");
         if (c.where == Where::ASearch) rewriteInPlace(file, edited);
 
-        // Cut as the store opens it; whole again by the time the store waits for its tick.
+        // Cut as the store opens it; whole again by the pause of the store's the case says.
         bool cut = false, restored = false;
+        int pauses = 0;
         const auto cutting = [&](const SystemCall& call) {
             const bool ourFile = call.kind == SystemCall::Open && call.name == file.filename().string();
             const bool pending = c.where == Where::PuttingASaveInPlace && testenv::isSync(call);
@@ -61,14 +68,15 @@ TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsTickHasPassed) {
                 cut = true;
                 rewriteInPlace(file, readFile(file).substr(0, c.cutTo));
             }
-            if (cut && !restored && call.kind == SystemCall::Sleep) {
+            if (cut && !restored && call.kind == SystemCall::Sleep && ++pauses == c.wholeAtPause) {
                 restored = true;
                 rewriteInPlace(file, c.where == Where::ASearch ? edited : whole);
             }
             return 0;
         };
         {
-            const testenv::ScopedSystemCallHook hook(cutting);
+            // The store's pauses pass at once: its clock moves on by them.
+            const testenv::LaterClock clock(0, cutting, true);
             if (c.where == Where::PuttingASaveInPlace) {
                 ContactItem item = found(key);
                 item.set("FullName", "Ours");
@@ -78,7 +86,7 @@ TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsTickHasPassed) {
                 EXPECT_EQ(found(key).get("Email1Address"), key + "@example.com");
             }
         }
-        ASSERT_TRUE(cut && restored) << "the store never waited for the file to settle";
+        ASSERT_TRUE(cut && restored) << "the store did not wait for its writer, " << pauses << " pauses";
         for (const SkippedFile& f : folder->skippedFiles()) ADD_FAILURE() << f.path << ": " << f.reason;
         EXPECT_EQ(folder->count(), static_cast<std::size_t>(n)) << "no contact taken for gone, none added";
         if (c.where == Where::PuttingASaveInPlace) {
@@ -106,7 +114,6 @@ TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactStaysAndTheSaveIsStoredAsAC
     const std::vector<Case> cases = {
         {"text that is no vCard", [&](const fs::path& f) { rewriteInPlace(f, "this is no vCard\r\n"); },
          textIs("this is no vCard\r\n")},
-        {"an empty file", [&](const fs::path& f) { rewriteInPlace(f, ""); }, textIs("")},
         {"a file of two cards", [&](const fs::path& f) { rewriteInPlace(f, card + card); }, textIs(card + card)},
         {"a symbolic link", replaced([&](const fs::path& f) { fs::create_symlink(dir.path() / "elsewhere", f); }),
          [](const fs::path& f) { return fs::is_symlink(f); }},
@@ -149,6 +156,45 @@ TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactStaysAndTheSaveIsStoredAsAC
     for (const auto& [uid, files] : filesByUid(dir.path())) {
         if (!uid.empty()) {
             EXPECT_EQ(files.size(), 1u) << uid;
+        }
+    }
+}
+
+// A contact emptied or cut short while a save of it is under way, and still so once its writer
+// has had its time: a rewrite most likely still going on. The save fails, saying so, and no
+// second contact is made for the card; the file is left as it is, for its writer to finish.
+TEST_F(OthersEdits, AContactLeftEmptyOrCutShortFailsItsSaveRatherThanGetATwin) {
+    int n = 0;
+    for (const std::size_t cutTo : {std::size_t{0}, std::size_t{40}}) {
+        SCOPED_TRACE(cutTo);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        const std::string left = readFile(file).substr(0, cutTo);
+        bool cut = false;
+        int pauses = 0;
+        const auto [number, text] = errorOf([&] {
+            // The store's pauses pass at once: its clock moves on by them.
+            const testenv::LaterClock clock(0, [&](const SystemCall& call) {
+                if (testenv::isSync(call) && !cut) {
+                    cut = true;
+                    rewriteInPlace(file, left);
+                }
+                if (call.kind == SystemCall::Sleep) ++pauses;
+                return 0;
+            }, true);
+            ContactItem item = found(key);
+            item.set("FullName", "Ours");
+            item.save();
+            folder->flush();
+        });
+        ASSERT_TRUE(cut);
+        EXPECT_GT(pauses, 0) << "its writer was given no time";
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        EXPECT_NE(text.find("another program may still be writing it"), std::string::npos) << text;
+        EXPECT_EQ(readFile(file), left) << "left as it is";
+        for (const auto& [uid, files] : filesByUid(dir.path())) {
+            for (const std::string& f : files) EXPECT_EQ(readFile(dir.path() / f).find("X-TESSALINE-USER3:" + key + "\r\n"), std::string::npos) << f;
         }
     }
 }

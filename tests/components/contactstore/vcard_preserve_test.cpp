@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "later_clock.hpp"
 #include "test_support.hpp"
 
 namespace contactstore::test {
@@ -266,7 +267,11 @@ TEST_F(ForeignFiles, InvalidFilesAreSkippedReportedAndNeverWritten) {
     for (const InvalidCase& c : cases) writeFile(dir.path() / c.name, c.text);
     writeFile(dir.path() / "good.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Good\r\nX-TESSALINE-USER3:dup\r\nEND:VCARD\r\n");
 
-    EXPECT_EQ(folder->count(), 1u);
+    {
+        // The time the store gives a file emptied or cut short a moment ago passes at once.
+        const testenv::LaterClock waitsPassAtOnce(0, [](const testenv::SystemCall&) { return 0; }, true);
+        EXPECT_EQ(folder->count(), 1u);
+    }
     const std::vector<SkippedFile> skipped = folder->skippedFiles();
     ASSERT_EQ(skipped.size(), cases.size());
     for (const InvalidCase& c : cases) {

@@ -138,25 +138,30 @@ TEST_F(Replace, CreateNewNeverTakesAName) {
     ::close(dirFd);
 }
 
-// The swap: what had the name is under the temporary's, which carries the record of both files;
-// no name is a result, and so is a file system that cannot swap; a failure leaves both as they were.
+// The swap: what had the name is under the temporary's, which carries the record of both files'
+// contents; no name is a result, and so is a file system that cannot swap; a failure leaves both
+// as they were.
 TEST_F(Replace, ASwapParksWhatHadTheNameUnderARecordOfBothFiles) {
     const int dirFd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
     std::ofstream(file) << "old";
-    const files::FileStamp basis = *files::FileStamp::of(file.string());
+    const std::uint64_t basis = files::contentCode("old");
     files::Temporary t = files::writeTemporary(dirFd, dir.path(), "settings.ini", "new", 0600);
-    const files::FileStamp ours = t.written();
+    EXPECT_FALSE(t.armed());
     ASSERT_EQ(files::exchange(t, basis), files::Exchanged::Swapped);
+    EXPECT_TRUE(t.armed());
     EXPECT_EQ(testenv::fileText(file), "new");
     EXPECT_EQ(testenv::fileText(dir / t.name()), "old");
     const std::optional<files::TemporaryName> name = files::parseTemporaryName(t.name());
     ASSERT_TRUE(name && name->swap) << t.name();
-    EXPECT_EQ(name->swap->written, files::swapCode(ours));
-    EXPECT_EQ(name->swap->basis, files::swapCode(basis));
+    EXPECT_EQ(name->swap->written, files::contentCode("new"));
+    EXPECT_EQ(name->swap->basis, basis);
+    EXPECT_EQ(name->swap->putBack, name->swap->written) << "nothing was put back yet";
+    files::prepareToPutBack(t, files::contentCode("old"));
+    EXPECT_EQ(files::parseTemporaryName(t.name())->swap->putBack, files::contentCode("old"));
     ASSERT_EQ(files::exchange(t, basis), files::Exchanged::Swapped) << "swapped back";
     EXPECT_EQ(testenv::fileText(file), "old");
-    EXPECT_EQ(files::parseTemporaryName(t.name())->swap->written, files::swapCode(ours)) << "the record stays";
+    EXPECT_EQ(files::parseTemporaryName(t.name())->swap->written, files::contentCode("new")) << "the record stays";
 
     struct Case {
         const char* name;

@@ -16,14 +16,20 @@
 
 #include "dir_entries.hpp"
 #include "files/file_stamp.hpp"
+#include "files/keyed_code.hpp"
+#include "files/replace.hpp"
 #include "files/temporary.hpp"
+#include "files/temporary_key.hpp"
+#include "temporary_names.hpp"
 #include "test_env.hpp"
+#include "vb/utf8.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using filestest::entriesOf;
+namespace names = files::names;
 
 class Temporaries : public ::testing::Test {
 protected:
@@ -45,7 +51,7 @@ TEST_F(Temporaries, AreHiddenNamedAfterTheirTargetAndGoneWhenLetGo) {
     {
         files::Temporary t = write("card.vcf", "BEGIN:VCARD");
         name = t.name();
-        EXPECT_EQ(files::parseTemporaryName(name)->target, "card.vcf") << name;
+        EXPECT_EQ(files::parseTemporaryName(name)->stem, "card.vcf") << name;
         EXPECT_FALSE(files::parseTemporaryName(name)->swap) << "a swap record comes with the swap";
         EXPECT_EQ(t.targetPath(), dir / "card.vcf");
         EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{name});
@@ -64,7 +70,7 @@ TEST_F(Temporaries, AreHiddenNamedAfterTheirTargetAndGoneWhenLetGo) {
     EXPECT_EQ(entriesOf(dir.path()).size(), 2u);
     moved = std::move(b);
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{moved.name()});
-    EXPECT_EQ(files::parseTemporaryName(moved.name())->target, "b");
+    EXPECT_EQ(files::parseTemporaryName(moved.name())->stem, "b");
     moved.discard();
     EXPECT_TRUE(entriesOf(dir.path()).empty());
 
@@ -91,50 +97,117 @@ TEST_F(Temporaries, TakeTheModeAskedForWhateverTheUmask) {
     }
 }
 
-TEST(TemporaryNames, GiveBackTheirTargetAndSwapRecordAndNothingElseDoes) {
+// Kept aside: under a name of its own that no reader takes for a temporary or an item.
+TEST_F(Temporaries, KeptAsideUnderANameNothingActsOn) {
+    files::Temporary t = write("card.vcf", "theirs");
+    const fs::path kept = t.keepAside();
+    EXPECT_FALSE(t);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{kept.filename()});
+    EXPECT_TRUE(kept.filename().string().starts_with(".card.vcf.kept-")) << kept;
+    EXPECT_FALSE(files::parseTemporaryName(kept.filename().string()));
+    EXPECT_EQ(testenv::fileText(kept), "theirs");
+}
+
+// Any name a file system allows has temporaries whose names fit NAME_MAX, armed ones too; a
+// target too long to be spelt out whole is cut at a character's boundary, keeps its extension,
+// and is told from every other name by its code.
+TEST_F(Temporaries, NamesFitNameMaxWhateverTheTarget) {
+    const files::CodeKey& key = files::temporaryKey();
+    const std::string accented = "\xc3\xa9";  // two bytes a character
+    std::vector<std::string> targets;
+    for (const std::size_t length : {std::size_t{1}, names::kStemMax - 4, names::kStemMax - 3, std::size_t{200}, std::size_t{211},
+                                     std::size_t{237}, std::size_t{238}, std::size_t{251}}) {
+        targets.push_back(std::string(length, 'n') + ".vcf");
+    }
+    for (std::size_t odd = 0; odd < 2; ++odd) {
+        std::string t(odd, 'x');
+        while (t.size() + accented.size() + 4 <= 255) t += accented;
+        targets.push_back(t + ".vcf");
+    }
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target.size());
+        ASSERT_LE(target.size(), 255u);
+        files::Temporary t = write(target, "new");
+        EXPECT_LE(t.name().size(), names::kNameMax);
+        ASSERT_EQ(files::exchange(t, files::contentCode("nothing there")), files::Exchanged::NoTarget);
+        EXPECT_TRUE(t.armed());
+        EXPECT_LE(t.name().size(), names::kNameMax) << t.name();
+        const std::string stem(files::parseTemporaryName(t.name())->stem);
+        EXPECT_TRUE(stem.ends_with(".vcf")) << stem;
+        EXPECT_TRUE(vb::utf8::isValid(stem)) << stem;
+        if (target.size() <= names::kStemMax) {
+            EXPECT_EQ(stem, target);
+        } else {
+            EXPECT_TRUE(names::isCut(stem)) << stem;
+            EXPECT_TRUE(names::cutStemMatches(key, stem, target));
+            std::string sibling = target;
+            sibling[sibling.size() - 5] = sibling[sibling.size() - 5] == 'n' ? 'm' : 'n';
+            EXPECT_FALSE(names::cutStemMatches(key, stem, sibling)) << "another long name of the same head";
+        }
+        const fs::path kept = t.keepAside();
+        EXPECT_LE(kept.filename().string().size(), names::kNameMax);
+        fs::remove(kept);
+    }
+}
+
+// The names a writer makes read back; other shapes are no temporary's; and only a name tagged
+// under this user's key passes.
+TEST_F(Temporaries, NamesReadBackAndOnlyTheKeysTagPasses) {
+    const files::CodeKey& key = files::temporaryKey();
+    const std::string random = names::code(0x123456789abcdefu, names::kRandomLength);
+    const std::string plain = names::unswapped(key, "card.vcf", random);
+    const files::TemporaryName::SwapRecord record{1, 2, 3};
+    const std::string armed = names::withSwapRecord(key, plain, record);
+    EXPECT_EQ(names::withSwapRecord(key, armed, record), armed) << "armed again with the same record";
     struct Case {
         std::string name;
-        std::optional<std::string> target;
-        bool swapRecord = false;
+        std::optional<std::string> stem;
+        bool armed = false;
     };
-    const std::string record = "-" + std::string(13, '1') + std::string(13, 'v');
     const std::vector<Case> cases = {
-        {".card.vcf.tmp-0123456789uv", "card.vcf"},
-        {".registry.reg.tmp-abcdefghijkl", "registry.reg"},
-        {".x.tmp-0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b", "x"},  // a UUID, as temporaries once had
-        {".a.tmp-b.tmp-0123456789ab", "a.tmp-b"},
-        {".card.vcf.tmp-0123456789ab" + record, "card.vcf", true},
-        {".card.vcf.tmp-0123456789ab" + record.substr(0, 26), std::nullopt},  // a record cut short
-        {".card.vcf.tmp-0123456789ab" + record + "1", std::nullopt},
-        {".card.vcf.tmp-0123456789ab_" + record.substr(1), std::nullopt},
-        {".card.vcf.tmp-0123456789ab-" + std::string(26, 'w'), std::nullopt},
-        {"card.vcf.tmp-0123456789ab", std::nullopt},            // not hidden
-        {"..tmp-0123456789ab", std::nullopt},                   // no target
-        {".card.vcf.tmp-0123456789a", std::nullopt},           // too short
-        {".card.vcf.tmp-0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b0", std::nullopt},  // too long
-        {".card.vcf.tmp-0123456789AB", std::nullopt},           // not a character a temporary has
-        {".card.vcf.tmp-01234567 9ab", std::nullopt},
-        {".registry.reg.backup", std::nullopt},
-        {".card.vcf", std::nullopt},
+        {plain, "card.vcf"},
+        {armed, "card.vcf", true},
+        {names::unswapped(key, "a.tmp-b", random), "a.tmp-b"},
+        {armed.substr(0, armed.size() - 1), std::nullopt},  // cut short
+        {armed + "0", std::nullopt},
+        {plain.substr(1), std::nullopt},  // not hidden
+        {".x.tmp-0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b", std::nullopt},  // a UUID, as temporaries once had
+        {".card.vcf.tmp-0123456789ab", std::nullopt},  // the untagged names of before
+        {"..tmp-" + plain.substr(plain.size() - names::kUnswappedSuffix), std::nullopt},  // no stem
+        {".card.vcf.tmp-" + std::string(names::kUnswappedSuffix, 'w'), std::nullopt},
+        {".card.vcf.tmp-" + std::string(names::kUnswappedSuffix - 1, '0') + "A", std::nullopt},
+        {".card.vcf.kept-0123456789ab", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<files::TemporaryName> got = files::parseTemporaryName(c.name);
-        EXPECT_EQ(got ? std::optional<std::string>(std::string(got->target)) : std::nullopt, c.target) << c.name;
+        EXPECT_EQ(got ? std::optional<std::string>(std::string(got->stem)) : std::nullopt, c.stem) << c.name;
         if (got) {
-            EXPECT_EQ(got->swap.has_value(), c.swapRecord) << c.name;
+            EXPECT_EQ(got->swap.has_value(), c.armed) << c.name;
+            EXPECT_TRUE(names::isSigned(key, c.name)) << c.name;
         }
     }
+    const std::optional<files::TemporaryName> read = files::parseTemporaryName(armed);
+    EXPECT_EQ(read->swap->written, 1u);
+    EXPECT_EQ(read->swap->basis, 2u);
+    EXPECT_EQ(read->swap->putBack, 3u);
+
+    // A look-alike: the same shape, any tag but the key's; or made under another user's key.
+    std::string forged = armed;
+    forged.back() = forged.back() == '0' ? '1' : '0';
+    EXPECT_TRUE(files::parseTemporaryName(forged));
+    EXPECT_FALSE(names::isSigned(key, forged));
+    const files::CodeKey otherUsers(std::array<std::byte, files::CodeKey::kBytes>{std::byte{7}});
+    EXPECT_FALSE(names::isSigned(otherUsers, armed));
+    EXPECT_TRUE(names::isSigned(otherUsers, names::withSwapRecord(otherUsers, plain, record)));
 }
 
-// What a swap record holds is read back as it was written: the codes of two files' identities,
-// which a rename keeps and any other change moves.
-TEST(SwapCodes, FollowAFileThroughARenameAndNothingElse) {
-    const files::FileStamp file{1, 2, 3, 4, 5};
-    EXPECT_EQ(files::swapCode(file), files::swapCode({9, 2, 3, 4, 99})) << "another device or change time: the same file renamed";
-    for (const files::FileStamp other : {files::FileStamp{1, 7, 3, 4, 5}, files::FileStamp{1, 2, 7, 4, 5}, files::FileStamp{1, 2, 3, 7, 5}}) {
-        EXPECT_NE(files::swapCode(file), files::swapCode(other));
-    }
+// Codes of contents: one per content and key.
+TEST(ContentCodes, AreTheKeysOwn) {
+    EXPECT_EQ(files::contentCode("a card"), files::contentCode("a card"));
+    EXPECT_NE(files::contentCode("a card"), files::contentCode("a card "));
+    const files::CodeKey otherUsers(std::array<std::byte, files::CodeKey::kBytes>{std::byte{7}});
+    EXPECT_NE(otherUsers.code("a card"), files::contentCode("a card"));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The file on disk: where it lives, that reads leave no trace, and that concurrent writers
 // through separate handles lose nothing.
 
+#include "files/temporary.hpp"
 #include "temp_registry.hpp"
 
 #include "vb/error.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,11 +90,22 @@ TEST_F(TempRegistryTest, RewriteKeepsThePermissions) {
 
 // A writer killed between creating its temporary file and renaming it leaves the file behind.
 // Writers make their temporary files only while they hold the lock, so every one found by a
-// writer holding the lock is stale: the next write removes those, and nothing else.
+// writer holding the lock is stale: the next write removes those it can prove its own, and
+// nothing else, however much a name looks like theirs.
 TEST_F(TempRegistryTest, AWriteRemovesStaleTemporaryFilesOfItsOwn) {
-    const char* stale[] = {".registry.reg.tmp-abc123def456", ".registry.reg.tmp-000000000000",
-                           ".registry.reg.tmp-vvvvvvvvvvvv"};
+    std::vector<std::string> stale;
+    {
+        const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(dirFd, 0);
+        for (int i = 0; i < 3; ++i) {
+            files::Temporary left = files::writeTemporary(dirFd, folder_, "registry.reg", "partial", 0600);
+            stale.push_back(left.name());
+            left.keep();  // as a killed writer leaves it
+        }
+        ::close(dirFd);
+    }
     const char* others[] = {
+        ".registry.reg.tmp-abc123def456",   // a name temporaries had before they were tagged
         ".registry.reg.tmp-abc12",          // too short for a temporary file's name
         ".registry.reg.tmp-ABC123DEF456",   // not a name a temporary is given
         ".other.reg.tmp-abc123def456",      // another file's
@@ -100,15 +113,14 @@ TEST_F(TempRegistryTest, AWriteRemovesStaleTemporaryFilesOfItsOwn) {
         ".registry.reg.bak",
         ".registry.reg.backup",             // a user's copy
     };
-    for (const char* name : stale) std::ofstream(folder_ / name) << "partial";
     for (const char* name : others) std::ofstream(folder_ / name) << "keep";
     std::filesystem::create_directory(folder_ / ".registry.reg.tmp-dir123dir456");
 
     Registry reg(file_);
     EXPECT_EQ(reg.readValue(Root::CurrentUser, "K", "v"), std::nullopt);
-    for (const char* name : stale) EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << "a read removed " << name;
+    for (const std::string& name : stale) EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << "a read removed " << name;
     reg.writeValue(Root::CurrentUser, "K", "v", "1");
-    for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
     for (const char* name : others) EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name;
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / ".registry.reg.tmp-dir123dir456"));
 }

@@ -43,14 +43,7 @@ void AddressBook::lockForTransfer() {
     lock_ = std::move(lock);
     lockedForTransfer_ = true;
     for (const std::weak_ptr<Folder>& f : folders_) {
-        if (const std::shared_ptr<Folder> folder = f.lock()) recover(folder->directory_);
-    }
-}
-
-void AddressBook::recover(const Directory& folder) {
-    for (const files::Recovery::KeptAside& kept : folder.recoverStaleTemporaries().keptAside) {
-        noteSkipped(folder.path() / kept.name, "another program's version of \"" + kept.target +
-                                                   "\", set aside by a save that was interrupted: " + kept.reason);
+        if (const std::shared_ptr<Folder> folder = f.lock()) folder->recoverStale();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "contactstore/directory.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,19 +14,13 @@
 #include "files/io.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
+#include "files/read_file.hpp"
 #include "files/replace.hpp"
 #include "files/system_calls.hpp"
 #include "vb/ascii.hpp"
 
 namespace contactstore {
 namespace {
-
-EntryKind kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return EntryKind::Directory;
-    if (S_ISREG(mode)) return EntryKind::Regular;
-    if (S_ISLNK(mode)) return EntryKind::SymbolicLink;
-    return EntryKind::Other;
-}
 
 std::string sizeText(std::size_t bytes) {
     if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
@@ -64,39 +57,10 @@ bool Directory::isRemoved() const {
     return files::sys().fstat(fd_.get(), &st) != 0 || st.st_nlink == 0;
 }
 
-std::vector<DirectoryEntry> Directory::entries() const {
-    // A descriptor of its own, so that listing never moves a position another listing uses.
-    files::UniqueFd listFd = files::openDirectory(fd_.get(), ".");
-    if (!listFd) failIo("Could not list", path_.string(), errno);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd.get()), &::closedir);
-    if (!dir) failIo("Could not list", path_.string(), errno);
-    listFd.release();  // the stream owns it now
-    std::vector<DirectoryEntry> out;
-    for (;;) {
-        errno = 0;
-        const dirent* e = ::readdir(dir.get());
-        if (!e) {
-            const int error = errno;
-            if (error != 0) failIo("Could not list", path_.string(), error);
-            return out;
-        }
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        EntryKind kind = EntryKind::Other;
-        switch (e->d_type) {
-            case DT_DIR: kind = EntryKind::Directory; break;
-            case DT_REG: kind = EntryKind::Regular; break;
-            case DT_LNK: kind = EntryKind::SymbolicLink; break;
-            case DT_UNKNOWN: {
-                struct stat st {};
-                if (files::sys().fstatat(fd_.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-                kind = kindOf(st.st_mode);
-                break;
-            }
-            default: break;
-        }
-        out.push_back({name, kind});
-    }
+files::Listing Directory::list() const {
+    files::Listing listing;
+    if (const int error = files::listDirectory(fd_.get(), listing)) failIo("Could not list", path_.string(), error);
+    return listing;
 }
 
 Directory Directory::openChild(std::string_view name) const {
@@ -137,43 +101,29 @@ files::Temporary Directory::writeTemporary(std::string_view name, std::string_vi
 
 FileRead Directory::readFile(std::string_view name, std::size_t limit) const {
     const std::string file(name);
+    files::FileContents read = files::readRegularFile(fd_.get(), file.c_str(), limit);
     FileRead out;
+    out.stamp = read.stamp;
+    out.settled = read.settled;
     const auto unusable = [&](std::string problem) {
         out.outcome = FileRead::Outcome::Unusable;
         out.problem = std::move(problem);
         return std::move(out);
     };
-    const auto failed = [&](const char* what, int error) {
-        out.outcome = FileRead::Outcome::Failed;
-        out.problem = "Could not " + std::string(what) + " the contact file \"" + pathOf(name) + "\": " +
-                      files::errorText(error);
-        return std::move(out);
-    };
-    const auto tooLarge = [&] { return unusable("is larger than any contact card (over " + sizeText(limit) + ")"); };
-
-    const std::int64_t readStart = files::realTimeNow();
-    struct stat st {};
-    // Non-blocking stays on: it changes nothing for a regular file, and saves clearing it.
-    const files::UniqueFd fd = files::openRegular(fd_.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0, &st);
-    if (!fd) {
-        switch (errno) {
-            case ENOENT: return out;
-            case ELOOP: return unusable("is a symbolic link, which the contact store does not follow");
-            case files::kNotRegularFile: return unusable("is not a regular file");
-            default: return failed("open", errno);
-        }
+    switch (read.error) {
+        case 0:
+            out.outcome = FileRead::Outcome::Read;
+            out.text = std::move(read.text);
+            return out;
+        case ENOENT: return out;
+        case ELOOP: return unusable("is a symbolic link, which the contact store does not follow");
+        case files::kNotRegularFile: return unusable("is not a regular file");
+        case EFBIG: return unusable("is larger than any contact card (over " + sizeText(limit) + ")");
+        default:
+            out.outcome = FileRead::Outcome::Failed;
+            out.problem = "Could not read the contact file \"" + pathOf(name) + "\": " + files::errorText(read.error);
+            return out;
     }
-    out.stamp = files::FileStamp::of(st);
-    out.settled = out.stamp.settledBy(readStart);
-    if (static_cast<std::uintmax_t>(st.st_size) > limit) return tooLarge();
-    out.text.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    if (const int error = files::readRest(fd.get(), out.text, limit)) {
-        out.text.clear();
-        if (error == EFBIG) return tooLarge();  // it grew while being read
-        return failed("read", error);
-    }
-    out.outcome = FileRead::Outcome::Read;
-    return out;
 }
 
 std::optional<files::FileStamp> Directory::stampOf(std::string_view name) const {
@@ -183,10 +133,6 @@ std::optional<files::FileStamp> Directory::stampOf(std::string_view name) const 
     }
     if (errno == ENOENT) return std::nullopt;
     failIo("Could not inspect", pathOf(name), errno);
-}
-
-files::Recovery Directory::recoverStaleTemporaries() const noexcept {
-    return files::recoverStaleTemporaries(fd_.get(), isItemFileName);
 }
 
 void Directory::sync() const {

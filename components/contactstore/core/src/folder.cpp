@@ -12,6 +12,7 @@
 #include "contactstore/settling.hpp"
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
+#include "files/recovery.hpp"
 #include "files/system_calls.hpp"
 #include "vb/strings.hpp"
 #include "vb/utf8.hpp"
@@ -38,6 +39,15 @@ std::optional<std::size_t> indexSlot(Property p) {
     const auto it = std::find(list.begin(), list.end(), p);
     if (it == list.end()) return std::nullopt;
     return static_cast<std::size_t>(it - list.begin());
+}
+
+// The contentCode of a file's bytes, for a swap record.
+std::uint64_t contentCodeOf(std::string_view text) {
+    try {
+        return files::contentCode(text);
+    } catch (const files::IoError& e) {
+        failIo(e);
+    }
 }
 
 // Whether a file of that name is in the directory, for a path that must not raise.
@@ -149,7 +159,8 @@ std::shared_ptr<Folder> Folder::open(const fs::path& directory, std::string disp
     return adopt(Directory::open(path), std::move(displayName), nullptr);
 }
 
-std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayName, std::shared_ptr<AddressBook> book) {
+std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayName, std::shared_ptr<AddressBook> book,
+                                      bool createdHere) {
     const auto key = directory.identity();
     std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
     std::erase_if(books, [](const auto& entry) { return entry.second.expired(); });
@@ -164,10 +175,11 @@ std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayNa
             held = book;
         }
     }
-    if (book->lockedForTransfer()) book->recover(directory);
     auto folder = std::make_shared<Folder>(Private{}, std::move(directory), std::move(displayName), book);
+    folder->createdHere_ = createdHere;
     book->addFolder(folder);
     registry[key] = folder;
+    if (book->lockedForTransfer()) folder->recoverStale();
     return folder;
 }
 
@@ -195,7 +207,7 @@ std::shared_ptr<Folder> Folder::addFolder(std::string_view name) {
         fail(err::FolderExists, "\"" + std::string(name) + "\" already exists in \"" + name_ + "\"");
     }
     directoryUnsynced_ = true;
-    return adopt(directory_.openChild(name), std::string(name), book_);
+    return adopt(directory_.openChild(name), std::string(name), book_, true);
 }
 
 ContactItem Folder::addItem() {
@@ -206,36 +218,61 @@ ContactItem Folder::addItem() {
 
 void Folder::ensureLoaded() {
     if (loaded_) return;
-    std::vector<std::string> files;
-    for (DirectoryEntry& e : directory_.entries()) {
-        // Links and other odd entries under an item's name are met, and skipped, by readOnce.
-        if (isItemFileName(e.name) && e.kind != EntryKind::Directory) files.push_back(std::move(e.name));
+    bool missed = indexFiles(listItemFiles());
+    // A file the listing named and its read did not find was renamed or removed meanwhile: the
+    // files added since are looked at, so that one renamed is indexed under its new name.
+    for (int round = 0; missed && round < kSettleRounds; ++round) {
+        missed = false;
+        pickUpNewFiles(&missed);
     }
-    std::sort(files.begin(), files.end());
-    indexFiles(std::move(files));
     loaded_ = true;
 }
 
-void Folder::indexFiles(std::vector<std::string> fileNames) {
-    lookUntilSettled(std::move(fileNames), [&](const std::string& file, bool lastLook) -> std::optional<files::FileStamp> {
-        StoredRead read = readOnce(file, lastLook);
-        if (read.outcome == StoredRead::Unsettled) return read.stamp;
-        if (read.outcome == StoredRead::Card) {
-            indexFile(file, read.card->card.values, read.card->validator(), read.card->card.document.uid);
+std::vector<std::string> Folder::listItemFiles() {
+    files::Listing listing;
+    lookUntilSettled(std::vector<int>{0}, [&](int, bool lastLook) -> std::optional<Caught> {
+        listing = directory_.list();
+        if (listing.settled || lastLook || createdHere_) return std::nullopt;
+        return Caught{listing.stamp};
+    });
+    std::vector<std::string> names;
+    for (DirectoryEntry& e : listing.entries) {
+        // Links and other odd entries under an item's name are met, and skipped, by readOnce.
+        if (isItemFileName(e.name) && e.kind != EntryKind::Directory) names.push_back(std::move(e.name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Folder::indexFiles(std::vector<std::string> fileNames) {
+    bool missed = false;
+    lookUntilSettled(std::move(fileNames), [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
+        StoredRead read = readOnce(file, lastLook, false);
+        switch (read.outcome) {
+            case StoredRead::Unsettled: return read.caught;
+            case StoredRead::Gone: missed = true; break;
+            case StoredRead::Unusable: break;
+            case StoredRead::Card: {
+                StoredCard& card = *read.card;
+                const std::optional<files::FileStamp> validator = card.validator();
+                indexFile(file, card.card.values, validator, card.card.document.uid,
+                          validator ? std::move(card.text) : std::string());
+                break;
+            }
         }
         return std::nullopt;
     });
+    return missed;
 }
 
-bool Folder::pickUpNewFiles() {
+bool Folder::pickUpNewFiles(bool* missed) {
     std::vector<std::string> added;
-    for (DirectoryEntry& e : directory_.entries()) {
-        if (!isItemFileName(e.name) || e.kind == EntryKind::Directory) continue;
-        if (!entries_.contains(e.name) && !pending_.contains(e.name)) added.push_back(std::move(e.name));
+    for (std::string& name : listItemFiles()) {
+        if (!entries_.contains(name) && !pending_.contains(name)) added.push_back(std::move(name));
     }
     if (added.empty()) return false;
-    std::sort(added.begin(), added.end());
-    indexFiles(std::move(added));
+    const bool goneAgain = indexFiles(std::move(added));
+    if (missed) *missed = goneAgain;
     return true;
 }
 
@@ -243,7 +280,9 @@ std::optional<std::string> Folder::renamedFile(const std::string& uid, const std
     if (uid.empty()) return std::nullopt;
     pickUpNewFiles();
     for (const auto& [fileName, entry] : entries_) {
-        if (entry.uid == uid && fileName != formerName && !pending_.contains(fileName)) return fileName;
+        if (entry.uid == uid && fileName != formerName && !pending_.contains(fileName) && !placing_.contains(fileName)) {
+            return fileName;
+        }
     }
     return std::nullopt;
 }
@@ -252,79 +291,110 @@ void Folder::noteSkipped(const std::string& fileName, std::string reason) {
     book_->noteSkipped(path() / fileName, std::move(reason));
 }
 
-Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook) {
-    const auto pending = pending_.find(fileName);
+Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, bool knownCard, bool onDisk) {
+    const auto pending = onDisk ? pending_.end() : pending_.find(fileName);
     const bool ours = pending != pending_.end() && pending->second.temporary;
     const std::string& stored = ours ? pending->second.temporary.name() : fileName;
     FileRead file = directory_.readFile(stored, vcard::kMaxCardBytes);
     StoredRead out;
-    const auto unusable = [&](std::string problem) {
-        if (file.mayBeMidRewrite() && !lastLook) {
+    const auto unusable = [&](std::string problem, bool cutShort) {
+        // A file emptied or cut short a moment ago may be a rewrite in place whose writer pauses
+        // between truncating and writing: it is given longer than a tick to be written whole.
+        // (One stamped ahead of this clock is past judging so, and gets the usual looks.)
+        const std::int64_t window = file.stamp.changed + kRewriteWindow;
+        const std::int64_t now = files::realTimeNow();
+        const bool writerMayFinish = cutShort && file.stamp.changed <= now && now < window;
+        if (!lastLook && (file.mayBeMidRewrite() || writerMayFinish)) {
             out.outcome = StoredRead::Unsettled;
-            out.stamp = file.stamp;
-        } else {
-            out.outcome = StoredRead::Unusable;
-            noteSkipped(fileName, "not a usable contact: " + std::move(problem));
+            out.caught = Caught{file.stamp, writerMayFinish ? window : 0};
+            return std::move(out);
         }
+        out.outcome = StoredRead::Unusable;
+        out.cutShort = cutShort;
+        if (!knownCard) noteSkipped(fileName, "not a usable contact: " + problem);
+        out.problem = std::move(problem);
         return std::move(out);
     };
     switch (file.outcome) {
         case FileRead::Outcome::Read: break;
         case FileRead::Outcome::Missing: return out;
-        case FileRead::Outcome::Unusable: return unusable(std::move(file.problem));
+        case FileRead::Outcome::Unusable: return unusable(std::move(file.problem), false);
         case FileRead::Outcome::Failed: fail(err::FileAccess, file.problem);
     }
     auto result = vcard::readCard(file.text);
-    if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason));
+    if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason), invalid->cutShort);
     out.outcome = StoredRead::Card;
     out.card = StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.stamp, file.settled};
     return out;
 }
 
-std::optional<Folder::StoredCard> Folder::readStored(const std::string& fileName) {
-    std::optional<StoredCard> card;
-    lookUntilSettled(std::vector{fileName}, [&](const std::string& file, bool lastLook) -> std::optional<files::FileStamp> {
-        StoredRead read = readOnce(file, lastLook);
-        if (read.outcome == StoredRead::Unsettled) return read.stamp;
-        card = std::move(read.card);
+Folder::StoredRead Folder::readStored(const std::string& fileName, bool knownCard) {
+    StoredRead result;
+    lookUntilSettled(std::vector{fileName}, [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
+        StoredRead read = readOnce(file, lastLook, knownCard);
+        if (read.outcome == StoredRead::Unsettled) return read.caught;
+        result = std::move(read);
         return std::nullopt;
     });
-    return card;
+    return result;
 }
 
-std::optional<ContactItem> Folder::loadItem(const std::string& fileName) {
-    std::optional<StoredCard> stored = readStored(fileName);
-    if (!stored) return std::nullopt;
+ContactItem Folder::itemOf(const std::string& fileName, StoredRead&& read) {
     ContactItem item;
-    item.values_ = std::move(stored->card.values);
-    item.document_ = std::move(stored->card.document);
-    item.base_ = ContactItem::Base{std::move(stored->text), stored->stamp, stored->settled};
     item.fileName_ = fileName;
     item.folder_ = shared_from_this();
+    if (read.outcome == StoredRead::Card) {
+        StoredCard& stored = *read.card;
+        item.values_ = std::move(stored.card.values);
+        item.document_ = std::move(stored.card.document);
+        item.base_ = ContactItem::Base{std::move(stored.text), stored.stamp, stored.settled};
+    } else {
+        // Its file is no card now, but it was this item's: an item that knows its UID and
+        // nothing else; its save is applied to the file as it is by then (folder_placement.cpp).
+        const auto entry = entries_.find(fileName);
+        if (entry != entries_.end()) item.document_.uid = entry->second.uid;
+    }
     return item;
 }
 
+std::optional<ContactItem> Folder::itemFromKeptBytes(const std::string& fileName, IndexEntry& entry) {
+    if (entry.text.empty()) return std::nullopt;
+    std::string text = std::move(entry.text);
+    entry.text.clear();
+    auto card = vcard::readCard(text);
+    if (!std::holds_alternative<vcard::ReadCard>(card)) return std::nullopt;
+    StoredRead read;
+    read.outcome = StoredRead::Card;
+    read.card = StoredCard{std::move(std::get<vcard::ReadCard>(card)), std::move(text), *entry.stamp, true};
+    return itemOf(fileName, std::move(read));
+}
+
 void Folder::load(const ContactItem& item) {
-    std::optional<ContactItem> loaded = loadItem(item.fileName_);
-    if (!loaded) {
+    std::string fileName = item.fileName_;
+    StoredRead read = readStored(fileName, true);
+    if (read.outcome == StoredRead::Gone) {
         // Renamed by another program since Find: its UID, from the index, finds it again.
-        const auto entry = entries_.find(item.fileName_);
+        const auto entry = entries_.find(fileName);
         const std::string uid = entry == entries_.end() ? std::string() : entry->second.uid;
-        unindexFile(item.fileName_);
-        if (const std::optional<std::string> moved = renamedFile(uid, item.fileName_)) loaded = loadItem(*moved);
+        unindexFile(fileName);
+        if (const std::optional<std::string> moved = renamedFile(uid, fileName)) {
+            fileName = *moved;
+            read = readStored(fileName, true);
+        }
     }
-    if (!loaded) {
-        fail(err::FileAccess, "The item \"" + item.fileName_ + "\" in \"" + name_ + "\" is gone or no longer a usable vCard");
+    if (read.outcome == StoredRead::Gone) {
+        fail(err::FileAccess, "The item \"" + item.fileName_ + "\" in \"" + name_ + "\" is gone");
     }
-    item.fileName_ = loaded->fileName_;
-    item.values_ = std::move(loaded->values_);
-    item.document_ = std::move(loaded->document_);
-    item.base_ = std::move(loaded->base_);
+    ContactItem loaded = itemOf(fileName, std::move(read));
+    item.fileName_ = loaded.fileName_;
+    item.values_ = std::move(loaded.values_);
+    item.document_ = std::move(loaded.document_);
+    item.base_ = std::move(loaded.base_);
     item.loaded_ = true;
 }
 
 void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                       std::optional<files::FileStamp> stamp, std::string uid) {
+                       std::optional<files::FileStamp> stamp, std::string uid, std::string text) {
     const auto& indexed = indexedProperties();
     IndexKeys keys;
     keys.reserve(indexed.size());
@@ -338,6 +408,7 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
             if (it->second.keys == keys) {  // a save that changed no indexed value
                 it->second.stamp = stamp;
                 it->second.uid = std::move(uid);
+                it->second.text = std::move(text);
                 return;
             }
             unindex(it);
@@ -347,7 +418,7 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
         std::set<std::string>& holders = byValue_[slot][keys[slot]];
         holders.emplace_hint(holders.end(), fileName);
     }
-    entries_.emplace_hint(entries_.end(), fileName, IndexEntry{std::move(keys), stamp, std::move(uid)});
+    entries_.emplace_hint(entries_.end(), fileName, IndexEntry{std::move(keys), stamp, std::move(uid), std::move(text)});
 }
 
 void Folder::unindexFile(const std::string& fileName) {
@@ -367,9 +438,9 @@ void Folder::unindex(std::map<std::string, IndexEntry>::iterator entry) {
 }
 
 void Folder::reindexFromDisk(const std::string& fileName) {
-    std::optional<StoredCard> stored = readStored(fileName);
-    if (stored) {
-        indexFile(fileName, stored->card.values, stored->validator(), stored->card.document.uid);
+    StoredRead read = readStored(fileName, false);
+    if (read.outcome == StoredRead::Card) {
+        indexFile(fileName, read.card->card.values, read.card->validator(), read.card->card.document.uid);
     } else {
         unindexFile(fileName);
     }
@@ -397,17 +468,22 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         const std::string fileName = *next;
         passed = fileName;
         // The index vouches for a pending save (this process wrote it) and for a file that still
-        // has the stamp its entry was made from: such a match is returned unread.
-        const IndexEntry& entry = entries_.at(fileName);
+        // has the stamp its entry was made from: such a match is returned without a read, made of
+        // the bytes the index kept of it, or unread.
+        IndexEntry& entry = entries_.at(fileName);
         if (pending_.contains(fileName) || (entry.stamp && directory_.stampOf(fileName) == entry.stamp)) {
+            if (!pending_.contains(fileName)) {
+                if (std::optional<ContactItem> kept = itemFromKeptBytes(fileName, entry)) return kept;
+            }
             ContactItem item;
             item.folder_ = shared_from_this();
             item.fileName_ = fileName;
             item.loaded_ = false;
             return item;
         }
-        std::optional<ContactItem> item = loadItem(fileName);
-        if (!item) {
+        entry.text.clear();
+        StoredRead read = readStored(fileName, true);
+        if (read.outcome == StoredRead::Gone) {
             unindexFile(fileName);
             // Perhaps renamed by another program: the search goes over the files added since,
             // from where it began, once.
@@ -417,8 +493,24 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             }
             continue;
         }
-        indexFile(fileName, item->values_, item->base_->validator(), item->document_.uid);
-        if (vb::foldCase(item->get(parsed.property)) == key) return item;
+        if (read.outcome == StoredRead::Unusable && read.cutShort) {
+            // Emptied or cut short since it was read whole, and not written whole again within
+            // its window: most likely a rewrite still under way. The card's own contact by all the
+            // index knew, so not taken for gone while its file is there, lest the card get a
+            // second contact; its save is applied to the file as it is by then.
+            entry.stamp.reset();
+            return itemOf(fileName, std::move(read));
+        }
+        if (read.outcome == StoredRead::Unusable) {
+            // No contact any more (another program's text, a link, a FIFO ...): named, and the
+            // search goes on.
+            noteSkipped(fileName, "not a usable contact: " + read.problem);
+            unindexFile(fileName);
+            continue;
+        }
+        ContactItem item = itemOf(fileName, std::move(read));
+        indexFile(fileName, item.values_, item.base_->validator(), item.document_.uid);
+        if (vb::foldCase(item.get(parsed.property)) == key) return item;
     }
 }
 
@@ -458,7 +550,8 @@ void Folder::save(ContactItem& item) {
     if (held == pending_.end()) {
         PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
         if (!isNew && item.base_ && item.base_->stamp) {
-            save.basis = SaveBasis{*item.base_->stamp, item.base_->settled ? std::nullopt : std::optional(item.base_->text)};
+            save.basis = SaveBasis{*item.base_->stamp, item.base_->settled ? std::nullopt : std::optional(item.base_->text),
+                                   contentCodeOf(item.base_->text)};
         }
         noteAssigned(save.assigned, item);
         pending_.emplace(fileName, std::move(save));
@@ -516,13 +609,43 @@ ContactItem Folder::item(std::string_view fileName) {
     if (!entries_.contains(name)) {
         fail(err::FileAccess, "The folder \"" + name_ + "\" holds no item \"" + name + "\"");
     }
-    std::optional<ContactItem> loaded = loadItem(name);
-    if (!loaded) {
+    StoredRead read = readStored(name, false);
+    if (read.outcome != StoredRead::Card) {
         unindexFile(name);
         fail(err::FileAccess, "The item \"" + name + "\" in \"" + name_ + "\" is gone or no longer a usable vCard");
     }
-    indexFile(name, loaded->values_, loaded->base_->validator(), loaded->document_.uid);
-    return std::move(*loaded);
+    ContactItem loaded = itemOf(name, std::move(read));
+    indexFile(name, loaded.values_, loaded.base_->validator(), loaded.document_.uid);
+    return loaded;
+}
+
+void Folder::recoverStale() {
+    files::RecoveryRules rules;
+    rules.wanted = isItemFileName;
+    rules.belongsAt = [this](const std::string& parked, const std::string& target) { return whereCardIsNow(parked, target); };
+    rules.largestOwn = vcard::kMaxCardBytes;
+    const files::Recovery recovered = files::recoverStaleTemporaries(directory_.fd(), directory_.list(), rules);
+    for (const std::string& name : recovered.restored) {
+        if (loaded_) reindexFromDisk(name);
+    }
+    for (const files::Recovery::KeptAside& kept : recovered.keptAside) {
+        noteSkipped(kept.name, kept.reason + " (found after a save that was interrupted)");
+    }
+}
+
+std::string Folder::whereCardIsNow(const std::string& parked, const std::string& target) {
+    const FileRead file = directory_.readFile(parked, vcard::kMaxCardBytes);
+    if (file.outcome != FileRead::Outcome::Read) return target;
+    const auto card = vcard::readCard(file.text);
+    const auto* read = std::get_if<vcard::ReadCard>(&card);
+    if (!read || read->document.uid.empty()) return target;
+    ensureLoaded();
+    const std::string& uid = read->document.uid;
+    if (const auto at = entries_.find(target); at != entries_.end() && at->second.uid == uid) return target;
+    for (const auto& [fileName, entry] : entries_) {
+        if (entry.uid == uid) return fileName;
+    }
+    return target;
 }
 
 std::vector<SkippedFile> Folder::skippedFiles() {

@@ -12,6 +12,7 @@
 #include "contactstore/settling.hpp"
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
+#include "files/recovery.hpp"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,14 @@ void syncOne(const files::Temporary& temporary) {
     const files::Temporary* const written[] = {&temporary};
     try {
         files::syncContents(written);
+    } catch (const files::IoError& e) {
+        failIo(e);
+    }
+}
+
+std::uint64_t contentCodeOf(std::string_view text) {
+    try {
+        return files::contentCode(text);
     } catch (const files::IoError& e) {
         failIo(e);
     }
@@ -56,37 +65,32 @@ void Folder::notePlaced(const std::string& fileName, const files::FileStamp& wri
 }
 
 Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook) {
-    FileRead now = directory_.readFile(fileName, vcard::kMaxCardBytes);
-    // A file that changed within the tick before the read may be caught in the middle of a
-    // rewrite: read again once the tick has passed, before it is taken for unusable.
-    const bool mayBeMidRewrite = now.mayBeMidRewrite() && !lastLook;
-    const Rebuilt unsettled{Rebuilt::Unsettled, SaveBasis{now.stamp, std::nullopt}, {}};
+    StoredRead now = readOnce(fileName, lastLook, true, true);
     switch (now.outcome) {
-        case FileRead::Outcome::Missing: return {Rebuilt::Missing, {}, {}};
-        case FileRead::Outcome::Failed: fail(err::FileAccess, now.problem);
-        case FileRead::Outcome::Unusable:
-            if (mayBeMidRewrite) return unsettled;
-            return {Rebuilt::Unusable, {}, std::move(now.problem)};
-        case FileRead::Outcome::Read: break;
+        case StoredRead::Gone: return {Rebuilt::Missing, {}, {}, {}};
+        case StoredRead::Unsettled: return {Rebuilt::Unsettled, {}, now.caught, {}};
+        case StoredRead::Unusable:
+            return {now.cutShort ? Rebuilt::CutShort : Rebuilt::Unusable, {}, {}, std::move(now.problem)};
+        case StoredRead::Card: break;
     }
-    auto current = vcard::readCard(now.text);
-    if (auto* invalid = std::get_if<vcard::InvalidCard>(&current)) {
-        if (mayBeMidRewrite) return unsettled;
-        return {Rebuilt::Unusable, {}, std::move(invalid->reason)};
-    }
-    vcard::ReadCard& card = std::get<vcard::ReadCard>(current);
+    StoredCard& current = *now.card;
+    vcard::ReadCard& card = current.card;
     applyAssigned(card.values, save.assigned);
     vcard::WrittenCard merged = vcard::writeCard(card.document, card.values, save.uid);
-    if (merged.text == now.text) {
-        indexFile(fileName, card.values, now.validator(), card.document.uid);
+    if (merged.text == current.text) {
+        indexFile(fileName, card.values, current.validator(), card.document.uid);
         save.temporary.discard();
-        return {Rebuilt::AlreadySaid, {}, {}};
+        return {Rebuilt::AlreadySaid, {}, {}, {}};
     }
     files::Temporary temporary = directory_.writeTemporary(fileName, merged.text, files::Placement::Replace);
     syncOne(temporary);
     save.temporary = std::move(temporary);
     indexFile(fileName, card.values, std::nullopt, card.document.uid);
-    return {Rebuilt::Built, SaveBasis{now.stamp, now.settled ? std::nullopt : std::optional(std::move(now.text))}, {}};
+    const std::uint64_t code = contentCodeOf(current.text);
+    return {Rebuilt::Built,
+            SaveBasis{current.stamp, current.settled ? std::nullopt : std::optional(std::move(current.text)), code},
+            {},
+            {}};
 }
 
 bool Folder::displacedTheBasis(const PendingSave& save) {
@@ -99,52 +103,31 @@ bool Folder::displacedTheBasis(const PendingSave& save) {
     return read.outcome == FileRead::Outcome::Read && read.text == *save.basis->unsettledText;
 }
 
-bool Folder::swapBack(const std::string& fileName, PendingSave& save) {
-    const fs::path target = path() / fileName;
-    const auto keepAndFail = [&](const std::string& cause) {
-        const fs::path kept = save.temporary.keep();
-        fail(err::FileAccess, "Could not put back \"" + target.string() +
+void Folder::swapBack(const std::string& fileName, PendingSave& save) {
+    // What the swap displaced is recorded before it goes back, so that whatever a kill leaves
+    // behind tells the file a swap back returned to the name from one written there since.
+    const FileRead displaced = directory_.readFile(save.temporary.name(), vcard::kMaxCardBytes);
+    const std::string parked = save.temporary.name();
+    const auto keepAndFail = [&](const std::string& cause, const std::string& kept) {
+        save.temporary.keep();
+        fail(err::FileAccess, "Could not put back \"" + (path() / fileName).string() +
                                   "\", which another program changed while it was being saved (" + cause +
-                                  "); its version is kept as \"" + kept.string() + "\" and the next transfer puts it back");
+                                  "); its version is kept as \"" + (path() / kept).string() +
+                                  "\" and the next transfer puts it back");
     };
-    const std::optional<files::FileStamp> theirs = directory_.stampOf(save.temporary.name());
-    const files::FileStamp ours = save.temporary.written();
-    files::Exchanged swapped = files::Exchanged::Unsupported;
     try {
-        swapped = files::exchange(save.temporary, save.basis->stamp);
+        files::prepareToPutBack(save.temporary, contentCodeOf(displaced.outcome == FileRead::Outcome::Read
+                                                                   ? displaced.text
+                                                                   : std::string_view("\n(unreadable)")));
     } catch (const files::IoError& e) {
-        keepAndFail(e.what());
+        keepAndFail(e.what(), parked);
     }
-    if (swapped == files::Exchanged::NoTarget) {
-        // The save was removed from the name meanwhile: their file goes back to the free name.
-        bool placed = false;
-        try {
-            placed = files::place(save.temporary, files::Placement::CreateNew);
-        } catch (const files::IoError& e) {
-            keepAndFail(e.what());
-        }
-        if (!placed) keepAndFail("its name was taken again meanwhile");
-        return false;
-    }
-    if (swapped != files::Exchanged::Swapped) keepAndFail("the file system no longer swaps two files");
-    const std::optional<files::FileStamp> back = directory_.stampOf(save.temporary.name());
-    if (back && ours.sameButMoved(*back)) return true;
-    // A third program renamed a file over the save between the two swaps: that file is the
-    // newest, and has just been swapped out of the name. It goes back, and the file the first
-    // swap displaced, which it superseded, is set aside.
-    try {
-        swapped = files::exchange(save.temporary, save.basis->stamp);
-    } catch (const files::IoError& e) {
-        keepAndFail(e.what());
-    }
-    const std::optional<files::FileStamp> superseded = directory_.stampOf(save.temporary.name());
-    if (swapped != files::Exchanged::Swapped || !theirs || !superseded || !theirs->sameButMoved(*superseded)) {
-        keepAndFail("it kept changing");
-    }
-    const fs::path kept = save.temporary.keep();
-    noteSkipped(kept.filename().string(),
-                "another program's version of \"" + fileName + "\", superseded by a newer one while a save was under way");
-    return false;
+    const std::optional<files::TemporaryName> name = files::parseTemporaryName(save.temporary.name());
+    const files::PutBack put =
+        files::putBackParked(directory_.fd(), save.temporary.name(), fileName, *name->swap, vcard::kMaxCardBytes);
+    save.temporary.keep();  // its name holds nothing of this save's any more, or is kept
+    if (put.stays) keepAndFail(put.reason, put.keptAs);
+    if (!put.keptAs.empty()) noteSkipped(put.keptAs, put.reason);
 }
 
 void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem) {
@@ -175,7 +158,7 @@ void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, c
     noteSkipped(fileName, "not a usable contact: " + problem + "; the contact saved to it is stored as \"" + ownName + "\"");
 }
 
-std::optional<files::FileStamp> Folder::placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook) {
+std::optional<Caught> Folder::placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook) {
     std::string target = fileName;
     // The basis vouches for the temporary only while it is the file there now.
     if (save.basis && directory_.stampOf(target) != save.basis->stamp) save.basis.reset();
@@ -183,8 +166,16 @@ std::optional<files::FileStamp> Folder::placeReplacement(const std::string& file
         if (!save.basis) {
             Rebuilt rebuilt = rebuildOnCurrentFile(target, save, lastLook);
             switch (rebuilt.outcome) {
-                case Rebuilt::Unsettled: return rebuilt.basis.stamp;
+                case Rebuilt::Unsettled: return rebuilt.caught;
                 case Rebuilt::Unusable: storeAsOwnContact(target, save, rebuilt.problem); return std::nullopt;
+                case Rebuilt::CutShort:
+                    // Emptied or cut short since the save's card read it whole, and not written
+                    // whole again in time: most likely a rewrite still under way. No second contact
+                    // is made for the card; the next transfer saves it again.
+                    save.temporary.discard();
+                    fail(err::FileAccess, "\"" + (path() / target).string() + "\" " + rebuilt.problem +
+                                              " while the contact store saved it (another program may still be writing "
+                                              "it); the save was not stored");
                 case Rebuilt::AlreadySaid: return std::nullopt;
                 case Rebuilt::Built: save.basis = std::move(rebuilt.basis); break;
                 case Rebuilt::Missing: {
@@ -194,7 +185,7 @@ std::optional<files::FileStamp> Folder::placeReplacement(const std::string& file
                         continue;
                     }
                     // Deleted meanwhile: written anew from the save, or from what it assigned when
-                    // a third program's file took the save's own place.
+                    // the save's own contents went with a swap back.
                     if (!save.temporary) {
                         vcard::PropertyValues values = vcard::defaultValues();
                         applyAssigned(values, save.assigned);
@@ -213,7 +204,7 @@ std::optional<files::FileStamp> Folder::placeReplacement(const std::string& file
         }
         const files::FileStamp ours = save.temporary.written();
         const files::Exchanged exchanged =
-            cannotExchange_ ? files::Exchanged::Unsupported : files::exchange(save.temporary, save.basis->stamp);
+            cannotExchange_ ? files::Exchanged::Unsupported : files::exchange(save.temporary, save.basis->code);
         switch (exchanged) {
             case files::Exchanged::Unsupported: {
                 cannotExchange_ = true;
@@ -239,7 +230,8 @@ std::optional<files::FileStamp> Folder::placeReplacement(const std::string& file
             notePlaced(target, ours);
             return std::nullopt;
         }
-        // Another program's file: swapped back, and the save built again on what has the name now.
+        // Another program's file: back to the name by arrival, and the save built again on what
+        // has the name then.
         swapBack(target, save);
         save.basis.reset();
     }
@@ -250,8 +242,8 @@ std::optional<files::FileStamp> Folder::placeReplacement(const std::string& file
 void Folder::placePending() {
     std::string firstFailure;
     std::vector<std::string> failed;
-    // Places one save; the stamp of a file caught mid-rewrite, to be tried again.
-    const auto placeOne = [&](const std::string& fileName, PendingSave& save, bool lastLook) -> std::optional<files::FileStamp> {
+    // Places one save; what it caught of a file caught mid-rewrite, to be tried again.
+    const auto placeOne = [&](const std::string& fileName, PendingSave& save, bool lastLook) -> std::optional<Caught> {
         std::string failure;
         try {
             if (save.placement == files::Placement::Replace) return placeReplacement(fileName, save, lastLook);
@@ -270,23 +262,28 @@ void Folder::placePending() {
         }
         // A temporary that carries a swap record may hold what a swap displaced: kept, for the
         // next transfer to put right (files/recovery.hpp), never removed here.
-        if (save.temporary && files::parseTemporaryName(save.temporary.name())->swap) save.temporary.keep();
+        if (save.temporary && save.temporary.armed()) save.temporary.keep();
         if (!save.temporary) failed.push_back(fileName);  // one still held is met below
         if (firstFailure.empty()) firstFailure = std::move(failure);
         return std::nullopt;
     };
+    // The batch is this call's own from here: the message loop turns while files settle, and a
+    // save made meanwhile is pending for the next flush, never met half placed here.
+    std::map<std::string, PendingSave> batch = std::exchange(pending_, {});
+    std::vector<std::string> names;
+    names.reserve(batch.size());
+    for (const auto& entry : batch) names.push_back(entry.first);
+    placing_ = std::set<std::string>(names.begin(), names.end());
     // Files caught mid-rewrite are looked at again, together, once their ticks have passed.
-    std::vector<std::pair<const std::string, PendingSave>*> saves;
-    saves.reserve(pending_.size());
-    for (auto& entry : pending_) saves.push_back(&entry);
-    lookUntilSettled(std::move(saves), [&](std::pair<const std::string, PendingSave>* entry, bool lastLook) {
-        return placeOne(entry->first, entry->second, lastLook);
+    lookUntilSettled(std::move(names), [&](const std::string& fileName, bool lastLook) {
+        return placeOne(fileName, batch.at(fileName), lastLook);
     });
+    placing_.clear();
     // Whatever was not placed goes now, and the index follows the disk again.
-    for (const auto& [fileName, save] : pending_) {
+    for (const auto& [fileName, save] : batch) {
         if (save.temporary) failed.push_back(fileName);
     }
-    pending_.clear();
+    batch.clear();
     for (const std::string& fileName : failed) {
         try {
             reindexFromDisk(fileName);

@@ -394,14 +394,14 @@ std::variant<std::vector<LogicalLine>, InvalidCard> oneCardLines(std::string_vie
     std::string reason;
     std::vector<LogicalLine> logical = unfold(text, reason);
     if (!reason.empty()) return InvalidCard{reason};
-    if (logical.empty()) return InvalidCard{"empty file"};
+    if (logical.empty()) return InvalidCard{"empty file", true};
     if (!isMarker(logical.front().text(), "BEGIN:VCARD")) return InvalidCard{"does not begin with BEGIN:VCARD"};
     std::size_t endAt = 0;
     for (std::size_t i = 1; i < logical.size() && endAt == 0; ++i) {
         if (isMarker(logical[i].text(), "BEGIN:VCARD")) return InvalidCard{"holds a vCard inside a vCard"};
         if (isMarker(logical[i].text(), "END:VCARD")) endAt = i;
     }
-    if (endAt == 0) return InvalidCard{"has no END:VCARD"};
+    if (endAt == 0) return InvalidCard{"has no END:VCARD", true};
     if (endAt + 1 != logical.size()) return InvalidCard{"holds more than one vCard or text after END:VCARD"};
     return logical;
 }

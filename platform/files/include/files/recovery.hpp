@@ -1,17 +1,26 @@
 #pragma once
 // Putting right what a killed writer left in a directory: its temporaries (temporary.hpp).
 //
-// A temporary a writer left is one of three things, told apart by its swap record:
+// Names found in a folder are input, not proof: other programs and, in a shared folder, other
+// users may put anything there under a temporary's name. The recovery acts only on a temporary
+// it can prove this user's program wrote: a regular file owned by this user whose name's tag
+// passes under this user's key. Any other entry is left as it is.
+//
+// A proven temporary is one of three things, told apart by its swap record, which holds keyed
+// codes of contents (so that no other program can make a file pass for one):
 // - its own new contents, never placed (no record, or the record's own code): removed;
 // - the file its save was built on, displaced by the swap that put the save in place (the
 //   record's basis code): removed, as the save in place holds it;
-// - a file another program put at the target in the instant before the swap: never removed. It
-//   goes back to its name when the name holds the killed writer's save, as the writer would have
-//   done (swapped back), or when the name is free. When the name holds another program's file,
-//   the newer of the two (by modification time) takes the name and the older is kept; when the
-//   system refuses, it is kept where it is. What is kept is reported, and looked at again at the
-//   next recovery.
-// Anything else under a temporary's name (a link, a folder) is left alone.
+// - another program's file, displaced by a swap, "parked": never removed. It goes back to where
+//   its contact is now (the caller says where: a contact another program renamed meanwhile is
+//   followed), as putBackParked decides.
+//
+// One rule decides which version keeps a name, here and when a live save swaps a file back:
+// arrival. Whatever has the name that the writer did not put there itself (its save, or a file
+// its swap back returned, both named by the record) arrived after the parked file, and is newer.
+// A version that loses its name is kept aside under a kept-aside name (temporary.hpp), reported
+// once, and never acted on again; one that cannot go back for a failure of the system stays
+// parked, reported, for the next recovery.
 
 #include <cstddef>
 #include <functional>
@@ -19,26 +28,61 @@
 #include <string_view>
 #include <vector>
 
+#include "files/listing.hpp"
+#include "files/temporary.hpp"
+
 namespace files {
 
 struct Recovery {
     // Temporaries removed: a writer's own contents, or files its saves had replaced.
     std::size_t removed = 0;
-    // Targets that got another program's file back.
+    // Entry names that got another program's file back.
     std::vector<std::string> restored;
-    // Another program's files left under a temporary's name, each with why it could not go back.
+    // Another program's files that did not go back, each with why.
     struct KeptAside {
-        std::string name;    // the temporary's entry name
-        std::string target;  // the entry name it belongs at
+        std::string name;    // the entry name it is kept under now
+        std::string target;  // the entry name it belonged at
         std::string reason;
     };
     std::vector<KeptAside> keptAside;
 };
 
-// Recovers the temporaries in the directory open as `dirFd` whose target `wanted` accepts. The
+struct RecoveryRules {
+    // Whether the temporaries of `target` are the caller's. For a long target no longer in the
+    // folder, it is given the temporary's stem, which ends in the target's extension.
+    std::function<bool(std::string_view target)> wanted;
+    // The entry name a parked file (the entry `parked`) goes back to: where what its target held
+    // is now. Given the target ("" for a long target no longer in the folder); returns "" when
+    // it belongs nowhere now. Unset: the target.
+    std::function<std::string(const std::string& parked, const std::string& target)> belongsAt;
+    // No file larger than this can be a writer's own contents or the file its save was built on.
+    std::size_t largestOwn = std::size_t{64} << 20;
+};
+
+// What became of a parked file.
+struct PutBack {
+    bool restored = false;  // it has the name now
+    // A version kept aside (the parked file itself, or an older one that had the name), or, when
+    // `stays`, the parked file left where it is; "" when nothing is kept.
+    std::string keptAs;
+    std::string reason;  // why it is kept
+    bool stays = false;  // the system refused a step: the parked file stays parked, for the next recovery
+};
+
+// Puts another program's file, parked under the armed temporary `parked` (its swap record
+// `record`) in the directory open as `dirFd`, back at the entry `home`, by arrival: to a free
+// name; in place of a file the writer put there itself (its save, removed; or a file it returned
+// there, kept aside as the older); and not in place of anything else, which is newer (the parked
+// file is kept aside). Whatever the outcome, `parked` names nothing of the writer's afterwards.
+// Files larger than `largestOwn` are no file the record names.
+PutBack putBackParked(int dirFd, const std::string& parked, const std::string& home, const TemporaryName::SwapRecord& record,
+                      std::size_t largestOwn) noexcept;
+
+// Recovers the temporaries among `listing`'s entries of the directory open as `dirFd`. The
 // caller holds the lock that every writer of these temporaries writes under (temporary.hpp).
 // Failures to remove are passed over (what is left is the caller's own clutter, for the next
-// time); a file another program wrote is never removed.
-Recovery recoverStaleTemporaries(int dirFd, const std::function<bool(std::string_view target)>& wanted) noexcept;
+// time); a file another program wrote is never removed. Without a key (none was ever made)
+// nothing can be proven, and nothing is done.
+Recovery recoverStaleTemporaries(int dirFd, const Listing& listing, const RecoveryRules& rules) noexcept;
 
 }  // namespace files

@@ -53,14 +53,21 @@ enum class Exchanged {
 // Swaps a temporary whose contents are durable with whatever entry has its target's name, in one
 // step (renameat2 RENAME_EXCHANGE), so that nothing there is ever lost: on Swapped the temporary
 // holds that entry (a file, or a link or folder another program put there, never followed) under
-// its own name. `basis` is the file the temporary's contents were built on, which the swap is
-// meant to displace: before the first swap the temporary is renamed to carry the record of both
-// (temporary.hpp), so that whatever a killed caller leaves under its name is told apart and put
-// right by recoverStaleTemporaries. The caller looks at what it displaced and either discards it
-// (the basis: the new contents hold it) or swaps again to put it back; another program's file is
-// never discarded, only kept (Temporary::keep). Otherwise the temporary holds what it held
-// (under its new name). Throws IoError, with the temporary holding what it held before the call.
-Exchanged exchange(Temporary& temporary, const FileStamp& basis);
+// its own name. `basisCode` is the contentCode of the file the temporary's contents were built
+// on, which the swap is meant to displace: before the first swap the temporary is renamed to
+// carry the record of both (temporary.hpp), so that whatever a killed caller leaves under its
+// name is told apart and put right by recoverStaleTemporaries. The caller looks at what it
+// displaced and either discards it (the basis: the new contents hold it) or swaps again to put
+// it back; another program's file is never discarded, only kept (Temporary::keep, keepAside).
+// Otherwise the temporary holds what it held (under its new name). Throws IoError, with the
+// temporary holding what it held before the call.
+Exchanged exchange(Temporary& temporary, std::uint64_t basisCode);
+
+// Before an armed temporary that holds another program's file, displaced by a swap, is put back
+// (putBackParked, recovery.hpp): renames it to record `displacedCode`, the contentCode of that
+// file, as the one its swap back returns to the target. Throws IoError, the temporary then
+// holding what it held under its name.
+void prepareToPutBack(Temporary& temporary, std::uint64_t displacedCode);
 
 // Makes the entries of the directory open as `dirFd` (named `folder` in errors) durable.
 // Throws IoError.

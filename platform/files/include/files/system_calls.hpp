@@ -38,6 +38,12 @@ public:
     virtual int unlinkat(int dirFd, const char* name, int flags);
     virtual int mkdirat(int dirFd, const char* name, mode_t mode);
     virtual int flock(int fd, int operation);
+    // fcntl with an integer argument (F_GETFL, F_SETFL, ...).
+    virtual int fcntl(int fd, int command, int argument);
+    // The next entries of the directory open as `fd` (linux_dirent64 records), 0 at its end.
+    virtual ssize_t getdents64(int fd, void* buffer, std::size_t size);
+    virtual int faccessat(int dirFd, const char* name, int mode, int flags);
+    virtual ssize_t getrandom(void* buffer, std::size_t size, unsigned flags);
     // CLOCK_REALTIME, what file times are stamped from.
     virtual int clock_gettime(clockid_t clock, struct timespec* now);
     // A pause of `duration` (CLOCK_MONOTONIC, relative); `rest` is what remains when interrupted.

@@ -8,15 +8,21 @@
 // holds the lock its writers write under (the registry's, the address book's), so that no
 // running writer's temporary is ever taken for stale.
 //
-// Names: "." + target + ".tmp-" + twelve characters of [0-9a-v]. Hidden (a leading '.'), so no
-// reader of the folder takes one for a file of its own. A temporary about to be swapped with
-// its target (exchange, replace.hpp) is first renamed to carry its swap record: "-" and two
-// codes of thirteen characters, of the file it holds as written and of the file it was built
-// on, the one it is to displace (swapCode). After a swap its name holds what was displaced; the
-// record tells what a killed writer left there: its own contents, the file its save was built
-// on, or a file another program put at the target in the instant before (recovery.hpp).
-// parseTemporaryName reads a name back, and also accepts the 36-character suffixes (UUIDs)
-// that temporaries were once given.
+// Names (spelt in temporary_names.hpp): "." + stem + ".tmp-" + twelve random characters + a
+// tag. Hidden (a leading '.'), so no reader of the folder takes one for a file of its own. The
+// stem is the target, or for a target too long to leave room for the rest within NAME_MAX, its
+// head, a code of the whole target and its extension: any name a file system allows can have
+// temporaries. The tag is a code keyed with this user's secret (temporary_key.hpp) of the name
+// before it: a folder other programs or other users write too (an address book a sync tool
+// shares) may hold look-alike names, and the recovery acts only on a name whose tag passes, on
+// a file of this user's. A temporary about to be swapped with its target (exchange, replace.hpp)
+// is first renamed to carry its swap record: the keyed codes of its own contents, of the
+// contents it was built on (the ones it is to displace), and of the file a swap back returns to
+// the target. After a swap its name holds what was displaced; the record tells what a killed
+// writer left there: its own contents, the file its save was built on, or a file another
+// program put at the target in the instant before; and whether what the target holds was put
+// there by the writer or arrived after it (recovery.hpp). Another program's file that lost its
+// name to a newer one is moved to a kept-aside name (".kept-"), which nothing acts on again.
 
 #include <sys/types.h>
 
@@ -54,6 +60,8 @@ public:
     int dirFd() const noexcept { return dirFd_; }
     // The file as written: its device and inode (which a rename keeps), size and times.
     const FileStamp& written() const noexcept { return written_; }
+    // Whether it carries a swap record: after a swap it may hold what was displaced.
+    bool armed() const noexcept;
 
     // Removes the temporary and lets go of it; nothing of it reaches the target. One that cannot
     // be removed is left for recoverStaleTemporaries.
@@ -62,17 +70,24 @@ public:
     // program's file, which nothing of this process may remove (recoverStaleTemporaries puts it
     // back). Returns where it is left.
     std::filesystem::path keep() noexcept;
+    // Lets go of the temporary, which holds another program's file that lost its name to a newer
+    // one, under a kept-aside name of its own that no recovery acts on. Returns where it is
+    // left: the kept-aside name, or its own when the rename failed (the recovery then meets it).
+    std::filesystem::path keepAside() noexcept;
 
 private:
     friend Temporary writeTemporary(int, const std::filesystem::path&, std::string_view, std::string_view, mode_t);
     friend bool place(Temporary&, Placement);
-    friend Exchanged exchange(Temporary&, const FileStamp&);
+    friend Exchanged exchange(Temporary&, std::uint64_t);
+    friend void prepareToPutBack(Temporary&, std::uint64_t);
 
     int dirFd_ = -1;
     std::filesystem::path folder_;
     std::string target_;
     std::string name_;  // empty when nothing is held
     FileStamp written_;
+    std::uint64_t writtenCode_ = 0;  // contentCode of what was written
+    std::uint64_t basisCode_ = 0;    // once armed
 };
 
 // Writes `contents` to a new temporary for `target` (an entry name, no '/') in the directory
@@ -81,21 +96,26 @@ private:
 Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::string_view target,
                          std::string_view contents, mode_t mode);
 
-// The code of a file's identity in a swap record: of its inode, size and modification time,
-// which a rename keeps (FileStamp::sameButMoved).
-std::uint64_t swapCode(const FileStamp& stamp) noexcept;
+// The code of a file's contents in a swap record, keyed with this user's secret. Throws IoError
+// when the key cannot be had.
+std::uint64_t contentCode(std::string_view contents);
 
 // What a temporary's name says.
 struct TemporaryName {
-    std::string_view target;
+    std::string_view stem;    // the target, or the stem that stands for a long one (see above)
+    std::string_view random;  // what sets it apart from the other temporaries of that target
     struct SwapRecord {
-        std::uint64_t written;  // swapCode of the temporary's own file as written
-        std::uint64_t basis;    // swapCode of the file it was to displace
+        std::uint64_t written;  // contentCode of the temporary's own contents
+        std::uint64_t basis;    // contentCode of the contents it was to displace
+        // contentCode of another program's file a swap back returns to the target (`written`
+        // until there is one): what the target holds then was put there, not written there since.
+        std::uint64_t putBack;
     };
     std::optional<SwapRecord> swap;  // none until the temporary was about to be swapped
 };
 
-// The target and swap record of a temporary's entry name; nullopt for any other name.
+// The stem and swap record of a temporary's entry name; nullopt for a name of any other shape.
+// Whether its tag passes is the recovery's to judge.
 std::optional<TemporaryName> parseTemporaryName(std::string_view entryName);
 
 }  // namespace files

@@ -24,7 +24,7 @@
 // stale, and another program's file a killed save had set aside goes back to its name.
 //
 // Like the rest of the store, address books and their folders are used by the program's one
-// thread (README, "Threads"): nothing here locks against another thread.
+// thread (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
 
 #include <cstddef>
 #include <filesystem>
@@ -87,8 +87,6 @@ private:
     // flush() of these folders only.
     void flushFolders(std::span<Folder* const> folders);
     void noteSkipped(std::filesystem::path path, std::string reason);
-    // Recovers what a killed save left in `folder` (Directory::recoverStaleTemporaries).
-    void recover(const Directory& folder);
 
     files::UniqueFd root_;  // the top folder, where the lock file is
     files::UniqueFd lock_;  // the lock file, once the lock is held

@@ -20,21 +20,18 @@
 #include <vector>
 
 #include "files/file_stamp.hpp"
-#include "files/recovery.hpp"
+#include "files/listing.hpp"
 #include "files/replace.hpp"
 #include "files/temporary.hpp"
 #include "files/unique_fd.hpp"
 
 namespace contactstore {
 
-enum class EntryKind { Directory, Regular, SymbolicLink, Other };
+using EntryKind = files::ListedEntry::Kind;
+using DirectoryEntry = files::ListedEntry;
 
-struct DirectoryEntry {
-    std::string name;
-    EntryKind kind;
-};
-
-// What reading one file of a directory gave.
+// What reading one file of a directory gave, judged by the state after the read
+// (files::readRegularFile).
 struct FileRead {
     enum class Outcome {
         Read,      // `text` holds the whole file
@@ -44,11 +41,11 @@ struct FileRead {
     };
     Outcome outcome = Outcome::Missing;
     std::string text;
-    // Of the file opened (Read, and Unusable for a file over the size limit); all zero when none was.
+    // Of the file read, taken after the read (Read, and Unusable for a file over the size
+    // limit); all zero when none was opened.
     files::FileStamp stamp;
-    // The stamp vouches for the text: no change made after the read can leave it as it is
-    // (files::FileStamp::settledBy). An unsettled text may also be caught in the middle of a
-    // rewrite in place.
+    // The stamp vouches for the text (files::FileContents::settled). An unsettled text may have
+    // met a rewrite in place: cut, emptied, or a mix of two versions.
     bool settled = false;
     std::string problem;
 
@@ -73,8 +70,10 @@ public:
     // True once the directory has been removed (it can then hold nothing new).
     bool isRemoved() const;
 
-    // Every entry but "." and "..", in no particular order; raises err::FileAccess.
-    std::vector<DirectoryEntry> entries() const;
+    // Every entry but "." and "..", in no particular order, and whether the listing is settled
+    // (files::listDirectory); raises err::FileAccess.
+    files::Listing list() const;
+    std::vector<DirectoryEntry> entries() const { return list().entries; }
 
     // The sub-directory `name`. Raises err::FileAccess when it cannot be opened, saying so
     // plainly when the entry is a symbolic link or not a directory.
@@ -90,18 +89,13 @@ public:
     files::Temporary writeTemporary(std::string_view name, std::string_view contents,
                                     files::Placement placement) const;
 
-    // Reads the regular file `name` when it holds at most `limit` bytes (files::openRegular: a
-    // FIFO or device is never opened, a link never followed).
+    // Reads the regular file `name` when it holds at most `limit` bytes (files::readRegularFile:
+    // a FIFO or device is never opened, a link never followed, the verdict taken after the read).
     FileRead readFile(std::string_view name, std::size_t limit) const;
 
     // The stamp of the entry `name` (not following a link); nullopt when there is none.
     // Raises err::FileAccess when the system cannot tell.
     std::optional<files::FileStamp> stampOf(std::string_view name) const;
-
-    // Puts right the temporaries of item files a killed save left behind
-    // (files::recoverStaleTemporaries): its own contents go, another program's file goes back to
-    // its name. Only the holder of the address book's lock may call it (see files/temporary.hpp).
-    files::Recovery recoverStaleTemporaries() const noexcept;
 
     // Makes this directory's entries durable. Raises err::FileAccess.
     void sync() const;

@@ -73,6 +73,7 @@
 #include "contactstore/address_book.hpp"
 #include "contactstore/contact_item.hpp"
 #include "contactstore/directory.hpp"
+#include "contactstore/settling.hpp"
 #include "files/file_stamp.hpp"
 #include "files/replace.hpp"
 
@@ -175,6 +176,10 @@ private:
         // there); none when no stamp can vouch for them, and the file must be read to know.
         std::optional<files::FileStamp> stamp;
         std::string uid;  // the card's UID: a file another program renamed is found by it
+        // The file's bytes as the folder's first read found them, while `stamp` vouches for them:
+        // the item Find returns is made of them, so that an unchanged file is read once. Let go
+        // once an item is made of them; "" when none are kept (a card is never empty).
+        std::string text;
     };
 
     // The file a replacement was built on: its stamp, and its bytes where the stamp alone
@@ -182,6 +187,7 @@ private:
     struct SaveBasis {
         files::FileStamp stamp;
         std::optional<std::string> unsettledText;
+        std::uint64_t code;  // files::contentCode of its bytes, for the swap record
     };
     // What the saves of a batch assigned to one item: to apply on the file as it is now.
     using AssignedValues = std::vector<std::pair<Property, std::string>>;
@@ -198,12 +204,16 @@ private:
     };
 
     // The folder of `directory`: the one already open, else a new one in `book` (a new book
-    // when null).
+    // when null). `createdHere`: this process made the directory, empty, just now.
     static std::shared_ptr<Folder> adopt(Directory directory, std::string displayName,
-                                         std::shared_ptr<AddressBook> book);
+                                         std::shared_ptr<AddressBook> book, bool createdHere = false);
     void ensureLoaded();
+    // The names of the item files, from a listing judged by the state after it
+    // (files::Listing::settled): one that may have missed a name moved meanwhile is made again
+    // once its tick has passed.
+    std::vector<std::string> listItemFiles();
     void indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                   std::optional<files::FileStamp> stamp, std::string uid);
+                   std::optional<files::FileStamp> stamp, std::string uid, std::string text = {});
     void unindexFile(const std::string& fileName);
     void unindex(std::map<std::string, IndexEntry>::iterator entry);
 
@@ -220,56 +230,77 @@ private:
         enum Outcome {
             Card,
             Gone,
-            Unusable,   // noted as skipped
-            Unsettled,  // no usable card, but changed within the clock's tick: read again once it has passed
+            Unusable,   // noted as skipped, unless it was known as a card
+            Unsettled,  // no usable card, but caught mid-rewrite: read again later (`caught`)
         } outcome = Gone;
         std::optional<StoredCard> card;
-        files::FileStamp stamp;  // Unsettled
+        Caught caught;        // Unsettled
+        std::string problem;  // Unusable
+        bool cutShort = false;  // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
     };
-    // Reads `fileName` once. An unusable file is noted as skipped, unless it is unsettled and
-    // `lastLook` is false. Raises err::FileAccess when the system cannot read it.
-    StoredRead readOnce(const std::string& fileName, bool lastLook);
+    // Reads `fileName` once. A file caught mid-rewrite (unsettled, or emptied or cut short within
+    // kRewriteWindow) is Unsettled unless `lastLook`. `knownCard`: the index, or an item, read it
+    // as a card this run, and its caller decides what an unusable file means; any other unusable
+    // file is noted as skipped. A
+    // pending save for `fileName` is read in its place unless `onDisk`. Raises err::FileAccess
+    // when the system cannot read it.
+    StoredRead readOnce(const std::string& fileName, bool lastLook, bool knownCard, bool onDisk = false);
     // The card stored in `fileName`, or pending for it, read again while it is caught mid-rewrite
-    // (see above). Nothing when there is no such file or the store cannot use it (it is then
-    // listed as skipped); raises err::FileAccess when the system cannot read it.
-    std::optional<StoredCard> readStored(const std::string& fileName);
-    // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite.
-    void indexFiles(std::vector<std::string> fileNames);
-    // Indexes the item files added to the directory since it was read; true when there were any.
-    bool pickUpNewFiles();
+    // (see above): Card, Gone or Unusable. Raises err::FileAccess when the system cannot read it.
+    StoredRead readStored(const std::string& fileName, bool knownCard);
+    // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite; true
+    // when one of them was gone by its read.
+    bool indexFiles(std::vector<std::string> fileNames);
+    // Indexes the item files added to the directory since it was read: true when there were any.
+    // Sets `missed` when one was gone again by its read.
+    bool pickUpNewFiles(bool* missed = nullptr);
     // The file that now holds the card of UID `uid`, once held by `formerName` (gone): another
     // program renamed it. Looks at the files added meanwhile.
     std::optional<std::string> renamedFile(const std::string& uid, const std::string& formerName);
-    // The same as an item of this folder.
-    std::optional<ContactItem> loadItem(const std::string& fileName);
+    // An item of this folder made of what `read` found in `fileName`: its card, or, for a file
+    // known as a card that no longer reads as one, an item that knows only its file and UID, whose
+    // save is applied to the file as it is when the save is put in place.
+    ContactItem itemOf(const std::string& fileName, StoredRead&& read);
+    // The stored item in `fileName` as the index's kept bytes hold it, when its stamp still
+    // vouches for them; the bytes are let go.
+    std::optional<ContactItem> itemFromKeptBytes(const std::string& fileName, IndexEntry& entry);
     // ContactItem::load: reads the card of an item Find returned unread.
     void load(const ContactItem& item);
     void noteSkipped(const std::string& fileName, std::string reason);
     // Index entry of `fileName` as it stands on disk (after its pending save was let go).
     void reindexFromDisk(const std::string& fileName);
+    // Puts right what a killed save left in this folder (files::recoverStaleTemporaries); only
+    // while the book's lock is held. Another program's file a killed save parked goes back to
+    // where its card's UID is now.
+    void recoverStale();
+    // Where the card of the parked file `parked` is now (recoverStale): the file holding its
+    // UID, `target` first; `target` when none does.
+    std::string whereCardIsNow(const std::string& parked, const std::string& target);
 
     // For AddressBook, which holds the book's lock while it calls these.
     void collectPending(std::vector<const files::Temporary*>& out) const;
     // Puts every pending save in place; raises err::FileAccess for the first that could not
     // be (the others are put in place all the same), after syncing the directory.
     void placePending();
-    // Puts one replacement in place (see above). Returns the stamp of its file when that file
-    // reads as no usable card but changed within the clock's tick: it is tried again once the tick
-    // has passed, with `lastLook` then. Raises err::FileAccess.
-    std::optional<files::FileStamp> placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook);
+    // Puts one replacement in place (see above). Returns what it caught when its file reads as no
+    // usable card and may be caught mid-rewrite: it is tried again later, with `lastLook` at the
+    // last. Raises err::FileAccess.
+    std::optional<Caught> placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook);
     // A replacement built again on the file as it is now: the properties the save assigned, set
     // on that file's card, as `save`'s new temporary, durable.
     struct Rebuilt {
-        enum Outcome { Built, AlreadySaid, Missing, Unusable, Unsettled } outcome;
-        SaveBasis basis;  // Built: the file it was built on; Unsettled: its stamp
-        std::string problem;  // Unusable
+        enum Outcome { Built, AlreadySaid, Missing, Unusable, CutShort, Unsettled } outcome;
+        SaveBasis basis;      // Built: the file it was built on
+        Caught caught;        // Unsettled
+        std::string problem;  // Unusable, CutShort
     };
     Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook);
-    // After a swap that displaced what `save.basis` does not vouch for: swaps back. True when the
-    // save is back in its temporary; false when a third program's file arrived between the swaps
-    // and took the name, and the file the first swap displaced was set aside (and named). Raises
-    // err::FileAccess, keeping another program's file under the temporary's name, when a swap fails.
-    bool swapBack(const std::string& fileName, PendingSave& save);
+    // After a swap that displaced what `save.basis` does not vouch for: another program's file,
+    // which goes back to the name by arrival (files::putBackParked): in place of the save, or
+    // kept aside (and named) where a newer file has the name. The temporary is let go. Raises
+    // err::FileAccess, keeping another program's file under the temporary's name for the next
+    // transfer, when the system refuses a step.
+    void swapBack(const std::string& fileName, PendingSave& save);
     // Whether what the swap put in the temporary's place is the file the save was built on.
     bool displacedTheBasis(const PendingSave& save);
     // The save stored as a contact of its own, under a new UID: its file `fileName` is no usable
@@ -287,9 +318,13 @@ private:
     const std::shared_ptr<AddressBook> book_;
 
     std::map<std::string, PendingSave> pending_;  // item file name -> its save not yet in place
+    std::set<std::string> placing_;               // the file names of the batch placePending is placing
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
     bool cannotExchange_ = false;  // its file system refused to swap two entries: asked once
+    // This process made the directory, empty: its first listing misses no file moved meanwhile
+    // (none was there to move) and need not wait to be settled.
+    bool createdHere_ = false;
     std::map<std::string, IndexEntry> entries_;  // file name -> its index entry
     // Per indexed property: folded value -> file names holding it, in file-name order.
     std::vector<std::unordered_map<std::string, std::set<std::string>>> byValue_;

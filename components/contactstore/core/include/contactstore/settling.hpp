@@ -17,32 +17,50 @@ namespace contactstore {
 // A file caught mid-rewrite is looked at this many times in all, a tick of its clock apart.
 inline constexpr int kSettleRounds = 3;
 
-// Waits `nanoseconds` (files::settleDelay: never more than one tick of the file system's clock).
+// A card found emptied or cut short since it was read whole is given this long after its change
+// to be written whole again: a writer that truncates a file and then writes it may pause for
+// longer than a tick of the clock between the two.
+inline constexpr std::int64_t kRewriteWindow = 2'000'000'000;
+
+// What a look that caught a file mid-rewrite asks for.
+struct Caught {
+    files::FileStamp stamp;  // of the read that caught it
+    // Looked at again, a tick apart, until this real time (nanoseconds) whatever the rounds;
+    // 0 for no more than the kSettleRounds looks.
+    std::int64_t lookUntil = 0;
+};
+
+// Waits `nanoseconds` (never more than one tick of a file system's clock at a time).
 void waitForSettling(std::int64_t nanoseconds);
 
-// Looks at each of `keys` with `look(key, lastLook)`, which returns the stamp of a file it found
-// caught mid-rewrite (no usable card, changed within its clock's tick before the read), or
-// nothing once it is done with the key. Those caught are looked at again, all of them after one
-// wait until the latest of their ticks has passed, kSettleRounds looks in all; the last is made
-// with `lastLook`, which takes each file as it then is and returns nothing.
+// Looks at each of `keys` with `look(key, lastLook)`, which returns what it caught of a file
+// caught mid-rewrite, or nothing once it is done with the key. Those caught are looked at again,
+// all of them after one wait until the latest of their reads has settled (at most one tick),
+// kSettleRounds looks in all, or for as long as a catch asked (Caught::lookUntil, fixed by the
+// first catch of a key); the last is made with `lastLook`, which takes each file as it then is
+// and returns nothing.
 template <class Key, class Look>
 void lookUntilSettled(std::vector<Key> keys, Look&& look) {
-    for (int round = 1; !keys.empty(); ++round) {
-        std::vector<std::pair<Key, files::FileStamp>> caught;
-        for (Key& key : keys) {
-            if (const std::optional<files::FileStamp> stamp = look(key, round >= kSettleRounds)) {
-                caught.emplace_back(std::move(key), *stamp);
-            }
-        }
-        keys.clear();
-        if (caught.empty()) return;
-        std::int64_t wait = 0;
+    std::vector<std::pair<Key, std::int64_t>> pending;  // each key with the time it is looked at until
+    pending.reserve(keys.size());
+    for (Key& key : keys) pending.emplace_back(std::move(key), 0);
+    for (int round = 1; !pending.empty(); ++round) {
         const std::int64_t now = files::realTimeNow();
-        for (auto& [key, stamp] : caught) {
-            wait = std::max(wait, files::settleDelay(stamp, now));
-            keys.push_back(std::move(key));
+        std::vector<std::pair<Key, std::int64_t>> again;
+        std::int64_t wait = 0;
+        for (auto& [key, until] : pending) {
+            const bool lastLook = round >= kSettleRounds && now >= until;
+            const std::optional<Caught> caught = look(key, lastLook);
+            if (!caught) continue;
+            const std::int64_t lookUntil = until != 0 ? until : caught->lookUntil;
+            std::int64_t delay = files::settleDelay(caught->stamp, now);
+            // Settled, but given longer to be written whole: looked at again a tick later.
+            if (delay == 0 && lookUntil > now) delay = std::min(caught->stamp.tick(), lookUntil - now);
+            wait = std::max(wait, delay);
+            again.emplace_back(std::move(key), lookUntil);
         }
-        waitForSettling(wait);
+        pending = std::move(again);
+        if (!pending.empty()) waitForSettling(wait);
     }
 }
 

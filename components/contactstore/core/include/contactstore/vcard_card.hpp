@@ -74,6 +74,9 @@ struct ReadCard {
 
 struct InvalidCard {
     std::string reason;
+    // Empty, or a card begun and not ended: what a file being written in place holds until its
+    // writer is done, as well as a card spoilt for good.
+    bool cutShort = false;
 };
 
 // Reads the text of one vCard file. A text that is not exactly one vCard of version 3.0 or

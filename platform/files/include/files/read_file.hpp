@@ -1,0 +1,40 @@
+#pragma once
+// Reading a whole file that other programs may rewrite while it is read, judged by the state
+// after the read: the entry is looked at first (a FIFO or device is never opened, a symbolic
+// link never followed), opened without blocking, read, and only then stamped. A rewrite in
+// place (truncated, then written) that meets the read moves the file's change time past the
+// read's start, so the stamp taken after the read tells that the text may be torn; one taken
+// before it could not.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "files/file_stamp.hpp"
+
+namespace files {
+
+struct FileContents {
+    // 0 once `text` holds what was read; else ENOENT (no entry), ELOOP (a symbolic link),
+    // kNotRegularFile (a FIFO, device, socket or folder), EFBIG (over the limit, before or while
+    // it was read), or the errno of the call that failed.
+    int error = 0;
+    std::string text;
+    // Of the file opened, taken after the read (for EFBIG, of the entry looked at); all zero when
+    // none was.
+    FileStamp stamp;
+    // The stamp vouches for the text: the file is as it was looked at before it was opened, the
+    // text as long as the file, and no change made after a tick before the read began can hide
+    // behind the stamp (FileStamp::settledBy). An unsettled text may have met a rewrite: cut,
+    // emptied, or a mix of two versions.
+    bool settled = false;
+
+    // The stamp, where it vouches for the text: what a cache of the text keeps to know it still holds.
+    std::optional<FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
+};
+
+// Reads the regular file `name` in the directory open as `dirFd` (AT_FDCWD: a path), at most
+// `limit` bytes, without following a symbolic link.
+FileContents readRegularFile(int dirFd, const char* name, std::size_t limit);
+
+}  // namespace files

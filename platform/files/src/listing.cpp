@@ -1,0 +1,94 @@
+#include "files/listing.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "files/open.hpp"
+#include "files/system_calls.hpp"
+
+namespace files {
+namespace {
+
+// What getdents64 fills in: records of this shape, each padded to 8 bytes.
+struct LinuxDirent64 {
+    ino64_t inode;
+    off64_t next;
+    unsigned short length;
+    unsigned char type;
+    char name[];
+};
+
+// Enough for some four thousand entries of the store's names a call, so that most address books
+// are listed in one; a larger directory takes several.
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+ListedEntry::Kind kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return ListedEntry::Kind::Directory;
+    if (S_ISREG(mode)) return ListedEntry::Kind::Regular;
+    if (S_ISLNK(mode)) return ListedEntry::Kind::SymbolicLink;
+    return ListedEntry::Kind::Other;
+}
+
+}  // namespace
+
+int listDirectory(int dirFd, Listing& out) {
+    out = Listing{};
+    const std::int64_t listStart = realTimeNow();
+    const UniqueFd listFd = openDirectory(dirFd, ".");
+    if (!listFd && errno == ENOENT) {
+        // Removed: it holds nothing, and nothing can be added to it.
+        out.settled = true;
+        return 0;
+    }
+    if (!listFd) return errno;
+    struct stat before {};
+    if (sys().fstat(listFd.get(), &before) != 0) return errno;
+    std::vector<std::uint64_t> storage(kBufferBytes / sizeof(std::uint64_t));  // aligned for the records
+    std::byte* const buffer = reinterpret_cast<std::byte*>(storage.data());
+    std::vector<ListedEntry> entries;
+    int batches = 0;
+    for (;;) {
+        const ssize_t n = sys().getdents64(listFd.get(), buffer, kBufferBytes);
+        if (n < 0 && errno == EINTR) continue;
+        // A directory removed meanwhile holds nothing (Linux says ENOENT for it).
+        if (n < 0 && errno == ENOENT) break;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        ++batches;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const LinuxDirent64*>(buffer + at);
+            at += e->length;
+            const char* name = e->name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            ListedEntry::Kind kind = ListedEntry::Kind::Other;
+            switch (e->type) {
+                case DT_DIR: kind = ListedEntry::Kind::Directory; break;
+                case DT_REG: kind = ListedEntry::Kind::Regular; break;
+                case DT_LNK: kind = ListedEntry::Kind::SymbolicLink; break;
+                case DT_UNKNOWN: {
+                    struct stat st {};
+                    if (sys().fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+                    kind = kindOf(st.st_mode);
+                    break;
+                }
+                default: break;
+            }
+            entries.push_back({name, kind});
+        }
+    }
+    struct stat after {};
+    if (sys().fstat(listFd.get(), &after) != 0) return errno;
+    out.entries = std::move(entries);
+    out.stamp = FileStamp::of(after);
+    out.settled = batches <= 1 || (out.stamp == FileStamp::of(before) && out.stamp.settledBy(listStart));
+    return 0;
+}
+
+}  // namespace files
