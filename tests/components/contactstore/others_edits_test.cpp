@@ -175,5 +175,37 @@ TEST_F(OthersEdits, ASearchReadsOnlyTheMatchesItUses) {
     EXPECT_EQ(found("Shared").get("FullName"), "Renamed");
 }
 
+// A transfer over contacts that did not change reads each contact file once: the bytes the
+// folder's first read found are what the search hands over, and a save that changes nothing
+// writes nothing.
+TEST_F(OthersEdits, AnUnchangedContactIsReadOncePerTransfer) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 5; ++i) {
+        keys.push_back("K" + std::to_string(i));
+        stored(keys.back());
+    }
+    reopen();
+    std::map<std::string, int> opens;
+    int writes = 0;
+    {
+        // A transfer later: the files are as old as a re-run finds them.
+        const testenv::LaterClock later(60'000'000'000, [&](const testenv::SystemCall& call) {
+            if (call.kind == testenv::SystemCall::Open && std::string_view(call.name).ends_with(".vcf")) ++opens[call.name];
+            if (call.kind == testenv::SystemCall::Write || call.kind == testenv::SystemCall::Rename) ++writes;
+            return 0;
+        });
+        for (const std::string& key : keys) {
+            ContactItem item = found(key);
+            EXPECT_EQ(item.get("User3"), key);
+            item.set("FullName", item.get("FullName"));  // mapped again, as a transfer maps its card
+            item.save();
+        }
+        folder->flush();
+    }
+    EXPECT_EQ(opens.size(), keys.size());
+    for (const auto& [file, n] : opens) EXPECT_EQ(n, 1) << file;
+    EXPECT_EQ(writes, 0);
+}
+
 }  // namespace
 }  // namespace contactstore::test

@@ -15,12 +15,13 @@ namespace contactstore::test {
 namespace {
 
 TEST_F(OthersEdits, AContactAnotherProgramRenamedIsFollowedByItsUid) {
-    enum class When { BeforeTheSearch, BetweenTheSearchAndTheSave, WhileTheSaveIsPending };
+    enum class When { BetweenTheListingAndItsRead, BeforeTheSearch, BetweenTheSearchAndTheSave, WhileTheSaveIsPending };
     struct Case {
         const char* name;
         When when;
     };
     const Case cases[] = {
+        {"renamed between the folder's listing and its read", When::BetweenTheListingAndItsRead},
         {"renamed before the search", When::BeforeTheSearch},
         {"renamed between the search and the save", When::BetweenTheSearchAndTheSave},
         {"renamed while the save is pending", When::WhileTheSaveIsPending},
@@ -33,10 +34,15 @@ TEST_F(OthersEdits, AContactAnotherProgramRenamedIsFollowedByItsUid) {
         const fs::path renamed = dir.path() / ("renamed-" + key + ".vcf");
         const auto rename = [&] { fs::rename(file, renamed); };
         if (c.when == When::BeforeTheSearch) rename();
+        if (c.when == When::BetweenTheListingAndItsRead) reopen();  // the search lists the folder afresh
         bool pendingRenamed = false;
         {
             const testenv::ScopedSystemCallHook atTheFlush([&](const testenv::SystemCall& call) {
-                if (c.when == When::WhileTheSaveIsPending && testenv::isSync(call) && !pendingRenamed) {
+                const bool itsRead = call.kind == testenv::SystemCall::StatAt && call.name == file.filename().string();
+                const bool now = c.when == When::WhileTheSaveIsPending ? testenv::isSync(call)
+                                 : c.when == When::BetweenTheListingAndItsRead ? itsRead
+                                                                               : false;
+                if (now && !pendingRenamed) {
                     pendingRenamed = true;
                     rename();
                 }
@@ -56,7 +62,7 @@ TEST_F(OthersEdits, AContactAnotherProgramRenamedIsFollowedByItsUid) {
         EXPECT_TRUE(folder->skippedFiles().empty());
     }
     for (const auto& [uid, files] : filesByUid(dir.path())) EXPECT_EQ(files.size(), 1u) << uid;
-    EXPECT_EQ(folder->count(), 3u);
+    EXPECT_EQ(folder->count(), std::size(cases));
 }
 
 }  // namespace

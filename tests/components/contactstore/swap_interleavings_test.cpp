@@ -73,6 +73,26 @@ protected:
         folder->flush();
     }
 
+    // A save of the contact in `file` (found by `key`) killed right after its swap displaced
+    // their edit, which came in the instant before: their edit is parked under the temporary.
+    void killedAfterTheSwapDisplacedTheirEdit(const std::string& key, const fs::path& file) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int exchanges = 0;
+            saveOurs(key, [&](const SystemCall& call) {
+                if (exchanges == 1 && call.kind == SystemCall::StatAt) ::kill(::getpid(), SIGKILL);
+                if (call.kind == SystemCall::RenameExchange && exchanges++ == 0) theyAdd(file, "NICKNAME:theirs");
+                return 0;
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not killed after its swap";
+        ASSERT_EQ(leftBehind().size(), 1u) << "their edit is not parked";
+    }
+
 private:
     std::int64_t theirLastEdit_ = 0;  // the modification time of their last edit, in nanoseconds
 };
@@ -243,6 +263,76 @@ TEST_F(SwapInterleavings, WhatOthersDoToTheNameAtEachSwapIsKept) {
             ASSERT_EQ(folder->skippedFiles().size(), 1u) << "the older version it superseded is kept aside and named";
         }
     }
+}
+
+// Their edit parked by a killed save goes to where the contact is by the time of the next
+// transfer: another program renamed it meanwhile (the killed save in it), so there, and not back
+// to the name it had, which would give the card a second file.
+TEST_F(SwapInterleavings, AParkedEditGoesWhereItsContactIsNow) {
+    const fs::path file = dir.path() / stored("K");
+    killedAfterTheSwapDisplacedTheirEdit("K", file);
+    const fs::path renamed = dir.path() / "renamed-by-a-sync-tool.vcf";
+    fs::rename(file, renamed);
+
+    nextTransfer();
+    EXPECT_FALSE(fs::exists(file)) << "put back under the name it had";
+    EXPECT_NE(readFile(renamed).find("NICKNAME:theirs"), std::string::npos) << readFile(renamed);
+    EXPECT_TRUE(leftBehind().empty()) << ::testing::PrintToString(leftBehind());
+    EXPECT_TRUE(folder->skippedFiles().empty());
+    for (const auto& [uid, files] : filesByUid(dir.path())) EXPECT_EQ(files.size(), 1u) << uid;
+    EXPECT_EQ(found("K").fileName(), renamed.filename().string());
+}
+
+// Any name a file system allows: a contact another program named with up to 255 bytes (as sync
+// tools name files after server addresses) is saved, swapped and put right after a kill.
+TEST_F(SwapInterleavings, ContactsOfAnyNameAreSavedAndPutRight) {
+    int n = 0;
+    for (const std::size_t length : {std::size_t{185}, std::size_t{211}, std::size_t{238}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path stored_ = dir.path() / stored(key);
+        std::string name = "server-" + std::to_string(n) + "-";
+        while (name.size() + 4 < length) name += name.size() % 3 ? "x" : "\xc3\xa9";  // two bytes a character, some of them
+        while (name.size() + 4 > length) name.pop_back();
+        name += ".vcf";
+        ASSERT_EQ(name.size(), length);
+        const fs::path file = dir.path() / name;
+        fs::rename(stored_, file);
+        reopen();
+
+        killedAfterTheSwapDisplacedTheirEdit(key, file);
+        nextTransfer();
+        EXPECT_NE(readFile(file).find("NICKNAME:theirs"), std::string::npos) << "their edit is not back";
+        EXPECT_TRUE(leftBehind().empty()) << ::testing::PrintToString(leftBehind());
+        saveOurs(key, [](const SystemCall&) { return 0; });
+        const std::string text = readFile(file);
+        EXPECT_NE(text.find("FN:Ours"), std::string::npos) << text;
+        EXPECT_NE(text.find("NICKNAME:theirs"), std::string::npos) << text;
+        EXPECT_TRUE(folder->skippedFiles().empty());
+    }
+}
+
+// Names are input: what another program or user puts in the folder under a temporary's name,
+// however its record reads, is left as it is and touches no contact.
+TEST_F(SwapInterleavings, LookAlikeTemporariesTouchNothing) {
+    const fs::path file = dir.path() / stored("K");
+    const std::string contact = readFile(file);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    // As an old writer spelt records (the contact's inode, size and time), and as this one spells
+    // them, but for a tag no one without the key can make.
+    const std::vector<std::string> planted = {
+        "." + file.filename().string() + ".tmp-0123456789ab-" + std::string(26, '1'),
+        "." + file.filename().string() + ".tmp-0123456789ab-" + std::string(52, '2') + std::string(13, '3'),
+        "." + file.filename().string() + ".tmp-0123456789ab" + std::string(13, '4'),
+    };
+    for (const std::string& name : planted) writeFile(dir.path() / name, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Planted\r\nEND:VCARD\r\n");
+
+    nextTransfer();
+    EXPECT_EQ(readFile(file), contact);
+    for (const std::string& name : planted) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+    EXPECT_TRUE(folder->skippedFiles().empty());
+    EXPECT_EQ(found("K").get("FullName"), "Stored K");
 }
 
 // A file system that cannot swap: the save is renamed over the file after a last look, made once

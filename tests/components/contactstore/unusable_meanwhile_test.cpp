@@ -160,41 +160,54 @@ TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactStaysAndTheSaveIsStoredAsAC
     }
 }
 
-// A contact emptied or cut short while a save of it is under way, and still so once its writer
-// has had its time: a rewrite most likely still going on. The save fails, saying so, and no
-// second contact is made for the card; the file is left as it is, for its writer to finish.
+// A contact emptied or cut short while a save of it is under way (before the item read it, or
+// while the save is pending), and still so once its writer has had its time: a rewrite most
+// likely still going on. The item is not taken for gone, its save fails, saying so, and no second
+// contact is made for the card; the file is left as it is, for its writer to finish.
 TEST_F(OthersEdits, AContactLeftEmptyOrCutShortFailsItsSaveRatherThanGetATwin) {
+    enum class When { BeforeTheItemReadsIt, WhileTheSaveIsPending };
     int n = 0;
-    for (const std::size_t cutTo : {std::size_t{0}, std::size_t{40}}) {
-        SCOPED_TRACE(cutTo);
-        const std::string key = "K" + std::to_string(++n);
-        const fs::path file = dir.path() / stored(key);
-        const std::string left = readFile(file).substr(0, cutTo);
-        bool cut = false;
-        int pauses = 0;
-        const auto [number, text] = errorOf([&] {
-            // The store's pauses pass at once: its clock moves on by them.
-            const testenv::LaterClock clock(0, [&](const SystemCall& call) {
-                if (testenv::isSync(call) && !cut) {
+    for (const When when : {When::BeforeTheItemReadsIt, When::WhileTheSaveIsPending}) {
+        for (const std::size_t cutTo : {std::size_t{0}, std::size_t{40}}) {
+            SCOPED_TRACE(cutTo);
+            SCOPED_TRACE(when == When::BeforeTheItemReadsIt ? "before the item reads it" : "while the save is pending");
+            const std::string key = "K" + std::to_string(++n);
+            const fs::path file = dir.path() / stored(key);
+            const std::string uid = found(key).uid();
+            const std::string left = readFile(file).substr(0, cutTo);
+            bool cut = false;
+            int pauses = 0;
+            const auto [number, text] = errorOf([&] {
+                // The store's pauses pass at once: its clock moves on by them.
+                const testenv::LaterClock clock(0, [&](const SystemCall& call) {
+                    if (when == When::WhileTheSaveIsPending && testenv::isSync(call) && !cut) {
+                        cut = true;
+                        rewriteInPlace(file, left);
+                    }
+                    if (call.kind == SystemCall::Sleep) ++pauses;
+                    return 0;
+                }, true);
+                ContactItem item = found(key);  // not read yet: the index vouches for it
+                if (when == When::BeforeTheItemReadsIt) {
                     cut = true;
                     rewriteInPlace(file, left);
                 }
-                if (call.kind == SystemCall::Sleep) ++pauses;
-                return 0;
-            }, true);
-            ContactItem item = found(key);
-            item.set("FullName", "Ours");
-            item.save();
-            folder->flush();
-        });
-        ASSERT_TRUE(cut);
-        EXPECT_GT(pauses, 0) << "its writer was given no time";
-        EXPECT_EQ(number, 75);
-        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-        EXPECT_NE(text.find("another program may still be writing it"), std::string::npos) << text;
-        EXPECT_EQ(readFile(file), left) << "left as it is";
-        for (const auto& [uid, files] : filesByUid(dir.path())) {
-            for (const std::string& f : files) EXPECT_EQ(readFile(dir.path() / f).find("X-TESSALINE-USER3:" + key + "\r\n"), std::string::npos) << f;
+                EXPECT_EQ(item.uid(), uid) << "taken for gone";
+                item.set("FullName", "Ours");
+                item.save();
+                folder->flush();
+            });
+            ASSERT_TRUE(cut);
+            EXPECT_GT(pauses, 0) << "its writer was given no time";
+            EXPECT_EQ(number, 75);
+            EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+            EXPECT_NE(text.find("another program may still be writing it"), std::string::npos) << text;
+            EXPECT_EQ(readFile(file), left) << "left as it is";
+            for (const auto& [uid, files] : filesByUid(dir.path())) {
+                for (const std::string& f : files) {
+                    EXPECT_EQ(readFile(dir.path() / f).find("X-TESSALINE-USER3:" + key + "\r\n"), std::string::npos) << f;
+                }
+            }
         }
     }
 }
