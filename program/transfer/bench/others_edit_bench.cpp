@@ -1,4 +1,4 @@
-// others_edit_bench [SCENARIO] [--unchanged] [--rate N] [--alone-too] [N]   (default: edit, 10000 cards)
+// others_edit_bench [SCENARIO] [--unchanged] [--rate N] [--pause-ms M] [--alone-too] [N]   (default: edit, 10000 cards)
 // A re-run of a transfer into an address book another program writes meanwhile, as a sync tool
 // or a phone does. A first transfer of a generated company file of N cards fills the book; the
 // company file's notes change (unless --unchanged), so that the re-run replaces every contact.
@@ -7,6 +7,11 @@
 //              temporary and renamed over the contact, without pause (or N a second: --rate)
 //   rename     a second process renames random contacts (x.vcf to renamed-x.vcf), as some sync
 //              tools do
+//   in-place   a second process rewrites random contacts in place, as editors that save into the
+//              file itself do: truncated, then (after --pause-ms, default 0) written whole with a
+//              NICKNAME line added
+//   calls      no other program: an unchanged re-run, its system calls on contact files counted
+//              (how many per contact, and whether any contact file is read twice)
 //   kill       their edit comes in the instant before a swap, and the transfer is killed right
 //              after that swap; the next transfer runs, is killed likewise, and so on, twenty
 //              times, then one runs to its end
@@ -17,10 +22,11 @@
 // The instants are found at the files layer's system calls (the tests' seam), as no editor
 // running on its own would hit them. Afterwards every edit is looked for: in its contact, or,
 // for an edit a newer one superseded, in a file the transfer set aside and named in its log.
-// Prints the edits made and lost, twins (a UID in two files) and the re-run's time; with
+// Prints the edits made and lost, twins (a UID in two files), cards with a second contact (their
+// key in two files) and the re-run's time; with
 // --alone-too the same re-run without the other program first, in a world of its own, and the
-// ratio of the two times. Exit status 1 when an edit was lost, a contact has a twin, the last
-// re-run failed or the book does not hold one contact per active card.
+// ratio of the two times. Exit status 1 when an edit was lost, a contact has a twin, a card has a
+// second contact, the last re-run failed or the book does not hold one contact per active card.
 //
 // TMPDIR chooses the file system the worlds are made on (scripts/bench-whole-seconds puts them
 // on one that stamps whole seconds).
@@ -44,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/system_calls.hpp"
 #include "seam/clock.hpp"
 #include "seam/message_box.hpp"
 #include "state/globals.hpp"
@@ -75,16 +82,22 @@ std::vector<fs::path> filesOf(const fs::path& dir, bool hidden) {
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename();
         if (!e.is_regular_file() || (name.front() == '.') != hidden) continue;
-        if (hidden ? name.find(".vcf.tmp-") != std::string::npos : e.path().extension() == ".vcf") out.push_back(e.path());
+        const bool keptByTheStore = name.find(".vcf.tmp-") != std::string::npos || name.find(".vcf.kept-") != std::string::npos;
+        if (hidden ? keptByTheStore : e.path().extension() == ".vcf") out.push_back(e.path());
     }
     return out;
 }
 
-std::string uidOf(const std::string& card) {
-    const std::size_t at = card.find("\r\nUID:");
+// The value of the card's line that begins with `name` (a CR LF before it), or "".
+std::string lineValue(const std::string& card, const std::string& name) {
+    const std::size_t at = card.find("\r\n" + name);
     if (at == std::string::npos) return {};
-    return card.substr(at + 6, card.find("\r\n", at + 2) - at - 6);
+    const std::size_t from = at + 2 + name.size();
+    return card.substr(from, card.find("\r\n", from) - from);
 }
+std::string uidOf(const std::string& card) { return lineValue(card, "UID:"); }
+// The card's key in the company file, as the transfer writes it: what makes two contacts one card's.
+std::string cardKeyOf(const std::string& card) { return lineValue(card, "X-TESSALINE-USER3:"); }
 
 // Another program's edit of `file`: NICKNAME `token` added, written beside it and renamed over it.
 // False when the file is gone or no card.
@@ -127,7 +140,8 @@ private:
 struct Outcome {
     long made = 0;
     long lost = 0;
-    long twins = 0;  // UIDs in more than one contact file
+    long twins = 0;           // UIDs in more than one contact file
+    long secondContacts = 0;  // cards whose key is in more than one contact file
     std::size_t contacts = 0;
 };
 
@@ -136,14 +150,17 @@ struct Outcome {
 Outcome judge(const fs::path& book, const EditRecord& record, const std::string& asideTokens = {}) {
     Outcome out;
     std::map<std::string, int> uids;
+    std::map<std::string, int> cardKeys;
     std::string everything;  // every contact and every file set aside, for the edits superseded meanwhile
     for (const fs::path& file : filesOf(book, false)) {
         const std::string text = testenv::fileText(file);
         ++uids[uidOf(text)];
+        if (const std::string key = cardKeyOf(text); !key.empty()) ++cardKeys[key];
         ++out.contacts;
     }
     for (const fs::path& file : filesOf(book, true)) everything += testenv::fileText(file);
     for (const auto& [uid, files] : uids) out.twins += files > 1 ? 1 : 0;
+    for (const auto& [key, files] : cardKeys) out.secondContacts += files > 1 ? 1 : 0;
     for (const auto& [file, token] : record.read()) {
         ++out.made;
         const std::string line = "NICKNAME:" + token + "\r\n";
@@ -154,9 +171,27 @@ Outcome judge(const fs::path& book, const EditRecord& record, const std::string&
     return out;
 }
 
-// The other program of the edit and rename scenarios: a process of its own, until stopped.
-// Renames are counted, a character each, in `renames`.
-[[noreturn]] void editUntilStopped(const fs::path& book, EditRecord record, int rate, bool rename, const fs::path& renames) {
+// Another program's edit of `file` in place: NICKNAME `token` added, the file truncated and then,
+// `pause` later, written whole. False when the file is gone or no card.
+bool addNicknameInPlace(const fs::path& file, const std::string& token, std::chrono::microseconds pause) {
+    std::string card = testenv::fileText(file);
+    const std::size_t end = card.rfind("END:VCARD");
+    if (end == std::string::npos) return false;
+    card.insert(end, "NICKNAME:" + token + "\r\n");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    const bool whole = ::write(fd, card.data(), card.size()) == static_cast<ssize_t>(card.size());
+    ::close(fd);
+    return whole;
+}
+
+enum class Editing { Rename, RenameOver, InPlace };
+
+// The other program of the edit, rename and in-place scenarios: a process of its own, until
+// stopped. Renames are counted, a character each, in `renames`.
+[[noreturn]] void editUntilStopped(const fs::path& book, EditRecord record, int rate, Editing how, std::chrono::microseconds pause,
+                                   const fs::path& renames) {
     std::mt19937 random(12345);
     const auto pause = rate > 0 ? std::chrono::microseconds(1'000'000 / rate) : std::chrono::microseconds(0);
     const std::vector<fs::path> files = filesOf(book, false);  // the contacts of the first transfer
@@ -164,14 +199,15 @@ Outcome judge(const fs::path& book, const EditRecord& record, const std::string&
     for (long n = 0;; ++n) {
         if (rate > 0) std::this_thread::sleep_for(pause);
         const fs::path& file = files[random() % files.size()];
-        if (rename) {
+        if (how == Editing::Rename) {
             std::error_code ec;
             fs::rename(file, file.parent_path() / ("renamed-" + file.filename().string()), ec);
             if (!ec) std::ofstream(renames, std::ios::app) << '.';
             continue;
         }
         const std::string token = "edit" + std::to_string(n);
-        if (addNickname(file, token)) record.add(file, token);
+        const bool made = how == Editing::InPlace ? addNicknameInPlace(file, token, pause) : addNickname(file, token);
+        if (made) record.add(file, token);
     }
 }
 
@@ -220,18 +256,20 @@ fs::path swapTarget(const fs::path& book, const SystemCall& call) { return book 
 int report(const char* scenario, Bench& bench, const Outcome& o, bool completed, double seconds) {
     std::printf("%s: re-run of the book in %.1f s: %s; %zu contacts for %d active cards\n", scenario, seconds,
                 completed ? "complete" : ("FAILED: " + bench.lastCaption()).c_str(), o.contacts, bench.activeCards());
-    std::printf("%s: edits by other programs: %ld made, %ld lost; UIDs in two files: %ld\n", scenario, o.made, o.lost,
-                o.twins);
-    const bool good = completed && o.lost == 0 && o.twins == 0 && o.contacts == static_cast<std::size_t>(bench.activeCards());
+    std::printf("%s: edits by other programs: %ld made, %ld lost; UIDs in two files: %ld; cards with a second contact: %ld\n",
+                scenario, o.made, o.lost, o.twins, o.secondContacts);
+    const bool good = completed && o.lost == 0 && o.twins == 0 && o.secondContacts == 0 &&
+                      o.contacts == static_cast<std::size_t>(bench.activeCards());
     return good ? 0 : 1;
 }
 
-int runAlongside(const char* scenario, Bench& bench, int rate, bool rename, double& seconds) {
+int runAlongside(const char* scenario, Bench& bench, int rate, Editing how, std::chrono::microseconds pause, double& seconds) {
     std::fflush(stdout);
     const pid_t editor = ::fork();
     if (editor < 0) return 1;
     const fs::path renames = bench.book().parent_path() / "renames.txt";
-    if (editor == 0) editUntilStopped(bench.book(), bench.record(), rate, rename, renames);
+    const bool rename = how == Editing::Rename;
+    if (editor == 0) editUntilStopped(bench.book(), bench.record(), rate, how, pause, renames);
     bool completed = false;
     seconds = bench.timedTransfer(completed);
     ::kill(editor, SIGKILL);
@@ -289,6 +327,100 @@ testenv::SystemCallHook editBeforeSwap(const fs::path& book, EditRecord& record,
     };
 }
 
+bool isContactFile(const char* name) {
+    const std::string_view n(name);
+    return !n.empty() && n.front() != '.' && n.ends_with(".vcf");
+}
+
+// The files layer's system calls, counted: all of them, and those on contact files (by name, or
+// on a descriptor of one).
+class CallCounter final : public files::SystemCalls {
+public:
+    CallCounter() : previous_(files::installSystemCalls(this)) {}
+    ~CallCounter() override { files::installSystemCalls(previous_); }
+
+    int openat(int dirFd, const char* name, int flags, mode_t mode) override {
+        const int fd = SystemCalls::openat(dirFd, name, flags, mode);
+        count(isContactFile(name));
+        if (isContactFile(name)) {
+            ++opened[name];
+            if (fd >= 0) contactFds_.insert(fd);
+        }
+        return fd;
+    }
+    ssize_t read(int fd, void* buffer, std::size_t size) override {
+        count(contactFds_.contains(fd));
+        return SystemCalls::read(fd, buffer, size);
+    }
+    int fstat(int fd, struct stat* st) override {
+        count(contactFds_.contains(fd));
+        return SystemCalls::fstat(fd, st);
+    }
+    int close(int fd) override {
+        count(contactFds_.erase(fd) > 0);
+        return SystemCalls::close(fd);
+    }
+    int fstatat(int dirFd, const char* name, struct stat* st, int flags) override {
+        count(isContactFile(name));
+        return SystemCalls::fstatat(dirFd, name, st, flags);
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) override { return count(false), SystemCalls::write(fd, data, size); }
+    int fchmod(int fd, mode_t mode) override { return count(false), SystemCalls::fchmod(fd, mode); }
+    int fsync(int fd) override { return count(false), SystemCalls::fsync(fd); }
+    int syncfs(int fd) override { return count(false), SystemCalls::syncfs(fd); }
+    int renameat(int a, const char* from, int b, const char* to) override {
+        return count(isContactFile(to)), SystemCalls::renameat(a, from, b, to);
+    }
+    int renameat2(int a, const char* from, int b, const char* to, unsigned flags) override {
+        return count(isContactFile(to)), SystemCalls::renameat2(a, from, b, to, flags);
+    }
+    int linkat(int a, const char* from, int b, const char* to, int flags) override {
+        return count(false), SystemCalls::linkat(a, from, b, to, flags);
+    }
+    int unlinkat(int dirFd, const char* name, int flags) override { return count(isContactFile(name)), SystemCalls::unlinkat(dirFd, name, flags); }
+    int mkdirat(int dirFd, const char* name, mode_t mode) override { return count(false), SystemCalls::mkdirat(dirFd, name, mode); }
+    int flock(int fd, int operation) override { return count(false), SystemCalls::flock(fd, operation); }
+    int fcntl(int fd, int command, int argument) override { return count(false), SystemCalls::fcntl(fd, command, argument); }
+    ssize_t getdents64(int fd, void* buffer, std::size_t size) override { return count(false), SystemCalls::getdents64(fd, buffer, size); }
+    int faccessat(int dirFd, const char* name, int mode, int flags) override {
+        return count(false), SystemCalls::faccessat(dirFd, name, mode, flags);
+    }
+    ssize_t getrandom(void* buffer, std::size_t size, unsigned flags) override {
+        return count(false), SystemCalls::getrandom(buffer, size, flags);
+    }
+    int nanosleep(const struct timespec* duration, struct timespec* rest) override {
+        return count(false), SystemCalls::nanosleep(duration, rest);
+    }
+
+    long all = 0;
+    long onContacts = 0;
+    std::map<std::string, int> opened;  // contact file -> times opened
+
+private:
+    void count(bool onAContact) {
+        ++all;
+        if (onAContact) ++onContacts;
+    }
+    files::SystemCalls* previous_;
+    std::set<int> contactFds_;
+};
+
+// An unchanged re-run, its system calls counted.
+int countCalls(Bench& bench) {
+    bool completed = false;
+    double seconds = 0;
+    CallCounter calls;
+    seconds = bench.timedTransfer(completed);
+    const double contacts = static_cast<double>(calls.opened.size());
+    int readTwice = 0;
+    for (const auto& [file, n] : calls.opened) readTwice += n > 1 ? 1 : 0;
+    std::printf("calls: unchanged re-run in %.1f s: %s; %zu contact files opened, %d of them more than once\n", seconds,
+                completed ? "complete" : ("FAILED: " + bench.lastCaption()).c_str(), calls.opened.size(), readTwice);
+    std::printf("calls: system calls on contact files: %.1f per contact; of the files layer in all: %.1f per contact\n",
+                static_cast<double>(calls.onContacts) / contacts, static_cast<double>(calls.all) / contacts);
+    return completed && readTwice == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -296,8 +428,9 @@ int main(int argc, char** argv) {
     bool changed = true;
     bool aloneToo = false;
     int rate = 0;
+    int pauseMs = 0;
     std::string scenario = "edit";
-    const std::set<std::string> scenarios = {"edit", "rename", "kill", "swap-back", "third"};
+    const std::set<std::string> scenarios = {"edit", "rename", "in-place", "calls", "kill", "swap-back", "third"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--unchanged") {
@@ -306,12 +439,16 @@ int main(int argc, char** argv) {
             aloneToo = true;
         } else if (arg == "--rate" && i + 1 < argc) {
             rate = std::atoi(argv[++i]);
+        } else if (arg == "--pause-ms" && i + 1 < argc) {
+            pauseMs = std::atoi(argv[++i]);
         } else if (scenarios.contains(arg)) {
             scenario = arg;
         } else if (const int n = std::atoi(argv[i]); n > 0) {
             cards = n;
         } else {
-            std::fprintf(stderr, "usage: others_edit_bench [edit|rename|kill|swap-back|third] [--unchanged] [--rate N] [--alone-too] [N]\n");
+            std::fprintf(stderr,
+                         "usage: others_edit_bench [edit|rename|in-place|calls|kill|swap-back|third] [--unchanged] [--rate N] "
+                         "[--pause-ms M] [--alone-too] [N]\n");
             return 2;
         }
     }
@@ -327,12 +464,14 @@ int main(int argc, char** argv) {
         alone = bench.timedTransfer(completed);
         std::printf("alone: re-run of %d cards in %.2f s: %s\n", cards, alone, completed ? "complete" : "FAILED");
     }
-    Bench bench(cards, changed);
+    Bench bench(cards, changed && scenario != "calls");
     bench.prepare();
+    if (scenario == "calls") return countCalls(bench);
     int status = 0;
     double seconds = 0;
-    if (scenario == "edit" || scenario == "rename") {
-        status = runAlongside(scenario.c_str(), bench, rate, scenario == "rename", seconds);
+    if (scenario == "edit" || scenario == "rename" || scenario == "in-place") {
+        const Editing how = scenario == "rename" ? Editing::Rename : scenario == "in-place" ? Editing::InPlace : Editing::RenameOver;
+        status = runAlongside(scenario.c_str(), bench, rate, how, std::chrono::milliseconds(pauseMs), seconds);
         if (aloneToo) std::printf("%s: the re-run took %.1fx the time it takes alone\n", scenario.c_str(), seconds / alone);
         return status;
     }

@@ -127,6 +127,20 @@ TEST_F(OthersEdits, AFileThatCannotBeReadFailsWhatNeededIt) {
     EXPECT_TRUE(folder->book().skippedFiles().empty());
 }
 
+// A folder the system cannot list fails what needed the listing, naming the folder.
+TEST_F(OthersEdits, AFolderThatCannotBeListedFailsWhatNeededIt) {
+    stored("K");
+    reopen();
+    const testenv::ScopedSystemCallHook failing(testenv::failingEvery(testenv::SystemCall::ListDirectory, EIO));
+    for (const auto& use : std::vector<std::function<void()>>{[&] { folder->find("[User3] = \"K\""); },
+                                                             [&] { folder->count(); }, [&] { folder->folderNames(); }}) {
+        const auto [number, text] = errorOf(use);
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find("Could not list \"" + dir.path().string() + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
+    }
+}
+
 // Each unusable file is named once, however often it is met.
 TEST_F(OthersEdits, AnUnusableFileIsNamedOnce) {
     writeFile(dir.path() / "broken.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut sho");

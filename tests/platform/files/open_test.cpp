@@ -16,6 +16,7 @@
 
 #include "files/io.hpp"
 #include "files/lock.hpp"
+#include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/random.hpp"
 #include "system_call_hook.hpp"
@@ -112,6 +113,7 @@ TEST_F(OpenByName, TheOpenFileIsJudgedAgainAfterTheOpen) {
         {"a FIFO in the name meanwhile", K::Open, ENXIO, files::kNotRegularFile},
         {"no permission", K::Open, EACCES, EACCES},
         {"the open file cannot be looked at", K::Stat, EIO, EIO},
+        {"its blocking mode cannot be set back", K::Control, EBADF, EBADF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +126,7 @@ TEST_F(OpenByName, TheOpenFileIsJudgedAgainAfterTheOpen) {
         const files::UniqueFd fd = files::openRegular((dir / "file").c_str(), O_WRONLY);
         EXPECT_FALSE(fd);
         EXPECT_EQ(errno, c.expected);
-        EXPECT_EQ(closes, c.call == K::Stat ? 1 : 0) << "what was opened is closed";
+        EXPECT_EQ(closes, c.call == K::Stat || c.call == K::Control ? 1 : 0) << "what was opened is closed";
     }
     int interrupted = 0;
     const testenv::ScopedSystemCallHook interrupting([&](const testenv::SystemCall& call) {
@@ -132,6 +134,16 @@ TEST_F(OpenByName, TheOpenFileIsJudgedAgainAfterTheOpen) {
     });
     EXPECT_TRUE(files::openRegular((dir / "file").c_str(), O_RDONLY));
     EXPECT_EQ(interrupted, 2);
+}
+
+// A file created and then refused (here: its blocking mode cannot be set back) is removed again:
+// nothing of it is anyone else's.
+TEST_F(OpenByName, AFileCreatedAndRefusedIsRemoved) {
+    const testenv::ScopedSystemCallHook refused(testenv::failingEvery(testenv::SystemCall::Control, EIO));
+    errno = 0;
+    EXPECT_FALSE(files::openRegular((dir / "new").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
 }
 
 TEST(ReadRest, ReadsToTheBoundAndSaysWhenThereIsMore) {
@@ -186,6 +198,27 @@ TEST(RandomBytes, FillsWhateverItIsGiven) {
     files::randomBytes(b);
     EXPECT_NE(a, b);
     EXPECT_NE(files::randomValue<std::uint64_t>(), files::randomValue<std::uint64_t>());
+}
+
+// A signal during the draw is asked again; a system that cannot give random bytes is an error
+// that says so.
+TEST(RandomBytes, AreDrawnAgainAfterASignalAndAFailureSaysWhat) {
+    int draws = 0;
+    {
+        const testenv::ScopedSystemCallHook interrupted([&](const testenv::SystemCall& call) {
+            return call.kind == testenv::SystemCall::Random && draws++ == 0 ? EINTR : 0;
+        });
+        files::randomValue<std::uint64_t>();
+    }
+    EXPECT_EQ(draws, 2);
+    const testenv::ScopedSystemCallHook failing(testenv::failingEvery(testenv::SystemCall::Random, ENOSYS));
+    try {
+        files::randomValue<std::uint64_t>();
+        ADD_FAILURE() << "no error";
+    } catch (const files::IoError& e) {
+        EXPECT_NE(std::string(e.what()).find("Could not draw random bytes from the system"), std::string::npos) << e.what();
+        EXPECT_EQ(e.error(), ENOSYS);
+    }
 }
 
 }  // namespace

@@ -150,6 +150,22 @@ TEST_F(ProfileWrite, FailsWithoutTheFolderOrOnAReadOnlyFile) {
     ::chmod(file.c_str(), 0444);
     EXPECT_EQ(write("MYOB", kMyobSection), 0);
     EXPECT_EQ(testenv::fileText(file), "[MYOB]\nTYPE=OLD\n");
+
+    // The system says the user may not write it (root may write whatever the mode says, so the
+    // system is asked rather than the mode read).
+    ::chmod(file.c_str(), 0644);
+    {
+        const testenv::ScopedSystemCallHook refused(testenv::failingEvery(testenv::SystemCall::Access, EACCES));
+        EXPECT_EQ(write("MYOB", kMyobSection), 0);
+    }
+    EXPECT_EQ(testenv::fileText(file), "[MYOB]\nTYPE=OLD\n");
+    // A file the refused change made is taken away again.
+    const std::filesystem::path made = dir / "made.ini";
+    {
+        const testenv::ScopedSystemCallHook refused(testenv::failingEvery(testenv::SystemCall::Access, EACCES));
+        EXPECT_EQ(profile::WritePrivateProfileSection("MYOB", kMyobSection, made.string()), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(made));
 }
 
 // Network file systems (NFS, SMB) lock only a file opened for writing: so is the one a change
