@@ -1,4 +1,5 @@
-// others_edit_bench [SCENARIO] [--unchanged] [--rate N] [--pause-ms M] [--alone-too] [N]   (default: edit, 10000 cards)
+// others_edit_bench [SCENARIO] [--unchanged] [--rate N] [--pause-ms M] [--in-flight K] [--alone-too] [N]
+// (default: edit, 10000 cards)
 // A re-run of a transfer into an address book another program writes meanwhile, as a sync tool
 // or a phone does. A first transfer of a generated company file of N cards fills the book; the
 // company file's notes change (unless --unchanged), so that the re-run replaces every contact.
@@ -9,7 +10,7 @@
 //              tools do
 //   in-place   a second process rewrites random contacts in place, as editors that save into the
 //              file itself do: truncated, then (after --pause-ms, default 0) written whole with a
-//              NICKNAME line added
+//              NICKNAME line added; --in-flight K contacts at a time (default 1)
 //   calls      no other program: an unchanged re-run, its system calls on contact files counted
 //              (how many per contact, and whether any contact file is read twice)
 //   kill       their edit comes in the instant before a swap, and the transfer is killed right
@@ -36,7 +37,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -139,64 +142,107 @@ private:
 // What the book holds afterwards.
 struct Outcome {
     long made = 0;
-    long lost = 0;
+    long keptAside = 0;       // not at their contact, but in a file set aside that the log names
+    long hidden = 0;          // only in a hidden file the log does not name
+    long lost = 0;            // nowhere
     long twins = 0;           // UIDs in more than one contact file
-    long secondContacts = 0;  // cards whose key is in more than one contact file
+    long secondContacts = 0;  // keys in more than one contact file, beyond those the first transfer gave two
+
     std::size_t contacts = 0;
 };
 
-// `asideTokens`: the prefix of the edits that may be found set aside (superseded by a newer
-// edit while a save was under way) rather than in their contact.
-Outcome judge(const fs::path& book, const EditRecord& record, const std::string& asideTokens = {}) {
+// The card keys (User3) held by more than one contact file: a company file may give two cards
+// one key, so what counts is how many more a re-run leaves than the first transfer did.
+long sharedCardKeys(const fs::path& book) {
+    std::map<std::string, int> cardKeys;
+    for (const fs::path& file : filesOf(book, false)) {
+        if (const std::string key = cardKeyOf(testenv::fileText(file)); !key.empty()) ++cardKeys[key];
+    }
+    long shared = 0;
+    for (const auto& [key, files] : cardKeys) shared += files > 1 ? 1 : 0;
+    return shared;
+}
+
+// Where every edit of the other program is now: in its contact, or in a file set aside (a newer
+// version took the name while a save was under way) and named in the transfers' log `log`.
+Outcome judge(const fs::path& book, const EditRecord& record, const std::string& log, long sharedAtStart) {
     Outcome out;
     std::map<std::string, int> uids;
-    std::map<std::string, int> cardKeys;
-    std::string everything;  // every contact and every file set aside, for the edits superseded meanwhile
     for (const fs::path& file : filesOf(book, false)) {
-        const std::string text = testenv::fileText(file);
-        ++uids[uidOf(text)];
-        if (const std::string key = cardKeyOf(text); !key.empty()) ++cardKeys[key];
+        ++uids[uidOf(testenv::fileText(file))];
         ++out.contacts;
     }
-    for (const fs::path& file : filesOf(book, true)) everything += testenv::fileText(file);
+    out.secondContacts = sharedCardKeys(book) - sharedAtStart;
+    std::vector<std::pair<fs::path, std::string>> setAside;
+    for (const fs::path& file : filesOf(book, true)) setAside.emplace_back(file, testenv::fileText(file));
     for (const auto& [uid, files] : uids) out.twins += files > 1 ? 1 : 0;
-    for (const auto& [key, files] : cardKeys) out.secondContacts += files > 1 ? 1 : 0;
     for (const auto& [file, token] : record.read()) {
         ++out.made;
         const std::string line = "NICKNAME:" + token + "\r\n";
         if (testenv::fileText(file).find(line) != std::string::npos) continue;
-        const bool asideIsEnough = !asideTokens.empty() && token.starts_with(asideTokens);
-        if (!(asideIsEnough && everything.find(line) != std::string::npos)) ++out.lost;
+        bool found = false, named = false;
+        for (const auto& [aside, text] : setAside) {
+            if (text.find(line) == std::string::npos) continue;
+            found = true;
+            named = named || log.find(aside.string()) != std::string::npos;
+        }
+        if (named) {
+            ++out.keptAside;
+        } else if (found) {
+            ++out.hidden;
+        } else {
+            ++out.lost;
+        }
     }
     return out;
 }
 
-// Another program's edit of `file` in place: NICKNAME `token` added, the file truncated and then,
-// `pause` later, written whole. False when the file is gone or no card.
-bool addNicknameInPlace(const fs::path& file, const std::string& token, std::chrono::microseconds pause) {
-    std::string card = testenv::fileText(file);
-    const std::size_t end = card.rfind("END:VCARD");
-    if (end == std::string::npos) return false;
-    card.insert(end, "NICKNAME:" + token + "\r\n");
-    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+// Another program's edits of `files` in place, as an editor that saves into the file itself:
+// each card read with NICKNAME `token`-<i> added, every file truncated, then, `pause` later, every
+// one written whole. Records the edits it made.
+void addNicknamesInPlace(const std::vector<fs::path>& files, const std::string& token, std::chrono::microseconds pause,
+                         EditRecord& record) {
+    struct Edit {
+        fs::path file;
+        std::string card;
+        std::string token;
+        int fd;
+    };
+    std::vector<Edit> edits;
+    for (const fs::path& file : files) {
+        std::string card = testenv::fileText(file);
+        const std::size_t end = card.rfind("END:VCARD");
+        if (end == std::string::npos) continue;
+        const std::string mine = token + "-" + std::to_string(edits.size());
+        card.insert(end, "NICKNAME:" + mine + "\r\n");
+        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) edits.push_back({file, std::move(card), mine, fd});
+    }
     if (pause.count() > 0) std::this_thread::sleep_for(pause);
-    const bool whole = ::write(fd, card.data(), card.size()) == static_cast<ssize_t>(card.size());
-    ::close(fd);
-    return whole;
+    for (const Edit& e : edits) {
+        if (::write(e.fd, e.card.data(), e.card.size()) == static_cast<ssize_t>(e.card.size())) record.add(e.file, e.token);
+        ::close(e.fd);
+    }
 }
 
 enum class Editing { Rename, RenameOver, InPlace };
 
+// Set by SIGTERM: the other program stops once its edit under way is done, as a program that is
+// asked to end does (a kill between truncating a file and writing it would leave it empty).
+volatile std::sig_atomic_t stopAsked = 0;
+
 // The other program of the edit, rename and in-place scenarios: a process of its own, until
 // stopped. Renames are counted, a character each, in `renames`.
-[[noreturn]] void editUntilStopped(const fs::path& book, EditRecord record, int rate, Editing how, std::chrono::microseconds pause,
-                                   const fs::path& renames) {
+[[noreturn]] void editUntilStopped(const fs::path& book, EditRecord record, int rate, Editing how,
+                                   std::chrono::microseconds inPlacePause, std::size_t inFlight, const fs::path& renames) {
     std::mt19937 random(12345);
     const auto pause = rate > 0 ? std::chrono::microseconds(1'000'000 / rate) : std::chrono::microseconds(0);
     const std::vector<fs::path> files = filesOf(book, false);  // the contacts of the first transfer
     if (files.empty()) ::_exit(0);
-    for (long n = 0;; ++n) {
+    struct sigaction onTerm {};
+    onTerm.sa_handler = [](int) { stopAsked = 1; };
+    ::sigaction(SIGTERM, &onTerm, nullptr);
+    for (long n = 0; !stopAsked; ++n) {
         if (rate > 0) std::this_thread::sleep_for(pause);
         const fs::path& file = files[random() % files.size()];
         if (how == Editing::Rename) {
@@ -206,9 +252,18 @@ enum class Editing { Rename, RenameOver, InPlace };
             continue;
         }
         const std::string token = "edit" + std::to_string(n);
-        const bool made = how == Editing::InPlace ? addNicknameInPlace(file, token, pause) : addNickname(file, token);
-        if (made) record.add(file, token);
+        if (how == Editing::InPlace) {
+            std::vector<fs::path> batch{file};
+            while (batch.size() < std::min(inFlight, files.size())) {
+                const fs::path& another = files[random() % files.size()];
+                if (std::find(batch.begin(), batch.end(), another) == batch.end()) batch.push_back(another);
+            }
+            addNicknamesInPlace(batch, token, inPlacePause, record);
+        } else if (addNickname(file, token)) {
+            record.add(file, token);
+        }
     }
+    ::_exit(0);
 }
 
 class Bench {
@@ -219,6 +274,7 @@ public:
     void prepare() {
         world_.makeCompanyFile(cards_);
         if (!transfer()) throw std::runtime_error("the first transfer failed: " + display_.last);
+        sharedAtStart_ = sharedCardKeys(book());
         if (changed_) world_.sourceSql("UPDATE Cards SET Notes = 'Changed since the last transfer'");
     }
     // One transfer, as Connect then the transfer page run it; true when it completed.
@@ -242,10 +298,14 @@ public:
     EditRecord record() const { return EditRecord(world_.dir / "edits.txt"); }
     int activeCards() const { return world_.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'"); }
     const std::string& lastCaption() const { return display_.last; }
+    long sharedAtStart() const { return sharedAtStart_; }
+    // The transfers' log, where a file set aside is named.
+    std::string log() const { return testenv::fileText(world_.dir / "program" / "Tessaline.LOG"); }
 
 private:
     int cards_;
     bool changed_;
+    long sharedAtStart_ = 0;
     transfertest::TransferWorld world_;
     QuietDisplay display_;
 };
@@ -256,26 +316,28 @@ fs::path swapTarget(const fs::path& book, const SystemCall& call) { return book 
 int report(const char* scenario, Bench& bench, const Outcome& o, bool completed, double seconds) {
     std::printf("%s: re-run of the book in %.1f s: %s; %zu contacts for %d active cards\n", scenario, seconds,
                 completed ? "complete" : ("FAILED: " + bench.lastCaption()).c_str(), o.contacts, bench.activeCards());
-    std::printf("%s: edits by other programs: %ld made, %ld lost; UIDs in two files: %ld; cards with a second contact: %ld\n",
-                scenario, o.made, o.lost, o.twins, o.secondContacts);
-    const bool good = completed && o.lost == 0 && o.twins == 0 && o.secondContacts == 0 &&
+    std::printf("%s: edits by other programs: %ld made, %ld kept aside and named, %ld hidden, %ld lost; UIDs in two files: %ld; "
+                "cards with a second contact: %ld\n",
+                scenario, o.made, o.keptAside, o.hidden, o.lost, o.twins, o.secondContacts);
+    const bool good = completed && o.lost == 0 && o.hidden == 0 && o.twins == 0 && o.secondContacts == 0 &&
                       o.contacts == static_cast<std::size_t>(bench.activeCards());
     return good ? 0 : 1;
 }
 
-int runAlongside(const char* scenario, Bench& bench, int rate, Editing how, std::chrono::microseconds pause, double& seconds) {
+int runAlongside(const char* scenario, Bench& bench, int rate, Editing how, std::chrono::microseconds pause, std::size_t inFlight,
+                 double& seconds) {
     std::fflush(stdout);
     const pid_t editor = ::fork();
     if (editor < 0) return 1;
     const fs::path renames = bench.book().parent_path() / "renames.txt";
     const bool rename = how == Editing::Rename;
-    if (editor == 0) editUntilStopped(bench.book(), bench.record(), rate, how, pause, renames);
+    if (editor == 0) editUntilStopped(bench.book(), bench.record(), rate, how, pause, inFlight, renames);
     bool completed = false;
     seconds = bench.timedTransfer(completed);
-    ::kill(editor, SIGKILL);
+    ::kill(editor, SIGTERM);
     ::waitpid(editor, nullptr, 0);
     if (rename) std::printf("%s: contacts renamed by the other program: %zu\n", scenario, testenv::fileText(renames).size());
-    return report(scenario, bench, judge(bench.book(), bench.record()), completed, seconds);
+    return report(scenario, bench, judge(bench.book(), bench.record(), bench.log(), bench.sharedAtStart()), completed, seconds);
 }
 
 // Transfers, each of new notes for every card and interrupted at one swap by `interrupt` (a hook
@@ -305,7 +367,7 @@ int runInterrupted(const char* scenario, Bench& bench, int rounds, bool killed,
     }
     const bool completed = bench.transfer();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return report(scenario, bench, judge(bench.book(), record), completed, seconds);
+    return report(scenario, bench, judge(bench.book(), record, bench.log(), bench.sharedAtStart()), completed, seconds);
 }
 
 // Their edit in the instant before the `at`th swap of a transfer; `then` acts at the calls after it.
@@ -429,6 +491,7 @@ int main(int argc, char** argv) {
     bool aloneToo = false;
     int rate = 0;
     int pauseMs = 0;
+    int inFlight = 1;
     std::string scenario = "edit";
     const std::set<std::string> scenarios = {"edit", "rename", "in-place", "calls", "kill", "swap-back", "third"};
     for (int i = 1; i < argc; ++i) {
@@ -441,6 +504,8 @@ int main(int argc, char** argv) {
             rate = std::atoi(argv[++i]);
         } else if (arg == "--pause-ms" && i + 1 < argc) {
             pauseMs = std::atoi(argv[++i]);
+        } else if (arg == "--in-flight" && i + 1 < argc) {
+            inFlight = std::max(1, std::atoi(argv[++i]));
         } else if (scenarios.contains(arg)) {
             scenario = arg;
         } else if (const int n = std::atoi(argv[i]); n > 0) {
@@ -448,7 +513,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: others_edit_bench [edit|rename|in-place|calls|kill|swap-back|third] [--unchanged] [--rate N] "
-                         "[--pause-ms M] [--alone-too] [N]\n");
+                         "[--pause-ms M] [--in-flight K] [--alone-too] [N]\n");
             return 2;
         }
     }
@@ -471,7 +536,8 @@ int main(int argc, char** argv) {
     double seconds = 0;
     if (scenario == "edit" || scenario == "rename" || scenario == "in-place") {
         const Editing how = scenario == "rename" ? Editing::Rename : scenario == "in-place" ? Editing::InPlace : Editing::RenameOver;
-        status = runAlongside(scenario.c_str(), bench, rate, how, std::chrono::milliseconds(pauseMs), seconds);
+        status = runAlongside(scenario.c_str(), bench, rate, how, std::chrono::milliseconds(pauseMs),
+                              static_cast<std::size_t>(inFlight), seconds);
         if (aloneToo) std::printf("%s: the re-run took %.1fx the time it takes alone\n", scenario.c_str(), seconds / alone);
         return status;
     }
@@ -517,5 +583,5 @@ int main(int argc, char** argv) {
         });
         seconds = bench.timedTransfer(completed);
     }
-    return report("third", bench, judge(book, record, "theirs-"), completed, seconds);
+    return report("third", bench, judge(book, record, bench.log(), bench.sharedAtStart()), completed, seconds);
 }
