@@ -1,0 +1,63 @@
+#pragma once
+// What must hold of the address book after a run that met another program, a kill or a failing
+// disk, and one clean re-run after it: each a small check that returns what broke, in words
+// that name the files (through Labels, so that findings group by what broke).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "labels.hpp"
+#include "other_program.hpp"
+
+namespace sweep {
+
+// Every file in the address book's folder (not its sub-folders), read whole.
+struct BookFile {
+    std::string name;
+    std::string text;
+    bool hidden() const { return name.front() == '.'; }
+};
+struct BookState {
+    std::filesystem::path folder;
+    std::vector<BookFile> files;
+
+    static BookState read(const std::filesystem::path& folder);
+    // The file of that name, or null.
+    const BookFile* file(const std::string& name) const;
+    // The visible item file of that name, or null.
+    const BookFile* contact(const std::string& name) const;
+};
+
+// A card of the company file, as its contacts show it.
+struct Card {
+    std::string label;    // how findings name it
+    std::string marker;   // a text only its contacts hold (its notes)
+    std::string current;  // the text its contact holds once the re-run has stored it
+};
+
+// How one run ended, and what it logged.
+struct RunOutcome {
+    enum class End { Completed, Failed, Killed } end = End::Completed;
+    std::vector<std::string> log;
+};
+
+// Everything the checks look at after a trial.
+struct TrialResult {
+    const std::vector<Card>* cards;
+    TheirRecord theirs;
+    RunOutcome run;         // the run that met the action
+    int injectedError = 0;  // the errno the run's call k failed with, if any
+    RunOutcome cleanRerun;  // the run after it, alone
+    BookState book;         // after both
+};
+
+struct Break {
+    std::string invariant;
+    std::string what;  // through Labels
+};
+
+// All the checks, in the order they are listed in the findings.
+std::vector<Break> checkInvariants(const TrialResult& result, const Labels& labels);
+
+}  // namespace sweep

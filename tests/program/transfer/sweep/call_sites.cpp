@@ -1,0 +1,136 @@
+#include "call_sites.hpp"
+
+#include <fcntl.h>
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace sweep {
+namespace {
+
+// The path the descriptor `fd` of this process is open on, as the system names it.
+std::optional<fs::path> pathOfDescriptor(int fd) {
+    std::error_code ec;
+    fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (ec) return std::nullopt;
+    // A file removed while open is named with this mark after its last path.
+    static constexpr std::string_view kDeleted = " (deleted)";
+    std::string text = path.string();
+    if (text.ends_with(kDeleted)) text.resize(text.size() - kDeleted.size());
+    return fs::path(text);
+}
+
+std::optional<fs::path> joined(int dirFd, const char* name) {
+    const fs::path entry(name);
+    if (entry.is_absolute()) {
+        // Named as its caller was given it, perhaps through links.
+        std::error_code ec;
+        fs::path resolved = fs::weakly_canonical(entry, ec);
+        return ec ? entry : resolved;
+    }
+    if (dirFd == AT_FDCWD) {
+        std::error_code ec;
+        const fs::path here = fs::current_path(ec);
+        if (ec) return std::nullopt;
+        return here / entry;
+    }
+    const std::optional<fs::path> dir = pathOfDescriptor(dirFd);
+    if (!dir) return std::nullopt;
+    return *dir / entry;
+}
+
+bool isInside(const fs::path& path, const fs::path& folder) {
+    const std::string p = path.lexically_normal().string();
+    const std::string f = folder.lexically_normal().string();
+    return p == f || (p.starts_with(f) && (f.ends_with('/') || p[f.size()] == '/'));
+}
+
+bool isItemFileName(std::string_view name) {
+    if (name.size() <= 4 || name.front() == '.') return false;
+    std::string ext(name.substr(name.size() - 4));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".vcf";
+}
+
+}  // namespace
+
+std::optional<fs::path> placeOf(const testenv::SystemCall& call) {
+    if (call.name) return joined(call.fd, call.name);
+    if (call.fd >= 0) return pathOfDescriptor(call.fd);
+    return std::nullopt;
+}
+
+bool isStepIn(const testenv::SystemCall& call, const fs::path& book) {
+    const std::optional<fs::path> place = placeOf(call);
+    return !place || isInside(*place, book);
+}
+
+std::optional<std::string> contactFileOf(const fs::path& path, const fs::path& book) {
+    if (path.lexically_normal().parent_path() != book.lexically_normal()) return std::nullopt;
+    const std::string name = path.filename().string();
+    if (isItemFileName(name)) return name;
+    // A temporary: "." + its file's name + ".tmp-" + what makes it unique.
+    static constexpr std::string_view kMarker = ".tmp-";
+    const std::size_t marker = name.rfind(kMarker);
+    if (name.front() != '.' || marker == std::string::npos || marker < 2) return std::nullopt;
+    std::string target = name.substr(1, marker - 1);
+    if (!isItemFileName(target)) return std::nullopt;
+    return target;
+}
+
+std::vector<std::string> contactFilesOf(const testenv::SystemCall& call, const fs::path& book) {
+    std::vector<std::string> out;
+    const auto add = [&](const std::optional<fs::path>& path) {
+        if (!path) return;
+        if (std::optional<std::string> file = contactFileOf(*path, book)) out.push_back(std::move(*file));
+    };
+    if (call.name) add(joined(call.fd, call.name));
+    if (call.to) add(joined(call.fd, call.to));
+    if (!call.name && call.fd >= 0) add(pathOfDescriptor(call.fd));
+    return out;
+}
+
+std::string kindName(testenv::SystemCall::Kind kind) {
+    using K = testenv::SystemCall;
+    switch (kind) {
+        case K::Open:
+            return "Open";
+        case K::Read:
+            return "Read";
+        case K::Write:
+            return "Write";
+        case K::Close:
+            return "Close";
+        case K::Stat:
+            return "Stat";
+        case K::StatAt:
+            return "StatAt";
+        case K::Chmod:
+            return "Chmod";
+        case K::Sync:
+            return "Sync";
+        case K::SyncFileSystem:
+            return "SyncFileSystem";
+        case K::Rename:
+            return "Rename";
+        case K::RenameExchange:
+            return "RenameExchange";
+        case K::RenameNoReplace:
+            return "RenameNoReplace";
+        case K::Link:
+            return "Link";
+        case K::Unlink:
+            return "Unlink";
+        case K::MakeDirectory:
+            return "MakeDirectory";
+        case K::Lock:
+            return "Lock";
+        case K::Sleep:
+            return "Sleep";
+        default:
+            return "call kind " + std::to_string(static_cast<int>(kind));
+    }
+}
+
+}  // namespace sweep

@@ -1,0 +1,116 @@
+#pragma once
+// Another program writing the address book (a sync tool, a phone, an editor, a backup tool),
+// acting through the system's own calls, never the files layer's seam: what it does is not a
+// step of the run it interrupts. Each version it writes carries a line of its own
+// ("NICKNAME:<token>"), so that where its edits went can be told from the files' contents
+// afterwards; it remembers where each belongs (the name it last gave the version carrying it)
+// and whether that version is still its newest of the contact.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+// What the other program did to the book, as far as the book should keep it.
+struct TheirRecord {
+    struct Edit {
+        std::string place;  // the file name it last gave the version carrying the edit (hidden for a planted one)
+        bool newest;        // that version is its newest of the contact (a later one of its own did not drop it)
+    };
+    std::map<std::string, Edit> edits;  // by token
+    // Contacts it moved: the new name -> the UID the file there held.
+    std::map<std::string, std::string> moves;
+    // The names of the copies it made: these contacts are its own, not the transfer's.
+    std::vector<std::string> copies;
+
+    // As lines of text, and back: a child process hands its record to its parent so.
+    std::string text() const;
+    static TheirRecord fromText(const std::string& text);
+};
+
+class OtherProgram {
+public:
+    // `book`: the address book's folder; `tokenPrefix` makes its tokens unique; `earlier`: what
+    // it did before (its edits are followed as it moves or removes their files).
+    OtherProgram(std::filesystem::path book, std::string tokenPrefix, TheirRecord earlier = {});
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // An editor saving in place: the file is opened with O_TRUNC (empty from here on) and
+    // written whole, with its edit, by completeRewrite().
+    void beginRewriteInPlace(const std::string& file);
+    // Writes what beginRewriteInPlace held back, into the file it opened (wherever that file's
+    // name has gone since), and closes it. Nothing when no rewrite is under way.
+    void completeRewrite();
+    // A new version, written beside the file under a hidden name of its own and renamed over it;
+    // returns its edit's token.
+    std::string renameNewVersionOver(const std::string& file);
+    // The file moved to a new name, as sync tools rename contacts after their server's names.
+    void moveToNewName(const std::string& file);
+    void remove(const std::string& file);
+    // A copy of the contact under a new name, carrying its UID, with an edit of its own.
+    void copyWithItsUid(const std::string& file);
+    // A hidden file beside the contact, named as the store names the temporaries of its saves
+    // (with a swap record), holding a version of the contact: a file of another user's, say, in
+    // a folder they share. Nobody but its writer may remove or move it. Nothing where such a
+    // name would be longer than a name may be.
+    void plantTemporaryOf(const std::string& file);
+    // Keeps the file's contents and modification time, as a backup does...
+    void backUp(const std::string& file);
+    // ...and puts them back, with an edit, under the file's name (written beside it and renamed
+    // over it, its old modification time restored), as a restore from a backup does. Nothing
+    // for a file it has no backup of.
+    void restoreBackup(const std::string& file);
+
+    // Renames `file` to `newName`.
+    void rename(const std::string& file, const std::string& newName);
+
+    const TheirRecord& record() const { return record_; }
+    // Takes `record` for its own: what it did in another process (the record's tokens and its
+    // own must differ: another prefix).
+    void continueFrom(TheirRecord record) { record_ = std::move(record); }
+
+private:
+    std::string nextToken();
+    // `text` with the token's line added before its end.
+    static std::string withEdit(std::string text, const std::string& token);
+    std::filesystem::path at(const std::string& name) const { return book_ / name; }
+    // Notes the version carrying `token`, with `text`, now at `file` in place of `replaced` (what
+    // the name held just before). An edit of its own that `replaced` held and the new version
+    // drops, it dropped itself: gone. One that `replaced` did not hold (another program moved
+    // that version aside meanwhile) is its newest no longer, but still its own to keep.
+    void noteNewVersion(const std::string& file, const std::string& replaced, const std::string& text,
+                        const std::string& token);
+
+    struct Rewrite {
+        int fd;
+        std::string text;
+        std::string file;
+    };
+    struct Backup {
+        std::string text;
+        struct timespec modified;
+    };
+
+    std::filesystem::path book_;
+    std::string tokenPrefix_;
+    int nextEdit_ = 0;
+    std::optional<Rewrite> rewriting_;
+    std::map<std::string, Backup> backups_;
+    TheirRecord record_;
+};
+
+// The line an edit's token is written as, with the line ends around it.
+std::string editLine(const std::string& token);
+// The tokens of the other program's edits in a file's text.
+std::vector<std::string> editTokensIn(const std::string& text);
+// The UID line's value in a vCard's text; "" when there is none.
+std::string uidIn(const std::string& text);
+
+}  // namespace sweep
