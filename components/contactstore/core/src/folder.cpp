@@ -246,12 +246,18 @@ std::vector<std::string> Folder::listItemFiles() {
 
 bool Folder::indexFiles(std::vector<std::string> fileNames) {
     bool missed = false;
+    std::set<std::string> beingWritten;  // caught emptied or cut short a moment ago
+    std::vector<std::string> stillBeingWritten;
     lookUntilSettled(std::move(fileNames), [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
         StoredRead read = readOnce(file, lastLook, false);
         switch (read.outcome) {
-            case StoredRead::Unsettled: return read.caught;
+            case StoredRead::Unsettled:
+                if (read.caught.lookUntil != 0) beingWritten.insert(file);
+                return read.caught;
             case StoredRead::Gone: missed = true; break;
-            case StoredRead::Unusable: break;
+            case StoredRead::Unusable:
+                if (read.cutShort && beingWritten.contains(file)) stillBeingWritten.push_back(file);
+                break;
             case StoredRead::Card: {
                 StoredCard& card = *read.card;
                 const std::optional<files::FileStamp> validator = card.validator();
@@ -262,6 +268,14 @@ bool Folder::indexFiles(std::vector<std::string> fileNames) {
         }
         return std::nullopt;
     });
+    // A file another program emptied or cut short a moment ago, and has not written whole again
+    // in the time it was given, may be any card's contact: no card can be told to have none, lest
+    // it get a second one.
+    if (!stillBeingWritten.empty()) {
+        fail(err::FileAccess, "\"" + (path() / stillBeingWritten.front()).string() +
+                                  "\" is being written by another program (it was emptied or cut short a moment ago and is "
+                                  "not whole yet); the contact store cannot tell which card it holds until it is");
+    }
     return missed;
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "call_sites.hpp"
+#include "later_clock.hpp"
 #include "system_call_hook.hpp"
 #include "test_env.hpp"
 
@@ -40,14 +41,18 @@ double processorSeconds() {
 class StepHook {
 public:
     StepHook(const fs::path& book, std::function<int(int, const SystemCall&)> atStep)
-        : hook_([this, book, atStep = std::move(atStep)](const SystemCall& call) {
-              if (!isStepIn(call, book)) return 0;
-              return atStep(next_++, call);
-          }) {}
+        : hook_(0,
+                [this, book, atStep = std::move(atStep)](const SystemCall& call) {
+                    if (!isStepIn(call, book)) return 0;
+                    return atStep(next_++, call);
+                },
+                true) {}
 
 private:
     int next_ = 0;
-    testenv::ScopedSystemCallHook hook_;
+    // The store's pauses (for a file to settle, or for another program to finish writing one)
+    // pass at once, its clock moved on by them: a sweep of many trials waits for none of them.
+    testenv::LaterClock hook_;
 };
 
 bool isVisibleFile(const fs::path& path) {

@@ -38,7 +38,7 @@ std::string longContactName(std::size_t bytes) {
 // run past the 255 bytes a name may hold; short enough that its first temporary fits, so that a
 // store that lets the name run past fails at the placement, told, and goes on with the cards
 // after it: one fault does not hide the others.
-constexpr std::size_t kLongNameBytes = 230;
+constexpr std::size_t kLongNameBytes = 255;
 
 std::string markerOf(const std::string& cardId) { return "Sweep card #" + cardId + "#"; }
 

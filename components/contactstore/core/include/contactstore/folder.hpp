@@ -249,7 +249,8 @@ private:
     // (see above): Card, Gone or Unusable. Raises err::FileAccess when the system cannot read it.
     StoredRead readStored(const std::string& fileName, bool knownCard);
     // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite; true
-    // when one of them was gone by its read.
+    // when one of them was gone by its read. Raises err::FileAccess for a file emptied or cut
+    // short a moment ago that is still so once given kRewriteWindow: it may be any card's.
     bool indexFiles(std::vector<std::string> fileNames);
     // Indexes the item files added to the directory since it was read: true when there were any.
     // Sets `missed` when one was gone again by its read.
