@@ -24,7 +24,7 @@
 // stale, and another program's file a killed save had set aside goes back to its name.
 //
 // Like the rest of the store, address books and their folders are used by the program's one
-// thread (README, "Threads"): nothing here locks against another thread.
+// thread (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
 
 #include <cstddef>
 #include <filesystem>
