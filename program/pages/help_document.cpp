@@ -24,7 +24,7 @@ std::string HelpDocument() {
         const std::string executableFolder = globals::ExecutableFolder();
         folders.push_back(executableFolder);
         folders.push_back(
-            (std::filesystem::path(executableFolder) / TESSALINE_DATADIR_FROM_BINDIR).lexically_normal().string());
+            (std::filesystem::path(executableFolder) / TESSALINE_LIBDIR_FROM_BINDIR).lexically_normal().string());
     }
     return FindHelpDocument(folders, programFolder + "/" + kHelpFileName);
 }

@@ -1,11 +1,14 @@
-// The installed program, set up as the README's "Installing" says. This build is installed
+// The installed program, set up as the README's "Installing" says, for both prefixes: one apart
+// from the user's home, as /usr/local, and the user's own ~/.local. This build is installed
 // (cmake --install) into a temporary prefix; the layout holds the program, its components and
-// libraries, the ODBC driver set-up, the desktop entry, the icon and the help document. Then a
+// libraries, the ODBC driver set-up, the uninstall, the desktop entry, the icon and the help
+// document, and nothing in share/tessaline, which for ~/.local is the user's data folder. Then a
 // user follows the README's steps with the installed files: a fresh home folder, no TESSALINE_*
-// settings, and a prefix the user may write, as with --prefix ~/.local (everything runs as
-// another user, who then owns the prefix, when the test runs as root). A preloaded driver
-// (program_driver.cpp) types the company file's path, presses Connect, and on the summary page
-// presses Help and Close. The program writes nothing beside itself all the same.
+// settings, and a prefix the user may write (everything runs as another user, who then owns the
+// prefix, when the test runs as root). A preloaded driver (program_driver.cpp) types the company
+// file's path, presses Connect, and on the summary page presses Help and Close. The program
+// writes nothing beside itself all the same, and keeps the user's data in a private folder of
+// its own. Then the README's "Removing everything", which leaves nothing of Tessaline's.
 
 #include <gtest/gtest.h>
 
@@ -54,75 +57,80 @@ std::string note(const std::multimap<std::string, std::string>& all, const std::
     return it == all.end() ? "(none)" : it->second;
 }
 
-class InstalledProgram : public ::testing::Test {
+// Where the program is installed: apart from the user's home, for every user (as /usr/local),
+// or in it, for the user alone (~/.local, whose share/tessaline is the user's data folder).
+enum class Prefix { ForAllUsers, ForOneUser };
+void PrintTo(Prefix prefix, std::ostream* os) { *os << (prefix == Prefix::ForAllUsers ? "ForAllUsers" : "ForOneUser"); }
+
+class InstalledProgram : public ::testing::TestWithParam<Prefix> {
 protected:
-    static void SetUpTestSuite() {
-        root_ = new testenv::TempDir;
+    void SetUp() override {
         // Other users may pass through, as they may through a real prefix.
-        fs::permissions(root_->path(), fs::perms(0755));
+        fs::permissions(root_.path(), fs::perms(0755));
+        fs::create_directories(home());
         const testenv::CommandResult installed =
             testenv::run({TESSALINE_CMAKE_COMMAND, "--install", TESSALINE_BUILD_DIR, "--prefix", prefix().string()});
         ASSERT_EQ(installed.exitCode, 0) << installed.output;
     }
-    static void TearDownTestSuite() {
-        delete root_;
-        root_ = nullptr;
-    }
-    static fs::path prefix() { return root_->path() / "prefix"; }
-    static fs::path bin() { return prefix() / TESSALINE_INSTALL_BINDIR; }
-    static fs::path components() { return prefix() / TESSALINE_INSTALL_COMPONENTDIR; }
-    static fs::path share() { return prefix() / TESSALINE_INSTALL_SHAREDIR; }
-    static fs::path scratch() { return root_->path() / "run"; }
+    fs::path scratch() const { return root_.path() / "run"; }
+    fs::path home() const { return scratch() / "home"; }
+    fs::path prefix() const { return GetParam() == Prefix::ForAllUsers ? root_.path() / "prefix" : home() / ".local"; }
+    fs::path bin() const { return prefix() / TESSALINE_INSTALL_BINDIR; }
+    // The program's own folder: its components and libraries, its help, its scripts, its record.
+    fs::path lib() const { return prefix() / TESSALINE_INSTALL_LIBDIR; }
+    fs::path share() const { return prefix() / TESSALINE_INSTALL_SHAREDIR; }
+    // The user's data folder, as the program finds it without XDG_DATA_HOME.
+    fs::path data() const { return home() / ".local/share/tessaline"; }
 
-    static testenv::TempDir* root_;
+    testenv::TempDir root_;
 };
 
-testenv::TempDir* InstalledProgram::root_ = nullptr;
-
-TEST_F(InstalledProgram, HasTheUsualLayout) {
+TEST_P(InstalledProgram, HasTheUsualLayout) {
     const fs::path files[] = {
         bin() / "Tessaline",
-        components() / "libtessadeck.so",
-        components() / "libcontactstore.so",
-        components() / "libtlregistryhelper.so",
-        components() / "libtlodbcsetup.so",
-        components() / "libtlvb.so",
-        components() / "libtlcom.so",
-        components() / "libtlregistry.so",
-        components() / "libtldao.so",
+        lib() / "libtessadeck.so",
+        lib() / "libcontactstore.so",
+        lib() / "libtlregistryhelper.so",
+        lib() / "libtlodbcsetup.so",
+        lib() / "libtlvb.so",
+        lib() / "libtlcom.so",
+        lib() / "libtlregistry.so",
+        lib() / "libtldao.so",
+        lib() / "launch.html",
+        lib() / "install-odbc-drivers",
+        lib() / "uninstall",
+        lib() / "installed.txt",
         share() / "applications/tessaline.desktop",
         share() / "icons/hicolor/scalable/apps/tessaline.svg",
-        share() / "tessaline/launch.html",
-        share() / "tessaline/install-odbc-drivers",
-        share() / "tessaline/uninstall",
-        share() / "tessaline/installed.txt",
     };
     for (const fs::path& file : files) EXPECT_TRUE(fs::is_regular_file(file)) << file;
     EXPECT_EQ(::access((bin() / "Tessaline").c_str(), X_OK), 0);
-    EXPECT_EQ(::access((share() / "tessaline/install-odbc-drivers").c_str(), X_OK), 0);
-    EXPECT_EQ(::access((share() / "tessaline/uninstall").c_str(), X_OK), 0);
+    EXPECT_EQ(::access((lib() / "install-odbc-drivers").c_str(), X_OK), 0);
+    EXPECT_EQ(::access((lib() / "uninstall").c_str(), X_OK), 0);
+    // The user's data folder holds no installed file: the install makes no share/tessaline.
+    EXPECT_FALSE(fs::exists(share() / "tessaline"));
+    EXPECT_FALSE(fs::exists(data()));
 
     const std::string entry = testenv::fileText(share() / "applications/tessaline.desktop");
     EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(entry.find("\nExec=Tessaline\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=tessaline\n"), std::string::npos) << "the icon's installed name" << entry;
     EXPECT_NE(testenv::fileText(share() / "icons/hicolor/scalable/apps/tessaline.svg").find("<svg"), std::string::npos);
-    EXPECT_NE(testenv::fileText(share() / "tessaline/launch.html").find("<title>Tessaline Help</title>"), std::string::npos);
+    EXPECT_NE(testenv::fileText(lib() / "launch.html").find("<title>Tessaline Help</title>"), std::string::npos);
 }
 
 // A user's first start of the installed program, following the README's steps and only those:
 // the drivers and the user's settings set up with the installed script (drivers kept out of
 // /etc: a folder of the test's own that ODBCSYSINI names), a company file made with the
 // generator built with the program, the program started, a transfer, and the set-up undone.
-TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
+TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     const fs::path run = scratch();
-    const fs::path home = run / "home";
+    const fs::path home = this->home();
     const fs::path report = home / "drive-report.txt";
     const fs::path opened = home / "opened.txt";
     const fs::path companyFile = home / "Harbour Test.dat";
     const fs::path odbc = run / "odbc";
     const fs::path dataSources = home / ".odbc.ini";
-    fs::create_directories(home);
     fs::create_directories(odbc);
 
     // The desktop's viewer, standing in: notes what it was asked to open.
@@ -162,12 +170,12 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
         argv.insert(argv.end(), command.begin(), command.end());
         return testenv::run(argv);
     };
-    const std::string setUp = (share() / "tessaline/install-odbc-drivers").string();
+    const std::string setUp = (lib() / "install-odbc-drivers").string();
     const fs::path windows = home / ".config/tessaline/windows";
 
     // Step 2: the drivers and the user's own settings.
     const testenv::CommandResult drivers =
-        asUser({setUp, "--setup", (components() / "libtlodbcsetup.so").string(), "--user", odbc.string()});
+        asUser({setUp, "--setup", (lib() / "libtlodbcsetup.so").string(), "--user", odbc.string()});
     ASSERT_EQ(drivers.exitCode, 0) << drivers.output;
     EXPECT_NE(testenv::fileText(odbc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
     EXPECT_NE(testenv::fileText(windows / "openrda.ini").find("\n[Common]\nSchemaPath=" +
@@ -209,14 +217,21 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
 
     // Its components registered into the user's registry, from where they were installed.
     const std::string registry = testenv::fileText(home / ".config/tessaline/registry.reg");
-    EXPECT_NE(registry.find("\"" + (components() / "libtessadeck.so").string() + "\""), std::string::npos) << registry;
-    EXPECT_NE(registry.find("\"" + (components() / "libcontactstore.so").string() + "\""), std::string::npos);
-    EXPECT_NE(registry.find("\"" + (components() / "libtlregistryhelper.so").string() + "\""), std::string::npos);
+    EXPECT_NE(registry.find("\"" + (lib() / "libtessadeck.so").string() + "\""), std::string::npos) << registry;
+    EXPECT_NE(registry.find("\"" + (lib() / "libcontactstore.so").string() + "\""), std::string::npos);
+    EXPECT_NE(registry.find("\"" + (lib() / "libtlregistryhelper.so").string() + "\""), std::string::npos);
 
-    // The workspace, the log and the lock in the user's data folder, made private; nothing
-    // beside the installed program, though the user may write there.
-    const fs::path data = home / ".local/share/tessaline";
+    // The workspace, the log, the lock and the contacts in the user's data folder, made private
+    // and holding nothing else; nothing beside the installed program, though the user may write
+    // there.
+    const fs::path data = this->data();
     EXPECT_EQ(modeOf(data), 0700);
+    for (const auto& entry : fs::directory_iterator(data)) {
+        const std::string name = entry.path().filename();
+        EXPECT_TRUE(name == "contacts" || name == "myContacts.wks" || name == "Tessaline.LOG" || name == "Tessaline.lock")
+            << "the data folder holds " << entry.path();
+    }
+    EXPECT_EQ(modeOf(data / "contacts"), 0700);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
     EXPECT_TRUE(fs::is_regular_file(data / "Tessaline.lock"));
     const std::string log = testenv::fileText(data / "Tessaline.LOG");
@@ -240,7 +255,7 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     // still be starting on a busy machine: its note is waited for, within the run's own bound.
     for (int waited = 0; waited < 3000 && !fs::exists(opened); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(testenv::fileText(opened), (share() / "tessaline/launch.html").string() + "\n");
+    EXPECT_EQ(testenv::fileText(opened), (lib() / "launch.html").string() + "\n");
 
     // Removing, step 1: the undo takes back the drivers, the settings, the schema folder and the
     // data source that Connect wrote, and leaves the user's data.
@@ -252,7 +267,33 @@ TEST_F(InstalledProgram, StartsFromAFreshHomeConnectsAndTransfers) {
     EXPECT_FALSE(fs::exists(home / ".config/tessaline/schema")) << undone.output;
     EXPECT_EQ(testenv::fileText(dataSources).find("[MYOB]"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
+
+    // Step 2: the uninstall takes every installed file, keeps the user's data and says where it is.
+    std::vector<fs::path> installedFiles;
+    std::istringstream record(testenv::fileText(lib() / "installed.txt"));
+    for (std::string line; std::getline(record, line);)
+        if (line.rfind("file ", 0) == 0) installedFiles.emplace_back(line.substr(5));
+    ASSERT_GT(installedFiles.size(), 10u);
+    const testenv::CommandResult uninstalled = asUser({(lib() / "uninstall").string()});
+    ASSERT_EQ(uninstalled.exitCode, 0) << uninstalled.output;
+    for (const fs::path& file : installedFiles) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_NE(uninstalled.output.find(data.string()), std::string::npos) << "names the user's data\n" << uninstalled.output;
+    EXPECT_EQ(modeOf(data), 0700);
+    EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
+
+    // Step 3: the README's removal of what Tessaline keeps for the user leaves none of it.
+    const testenv::CommandResult removed = asUser({"sh", "-c", "rm -rf ~/.config/tessaline ~/.local/share/tessaline"});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (!entry.is_directory()) left.push_back(fs::relative(entry.path(), home).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Harbour Test.dat", "drive-report.txt", "opened.txt"}))
+        << "the files the test itself made, and nothing of Tessaline's";
 }
+
+INSTANTIATE_TEST_SUITE_P(Install, InstalledProgram, ::testing::Values(Prefix::ForAllUsers, Prefix::ForOneUser),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // The installed uninstall takes away every file the install put into the prefix and every folder
 // it made, and nothing else: a folder that was there before the install stays, empty or not, and
@@ -263,6 +304,7 @@ TEST(Uninstall, TakesAwayWhatTheInstallMadeAndNothingElse) {
     fs::permissions(root.path(), fs::perms(0755));
     const fs::path prefix = root / "prefix";
     const fs::path share = prefix / TESSALINE_INSTALL_SHAREDIR;
+    const fs::path lib = prefix / TESSALINE_INSTALL_LIBDIR;
     // Before the install: a shared folder with another program's entry, an empty one, another
     // program beside where Tessaline goes.
     writeFile(share / "applications/other.desktop", "[Desktop Entry]\n");
@@ -276,7 +318,7 @@ TEST(Uninstall, TakesAwayWhatTheInstallMadeAndNothingElse) {
             testenv::run({TESSALINE_CMAKE_COMMAND, "--install", TESSALINE_BUILD_DIR, "--prefix", prefix.string()});
         ASSERT_EQ(installed.exitCode, 0) << installed.output;
     }
-    const fs::path uninstall = share / "tessaline/uninstall";
+    const fs::path uninstall = lib / "uninstall";
 
     // Another user: refused, nothing removed.
     std::vector<std::string> otherUser{uninstall.string()};
@@ -286,10 +328,10 @@ TEST(Uninstall, TakesAwayWhatTheInstallMadeAndNothingElse) {
         otherUser.insert(otherUser.begin(), {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
                                              "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
     } else {
-        fs::permissions(share / "tessaline", fs::perms(0555));
+        fs::permissions(lib, fs::perms(0555));
     }
     const testenv::CommandResult refused = testenv::run(otherUser);
-    fs::permissions(share / "tessaline", fs::perms(0755));
+    fs::permissions(lib, fs::perms(0755));
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.output.find("run " + uninstall.string() + " as root"), std::string::npos) << refused.output;
     EXPECT_TRUE(fs::exists(prefix / TESSALINE_INSTALL_BINDIR / "Tessaline"));

@@ -141,7 +141,14 @@ TEST(InstallDepsWithoutSudo, InstallsNothingAndSaysHowAsRoot) {
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Only root may install them, and sudo is not installed."), std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("  " + testenv::source("scripts/install-deps").string() + "\n"), std::string::npos)
+    // Root is given apt-get to run, not a script of the user's checkout; every missing package.
+    const std::size_t command = result.output.find("\n  apt-get update && apt-get install -y --no-install-recommends ");
+    ASSERT_NE(command, std::string::npos) << result.output;
+    const std::string packages = result.output.substr(command, result.output.find('\n', command + 1) - command);
+    for (const char* package : {" cmake", " qt6-base-dev", " libsqliteodbc", " khard"})
+        EXPECT_NE((packages + " ").find(std::string(package) + " "), std::string::npos) << package << "\n" << packages;
+    EXPECT_EQ(result.output.find(testenv::source("scripts/install-deps").string()), std::string::npos)
+        << "root is not asked to run the user's script\n"
         << result.output;
     EXPECT_EQ(result.output.find("apt-get\n"), std::string::npos) << "nothing installed";
 }

@@ -1,7 +1,8 @@
 // scripts/install-odbc-drivers as a newcomer meets it: a machine without sudo (the route it gives
-// is followed and works), root's own settings told or refused, a driver list that keeps every
-// other byte through a set-up and its undo, and an undo that leaves no empty folder or file
-// that the set-up or Connect made.
+// is followed and works, and root runs and names only files that root alone may change, for a
+// Tessaline installed for every user or for one), root's own settings told or refused, a driver
+// list that keeps every other byte through a set-up and its undo, and an undo that leaves no
+// empty folder or file that the set-up or Connect made.
 
 #include "test_env.hpp"
 
@@ -10,8 +11,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 namespace installodbcdriverstest {
 namespace {
@@ -37,13 +40,47 @@ std::string undoNamedIn(const fs::path& settings) {
     return text.substr(start, text.find('\n', start) - start);
 }
 
-// The indented command line that follows the line holding `label` in `text`.
+// `text` with each run of blanks and line breaks made one blank: its words as a reader reads them.
+std::string words(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+}
+
+// The commands printed under the line holding `label` in `text`: the lines indented by seven
+// blanks that follow it (after any note indented less), without the indent, one a line, as a
+// shell runs them.
 std::string commandAfter(const std::string& text, const std::string& label) {
     const std::size_t at = text.find(label);
     if (at == std::string::npos) return "";
-    const std::size_t start = text.find_first_not_of(' ', text.find('\n', at) + 1);
-    return text.substr(start, text.find('\n', start) - start);
+    std::istringstream lines(text.substr(text.find('\n', at) + 1));
+    const std::string indent(7, ' ');
+    std::string commands;
+    for (std::string line; std::getline(lines, line);) {
+        const bool command = line.rfind(indent, 0) == 0 && line.size() > indent.size() && line[indent.size()] != ' ';
+        if (!command && !commands.empty()) break;
+        if (!command && line.rfind("     ", 0) == 0) continue;  // the note before the commands
+        if (!command) break;
+        commands += (commands.empty() ? "" : "\n") + line.substr(indent.size());
+    }
+    return commands;
 }
+
+// Where Tessaline's set-up script and setup library lie: installed for every user, in a folder
+// that root alone may change (only a test run as root can make one), or for one user, in the
+// user's home (--prefix ~/.local).
+enum class Installed { ForAllUsers, ForOneUser };
+void PrintTo(Installed installed, std::ostream* os) {
+    *os << (installed == Installed::ForAllUsers ? "ForAllUsers" : "ForOneUser");
+}
+struct Install {
+    std::string script;
+    std::string setup;
+};
 
 // A user's machine: a home folder, a folder for the driver list, and a PATH that has every
 // command of the system but sudo. The user is the test's own (its driver list folder made
@@ -98,12 +135,43 @@ protected:
         return asUser({"sh", "-c", commandLine});
     }
 
+    // The set-up script and the setup library, installed as `installed` says.
+    Install install(Installed installed) {
+        const fs::path folder = installed == Installed::ForAllUsers ? dir / "usr/lib/tessaline" : home / ".local/lib/tessaline";
+        fs::create_directories(folder);
+        const Install files{(folder / "install-odbc-drivers").string(), (folder / "libtlodbcsetup.so").string()};
+        fs::copy_file(script(), files.script);
+        fs::copy_file(setupLibrary(), files.setup);
+        if (installed == Installed::ForOneUser && runAsRoot()) {
+            const passwd* nobody = ::getpwnam("nobody");
+            for (fs::path owned = folder; owned != home; owned = owned.parent_path()) {
+                for (const auto& entry : fs::directory_iterator(owned))
+                    EXPECT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+                EXPECT_EQ(::chown(owned.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            }
+        }
+        return files;
+    }
+    // What root runs for a set-up from `files` (its arguments after the setup library: `tail`),
+    // as the route gives it: the files where they are, or first copied into `copies`.
+    std::string setUpStep(Installed installed, const Install& files, const std::string& tail) const {
+        if (installed == Installed::ForAllUsers) return files.script + " --setup " + files.setup + tail;
+        return "install -D -m 755 " + files.script + " " + copies.string() + "/install-odbc-drivers &&\n" +
+               "install -D -m 644 " + files.setup + " " + copies.string() + "/libtlodbcsetup.so &&\n" +
+               copies.string() + "/install-odbc-drivers --setup " + copies.string() + "/libtlodbcsetup.so" + tail;
+    }
+    // The setup library the driver list names after root's step.
+    std::string registered(Installed installed, const Install& files) const {
+        return installed == Installed::ForAllUsers ? files.setup : (copies / "libtlodbcsetup.so").string();
+    }
+
     testenv::TempDir dir;
     fs::path home = dir / "home";
     fs::path etc = dir / "etc";
     fs::path tools = dir / "tools";
     fs::path dataSources = home / ".odbc.ini";
     fs::path settings = home / ".config/tessaline/windows/openrda.ini";
+    fs::path copies = dir / "copies";
     std::vector<std::string> asUserPrefix;
 };
 
@@ -113,12 +181,25 @@ const std::string kDebianDrivers =
 
 using WithoutSudo = Machine;
 
-// Without sudo nothing changes, and the two commands given, the drivers' one run as root and
-// then the settings' one as the user, do the set-up; likewise for the undo.
-TEST_F(WithoutSudo, NothingChangesAndTheRouteGivenWorks) {
+class Route : public Machine, public ::testing::WithParamInterface<Installed> {
+protected:
+    void SetUp() override {
+        Machine::SetUp();
+        if (GetParam() == Installed::ForAllUsers && !runAsRoot())
+            GTEST_SKIP() << "only root can make a folder that root alone may change";
+    }
+};
+
+// Without sudo nothing changes, and the two steps given, the drivers' one run as root and then
+// the settings' one as the user, do the set-up; likewise for the undo. Root runs and names no
+// file that the user may change: a Tessaline installed for one user is copied first, and the
+// undo takes the copies away again.
+TEST_P(Route, NothingChangesAndTheRouteGivenWorks) {
+    const Installed installed = GetParam();
+    const Install files = install(installed);
     writeFile(etc / "odbcinst.ini", kDebianDrivers);
     lockDriverList();
-    const auto refused = asUser({script(), "--setup", setupLibrary(), "--driver", setupLibrary(), "--user", etc.string()});
+    const auto refused = asUser({files.script, "--setup", files.setup, "--copy-to", copies.string(), "--user", etc.string()});
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.output.find("only root may write " + (etc / "odbcinst.ini").string() +
                                   ", and sudo is not installed; nothing was changed."),
@@ -126,54 +207,78 @@ TEST_F(WithoutSudo, NothingChangesAndTheRouteGivenWorks) {
         << refused.output;
     EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), kDebianDrivers);
     EXPECT_FALSE(fs::exists(settings));
+    EXPECT_EQ(words(refused.output).find("copy this script and the setup library into " + copies.string()) !=
+                  std::string::npos,
+              installed == Installed::ForOneUser)
+        << "the step says what it copies, when it does\n"
+        << refused.output;
 
     const std::string drivers = commandAfter(refused.output, "1. the drivers, as root");
     const std::string own = commandAfter(refused.output, "2. then your own settings, as yourself");
-    EXPECT_EQ(drivers, script() + " --setup " + setupLibrary() + " --driver " + setupLibrary() + " " + etc.string());
-    EXPECT_EQ(own, script() + " --user-only");
+    EXPECT_EQ(drivers, setUpStep(installed, files, " " + etc.string()));
+    EXPECT_EQ(own, files.script + " --user-only");
     unlockDriverList();
     const auto rootsPart = asRoot(drivers);
     ASSERT_EQ(rootsPart.exitCode, 0) << rootsPart.output;
     lockDriverList();
     const auto usersPart = asUserShell(own);
     ASSERT_EQ(usersPart.exitCode, 0) << usersPart.output;
-    EXPECT_NE(testenv::fileText(etc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
+    const std::string list = testenv::fileText(etc / "odbcinst.ini");
+    EXPECT_NE(list.find("[MYOB ODBC]"), std::string::npos);
+    EXPECT_NE(list.find("\nSetup=" + registered(installed, files) + "\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find(home.string()), std::string::npos) << "the driver list names no file of the user's\n" << list;
     EXPECT_TRUE(fs::is_regular_file(settings));
     // Written by --user-only, the file names the undo this user can run: the settings alone.
-    EXPECT_EQ(undoNamedIn(settings), script() + " --remove --user-only") << testenv::fileText(settings);
+    EXPECT_EQ(undoNamedIn(settings), files.script + " --remove --user-only") << testenv::fileText(settings);
 
-    const auto undoRefused = asUser({script(), "--remove", "--user", etc.string()});
+    const auto undoRefused = asUser({files.script, "--remove", "--copy-to", copies.string(), "--user", etc.string()});
     EXPECT_NE(undoRefused.exitCode, 0);
     EXPECT_NE(testenv::fileText(etc / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos) << "nothing was changed";
     EXPECT_TRUE(fs::is_regular_file(settings)) << "nothing was changed";
     const std::string undoDrivers = commandAfter(undoRefused.output, "1. the drivers, as root");
     const std::string undoOwn = commandAfter(undoRefused.output, "2. then your own settings, as yourself");
-    EXPECT_EQ(undoDrivers, script() + " --remove " + etc.string());
-    EXPECT_EQ(undoOwn, script() + " --remove --user-only");
+    if (installed == Installed::ForAllUsers) {
+        EXPECT_EQ(undoDrivers, files.script + " --remove " + etc.string());
+    } else {
+        // Root runs the copy it made for the set-up, then takes both copies and their folder away.
+        // (A test run by another user than root made copies that are not root's: copied again.)
+        const std::string copied = copies.string() + "/install-odbc-drivers";
+        const std::string copyAgain = runAsRoot() ? "" : "install -D -m 755 " + files.script + " " + copied + " &&\n";
+        EXPECT_EQ(undoDrivers, copyAgain + copied + " --remove " + etc.string() + " &&\nrm -f " + copied + " " +
+                                   copies.string() + "/libtlodbcsetup.so &&\nrmdir " + copies.string())
+            << undoRefused.output;
+    }
+    EXPECT_EQ(undoOwn, files.script + " --remove --user-only");
     unlockDriverList();
-    ASSERT_EQ(asRoot(undoDrivers).exitCode, 0);
+    const auto rootsUndo = asRoot(undoDrivers);
+    ASSERT_EQ(rootsUndo.exitCode, 0) << rootsUndo.output;
     lockDriverList();
     EXPECT_EQ(undoOwn, undoNamedIn(settings));
     const auto undone = asUserShell(undoOwn);
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
     EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), kDebianDrivers);
     EXPECT_FALSE(fs::exists(home / ".config/tessaline")) << undone.output;
+    EXPECT_FALSE(fs::exists(copies)) << rootsUndo.output;
 }
 
-// The drivers alone: one command, as root. A folder name is quoted as a shell reads it back.
-TEST_F(WithoutSudo, TheDriversAloneNeedOneCommandAsRoot) {
+INSTANTIATE_TEST_SUITE_P(WithoutSudo, Route, ::testing::Values(Installed::ForAllUsers, Installed::ForOneUser),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+// The drivers alone: one step, as root. A folder name is quoted as a shell reads it back.
+TEST_F(WithoutSudo, TheDriversAloneNeedOneStepAsRoot) {
+    const Installed installed = runAsRoot() ? Installed::ForAllUsers : Installed::ForOneUser;
+    const Install files = install(installed);
     const fs::path spaced = dir / "odbc folder";
     fs::create_directories(spaced);
     if (!runAsRoot()) fs::permissions(spaced, fs::perms(0555));
-    const auto refused = asUser({script(), "--setup", setupLibrary(), "--driver", setupLibrary(), spaced.string()});
+    const auto refused = asUser({files.script, "--setup", files.setup, "--copy-to", copies.string(), spaced.string()});
     fs::permissions(spaced, fs::perms(0755));
     EXPECT_NE(refused.exitCode, 0);
     const std::string command = commandAfter(refused.output, "Run it as root");
-    EXPECT_EQ(command, script() + " --setup " + setupLibrary() + " --driver " + setupLibrary() + " '" +
-                           spaced.string() + "'")
-        << refused.output;
+    EXPECT_EQ(command, setUpStep(installed, files, " '" + spaced.string() + "'")) << refused.output;
     ASSERT_EQ(asRoot(command).exitCode, 0);
-    EXPECT_NE(testenv::fileText(spaced / "odbcinst.ini").find("[MYOB ODBC]"), std::string::npos);
+    EXPECT_NE(testenv::fileText(spaced / "odbcinst.ini").find("\nSetup=" + registered(installed, files) + "\n"),
+              std::string::npos);
 }
 
 // An undo with nothing of the drivers' to take out asks for no root at all.
@@ -210,6 +315,143 @@ TEST(InstallOdbcDriversAsRoot, SaysWhoseSettingsOrRefuses) {
     EXPECT_NE(refused.output.find("which belongs to nobody"), std::string::npos) << refused.output;
     EXPECT_TRUE(fs::is_empty(usersHome)) << "nothing written into the user's home";
 }
+
+// Root will name the driver library where it is: one that the user may change is refused before
+// any step is given.
+TEST_F(WithoutSudo, ADriverLibraryTheUserMayChangeIsRefusedBeforeAnyStep) {
+    const Install files = install(Installed::ForOneUser);
+    writeFile(etc / "odbcinst.ini", kDebianDrivers);
+    lockDriverList();
+    const auto refused = asUser({files.script, "--setup", files.setup, "--driver", files.setup, etc.string()});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find("root names no driver library that a user other than root may change"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("Run it as root"), std::string::npos) << refused.output;
+    EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), kDebianDrivers);
+}
+
+// A library as root finds it, placed by `place` in the test's folder `dir` (root's own, as are
+// the folders above it, /tmp being sticky), which returns its path.
+struct LibraryCase {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> place;
+    const char* fault;  // what the refusal names, "<dir>" standing for the test's folder; nullptr: named
+};
+void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.name; }
+
+fs::path copyOfTheLibrary(const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(setupLibrary(), to);
+    return to;
+}
+void giveToNobody(const fs::path& path) {
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(::lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << path;
+}
+fs::path folderAnyoneMayWrite(const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0777));
+    return folder;
+}
+
+const LibraryCase kLibraryCases[] = {
+    {"InAFolderAnyoneMayWrite", [](const fs::path& dir) { return copyOfTheLibrary(folderAnyoneMayWrite(dir / "open") / "lib.so"); },
+     "<dir>/open can be changed by users other than root"},
+    {"InAFolderOfAnotherUser",
+     [](const fs::path& dir) {
+         const fs::path lib = copyOfTheLibrary(dir / "theirs/lib.so");
+         giveToNobody(dir / "theirs");
+         return lib;
+     },
+     "<dir>/theirs belongs to nobody"},
+    {"AFileOfAnotherUser",
+     [](const fs::path& dir) {
+         const fs::path lib = copyOfTheLibrary(dir / "roots/lib.so");
+         giveToNobody(lib);
+         return lib;
+     },
+     "<dir>/roots/lib.so belongs to nobody"},
+    {"AFileItsGroupMayWrite",
+     [](const fs::path& dir) {
+         const fs::path lib = copyOfTheLibrary(dir / "roots/lib.so");
+         const passwd* nobody = ::getpwnam("nobody");
+         EXPECT_EQ(::chown(lib.c_str(), 0, nobody->pw_gid), 0);
+         fs::permissions(lib, fs::perms(0664));
+         return lib;
+     },
+     "<dir>/roots/lib.so can be written by users other than root"},
+    {"ALinkIntoAFolderAnyoneMayWrite",
+     [](const fs::path& dir) {
+         copyOfTheLibrary(folderAnyoneMayWrite(dir / "open") / "lib.so");
+         fs::create_directories(dir / "roots");
+         fs::create_symlink("../open/lib.so", dir / "roots/lib.so");
+         return dir / "roots/lib.so";
+     },
+     "<dir>/open can be changed by users other than root"},
+    {"AnotherUsersFileInAStickyFolder",
+     [](const fs::path& dir) {
+         const fs::path lib = copyOfTheLibrary(dir / "sticky/lib.so");
+         fs::permissions(dir / "sticky", fs::perms(01777));
+         giveToNobody(lib);
+         return lib;
+     },
+     "<dir>/sticky/lib.so belongs to nobody"},
+    // Others may add entries to a sticky folder, but not take away or rename root's.
+    {"RootsFileInAStickyFolder",
+     [](const fs::path& dir) {
+         const fs::path lib = copyOfTheLibrary(dir / "sticky/lib.so");
+         fs::permissions(dir / "sticky", fs::perms(01777));
+         return lib;
+     },
+     nullptr},
+    {"ALinkToRootsFile",
+     [](const fs::path& dir) {
+         copyOfTheLibrary(dir / "roots/lib.so");
+         fs::create_symlink("roots/lib.so", dir / "link.so");
+         return dir / "link.so";
+     },
+     nullptr},
+};
+
+class LibraryAsRoot : public ::testing::TestWithParam<std::tuple<LibraryCase, const char*>> {};
+
+// Run as root, the drivers' set-up names no library, setup or driver, that a user other than
+// root may change: it refuses, names the fault, and leaves the driver list as it was.
+TEST_P(LibraryAsRoot, IsNamedOnlyWhenRootAloneMayChangeIt) {
+    if (!runAsRoot()) GTEST_SKIP() << "only root";
+    const auto& [c, option] = GetParam();
+    testenv::TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    writeFile(dir / "etc/odbcinst.ini", kDebianDrivers);
+    const fs::path library = c.place(dir.path());
+    const fs::path roots = copyOfTheLibrary(dir / "other/lib.so");
+    const bool asSetup = std::string(option) == "--setup";
+    const auto result = testenv::run({script(), "--setup", (asSetup ? library : roots).string(), "--driver",
+                                      (asSetup ? roots : library).string(), (dir / "etc").string()});
+    const std::string list = testenv::fileText(dir / "etc/odbcinst.ini");
+    if (!c.fault) {
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(list.find((asSetup ? "\nSetup=" : "\nDriver=") + library.string() + "\n"), std::string::npos) << list;
+        return;
+    }
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(list, kDebianDrivers) << "nothing registered";
+    std::string fault = c.fault;
+    fault.replace(0, 5, dir.path().string());
+    EXPECT_NE(result.output.find("refused to name " + library.string() + " in " + (dir / "etc/odbcinst.ini").string() +
+                                 ": " + fault),
+              std::string::npos)
+        << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(InstallOdbcDriversAsRoot, LibraryAsRoot,
+                         ::testing::Combine(::testing::ValuesIn(kLibraryCases), ::testing::Values("--setup", "--driver")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::string(std::get<1>(info.param)) == "--setup" ? "AsSetup" : "AsDriver");
+                         });
 
 struct DriverListCase {
     const char* name;

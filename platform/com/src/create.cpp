@@ -86,7 +86,7 @@ struct LookedAt {
 };
 
 std::shared_ptr<const void> registryContents(const registry::Registry& reg) {
-    static LookedAt last;  // one thread (see the README's "Threads")
+    static LookedAt last;  // one thread (see docs/DEVELOPING.md, "Threads")
     const std::uint64_t turn = vb::turnsOfTheMessageLoop(), writes = registry::Registry::writesMade();
     if (last.contents && last.turn == turn && last.writes == writes && last.file == reg.file().native())
         return last.contents;
@@ -109,7 +109,7 @@ struct ResolvedClass {
 };
 
 GetClassObjectFn serverOf(const GUID& clsid) {
-    static std::vector<ResolvedClass> resolved;  // one thread (see the README's "Threads")
+    static std::vector<ResolvedClass> resolved;  // one thread (see docs/DEVELOPING.md, "Threads")
     const registry::Registry reg;
     std::shared_ptr<const void> contents = registryContents(reg);
     const auto kept = std::find_if(resolved.begin(), resolved.end(), [&](const ResolvedClass& c) { return c.clsid == clsid; });

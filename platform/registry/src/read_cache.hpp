@@ -16,7 +16,7 @@
 // timestamp tick of a read by a re-read of the bytes. A symbolic link pointed elsewhere names
 // a file of another identity and is read afresh.
 //
-// One thread: the kept parse is process-wide and unguarded (see the README's "Threads").
+// One thread: the kept parse is process-wide and unguarded (see docs/DEVELOPING.md, "Threads").
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,8 @@
 #include "datasource/company_file_checks.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +11,9 @@
 
 #include "com/create.hpp"
 #include "datasource/attribute_lists.hpp"
+#include "datasource/company_file_problem.hpp"
 #include "datasource/odbc_installer.hpp"
+#include "files/system_calls.hpp"
 #include "log/error_handler.hpp"
 #include "profile/profile.hpp"
 #include "seam/installed_handler.hpp"
@@ -70,9 +75,19 @@ R reportingErrors(const char* method, const char* message, R failure, F&& body) 
     }
 }
 
-// A name holding a NUL names no file, whatever precedes the NUL.
+// A name holding a NUL names no file, whatever precedes the NUL; nor does a name of anything
+// but a regular file, which the driver could not read without waiting for a writer.
 bool fileExists(const shell::FileSystemObject& fso, std::string_view path) {
-    return path.find('\0') == std::string_view::npos && fso.FileExists(path);
+    if (path.find('\0') != std::string_view::npos || !fso.FileExists(path)) return false;
+    struct stat st {};
+    return files::sys().fstatat(AT_FDCWD, std::string(path).c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+// Logs why the company file `path` cannot be opened, when the file itself tells.
+void logCompanyFileProblem(std::string_view path) {
+    const std::string file(path);
+    const std::string problem = CompanyFileProblem(file);
+    if (!problem.empty()) merrorhandler::WriteLog(CompanyFileProblemLine(file, problem));
 }
 
 bool exists(const std::string& path) {
@@ -137,10 +152,19 @@ void endProgram() {
     std::exit(EXIT_SUCCESS);
 }
 
-// Reads the company row through the record library: exactly one row connects.
+// Reads the company row through the record library: exactly one row connects. A connection or
+// a read that fails (the collection connects as it is created) is logged with the cause the
+// company file shows (the data source names the path trimmed), then the error goes on to the
+// caller's trap.
 bool readCompanyRow(std::string_view currentCompanyfile) {
-    auto info = com::createInstance<_clsDataFileInformationColl>(clsDataFileInformationColl::clsid);
-    info->Refresh();
+    com::ComPtr<_clsDataFileInformationColl> info;
+    try {
+        info = com::createInstance<_clsDataFileInformationColl>(clsDataFileInformationColl::clsid);
+        info->Refresh();
+    } catch (...) {
+        logCompanyFileProblem(vb::Trim(currentCompanyfile));
+        throw;
+    }
     if (info->get_Count() != 1) {
         merrorhandler::WriteLog("Error: 0 Records from Company Info.");
         seam::MsgBox(kConnectionFailed, kCriticalOk, kTitle);
@@ -184,6 +208,7 @@ bool MYOBExists(std::string_view currentCompanyfile) {
     constexpr const char* kMessage = "Failed to Create MYOB DSN Bad companyfile or ODBC installation.";
     return reportingErrors(kMethod, kMessage, false, [&] {
         if (!fileExists(shell::FileSystemObject(), currentCompanyfile)) {
+            logCompanyFileProblem(currentCompanyfile);
             seam::MsgBox(kMissingCompanyFile, kCriticalOk, kTitle);
             return false;
         }
@@ -198,6 +223,7 @@ bool AOExists(std::string_view currentCompanyfile) {
     return reportingErrors(kMethod, kMessage, false, [&] {
         shell::FileSystemObject fso;
         if (!fileExists(fso, currentCompanyfile)) {
+            logCompanyFileProblem(currentCompanyfile);
             seam::MsgBox(kMissingContainer, kCriticalOk, kTitle);
             return false;
         }

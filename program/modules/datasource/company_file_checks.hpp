@@ -22,6 +22,11 @@
 // driver's set-up that is missing by the file looked for (the installer's driver list, the
 // Setup library it names), or the installer's own words; for the MYOB driver also the settings
 // file "openrda.ini" or the schema folder it names that is missing.
+//
+// A source file that is missing, or a company file that cannot be read, is logged too, naming
+// the file and the cause in plain words (company_file_problem.hpp) before the box or the error
+// line. Only a regular file counts as there: a device or a pipe put where the file belongs
+// would stall the driver that opens it.
 
 #include <functional>
 #include <string>

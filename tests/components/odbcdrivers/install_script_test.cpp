@@ -290,31 +290,53 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     } else {
         fs::permissions(locked, fs::perms(0555));
     }
+    // The script and the setup library as installed: root's alone when the test runs as root, so
+    // that root runs and names them where they are; else the user's own, so that root's step
+    // copies them first (into a folder of the test's, not /usr/local).
+    const fs::path installed = dir / "lib";
+    fs::create_directories(installed);
+    const std::string script = (installed / "install-odbc-drivers").string();
+    const std::string setup = (installed / "libtlodbcsetup.so").string();
+    fs::copy_file(::script(), script);
+    fs::copy_file(setupLibrary(), setup);
+    const std::string copies = (dir / "copies").string();
     const auto runLocked = [&](std::vector<std::string> arguments) {
         std::vector<std::string> argv{"env", "-u", "TESSALINE_WINDIR", "-u", "XDG_CONFIG_HOME", "-u", "SUDO_USER",
                                       "HOME=" + home.string(), "ODBCINI=" + dataSources.string(),
                                       "PATH=" + tools.string() + ":/usr/bin:/bin"};
         argv.insert(argv.end(), prefix.begin(), prefix.end());
-        argv.push_back(script());
+        argv.push_back(script);
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return testenv::run(argv);
     };
+    const bool root = ::geteuid() == 0;
 
-    const auto made = runLocked({"--setup", setupLibrary(), "--user", locked.string()});
+    // sudo runs root's step in a shell, as the route would have root run it.
+    const auto made = runLocked({"--setup", setup, "--copy-to", copies, "--user", locked.string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;
-    EXPECT_EQ(testenv::fileText(asked), script() + "\n--setup\n" + fs::absolute(setupLibrary()).lexically_normal().string() +
-                                   "\n" + locked.string() + "\n");
+    const std::string setUpStep =
+        root ? script + " --setup " + setup + " " + locked.string()
+             : "install -D -m 755 " + script + " " + copies + "/install-odbc-drivers &&\n" + "install -D -m 644 " +
+                   setup + " " + copies + "/libtlodbcsetup.so &&\n" + copies + "/install-odbc-drivers --setup " +
+                   copies + "/libtlodbcsetup.so " + locked.string();
+    EXPECT_EQ(testenv::fileText(asked), "sh\n-c\n" + setUpStep + "\n");
     EXPECT_FALSE(fs::exists(locked / "odbcinst.ini")) << "nothing written but through sudo";
     EXPECT_TRUE(fs::is_regular_file(windows / "openrda.ini")) << "the user's part ran as the user";
 
     fs::remove(asked);
     // As root's run would have left it: a file holding the drivers, which only root may change.
+    if (!root) fs::permissions(locked, fs::perms::owner_all);
     std::ofstream(locked / "odbcinst.ini") << "[MYOB ODBC]\nDriver=/x.so\n";
-    if (::geteuid() != 0) fs::permissions(locked, fs::perms(0555));
-    const auto removed = runLocked({"--remove", "--user", locked.string()});
-    if (::geteuid() != 0) fs::permissions(locked, fs::perms::owner_all);
+    if (!root) fs::permissions(locked, fs::perms(0555));
+    const auto removed = runLocked({"--remove", "--copy-to", copies, "--user", locked.string()});
+    if (!root) fs::permissions(locked, fs::perms::owner_all);
     ASSERT_EQ(removed.exitCode, 0) << removed.output;
-    EXPECT_EQ(testenv::fileText(asked), script() + "\n--remove\n" + locked.string() + "\n");
+    const std::string undoStep =
+        root ? script + " --remove " + locked.string()
+             : "install -D -m 755 " + script + " " + copies + "/install-odbc-drivers &&\n" + copies +
+                   "/install-odbc-drivers --remove " + locked.string() + " &&\nrm -f " + copies +
+                   "/install-odbc-drivers " + copies + "/libtlodbcsetup.so &&\nrmdir " + copies;
+    EXPECT_EQ(testenv::fileText(asked), "sh\n-c\n" + undoStep + "\n");
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
 }
 

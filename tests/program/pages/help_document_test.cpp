@@ -38,7 +38,7 @@ TEST_P(HelpDocumentSearch, TakesTheFirstDocumentInFolderOrder) {
     testenv::TempDir dir;
     for (const char* file : c.present) touch(dir / file);
     const std::vector<std::string> folders{(dir / "program").string(), (dir / "bin").string(),
-                                           (dir / "share/tessaline").string()};
+                                           (dir / "lib/tessaline").string()};
     const std::string missing = (dir / "program/launch.chm").string();
     const std::string expected = *c.expected ? (dir / c.expected).string() : missing;
     EXPECT_EQ(pages::FindHelpDocument(folders, missing), expected);
@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"TheOriginalFormatFirst", {"program/launch.html", "program/launch.chm"}, "program/launch.chm"},
         SearchCase{"TheHtmlEdition", {"program/launch.html"}, "program/launch.html"},
         SearchCase{"TheProgramFolderFirst", {"program/launch.html", "bin/launch.chm"}, "program/launch.html"},
-        SearchCase{"BesideTheExecutable", {"bin/launch.html", "share/tessaline/launch.html"}, "bin/launch.html"},
-        SearchCase{"AsInstalled", {"share/tessaline/launch.html"}, "share/tessaline/launch.html"},
-        SearchCase{"AFolderOfThatNameIsNoDocument", {"program/launch.chm/x", "share/tessaline/launch.html"},
-                   "share/tessaline/launch.html"}),
+        SearchCase{"BesideTheExecutable", {"bin/launch.html", "lib/tessaline/launch.html"}, "bin/launch.html"},
+        SearchCase{"AsInstalled", {"lib/tessaline/launch.html"}, "lib/tessaline/launch.html"},
+        SearchCase{"AFolderOfThatNameIsNoDocument", {"program/launch.chm/x", "lib/tessaline/launch.html"},
+                   "lib/tessaline/launch.html"}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST(HelpDocument, ANamedProgramFolderIsTheOnlyPlaceLookedIn) {

@@ -19,9 +19,9 @@
 // stamps whole seconds): the next read reads the bytes again. It stays open only where the
 // file's clock lags this machine's (a network file system whose server runs behind).
 //
-// Single-threaded: one thread uses the registry (the program's user-interface thread; see the
-// README's "Threads"). Handles, the kept parse and the resolved default file are shared by the
-// whole process without a lock.
+// Single-threaded: one thread uses the registry (the program's user-interface thread; see
+// docs/DEVELOPING.md, "Threads"). Handles, the kept parse and the resolved default file are
+// shared by the whole process without a lock.
 //
 // Key paths separate their components with "\" (empty components are ignored, so "" is the root
 // itself). Key and value names compare without regard to letter case (vb::foldCase, the

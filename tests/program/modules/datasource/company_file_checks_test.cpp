@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -62,29 +64,40 @@ private:
 
 // ---- Missing source file ---------------------------------------------------------------------
 
-TEST_F(ScriptedChecks, AMissingSourceShowsOnlyItsMessageAndTouchesNoDataSource) {
+// The box is the same whatever is missing; the log names the file and the cause.
+TEST_F(ScriptedChecks, AMissingSourceShowsOnlyItsMessageTouchesNoDataSourceAndLogsWhy) {
+    const std::string pipe = (dir / "pipe.dat").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         bool ao;
         std::string path;
         std::string message;
+        std::string logged;
     } cases[] = {
-        {false, (dir / "missing.dat").string(), kMissingCompanyFile},
-        {false, "", kMissingCompanyFile},
-        {false, dir.path().string(), kMissingCompanyFile},  // a folder is not a file
-        {true, (dir / "missing.dbc").string(), kMissingContainer},
-        {true, "", kMissingContainer},
+        {false, (dir / "missing.dat").string(), kMissingCompanyFile,
+         "Cannot open the company file " + (dir / "missing.dat").string() + ": it is not there"},
+        {false, "", kMissingCompanyFile, "Cannot open the company file: no company file was chosen"},
+        {false, dir.path().string(), kMissingCompanyFile,  // a folder is not a file
+         "Cannot open the company file " + dir.path().string() + ": it is a folder, not a file"},
+        // Nor is a pipe, which the driver would wait on for ever.
+        {false, pipe, kMissingCompanyFile,
+         "Cannot open the company file " + pipe + ": it is not a file but a device, a pipe or a socket"},
+        {true, (dir / "missing.dbc").string(), kMissingContainer,
+         "Cannot open the company file " + (dir / "missing.dbc").string() + ": it is not there"},
+        {true, "", kMissingContainer, "Cannot open the company file: no company file was chosen"},
     };
     for (const auto& c : cases) {
         boxes.clear();
+        std::filesystem::remove(dir / "program" / "Tessaline.LOG");
         const bool result = c.ao ? datasource::AOExists(c.path) : datasource::MYOBExists(c.path);
         EXPECT_FALSE(result) << c.path;
         ASSERT_EQ(boxes.size(), 1u) << c.path;
         EXPECT_EQ(boxes[0].prompt, c.message);
         EXPECT_EQ(boxes[0].style, kCriticalOk);
         EXPECT_EQ(boxes[0].title, "Tessaline");
+        EXPECT_EQ(logLines(), std::vector<std::string>{c.logged});
     }
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(logText(), "");
 }
 
 TEST_F(ScriptedChecks, APathWithANulNamesNoFileEvenWhenItsStartDoes) {

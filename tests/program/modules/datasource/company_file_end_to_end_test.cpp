@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,16 +103,56 @@ TEST_F(EndToEnd, AnythingButExactlyOneCompanyRowFails) {
     }
 }
 
-TEST_F(EndToEnd, ACompanyFileThatCannotBeReadIsLoggedWithoutABox) {
+// A file the driver cannot read as a company file: no box, as before, and the log says which
+// file and why in plain words, then the database's own words in the error line.
+TEST_F(EndToEnd, ACompanyFileThatCannotBeReadIsLoggedInPlainWordsWithoutABox) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> make;
+        std::string problem;
+    } cases[] = {
+        {"no company table",
+         [this](const std::string& file) {
+             makeCompanyFile(file);
+             sql(file, "DROP TABLE DataFileInformation");
+         },
+         "it is a database but not a company file (it holds no table DataFileInformation)"},
+        {"a text file", [](const std::string& file) { std::ofstream(file) << "Name,Phone\nAnn Lee,555 0100\n"; },
+         "it is a text file, not a company file"},
+        {"an empty file", [](const std::string& file) { std::ofstream{file}; },
+         "it is empty (0 bytes), not a company file"},
+        {"an empty database", [this](const std::string& file) { sql(file, "PRAGMA user_version = 1"); },
+         "it is an empty database (it holds no table), not a company file"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (dir / (std::string(c.what) + ".dat")).string();
+        c.make(file);
+        boxes.clear();
+        std::filesystem::remove(dir / "program" / "Tessaline.LOG");
+        EXPECT_FALSE(datasource::MYOBExists(file)) << c.what;
+        EXPECT_TRUE(boxes.empty()) << c.what;
+        const std::vector<std::string> lines = logLines();
+        ASSERT_EQ(lines.size(), 2u) << c.what << "\n" << logText();
+        EXPECT_EQ(lines[0], "Cannot open the company file " + file + ": " + c.problem);
+        EXPECT_TRUE(lines[1].starts_with("Error No: ")) << lines[1];
+        EXPECT_TRUE(lines[1].ends_with(" - Method Name: FrmConnect.MYOBExists - Custom Msg: Failed to Create MYOB DSN "
+                                       "Bad companyfile or ODBC installation."))
+            << lines[1];
+    }
+}
+
+// The driver's "connect failed" for a file its user may not read is told as a want of
+// permission. (Root may read every file: only another user meets it.)
+TEST_F(EndToEnd, ACompanyFileTheUserMayNotReadIsLoggedAsSuch) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
     makeCompanyFile(companyFile);
-    sql(companyFile, "DROP TABLE DataFileInformation");
+    std::filesystem::permissions(companyFile, std::filesystem::perms::none);
     EXPECT_FALSE(datasource::MYOBExists(companyFile));
+    std::filesystem::permissions(companyFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_TRUE(boxes.empty());
-    ASSERT_EQ(logLines().size(), 1u);
-    EXPECT_TRUE(logLines()[0].starts_with("Error No: ")) << logLines()[0];
-    EXPECT_TRUE(logLines()[0].ends_with(" - Method Name: FrmConnect.MYOBExists - Custom Msg: Failed to Create MYOB DSN "
-                                        "Bad companyfile or ODBC installation."))
-        << logLines()[0];
+    ASSERT_FALSE(logLines().empty()) << logText();
+    EXPECT_TRUE(logLines()[0].starts_with("Cannot open the company file " + companyFile + ": you may not read it (it belongs to "))
+        << logText();
 }
 
 TEST_F(EndToEnd, BlanksAroundThePathCountForTheFileTestButNotForTheDataSource) {
