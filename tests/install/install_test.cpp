@@ -221,16 +221,18 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     EXPECT_NE(registry.find("\"" + (lib() / "libcontactstore.so").string() + "\""), std::string::npos);
     EXPECT_NE(registry.find("\"" + (lib() / "libtlregistryhelper.so").string() + "\""), std::string::npos);
 
-    // The workspace, the log, the lock and the contacts in the user's data folder, made private
-    // and holding nothing else; nothing beside the installed program, though the user may write
-    // there.
+    // The workspace, the log, the lock, the key of the user's temporaries and the contacts in the
+    // user's data folder, made private and holding nothing else; nothing beside the installed
+    // program, though the user may write there.
     const fs::path data = this->data();
     EXPECT_EQ(modeOf(data), 0700);
     for (const auto& entry : fs::directory_iterator(data)) {
         const std::string name = entry.path().filename();
-        EXPECT_TRUE(name == "contacts" || name == "myContacts.wks" || name == "Tessaline.LOG" || name == "Tessaline.lock")
+        EXPECT_TRUE(name == "contacts" || name == "myContacts.wks" || name == "Tessaline.LOG" || name == "Tessaline.lock" ||
+                    name == "temporary-names.key")
             << "the data folder holds " << entry.path();
     }
+    EXPECT_EQ(modeOf(data / "temporary-names.key"), 0600);
     EXPECT_EQ(modeOf(data / "contacts"), 0700);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
     EXPECT_TRUE(fs::is_regular_file(data / "Tessaline.lock"));

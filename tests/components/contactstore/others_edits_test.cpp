@@ -144,8 +144,8 @@ TEST_F(OthersEdits, AFolderThatCannotBeListedFailsWhatNeededIt) {
 // Each unusable file is named once, however often it is met.
 TEST_F(OthersEdits, AnUnusableFileIsNamedOnce) {
     writeFile(dir.path() / "broken.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut sho");
-    // The time the store gives a file cut short a moment ago passes at once.
-    const testenv::LaterClock waitsPassAtOnce(0, [](const testenv::SystemCall&) { return 0; }, true);
+    // A transfer later: no longer a file another program cut short a moment ago.
+    const testenv::LaterClock later(60'000'000'000);
     for (int i = 0; i < 3; ++i) {
         reopen();
         EXPECT_EQ(folder->count(), 0u);

@@ -212,6 +212,28 @@ TEST_F(OthersEdits, AContactLeftEmptyOrCutShortFailsItsSaveRatherThanGetATwin) {
     }
 }
 
+// A contact another program emptied a moment before the folder is first read, and that is still
+// empty once given its time, may be any card's: the read fails, saying so, rather than let a
+// card that has it get a second contact; once its writer is done, the folder reads it.
+TEST_F(OthersEdits, AFileBeingWrittenWhenTheFolderIsFirstReadFailsThatRead) {
+    const fs::path file = dir.path() / stored("K");
+    const std::string whole = readFile(file);
+    reopen();
+    rewriteInPlace(file, "");
+    {
+        // The store's pauses pass at once: its clock moves on by them.
+        const testenv::LaterClock clock(0, [](const SystemCall&) { return 0; }, true);
+        const auto [number, text] = errorOf([&] { folder->find("[User3] = \"K\""); });
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        EXPECT_NE(text.find("is being written by another program"), std::string::npos) << text;
+    }
+    rewriteInPlace(file, whole);
+    reopen();
+    EXPECT_EQ(found("K").fileName(), file.filename().string());
+    EXPECT_EQ(folder->count(), 1u);
+}
+
 // The real calls, with the clock five seconds behind the files' times (as after the clock was
 // stepped back, or on a network server running ahead), and the pauses asked for counted.
 class ClockBehind : public files::SystemCalls {

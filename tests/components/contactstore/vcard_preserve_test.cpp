@@ -268,8 +268,8 @@ TEST_F(ForeignFiles, InvalidFilesAreSkippedReportedAndNeverWritten) {
     writeFile(dir.path() / "good.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Good\r\nX-TESSALINE-USER3:dup\r\nEND:VCARD\r\n");
 
     {
-        // The time the store gives a file emptied or cut short a moment ago passes at once.
-        const testenv::LaterClock waitsPassAtOnce(0, [](const testenv::SystemCall&) { return 0; }, true);
+        // A transfer later: no longer files another program emptied or cut short a moment ago.
+        const testenv::LaterClock later(60'000'000'000);
         EXPECT_EQ(folder->count(), 1u);
     }
     const std::vector<SkippedFile> skipped = folder->skippedFiles();

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "later_clock.hpp"
 #include "peer_process.hpp"
 #include "state/globals.hpp"
 #include "system_call_hook.hpp"
@@ -156,7 +157,11 @@ TEST_F(SharedAddressBook, ADamagedContactIsNamedInTheLog) {
     transferOnce();
     const fs::path damaged = contactFiles(contactsDir).begin()->first;
     fs::resize_file(damaged, 60);
-    runTransfer();
+    {
+        // A transfer later: not a file another program is writing this moment.
+        const testenv::LaterClock later(60'000'000'000);
+        runTransfer();
+    }
     EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
     EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr(damaged.string() + ": "), HasSubstr("left as it is"))));
     EXPECT_EQ(fs::file_size(damaged), 60u) << "the damaged file was touched";
