@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contactstore/find_filter.hpp"
+#include "later_clock.hpp"
 #include "test_support.hpp"
 
 namespace contactstore::test {
@@ -275,10 +276,14 @@ TEST_F(Find, AnswersFromTheIndexAndCopesWithFilesChangedBehindItsBack) {
     // A file added by someone else after the index was built is not seen...
     writeFile(dir.path() / "late.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Late\r\nEND:VCARD\r\n");
     EXPECT_FALSE(folder->find("[FullName] = \"Late\""));
-    // ...a file spoiled since is skipped and reported, and the search goes on...
+    // ...a file spoiled since (and not a moment ago, while another program may still be writing
+    // it) is skipped and reported, and the search goes on...
     writeFile(dir.path() / a, "garbage");
     const std::string c = saved("C", "KeyA");
-    EXPECT_EQ(folder->find("[User3] = \"KeyA\"")->fileName(), c);
+    {
+        const testenv::LaterClock later(60'000'000'000);
+        EXPECT_EQ(folder->find("[User3] = \"KeyA\"")->fileName(), c);
+    }
     ASSERT_EQ(folder->skippedFiles().size(), 1u);
     EXPECT_EQ(folder->skippedFiles()[0].path.filename(), a);
     EXPECT_EQ(readFile(dir.path() / a), "garbage");

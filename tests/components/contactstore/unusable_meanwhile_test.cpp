@@ -29,7 +29,7 @@ void rewriteInPlace(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
-TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsTickHasPassed) {
+TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsWriterIsDone) {
     enum class Where { ReadingTheFolder, ASearch, PuttingASaveInPlace };
     struct Case {
         const char* name;
@@ -77,21 +77,28 @@ TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsTickHasPassed) {
         {
             // The store's pauses pass at once: its clock moves on by them.
             const testenv::LaterClock clock(0, cutting, true);
-            if (c.where == Where::PuttingASaveInPlace) {
+            if (c.where == Where::ReadingTheFolder) {
+                EXPECT_EQ(found(key).get("Email1Address"), key + "@example.com");
+            } else {
+                // A search that meets the card's contact mid-rewrite finds it all the same, and
+                // its save waits for the writer.
                 ContactItem item = found(key);
+                EXPECT_EQ(item.fileName(), file.filename().string()) << "taken for gone";
                 item.set("FullName", "Ours");
                 item.save();
                 folder->flush();
-            } else {
-                EXPECT_EQ(found(key).get("Email1Address"), key + "@example.com");
             }
         }
         ASSERT_TRUE(cut && restored) << "the store did not wait for its writer, " << pauses << " pauses";
         for (const SkippedFile& f : folder->skippedFiles()) ADD_FAILURE() << f.path << ": " << f.reason;
         EXPECT_EQ(folder->count(), static_cast<std::size_t>(n)) << "no contact taken for gone, none added";
-        if (c.where == Where::PuttingASaveInPlace) {
-            EXPECT_NE(readFile(file).find("FN:Ours"), std::string::npos) << readFile(file);
-            EXPECT_NE(readFile(file).find(key + "@example.com"), std::string::npos);
+        if (c.where != Where::ReadingTheFolder) {
+            const std::string text = readFile(file);
+            EXPECT_NE(text.find("FN:Ours"), std::string::npos) << text;
+            EXPECT_NE(text.find(key + "@example.com"), std::string::npos) << text;
+            if (c.where == Where::ASearch) {
+                EXPECT_NE(text.find("NOTE:x"), std::string::npos) << "the writer's own edit is lost: " << text;
+            }
         }
     }
     for (const auto& [uid, files] : filesByUid(dir.path())) EXPECT_EQ(files.size(), 1u) << uid;

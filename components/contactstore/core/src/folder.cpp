@@ -325,6 +325,7 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, 
         }
         out.outcome = StoredRead::Unusable;
         out.cutShort = cutShort;
+        out.midRewrite = file.mayBeMidRewrite() || writerMayFinish;
         if (!knownCard) noteSkipped(fileName, "not a usable contact: " + problem);
         out.problem = std::move(problem);
         return std::move(out);
@@ -343,6 +344,9 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, 
 }
 
 Folder::StoredRead Folder::readStored(const std::string& fileName, bool knownCard) {
+    // A card known this run is never taken for gone for a read caught mid-rewrite, so nothing
+    // waits for it here: its save reads it again when it is put in place.
+    if (knownCard) return readOnce(fileName, true, true);
     StoredRead result;
     lookUntilSettled(std::vector{fileName}, [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
         StoredRead read = readOnce(file, lastLook, knownCard);
@@ -507,11 +511,11 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             }
             continue;
         }
-        if (read.outcome == StoredRead::Unusable && read.cutShort) {
-            // Emptied or cut short since it was read whole, and not written whole again within
-            // its window: most likely a rewrite still under way. The card's own contact by all the
-            // index knew, so not taken for gone while its file is there, lest the card get a
-            // second contact; its save is applied to the file as it is by then.
+        if (read.outcome == StoredRead::Unusable && (read.cutShort || read.midRewrite)) {
+            // Caught in the middle of a rewrite, or emptied or cut short since it was read whole:
+            // the card's own contact by all the index knew, so not taken for gone while its file
+            // is there, lest the card get a second contact. Its save is applied to the file as it
+            // is by then (folder_placement.cpp), which waits for its writer.
             entry.stamp.reset();
             return itemOf(fileName, std::move(read));
         }

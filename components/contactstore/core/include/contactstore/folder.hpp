@@ -236,7 +236,8 @@ private:
         std::optional<StoredCard> card;
         Caught caught;        // Unsettled
         std::string problem;  // Unusable
-        bool cutShort = false;  // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
+        bool cutShort = false;    // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
+        bool midRewrite = false;  // Unusable: it may be caught in the middle of a rewrite
     };
     // Reads `fileName` once. A file caught mid-rewrite (unsettled, or emptied or cut short within
     // kRewriteWindow) is Unsettled unless `lastLook`. `knownCard`: the index, or an item, read it
@@ -245,8 +246,10 @@ private:
     // pending save for `fileName` is read in its place unless `onDisk`. Raises err::FileAccess
     // when the system cannot read it.
     StoredRead readOnce(const std::string& fileName, bool lastLook, bool knownCard, bool onDisk = false);
-    // The card stored in `fileName`, or pending for it, read again while it is caught mid-rewrite
-    // (see above): Card, Gone or Unusable. Raises err::FileAccess when the system cannot read it.
+    // The card stored in `fileName`, or pending for it: Card, Gone or Unusable. Read again while
+    // it is caught mid-rewrite (see above), unless `knownCard`: a card known this run is read
+    // once, and its caller takes one caught mid-rewrite for the card's all the same. Raises
+    // err::FileAccess when the system cannot read it.
     StoredRead readStored(const std::string& fileName, bool knownCard);
     // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite; true
     // when one of them was gone by its read. Raises err::FileAccess for a file emptied or cut

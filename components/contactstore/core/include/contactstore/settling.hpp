@@ -36,9 +36,9 @@ void waitForSettling(std::int64_t nanoseconds);
 // Looks at each of `keys` with `look(key, lastLook)`, which returns what it caught of a file
 // caught mid-rewrite, or nothing once it is done with the key. Those caught are looked at again,
 // all of them after one wait until the latest of their reads has settled (at most one tick),
-// kSettleRounds looks in all, or for as long as a catch asked (Caught::lookUntil, fixed by the
-// first catch of a key); the last is made with `lastLook`, which takes each file as it then is
-// and returns nothing.
+// kSettleRounds looks in all, or, a fine tick apart, for as long as a catch asked
+// (Caught::lookUntil, fixed by the first catch of a key); the last is made with `lastLook`, which
+// takes each file as it then is and returns nothing.
 template <class Key, class Look>
 void lookUntilSettled(std::vector<Key> keys, Look&& look) {
     std::vector<std::pair<Key, std::int64_t>> pending;  // each key with the time it is looked at until
@@ -53,9 +53,10 @@ void lookUntilSettled(std::vector<Key> keys, Look&& look) {
             const std::optional<Caught> caught = look(key, lastLook);
             if (!caught) continue;
             const std::int64_t lookUntil = until != 0 ? until : caught->lookUntil;
-            std::int64_t delay = files::settleDelay(caught->stamp, now);
-            // Settled, but given longer to be written whole: looked at again a tick later.
-            if (delay == 0 && lookUntil > now) delay = std::min(caught->stamp.tick(), lookUntil - now);
+            // A file given time to be written whole waits for its writer, not for its clock: it
+            // is looked at again soon, as often as a fine clock ticks, until its time is up.
+            const std::int64_t delay = lookUntil > now ? std::min(files::kFineTick, lookUntil - now)
+                                                       : files::settleDelay(caught->stamp, now);
             wait = std::max(wait, delay);
             again.emplace_back(std::move(key), lookUntil);
         }
