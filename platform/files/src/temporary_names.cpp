@@ -13,12 +13,14 @@ bool isCodeText(std::string_view text) {
 }
 
 // The longest prefix of `text` of at most `bytes` bytes that ends at a character's boundary
-// (a byte that does not continue a UTF-8 sequence). A name need not be UTF-8: any byte that is
-// not 10xxxxxx starts something.
+// (a byte that does not continue a UTF-8 sequence). A name need not be UTF-8: no character is
+// longer than four bytes, so the cut moves back by three at the most, and where more bytes in a
+// row continue something the name is no UTF-8 there, and is cut where it is.
 std::string_view headOf(std::string_view text, std::size_t bytes) {
     if (text.size() <= bytes) return text;
     std::size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    while (end > 0 && bytes - end < 3 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    if ((static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) end = bytes;
     return text.substr(0, end);
 }
 
