@@ -41,15 +41,6 @@ std::optional<std::size_t> indexSlot(Property p) {
     return static_cast<std::size_t>(it - list.begin());
 }
 
-// The contentCode of a file's bytes, for a swap record.
-std::uint64_t contentCodeOf(std::string_view text) {
-    try {
-        return files::contentCode(text);
-    } catch (const files::IoError& e) {
-        failIo(e);
-    }
-}
-
 // Whether a file of that name is in the directory, for a path that must not raise.
 bool isPlaced(const Directory& dir, const std::string& fileName) noexcept {
     try {
@@ -635,6 +626,14 @@ ContactItem Folder::item(std::string_view fileName) {
     ContactItem loaded = itemOf(name, std::move(read));
     indexFile(name, loaded.values_, loaded.base_->validator(), loaded.document_.uid);
     return loaded;
+}
+
+std::uint64_t Folder::contentCodeOf(std::string_view text) {
+    try {
+        return files::contentCode(text);
+    } catch (const files::IoError& e) {
+        failIo(e);
+    }
 }
 
 void Folder::recoverStale() {

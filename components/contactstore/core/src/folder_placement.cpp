@@ -32,14 +32,6 @@ void syncOne(const files::Temporary& temporary) {
     }
 }
 
-std::uint64_t contentCodeOf(std::string_view text) {
-    try {
-        return files::contentCode(text);
-    } catch (const files::IoError& e) {
-        failIo(e);
-    }
-}
-
 // Sets on `values` what the saves of a batch assigned.
 void applyAssigned(vcard::PropertyValues& values, const std::vector<std::pair<Property, std::string>>& assigned) {
     for (const auto& [property, value] : assigned) values[indexOf(property)] = value;

@@ -5,7 +5,10 @@
 //
 // An item Find returns may not be read yet: its file name (EntryID) is known from the folder's
 // index, and its card is read from the file when anything else of it is first asked for. A file
-// that is gone or spoiled by then raises err::FileAccess at that first use.
+// that is gone by then (and not found again under another name by its UID) raises
+// err::FileAccess at that first use; one that is no card at that moment (another program is
+// rewriting it, or spoiled it) is still the item's: the item then knows its UID and nothing else,
+// and its save is applied to the file as it is when the save is put in place (folder.hpp).
 
 #include <bitset>
 #include <cstdint>

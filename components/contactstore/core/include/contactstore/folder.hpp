@@ -6,12 +6,16 @@
 // Find is answered from an index of the searchable properties (User2, User3, FullName),
 // built on the folder's first use (find, save or count) by reading every item file once,
 // and kept up to date by every save through this process. Each entry keeps the stamp of the
-// file it was made from (files::FileStamp, its one validator) and the card's UID: Find trusts an
-// entry whose file still has that stamp, and reads any other candidate again, so a file another
-// program changed or spoiled since is re-indexed or passed over. When a file the index knows
-// is gone, the folder looks for files added since it was read (another program may have
-// renamed the file, as some sync tools do): a search goes on over them, and a save or a load
-// follows the card's UID to its new name. Other files added meanwhile are seen from then on.
+// file it was made from (files::FileStamp, its one validator), the card's UID, and, until an
+// item is made of them, the bytes the first read found: Find trusts an entry whose file still has
+// that stamp (and hands over its kept bytes, so an unchanged file is read once), and reads any
+// other candidate again, so a file another program changed or spoiled since is re-indexed or
+// passed over. When a file the index knows is gone, the folder looks for files added since it
+// was read (another program may have renamed the file, as some sync tools do): a search goes on
+// over them, and a save or a load follows the card's UID to its new name. A file the folder's
+// listing named and its read did not find is looked for likewise. Other files added meanwhile
+// are seen from then on. A listing that may have missed a name moved meanwhile is made again
+// (files::Listing::settled).
 //
 // One directory is one Folder object while anything holds it, so every caller shares its
 // index. The address book is a folder other programs write too (sync tools, phones), and
@@ -21,10 +25,16 @@
 // - one that is not a valid vCard, a symbolic link, a FIFO or device, or larger than any card
 //   (vcard::kMaxCardBytes, judged before it is read) is left untouched and listed once, with
 //   its reason, in skippedFiles() (and its address book's), for the caller to tell the user.
-//   A file that reads as no valid card but changed within the clock's tick before the read
-//   may be caught in the middle of another program's rewrite in place: it is read again once
-//   the tick has passed (a wait of at most one tick, shared by all the files a pass met so, the
-//   program's window answering meanwhile), and taken for unusable only if it is still so.
+//   Reads are judged by the state after them (files::readRegularFile). A file that reads as no
+//   valid card and may be caught in the middle of another program's rewrite in place (changed
+//   while or just before it was read) is read again once its tick has passed, and one emptied
+//   or cut short a moment ago is given up to kRewriteWindow to be written whole (each wait of at
+//   most one tick, shared by all the files a pass met so, the program's window answering
+//   meanwhile); it is taken for unusable only if it is still so. A card's contact that Find or a
+//   load meets so is the card's all the same (no second contact is made for it), and its save
+//   waits for the writer when it is put in place: if the file is still emptied or cut short
+//   then, the save fails, told. One the folder's first read meets so fails that read, told: it
+//   may be any card's.
 //
 // Symbolic links inside a folder are never followed: a sub-folder that is a link is not a
 // folder of the store (looking it up or adding one of its name raises err::FileAccess), and
@@ -44,11 +54,12 @@
 // save goes in place by swapping it with the file in one step (files::exchange), never by
 // renaming over it, and what it displaced is removed only once known to be the file the save
 // was built on (its stamp, or its bytes where the stamp could not vouch for them); anything else
-// is swapped back and the save built again on it. When a third program's file arrives between
-// the two swaps, the newest file keeps the name and the one it superseded is set aside and
-// named; when a swap back fails, the other program's file is kept under the temporary's name,
-// the error names it, and the next transfer puts it back (files/recovery.hpp); so is one a kill
-// left there. A file deleted meanwhile is written anew from the save; one renamed meanwhile gets
+// goes back to the name by arrival (files::putBackParked) and the save is built again on what has
+// the name then. When a third program's file arrives between the two swaps, the newest file
+// keeps the name and the one it superseded is kept aside and named, once; when a swap back
+// fails, the other program's file is kept under the temporary's name, the error names it, and
+// the next transfer puts it back where its card's UID is then (files/recovery.hpp); so is one a
+// kill left there. A file deleted meanwhile is written anew from the save; one renamed meanwhile gets
 // the save under its new name (found by UID); one that is not a usable contact any more (a
 // link, a folder, a FIFO, no valid card) is left as it is and named, and the save is stored as a
 // contact of its own under a new UID. On a file system that cannot swap two entries, the save is
@@ -273,6 +284,9 @@ private:
     void noteSkipped(const std::string& fileName, std::string reason);
     // Index entry of `fileName` as it stands on disk (after its pending save was let go).
     void reindexFromDisk(const std::string& fileName);
+    // files::contentCode of a file's bytes, for a swap record; raises err::FileAccess when the
+    // key of this user's temporaries cannot be had.
+    static std::uint64_t contentCodeOf(std::string_view text);
     // Puts right what a killed save left in this folder (files::recoverStaleTemporaries); only
     // while the book's lock is held. Another program's file a killed save parked goes back to
     // where its card's UID is now.
