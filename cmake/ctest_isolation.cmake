@@ -12,7 +12,8 @@
 # and a test that names none of its own writes into its own home folder.
 #
 # So no test writes into the developer's home or the machine's temporary folder through the
-# environment, and no two tests share a file there.
+# environment, and no two tests share a file there. scripts/test checks, after the run, that
+# the real ones gained nothing (scripts/leftovers).
 #
 # LeakSanitizer is given tests/support/lsan_suppressions.txt, added to LSAN_OPTIONS: a system
 # library leaks when the home folder's path is as long as these are.
