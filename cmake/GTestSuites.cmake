@@ -9,11 +9,16 @@
 # of its own instead, named "Suite.Test" and run in a process of its own as before, so that
 # `TESSALINE_EACH_TEST=1 ctest -R '^Replace\.ALinkInPlace'` runs one test.
 #
+# Each test process has a home, a temporary and a runtime folder of its own under
+# build-*/test-scratch/<test> (cmake/ctest_isolation.cmake).
+#
 # The tests are listed when the executable is built (cmake/gtest_list.cmake, like CMake's
 # gtest_discover_tests); ctest reads that list through the folder's TEST_INCLUDE_FILES and
 # registers the tests (cmake/ctest_gtest_suites.cmake).
 set(TESSALINE_GTEST_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/gtest_list.cmake")
 set(TESSALINE_GTEST_REGISTER_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_gtest_suites.cmake")
+set(TESSALINE_TEST_ISOLATION_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")
+set(TESSALINE_TEST_SCRATCH "${CMAKE_BINARY_DIR}/test-scratch")
 
 function(tessaline_gtest_suites target)
   cmake_parse_arguments(G "" "" "ENVIRONMENT" ${ARGN})
@@ -32,7 +37,7 @@ function(tessaline_gtest_suites target)
   include([==[${list_file}]==])
   include([==[${TESSALINE_GTEST_REGISTER_SCRIPT}]==])
   tessaline_add_gtests([==[$<TARGET_FILE:${target}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${G_ENVIRONMENT}]==]
-                       \"\${tessaline_gtests}\")
+                       [==[${TESSALINE_TEST_SCRATCH}]==] \"\${tessaline_gtests}\")
 else()
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
 endif()

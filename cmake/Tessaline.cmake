@@ -1,7 +1,8 @@
 # tessaline_test(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE]): one GoogleTest executable
 # registered with CTest, each test suite one CTest test run in a process of its own
-# (cmake/GTestSuites.cmake). Each test sets private registry, ini and contacts locations of its
-# own (tests/support), so no test touches the user's files or another test's. OpenSSL keeps its
+# (cmake/GTestSuites.cmake). Each test process runs with a home and a temporary folder of its own
+# (cmake/ctest_isolation.cmake), and each test sets private registry, ini and contacts locations
+# of its own (tests/support), so no test touches the user's files or another test's. OpenSSL keeps its
 # small blocks for reuse in every test process (tests/support/openssl_memory.cpp).
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 

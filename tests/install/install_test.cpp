@@ -131,7 +131,14 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     const fs::path companyFile = home / "Harbour Test.dat";
     const fs::path odbc = run / "odbc";
     const fs::path dataSources = home / ".odbc.ini";
+    // The session's temporary and runtime folders, as a login gives them: the user's own.
+    const fs::path temporary = run / "tmp";
+    const fs::path runtime = run / "runtime";
+    fs::create_directories(home);
     fs::create_directories(odbc);
+    fs::create_directories(temporary);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
 
     // The desktop's viewer, standing in: notes what it was asked to open.
     const fs::path viewer = run / "desktop/xdg-open";
@@ -155,6 +162,7 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     const auto asUser = [&](const std::vector<std::string>& command, const std::vector<std::string>& environment = {}) {
         std::vector<std::string> argv{"timeout", "300", "env", "-i", "HOME=" + home.string(),
                                       "PATH=" + viewer.parent_path().string() + ":/usr/bin:/bin", "TZ=UTC",
+                                      "TMPDIR=" + temporary.string(), "XDG_RUNTIME_DIR=" + runtime.string(),
                                       "ODBCSYSINI=" + odbc.string(),
                                       // unixODBC finds the user's data sources through the password
                                       // file's home folder, which the other user of a root run lacks.
@@ -197,8 +205,9 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     programEnvironment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
                                  "verify_asan_link_order=0");
-    if (const char* ubsan = std::getenv("UBSAN_OPTIONS"))
-        programEnvironment.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+    for (const char* sanitizerOptions : {"UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* options = std::getenv(sanitizerOptions))
+            programEnvironment.push_back(std::string(sanitizerOptions) + "=" + options);
     ASSERT_EQ(asUser({"test", "-w", bin().string()}).exitCode, 0) << "the user may write beside the program";
     const testenv::CommandResult program = asUser({(bin() / "Tessaline").string()}, programEnvironment);
     ASSERT_EQ(program.exitCode, 0) << program.output;

@@ -93,10 +93,9 @@ public:
 class World {
 public:
     World() {
-        char pattern[] = "/tmp/fuzz-company-card-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        fuzz::require(made != nullptr, "no temporary folder");
-        root_ = made;
+        std::string pattern = (fs::temp_directory_path() / "fuzz-company-card-XXXXXX").string();
+        fuzz::require(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
+        root_ = pattern;
         fs::create_directories(root_ / "program");
         ::setenv("TESSALINE_REGISTRY", (root_ / "registry.reg").c_str(), 1);
         ::setenv("TESSALINE_PROGRAM_DIR", (root_ / "program").c_str(), 1);
