@@ -5,7 +5,8 @@
 # SCRATCH/<NAME, "/" read as "-">, made anew, empty, each time ctest reads the tests:
 #   home/     HOME; with the XDG variables unset, its configuration, data, state and cache too,
 #             and ODBCINI (unixODBC's data sources, else in the password database's home folder)
-#   tmp/      TMPDIR (0777, as the system's: a step a test runs as another user may write there)
+#   tmp/      TMPDIR (1777, as the system's: a step a test runs as another user may write there,
+#             and remove or rename only what is its own)
 #   runtime/  XDG_RUNTIME_DIR (0700, as a session's; else Qt makes one in the temporary folder)
 # The locations the program reads from the environment (TESSALINE_REGISTRY, TESSALINE_WINDIR,
 # TESSALINE_CONTACTS, TESSALINE_PROGRAM_DIR) are unset: a developer's own settings reach no test,
@@ -36,8 +37,12 @@ function(tessaline_isolate_test name scratch)
   file(MAKE_DIRECTORY "${world}/home" "${world}/tmp" "${world}/runtime")
   file(CHMOD "${world}" DIRECTORY_PERMISSIONS
        OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  file(CHMOD "${world}/tmp" DIRECTORY_PERMISSIONS
-       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+  # Sticky, as the system's: a user may remove or rename only what is theirs there (file(CHMOD)
+  # has no word for the sticky bit).
+  execute_process(COMMAND chmod 1777 "${world}/tmp" RESULT_VARIABLE sticky)
+  if(NOT sticky EQUAL 0)
+    message(WARNING "could not make ${world}/tmp a folder like the system's temporary folder (chmod 1777)")
+  endif()
   file(CHMOD "${world}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties("${name}" PROPERTIES ENVIRONMENT_MODIFICATION
     "HOME=set:${world}/home;TMPDIR=set:${world}/tmp;XDG_RUNTIME_DIR=set:${world}/runtime;\
