@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "files/open.hpp"
@@ -50,8 +51,9 @@ int listDirectory(int dirFd, Listing& out) {
     if (!listFd) return errno;
     struct stat before {};
     if (sys().fstat(listFd.get(), &before) != 0) return errno;
-    std::vector<std::uint64_t> storage(kBufferBytes / sizeof(std::uint64_t));  // aligned for the records
-    std::byte* const buffer = reinterpret_cast<std::byte*>(storage.data());
+    // Aligned for the records, and left unfilled: the kernel writes only what a call returns.
+    const std::unique_ptr<std::uint64_t[]> storage = std::make_unique_for_overwrite<std::uint64_t[]>(kBufferBytes / sizeof(std::uint64_t));
+    std::byte* const buffer = reinterpret_cast<std::byte*>(storage.get());
     std::vector<ListedEntry> entries;
     int batches = 0;
     for (;;) {

@@ -1,5 +1,7 @@
 #include "call_sites.hpp"
 
+#include <cerrno>
+
 #include <fcntl.h>
 
 #include <system_error>
@@ -130,6 +132,26 @@ std::string kindName(testenv::SystemCall::Kind kind) {
             return "Sleep";
         default:
             return "call kind " + std::to_string(static_cast<int>(kind));
+    }
+}
+
+bool canFailWith(testenv::SystemCall::Kind kind, int error) {
+    using K = testenv::SystemCall;
+    if (error != ENOSPC) return true;
+    switch (kind) {
+        case K::Open:  // when it creates
+        case K::Write:
+        case K::Close:  // a network file system's late report of a write
+        case K::Sync:
+        case K::SyncFileSystem:
+        case K::Rename:
+        case K::RenameExchange:
+        case K::RenameNoReplace:
+        case K::Link:
+        case K::MakeDirectory:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -33,4 +33,8 @@ std::vector<std::string> contactFilesOf(const testenv::SystemCall& call, const s
 // The kind's name as the seam spells it; a kind this file does not know yet is named by number.
 std::string kindName(testenv::SystemCall::Kind kind);
 
+// Whether a call of `kind` can fail with `error`: a full disk (ENOSPC) fails only what writes or
+// makes an entry; any call that reaches the disk may meet an I/O error.
+bool canFailWith(testenv::SystemCall::Kind kind, int error);
+
 }  // namespace sweep

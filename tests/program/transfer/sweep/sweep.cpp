@@ -326,8 +326,8 @@ SweepReport Sweep::reference() {
     bool completed = false;
     {
         const StepHook hook(book_.folder, [&](int, const SystemCall& call) {
-            steps_.push_back(
-                {book_.labels.describe(call), existingContactOf(call, book_.folder), folderStateOf(book_.folder)});
+            steps_.push_back({call.kind, book_.labels.describe(call), existingContactOf(call, book_.folder),
+                              folderStateOf(book_.folder)});
             return 0;
         });
         completed = book_.run();
@@ -372,8 +372,17 @@ SweepReport Sweep::othersThenKilled(const OthersAction& action, const std::strin
 
 SweepReport Sweep::failures(int error) {
     std::vector<Plan> plans;
-    for (int k = 0; k < static_cast<int>(steps_.size()); ++k) plans.push_back({k, 0, nullptr, error});
-    return sweepAll(std::string("call k fails with ") + ::strerrorname_np(error), plans);
+    int neverSo = 0;
+    for (int k = 0; k < static_cast<int>(steps_.size()); ++k) {
+        if (canFailWith(steps_[static_cast<std::size_t>(k)].kind, error)) {
+            plans.push_back({k, 0, nullptr, error});
+        } else {
+            ++neverSo;
+        }
+    }
+    SweepReport report = sweepAll(std::string("call k fails with ") + ::strerrorname_np(error), plans);
+    report.neverSo = neverSo;
+    return report;
 }
 
 std::string SweepReport::text() const {
@@ -381,6 +390,7 @@ std::string SweepReport::text() const {
     out << action << ": " << trials << " trials over " << steps << " steps";
     if (standingForOthers > 0) out << " (" << standingForOthers << " not tried: a trial at an earlier step is theirs)";
     if (notReached > 0) out << " (" << notReached << " ended before their step)";
+    if (neverSo > 0) out << " (" << neverSo << " not tried: their call never fails so)";
     out << ", " << processorSeconds << " s of processor time\n";
     std::vector<std::string> invariants;
     for (const Finding& f : findings) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "system_call_hook.hpp"
 #include <vector>
 
 #include "book_copies.hpp"
@@ -35,6 +37,7 @@ struct SweptBook {
 
 // One step of the run as the reference run met it.
 struct Step {
+    testenv::SystemCall::Kind kind;
     std::string call;  // through Labels
     std::optional<std::string>
         contact;  // the contact file the call is about, when it exists (the call may be on its temporary)
@@ -66,6 +69,7 @@ struct SweepReport {
     int trials = 0;
     int notReached = 0;           // trials whose run ended before step k
     int standingForOthers = 0;    // steps not tried, a trial at an earlier step being the same (see Sweep)
+    int neverSo = 0;              // steps not tried, their call never failing with the error swept
     double processorSeconds = 0;  // this process's and its children's
     std::vector<Finding> findings;
     std::vector<std::string> harnessErrors;  // the sweep could not do what it meant to
