@@ -6,8 +6,8 @@
 // OpenSSL allocates and frees four blocks of 112 bytes in every round. Under AddressSanitizer
 // each of those costs a stack trace, a pass through the sanitizer's quarantine and a fill: a hash
 // took 0.12 s of processor time instead of 0.04 s on an idle machine (0.2 to 0.35 s on a busy
-// one), most of the time of the tests that make workspaces. The hash itself, its rounds and its result are untouched; the shipped program
-// never links this.
+// one), most of the time of the tests that make workspaces. The hash itself, its rounds and its
+// result are untouched; the shipped program never links this.
 //
 // What the sanitizer catches in OpenSSL's blocks is kept (tests/support/openssl_memory_test.cpp
 // shows each):

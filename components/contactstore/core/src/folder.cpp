@@ -309,14 +309,15 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, 
         const std::int64_t window = file.stamp.changed + kRewriteWindow;
         const std::int64_t now = files::realTimeNow();
         const bool writerMayFinish = cutShort && file.stamp.changed <= now && now < window;
-        if (!lastLook && (file.mayBeMidRewrite() || writerMayFinish)) {
+        const bool midRewrite = file.mayBeMidRewrite() || writerMayFinish;
+        if (!lastLook && midRewrite) {
             out.outcome = StoredRead::Unsettled;
             out.caught = Caught{file.stamp, writerMayFinish ? window : 0};
             return std::move(out);
         }
         out.outcome = StoredRead::Unusable;
         out.cutShort = cutShort;
-        out.midRewrite = file.mayBeMidRewrite() || writerMayFinish;
+        out.midRewrite = midRewrite;
         if (!knownCard) noteSkipped(fileName, "not a usable contact: " + problem);
         out.problem = std::move(problem);
         return std::move(out);
@@ -340,7 +341,7 @@ Folder::StoredRead Folder::readStored(const std::string& fileName, bool knownCar
     if (knownCard) return readOnce(fileName, true, true);
     StoredRead result;
     lookUntilSettled(std::vector{fileName}, [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
-        StoredRead read = readOnce(file, lastLook, knownCard);
+        StoredRead read = readOnce(file, lastLook, false);
         if (read.outcome == StoredRead::Unsettled) return read.caught;
         result = std::move(read);
         return std::nullopt;

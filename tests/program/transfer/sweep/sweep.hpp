@@ -9,14 +9,13 @@
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "system_call_hook.hpp"
 #include <vector>
 
 #include "book_copies.hpp"
 #include "book_invariants.hpp"
 #include "labels.hpp"
 #include "other_program.hpp"
+#include "system_call_hook.hpp"
 
 namespace sweep {
 
