@@ -8,9 +8,9 @@
 #   tmp/      TMPDIR (1777, as the system's: a step a test runs as another user may write there,
 #             and remove or rename only what is its own)
 #   runtime/  XDG_RUNTIME_DIR (0700, as a session's; else Qt makes one in the temporary folder)
-# The locations the program reads from the environment (TESSALINE_REGISTRY, TESSALINE_WINDIR,
-# TESSALINE_CONTACTS, TESSALINE_PROGRAM_DIR) are unset: a developer's own settings reach no test,
-# and a test that names none of its own writes into its own home folder.
+# The XDG folders and the locations the program reads from the environment (TESSALINE_REGISTRY,
+# ...: tests/support/unset_in_tests.txt, which scripts/fuzz reads too) are unset: a developer's
+# own settings reach no test, and a test that names none of its own writes into its own home folder.
 #
 # So no test writes into the developer's home or the machine's temporary folder through the
 # environment, and no two tests share a file there. scripts/test checks, after the run, that
@@ -24,6 +24,12 @@ cmake_policy(VERSION 3.25)
 
 get_filename_component(TESSALINE_LSAN_SUPPRESSIONS "${CMAKE_CURRENT_LIST_DIR}/../tests/support/lsan_suppressions.txt"
                        ABSOLUTE)
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../tests/support/unset_in_tests.txt" tessaline_unset_in_tests
+     REGEX "^[A-Z_]+$")
+set(TESSALINE_UNSET_IN_TESTS "")
+foreach(variable IN LISTS tessaline_unset_in_tests)
+  string(APPEND TESSALINE_UNSET_IN_TESTS "${variable}=unset:;")
+endforeach()
 
 function(tessaline_isolate_test name scratch)
   string(REPLACE "/" "-" folder "${name}")
@@ -46,8 +52,6 @@ function(tessaline_isolate_test name scratch)
   file(CHMOD "${world}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties("${name}" PROPERTIES ENVIRONMENT_MODIFICATION
     "HOME=set:${world}/home;TMPDIR=set:${world}/tmp;XDG_RUNTIME_DIR=set:${world}/runtime;\
-ODBCINI=set:${world}/home/.odbc.ini;\
-XDG_CONFIG_HOME=unset:;XDG_DATA_HOME=unset:;XDG_STATE_HOME=unset:;XDG_CACHE_HOME=unset:;\
-TESSALINE_REGISTRY=unset:;TESSALINE_WINDIR=unset:;TESSALINE_CONTACTS=unset:;TESSALINE_PROGRAM_DIR=unset:;\
+ODBCINI=set:${world}/home/.odbc.ini;${TESSALINE_UNSET_IN_TESTS}\
 LSAN_OPTIONS=path_list_append:suppressions=${TESSALINE_LSAN_SUPPRESSIONS}")
 endfunction()
