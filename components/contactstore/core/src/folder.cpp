@@ -13,6 +13,7 @@
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
 #include "files/recovery.hpp"
+#include "files/temporary_key.hpp"
 #include "files/system_calls.hpp"
 #include "vb/strings.hpp"
 #include "vb/utf8.hpp"
@@ -560,8 +561,7 @@ void Folder::save(ContactItem& item) {
     if (held == pending_.end()) {
         PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
         if (!isNew && item.base_ && item.base_->stamp) {
-            save.basis = SaveBasis{*item.base_->stamp, item.base_->settled ? std::nullopt : std::optional(item.base_->text),
-                                   contentCodeOf(item.base_->text)};
+            save.basis = SaveBasis{*item.base_->stamp, contentCodeOf(item.base_->text)};
         }
         noteAssigned(save.assigned, item);
         pending_.emplace(fileName, std::move(save));
@@ -629,13 +629,15 @@ ContactItem Folder::item(std::string_view fileName) {
     return loaded;
 }
 
-std::uint64_t Folder::contentCodeOf(std::string_view text) {
+const files::CodeKey& Folder::temporaryKey() {
     try {
-        return files::contentCode(text);
+        return files::temporaryKey();
     } catch (const files::IoError& e) {
         failIo(e);
     }
 }
+
+std::uint64_t Folder::contentCodeOf(std::string_view text) { return temporaryKey().code(text); }
 
 void Folder::recoverStale() {
     files::RecoveryRules rules;

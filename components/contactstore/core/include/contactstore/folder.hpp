@@ -52,10 +52,10 @@
 // now, sets on it the properties the item was assigned since it was read (those values win;
 // every other line stays as the other program left it), and puts that in place instead. The
 // save goes in place by swapping it with the file in one step (files::exchange), never by
-// renaming over it, and what it displaced is removed only once known to be the file the save
-// was built on (its stamp, or its bytes where the stamp could not vouch for them); anything else
-// goes back to the name by arrival (files::putBackParked) and the save is built again on what has
-// the name then. When a third program's file arrives between the two swaps, the newest file
+// renaming over it, and what it displaced is removed only once its content is known to be the
+// file the save was built on (files::judgeDisplaced, the recovery's rule too: a stamp may say a
+// file changed, never that it did not); anything else, of whatever kind, goes back to the name
+// at once by arrival (files::putBackParked) and the save is built again on what has the name then. When a third program's file arrives between the two swaps, the newest file
 // keeps the name and the one it superseded is kept aside and named, once; when a swap back
 // fails, the other program's file is kept under the temporary's name, the error names it, and
 // the next transfer puts it back where its card's UID is then (files/recovery.hpp); so is one a
@@ -63,9 +63,8 @@
 // the save under its new name (found by UID); one that is not a usable contact any more (a
 // link, a folder, a FIFO, no valid card) is left as it is and named, and the save is stored as a
 // contact of its own under a new UID. On a file system that cannot swap two entries, the save is
-// renamed over the file after a last look at it, made once the save is on disk; the instant
-// between that look and the rename remains. So does a rewrite in place that keeps the file's
-// inode, size, modification time and, within one tick of the clock, leaves no other trace.
+// renamed over the file after a last look at its content, made once the save is on disk; the
+// instant between that look and the rename remains.
 // A save whose bytes equal the file's as read writes nothing, so a re-run over unchanged data
 // leaves every file (its inode and times) as it was.
 
@@ -86,6 +85,7 @@
 #include "contactstore/directory.hpp"
 #include "contactstore/settling.hpp"
 #include "files/file_stamp.hpp"
+#include "files/recovery.hpp"
 #include "files/replace.hpp"
 
 namespace contactstore {
@@ -193,11 +193,10 @@ private:
         std::string text;
     };
 
-    // The file a replacement was built on: its stamp, and its bytes where the stamp alone
-    // cannot vouch for them (FileRead::settled).
+    // The file a replacement was built on. Its stamp may say the file has changed since (the save
+    // is then built again on the file as it is); only its content code says the file is the same.
     struct SaveBasis {
         files::FileStamp stamp;
-        std::optional<std::string> unsettledText;
         std::uint64_t code;  // files::contentCode of its bytes, for the swap record
     };
     // What the saves of a batch assigned to one item: to apply on the file as it is now.
@@ -284,8 +283,9 @@ private:
     void noteSkipped(const std::string& fileName, std::string reason);
     // Index entry of `fileName` as it stands on disk (after its pending save was let go).
     void reindexFromDisk(const std::string& fileName);
-    // files::contentCode of a file's bytes, for a swap record; raises err::FileAccess when the
-    // key of this user's temporaries cannot be had.
+    // The key of this user's temporaries, and the code of a file's bytes under it, for a swap
+    // record; raise err::FileAccess when the key cannot be had.
+    static const files::CodeKey& temporaryKey();
     static std::uint64_t contentCodeOf(std::string_view text);
     // Puts right what a killed save left in this folder (files::recoverStaleTemporaries); only
     // while the book's lock is held. Another program's file a killed save parked goes back to
@@ -313,14 +313,13 @@ private:
         std::string problem;  // Unusable, CutShort
     };
     Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook);
-    // After a swap that displaced what `save.basis` does not vouch for: another program's file,
-    // which goes back to the name by arrival (files::putBackParked): in place of the save, or
-    // kept aside (and named) where a newer file has the name. The temporary is let go. Raises
-    // err::FileAccess, keeping another program's file under the temporary's name for the next
-    // transfer, when the system refuses a step.
-    void swapBack(const std::string& fileName, PendingSave& save);
-    // Whether what the swap put in the temporary's place is the file the save was built on.
-    bool displacedTheBasis(const PendingSave& save);
+    // After a swap that displaced another program's version (`displaced`: not the bytes the save
+    // was built on; a file, or a link, folder or FIFO put at the name): it goes back to the name at
+    // once, by arrival (files::putBackParked): in place of the save, or kept aside (and named)
+    // where a newer version has the name. The temporary is let go. Raises err::FileAccess, keeping
+    // another program's version under the temporary's name for the next transfer, when the system
+    // refuses a step.
+    void swapBack(const std::string& fileName, PendingSave& save, const files::Version& displaced);
     // The save stored as a contact of its own, under a new UID: its file `fileName` is no usable
     // contact any more (`problem`), and is left as it is.
     void storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem);
