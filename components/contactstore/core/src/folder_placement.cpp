@@ -236,11 +236,19 @@ void Folder::placePending() {
         try {
             if (save.placement == files::Placement::Replace) return placeReplacement(fileName, save, lastLook);
             const files::FileStamp written = save.temporary.written();
-            if (files::place(save.temporary, files::Placement::CreateNew)) {
+            if (!undecided_.empty()) {
+                save.temporary.discard();
+                failure = "Could not add the new item \"" + (path() / fileName).string() + "\": \"" +
+                          (path() / *undecided_.begin()).string() +
+                          "\" is being written by another program and may hold the same card; it is added once that "
+                          "file is whole";
+            } else if (files::place(save.temporary, files::Placement::CreateNew)) {
                 notePlaced(fileName, written);
                 return std::nullopt;
+            } else {
+                failure = "Could not store the new item \"" + (path() / fileName).string() +
+                          "\": another file took its name meanwhile";
             }
-            failure = "Could not store the new item \"" + (path() / fileName).string() + "\": another file took its name meanwhile";
         } catch (const files::IoError& e) {
             failure = e.what();
         } catch (const vb::Error& e) {
@@ -263,9 +271,10 @@ void Folder::placePending() {
     for (const auto& entry : batch) names.push_back(entry.first);
     placing_ = std::set<std::string>(names.begin(), names.end());
     // Files caught mid-rewrite are looked at again, together, once their ticks have passed.
-    lookUntilSettled(std::move(names), [&](const std::string& fileName, bool lastLook) {
-        return placeOne(fileName, batch.at(fileName), lastLook);
-    });
+    lookUntilSettled(
+        std::move(names),
+        [&](const std::string& fileName, bool lastLook) { return placeOne(fileName, batch.at(fileName), lastLook); },
+        [this] { directory_.fileSystemNow(); });
     placing_.clear();
     // Whatever was not placed goes now, and the index follows the disk again.
     for (const auto& [fileName, save] : batch) {

@@ -25,16 +25,21 @@
 // - one that is not a valid vCard, a symbolic link, a FIFO or device, or larger than any card
 //   (vcard::kMaxCardBytes, judged before it is read) is left untouched and listed once, with
 //   its reason, in skippedFiles() (and its address book's), for the caller to tell the user.
-//   Reads are judged by the state after them (files::readRegularFile). A file that reads as no
+//   Reads are judged by the state after them (files::readRegularFile), and stamps by the file
+//   system's own clock (files::fileSystemNow), never the program's. A file that reads as no
 //   valid card and may be caught in the middle of another program's rewrite in place (changed
-//   while or just before it was read) is read again once its tick has passed, and one emptied
-//   or cut short a moment ago is given up to kRewriteWindow to be written whole (each wait of at
-//   most one tick, shared by all the files a pass met so, the program's window answering
-//   meanwhile); it is taken for unusable only if it is still so. A card's contact that Find or a
-//   load meets so is the card's all the same (no second contact is made for it), and its save
-//   waits for the writer when it is put in place: if the file is still emptied or cut short
-//   then, the save fails, told. One the folder's first read meets so fails that read, told: it
-//   may be any card's.
+//   while or just before it was read) is read again once its tick has passed. One emptied or cut
+//   short that may still be being written (mayStillBeWritten: a process has it open for writing,
+//   as the kernel tells; else a change within kRewriteWindow by the file system's clock) is
+//   given up to kRewriteWindow to be written whole (each wait of at most one tick, shared by all
+//   the files a pass met so, the program's window answering meanwhile), and is never taken for
+//   old damage while it may still be written. A card's contact that Find or a load meets so is
+//   the card's all the same (no second contact is made for it), and its save waits for the
+//   writer when it is put in place: if the file is still emptied or cut short then, that save
+//   fails, told. One that a read of the folder meets so, and that is still being written once
+//   given its time, may be any card's: it is named in skippedFiles(), and no new item is added
+//   to the folder while it is so (each such save fails, told, naming the file); every other
+//   save goes on.
 //
 // Symbolic links inside a folder are never followed: a sub-folder that is a link is not a
 // folder of the store (looking it up or adding one of its name raises err::FileAccess), and
@@ -246,8 +251,9 @@ private:
         std::optional<StoredCard> card;
         Caught caught;        // Unsettled
         std::string problem;  // Unusable
-        bool cutShort = false;    // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
-        bool midRewrite = false;  // Unusable: it may be caught in the middle of a rewrite
+        bool cutShort = false;      // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
+        bool midRewrite = false;    // Unusable: it may be caught in the middle of a rewrite
+        bool beingWritten = false;  // Unusable: cut short, and it may still be being written (mayStillBeWritten)
     };
     // Reads `fileName` once. A file caught mid-rewrite (unsettled, or emptied or cut short within
     // kRewriteWindow) is Unsettled unless `lastLook`. `knownCard`: the index, or an item, read it
@@ -262,9 +268,14 @@ private:
     // err::FileAccess when the system cannot read it.
     StoredRead readStored(const std::string& fileName, bool knownCard);
     // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite; true
-    // when one of them was gone by its read. Raises err::FileAccess for a file emptied or cut
-    // short a moment ago that is still so once given kRewriteWindow: it may be any card's.
+    // when one of them was gone by its read. A file emptied or cut short that may still be being
+    // written once given kRewriteWindow is undecided: it may be any card's (see undecided_).
     bool indexFiles(std::vector<std::string> fileNames);
+    // Whether the file `stored`, read emptied or cut short and stamped `stamp`, may still be being
+    // written: a process has it open for writing (files::writersOf), or it changed within
+    // kRewriteWindow by its file system's clock; where neither the kernel nor that clock can
+    // tell, only the kernel's word that nobody has it open for writing says it is not.
+    bool mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp);
     // Indexes the item files added to the directory since it was read: true when there were any.
     // Sets `missed` when one was gone again by its read.
     bool pickUpNewFiles(bool* missed = nullptr);
@@ -339,6 +350,10 @@ private:
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
     bool cannotExchange_ = false;  // its file system refused to swap two entries: asked once
+    // Files this transfer found still being written once given their time, whose cards cannot be
+    // told: while there is one, no new contact is added to the folder (its save fails, told), lest a
+    // card get a second one; every other save goes on.
+    std::set<std::string> undecided_;
     // This process made the directory, empty: its first listing misses no file moved meanwhile
     // (none was there to move) and need not wait to be settled.
     bool createdHere_ = false;
