@@ -25,15 +25,6 @@ namespace {
 
 std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-// The keyed code of the regular file `name`'s contents; a code no writer recorded for a file too
-// large to be one's; nothing when it cannot be read.
-std::optional<std::uint64_t> codeOf(const CodeKey& key, int dir, const std::string& name, std::size_t largestOwn) {
-    const FileContents read = readRegularFile(dir, name.c_str(), largestOwn);
-    if (read.error == EFBIG) return key.code("\n(too large to be a writer's own)");
-    if (read.error != 0) return std::nullopt;
-    return key.code(read.text);
-}
-
 // Moves the file `name` to a kept-aside name of `stem`'s; its entry name then, which stays
 // `name` when no kept-aside name could be had.
 std::string keepAside(int dir, const std::string& name, std::string_view stem) {
@@ -52,11 +43,18 @@ std::string keepAside(int dir, const std::string& name, std::string_view stem) {
 }
 
 // The ways a put-back ends.
-PutBack restored() { return {true, {}, {}, false}; }
-PutBack stays(const std::string& parked, std::string reason) { return {false, parked, std::move(reason), true}; }
-// `name` kept aside; `restored`: the parked file has the name.
-PutBack keptAside(int dir, const std::string& name, std::string_view stem, std::string reason, bool restored = false) {
-    return {restored, keepAside(dir, name, stem), std::move(reason), false};
+PutBack restored() { return {PutBack::Outcome::Restored, {}, {}}; }
+PutBack staysParked(const std::string& parked, std::string reason) {
+    return {PutBack::Outcome::StaysParked, parked, std::move(reason)};
+}
+// `name` kept aside: the parked version itself (Superseded), or an older one it took the name from.
+PutBack keptAside(int dir, const std::string& name, std::string_view stem, std::string reason, PutBack::Outcome outcome) {
+    return {outcome, keepAside(dir, name, stem), std::move(reason)};
+}
+
+// The code of an entry's identity, for a version that is not told by its contents.
+std::uint64_t identityCode(const CodeKey& key, const struct stat& st) {
+    return key.code("\n(entry " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ")");
 }
 
 class Recoverer {
@@ -82,12 +80,13 @@ public:
             remove(name);
             return;
         }
-        const std::optional<std::uint64_t> held = codeOf(key_, dir_, name, rules_.largestOwn);
-        if (!held) {
-            out.keptAside.push_back({name, target, "it could not be read, and stays as it is"});
+        const DisplacedVersion displaced = judgeDisplaced(key_, dir_, name, *parsed->swap, rules_.largestOwn);
+        if (displaced.what == Displaced::Unknown) {
+            out.keptAside.push_back({name, target, "it could not be looked at (" + errorText(displaced.version.error) +
+                                                       "), and stays as it is"});
             return;
         }
-        if (*held == parsed->swap->written || *held == parsed->swap->basis) {
+        if (displaced.what != Displaced::Theirs) {
             remove(name);
             return;
         }
@@ -98,9 +97,9 @@ public:
                                      "another program's version of " + inQuotes(belonged) + ", whose contact is gone"});
             return;
         }
-        PutBack put = putBackParked(dir_, name, home, *parsed->swap, rules_.largestOwn);
-        if (put.restored) out.restored.push_back(home);
-        if (!put.keptAs.empty()) out.keptAside.push_back({std::move(put.keptAs), home, std::move(put.reason)});
+        PutBack put = putBackParked(key_, dir_, name, home, *parsed->swap, rules_.largestOwn);
+        if (put.restored()) out.restored.push_back(home);
+        if (!put.entry.empty()) out.keptAside.push_back({std::move(put.entry), home, std::move(put.reason)});
     }
 
     Recovery out;
@@ -130,64 +129,109 @@ private:
 
 }  // namespace
 
-PutBack putBackParked(int dir, const std::string& parked, const std::string& home, const TemporaryName::SwapRecord& record,
-                      std::size_t largestOwn) noexcept {
+Version versionAt(const CodeKey& key, int dir, const std::string& name, std::size_t largestOwn) {
+    Version v;
+    const FileContents read = readRegularFile(dir, name.c_str(), largestOwn);
+    if (read.error == 0) {
+        v.regular = true;
+        v.code = key.code(read.text);
+        return v;
+    }
+    if (read.error == ENOENT) {
+        v.error = ENOENT;
+        return v;
+    }
+    // Not a regular file, too large to be a writer's own, or unreadable: told by its identity.
+    struct stat st {};
+    if (sys().fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        v.error = errno;
+        return v;
+    }
+    v.regular = S_ISREG(st.st_mode);
+    if (v.regular) v.readError = read.error;
+    v.code = identityCode(key, st);
+    return v;
+}
+
+DisplacedVersion judgeDisplaced(const CodeKey& key, int dir, const std::string& name,
+                                const TemporaryName::SwapRecord& record, std::size_t largestOwn) {
+    const Version v = versionAt(key, dir, name, largestOwn);
+    if (v.error != 0) return {Displaced::Unknown, v};
+    if (v.regular && v.readError == 0) {
+        if (v.code == record.written) return {Displaced::WritersOwn, v};
+        if (v.code == record.basis) return {Displaced::Basis, v};
+    }
+    return {Displaced::Theirs, v};
+}
+
+PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, const std::string& home,
+                      const TemporaryName::SwapRecord& record, std::size_t largestOwn) noexcept {
     try {
-        const CodeKey* key = existingTemporaryKey();
         const std::optional<TemporaryName> parsed = names::parse(parked);
-        if (!key || !parsed) return stays(parked, "it is no temporary of this user's");
+        if (!parsed) return staysParked(parked, "it is no temporary of this user's");
         const std::string_view stem = parsed->stem;
         const std::string superseded = "an older version of " + inQuotes(home) + ", which a newer one superseded";
-        const auto codeAt = [&](const std::string& name) { return codeOf(*key, dir, name, largestOwn); };
-        const auto putThereByTheWriter = [&](std::optional<std::uint64_t> code) {
-            return code && (*code == record.written || *code == record.putBack);
+        const auto versionOf = [&](const std::string& name) { return versionAt(key, dir, name, largestOwn); };
+        // What the writer put at the name itself: its save, or a version its swap back returned there.
+        const auto putThereByTheWriter = [&](const Version& v) {
+            return v.error == 0 && v.regular && v.readError == 0 && (v.code == record.written || v.code == record.putBack);
         };
-        // The parked file has lost the name to a newer one, which the writer's last swap took out
+        // The parked version has lost the name to a newer one, which the writer's last swap took out
         // of the name: the record is made to say what that swap put there instead, so that the
         // next recovery tells it for the writer's and puts the newer one back.
         const auto leaveForTheNextRecovery = [&](std::uint64_t putThere, std::string reason) {
             std::string name = parked;
-            const std::string rearmed = names::withSwapRecord(*key, parked, {record.written, record.basis, putThere});
+            const std::string rearmed = names::withSwapRecord(key, parked, {record.written, record.basis, putThere});
             if (sys().renameat(dir, parked.c_str(), dir, rearmed.c_str()) == 0) name = rearmed;
-            return stays(name, std::move(reason));
+            return staysParked(name, std::move(reason));
         };
 
-        const std::optional<std::uint64_t> theirs = codeAt(parked);
-        if (!theirs) return stays(parked, "it could not be read: " + errorText(errno));
+        const Version theirs = versionOf(parked);
+        if (theirs.error != 0) return staysParked(parked, "it could not be looked at: " + errorText(theirs.error));
         for (int attempt = 0; attempt < 3; ++attempt) {
-            struct stat st {};
-            if (sys().fstatat(dir, home.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno != ENOENT) return stays(parked, "it could not be put back: " + errorText(errno));
+            const Version atHome = versionOf(home);
+            if (atHome.error == ENOENT) {
                 const int error = renameNoReplace(dir, parked.c_str(), home.c_str());
                 if (error == 0) return restored();
                 if (error == EEXIST) continue;  // made again meanwhile: looked at again
-                return stays(parked, "it could not be put back: " + errorText(error));
+                return staysParked(parked, "it could not be put back: " + errorText(error));
             }
+            if (atHome.error != 0) return staysParked(parked, "it could not be put back: " + errorText(atHome.error));
             // Whatever has the name that the writer did not put there arrived after the parked
-            // file: it is the newer.
-            if (!S_ISREG(st.st_mode) || !putThereByTheWriter(codeAt(home))) return keptAside(dir, parked, stem, superseded);
+            // version: it is the newer.
+            if (!putThereByTheWriter(atHome)) return keptAside(dir, parked, stem, superseded, PutBack::Outcome::Superseded);
             if (sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
-                if (errno == ENOENT) continue;  // the name went free meanwhile
-                return stays(parked, "it could not be put back: " + errorText(errno));
+                const int error = errno;
+                if (error == ENOENT) continue;  // the name went free meanwhile
+                return staysParked(parked, "it could not be put back: " + errorText(error));
             }
-            const std::optional<std::uint64_t> out = codeAt(parked);
-            if (out && *out == record.written) {
+            const Version out = versionOf(parked);
+            if (putThereByTheWriter(out) && out.code == record.written) {
                 sys().unlinkat(dir, parked.c_str(), 0);  // the writer's own save
                 return restored();
             }
-            if (out && *out == record.putBack) return keptAside(dir, parked, stem, superseded, true);
-            // What came out was written at the name between the look and the swap: newer, so it
-            // goes back, and the parked file is kept aside.
-            if (!out || sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
-                return leaveForTheNextRecovery(*theirs, "another program's newer version of " + inQuotes(home) +
-                                                            " could not go back: " + errorText(out ? errno : EIO));
+            if (putThereByTheWriter(out)) {
+                return keptAside(dir, parked, stem, superseded, PutBack::Outcome::RestoredOlderKept);
             }
-            if (codeAt(parked) == theirs) return keptAside(dir, parked, stem, superseded);
-            return leaveForTheNextRecovery(*out, inQuotes(home) + " kept changing while another program's version of it was put back");
+            // What came out was written at the name between the look and the swap: newer, so it
+            // goes back, and the parked version is kept aside.
+            if (out.error != 0) {
+                return leaveForTheNextRecovery(theirs.code, "another program's newer version of " + inQuotes(home) +
+                                                                " could not be looked at: " + errorText(out.error));
+            }
+            if (sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
+                const int error = errno;
+                return leaveForTheNextRecovery(theirs.code, "another program's newer version of " + inQuotes(home) +
+                                                                " could not go back: " + errorText(error));
+            }
+            if (versionOf(parked).code == theirs.code) {
+                return keptAside(dir, parked, stem, superseded, PutBack::Outcome::Superseded);
+            }
+            return leaveForTheNextRecovery(out.code, inQuotes(home) + " kept changing while another program's version of it was put back");
         }
-        return stays(parked, inQuotes(home) + " kept changing while another program's version of it was put back");
+        return staysParked(parked, inQuotes(home) + " kept changing while another program's version of it was put back");
     } catch (...) {
-        return stays(parked, "it could not be put back: out of memory");
+        return staysParked(parked, "it could not be put back: out of memory");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "files/file_stamp.hpp"
+#include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
 
@@ -262,6 +264,117 @@ TEST_F(SwapInterleavings, WhatOthersDoToTheNameAtEachSwapIsKept) {
             EXPECT_NE(readFile(file).find(latest), std::string::npos) << readFile(file);
             ASSERT_EQ(folder->skippedFiles().size(), 1u) << "the older version it superseded is kept aside and named";
         }
+    }
+}
+
+// Another program rewrites the contact in place, keeping its length, and puts its times back (as
+// rsync --inplace -t or cp --preserve=timestamps onto the file do): inode, size and modification
+// time are what the save read. At every call of the placement, their edit ends at the name (with
+// the save applied to it) or kept aside and named: content, not the stamp, says whether what a
+// swap displaced is the file the save was built on.
+TEST_F(SwapInterleavings, ASameLengthRewriteWithItsTimesPutBackIsNeverTakenForTheFileTheSaveReads) {
+    // A minute on, as a contact untouched for a while is saved: every stamp would vouch.
+    const auto saveAMinuteOn = [&](const std::string& key, const testenv::SystemCallHook& hook) {
+        const testenv::LaterClock later(60'000'000'000, hook);
+        ContactItem item = found(key);
+        item.set("FullName", "Ours");
+        item.save();
+        folder->flush();
+    };
+    // The calls of one placement, counted on a contact no one else touches.
+    int calls = 0;
+    stored("Counted");
+    saveAMinuteOn("Counted", [&](const SystemCall&) {
+        ++calls;
+        return 0;
+    });
+    ASSERT_GT(calls, 3);
+    for (int at = 0; at < calls; ++at) {
+        SCOPED_TRACE("rewritten at call " + std::to_string(at));
+        const std::string key = "K" + std::to_string(at);
+        const fs::path file = dir.path() / stored(key);
+        // Their edit: the mail address's first letter, in place, the times put back.
+        const auto rewriteInPlace = [&] {
+            struct stat before {};
+            ASSERT_EQ(::stat(file.c_str(), &before), 0);
+            const std::string text = readFile(file);
+            const std::size_t at = text.find(key + "@example.com");
+            ASSERT_NE(at, std::string::npos);
+            const int fd = ::open(file.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "Z", 1, static_cast<off_t>(at)), 1);
+            ::close(fd);
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+            struct stat after {};
+            ASSERT_EQ(::stat(file.c_str(), &after), 0);
+            ASSERT_EQ(after.st_ino, before.st_ino);
+            ASSERT_EQ(after.st_size, before.st_size);
+            ASSERT_EQ(files::nanoseconds(after.st_mtim), files::nanoseconds(before.st_mtim));
+        };
+        int call = 0;
+        const auto [number, text] = errorOf([&] {
+            saveAMinuteOn(key, [&](const SystemCall&) {
+                if (call++ == at) rewriteInPlace();
+                return 0;
+            });
+        });
+        EXPECT_EQ(number, 0) << text;
+        const std::string theirs = "Z" + key.substr(1) + "@example.com";
+        std::string where = readFile(file);
+        for (const SkippedFile& kept : folder->skippedFiles()) where += readFile(kept.path);
+        EXPECT_NE(where.find(theirs), std::string::npos) << "their edit is lost:\n" << readFile(file);
+        EXPECT_NE(readFile(file).find("FN:Ours"), std::string::npos) << readFile(file);
+        for (const std::string& hidden : leftBehind()) {
+            bool named = false;
+            for (const SkippedFile& kept : folder->skippedFiles()) named = named || kept.path.filename() == hidden;
+            EXPECT_TRUE(named) << hidden << " is hidden and unnamed";
+        }
+    }
+}
+
+// Another program puts a symbolic link, a folder or a FIFO at the contact's name in the instant
+// before the swap: it goes back to the name at once (never opened or followed), named in the log,
+// and the save is stored as a contact of its own; nothing is left under a hidden name.
+TEST_F(SwapInterleavings, AnEntryOfAnyKindThatASwapDisplacedGoesBackAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& at)> make;
+        fs::file_type kind;
+    };
+    const std::vector<Case> cases = {
+        {"a symbolic link", [](const fs::path& at) { fs::create_symlink("elsewhere.vcf", at); }, fs::file_type::symlink},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, fs::file_type::directory},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, fs::file_type::fifo},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        bool made = false;
+        const auto [number, text] = errorOf([&] {
+            saveOurs(key, [&](const SystemCall& call) {
+                if (call.kind == SystemCall::RenameExchange && !made) {
+                    made = true;
+                    fs::remove(file);
+                    c.make(file);
+                }
+                return 0;
+            });
+        });
+        EXPECT_EQ(number, 0) << text;
+        EXPECT_EQ(fs::symlink_status(file).type(), c.kind) << "it is not back at its name";
+        EXPECT_TRUE(leftBehind().empty()) << ::testing::PrintToString(leftBehind());
+        bool named = false;
+        for (const SkippedFile& skipped : folder->skippedFiles()) named = named || skipped.path == file;
+        EXPECT_TRUE(named) << "the entry at the contact's name is not named";
+        int ours = 0;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            if (e.is_regular_file() && e.path().extension() == ".vcf") ours += readFile(e.path()).find("FN:Ours") != std::string::npos;
+        }
+        EXPECT_EQ(ours, n) << "the save is not stored as a contact of its own";
+        fs::remove(file);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
 #include "files/recovery.hpp"
+#include "files/temporary_key.hpp"
+#include "files/writers.hpp"
 #include "files/system_calls.hpp"
 #include "vb/strings.hpp"
 #include "vb/utf8.hpp"
@@ -21,6 +23,11 @@ namespace fs = std::filesystem;
 
 namespace contactstore {
 namespace {
+
+// Why a file still being written once given its time is left as it is, for the log.
+constexpr const char* kBeingWrittenReason =
+    "is being written by another program (it was emptied or cut short a moment ago, and is not whole yet); no new "
+    "contact is added to its folder in this transfer, as it may hold any card's";
 
 // The indexed properties in table order; their position is their slot in the index.
 const std::vector<Property>& indexedProperties() {
@@ -221,11 +228,15 @@ void Folder::ensureLoaded() {
 
 std::vector<std::string> Folder::listItemFiles() {
     files::Listing listing;
-    lookUntilSettled(std::vector<int>{0}, [&](int, bool lastLook) -> std::optional<Caught> {
-        listing = directory_.list();
-        if (listing.settled || lastLook || createdHere_) return std::nullopt;
-        return Caught{listing.stamp};
-    });
+    lookUntilSettled(
+        std::vector<int>{0},
+        [&](int, bool lastLook) -> std::optional<Caught> {
+            listing = directory_.list();
+            if (listing.settled || lastLook || createdHere_) return std::nullopt;
+            const std::optional<std::int64_t> now = directory_.timeReference();
+            return Caught{now ? files::settleDelay(listing.stamp, *now) : listing.stamp.tick(), false};
+        },
+        [this] { directory_.fileSystemNow(); });
     std::vector<std::string> names;
     for (DirectoryEntry& e : listing.entries) {
         // Links and other odd entries under an item's name are met, and skipped, by readOnce.
@@ -237,43 +248,47 @@ std::vector<std::string> Folder::listItemFiles() {
 
 bool Folder::indexFiles(std::vector<std::string> fileNames) {
     bool missed = false;
-    std::set<std::string> beingWritten;  // caught emptied or cut short a moment ago
-    std::vector<std::string> stillBeingWritten;
-    lookUntilSettled(std::move(fileNames), [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
-        StoredRead read = readOnce(file, lastLook, false);
-        switch (read.outcome) {
-            case StoredRead::Unsettled:
-                if (read.caught.lookUntil != 0) beingWritten.insert(file);
-                return read.caught;
-            case StoredRead::Gone: missed = true; break;
-            case StoredRead::Unusable:
-                if (read.cutShort && beingWritten.contains(file)) stillBeingWritten.push_back(file);
-                break;
-            case StoredRead::Card: {
-                StoredCard& card = *read.card;
-                const std::optional<files::FileStamp> validator = card.validator();
-                indexFile(file, card.card.values, validator, card.card.document.uid,
-                          validator ? std::move(card.text) : std::string());
-                break;
+    lookUntilSettled(
+        std::move(fileNames),
+        [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
+            StoredRead read = readOnce(file, lastLook, false);
+            switch (read.outcome) {
+                case StoredRead::Unsettled: return read.caught;
+                case StoredRead::Gone: missed = true; break;
+                case StoredRead::Unusable:
+                    // Still being written once given its time: it may be any card's contact, so no
+                    // card can be told to have none (placePending refuses new contacts here).
+                    if (read.beingWritten) undecided_.insert(file);
+                    break;
+                case StoredRead::Card: {
+                    StoredCard& card = *read.card;
+                    const std::optional<files::FileStamp> validator = card.validator();
+                    indexFile(file, card.card.values, validator, card.card.document.uid,
+                              validator ? std::move(card.text) : std::string());
+                    break;
+                }
             }
-        }
-        return std::nullopt;
-    });
-    // A file another program emptied or cut short a moment ago, and has not written whole again
-    // in the time it was given, may be any card's contact: no card can be told to have none, lest
-    // it get a second one.
-    if (!stillBeingWritten.empty()) {
-        fail(err::FileAccess, "\"" + (path() / stillBeingWritten.front()).string() +
-                                  "\" is being written by another program (it was emptied or cut short a moment ago and is "
-                                  "not whole yet); the contact store cannot tell which card it holds until it is");
-    }
+            return std::nullopt;
+        },
+        [this] { directory_.fileSystemNow(); });
     return missed;
+}
+
+bool Folder::mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp) {
+    const files::Writers writers = files::writersOf(directory_.fd(), stored.c_str(), stamp);
+    if (writers == files::Writers::Some) return true;
+    // Nobody has it open for writing now, or the kernel cannot tell: a change within the window,
+    // by the file system's own clock, may be a writer's that opens it again.
+    const std::optional<std::int64_t> now = directory_.fileSystemNow();
+    if (!now) return writers == files::Writers::Unknown;
+    return stamp.changed > *now - kRewriteWindow;
 }
 
 bool Folder::pickUpNewFiles(bool* missed) {
     std::vector<std::string> added;
     for (std::string& name : listItemFiles()) {
-        if (!entries_.contains(name) && !pending_.contains(name)) added.push_back(std::move(name));
+        // A file judged still being written this transfer is not waited for again.
+        if (!entries_.contains(name) && !pending_.contains(name) && !undecided_.contains(name)) added.push_back(std::move(name));
     }
     if (added.empty()) return false;
     const bool goneAgain = indexFiles(std::move(added));
@@ -301,24 +316,36 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, 
     const bool ours = pending != pending_.end() && pending->second.temporary;
     const std::string& stored = ours ? pending->second.temporary.name() : fileName;
     FileRead file = directory_.readFile(stored, vcard::kMaxCardBytes);
+    auto result = vcard::readCard(file.text);
+    if (!std::holds_alternative<vcard::ReadCard>(result) && file.mayBeMidRewrite()) {
+        // No usable card, perhaps only for the moment: when the file changed after the time last
+        // asked, the time now may vouch for a second read (a file spoiled for good, long enough ago).
+        const std::optional<std::int64_t> asked = directory_.timeReference();
+        if (asked && file.stamp.changed >= *asked - file.stamp.tick() && directory_.fileSystemNow()) {
+            file = directory_.readFile(stored, vcard::kMaxCardBytes);
+            result = vcard::readCard(file.text);
+        }
+    }
     StoredRead out;
     const auto unusable = [&](std::string problem, bool cutShort) {
-        // A file emptied or cut short a moment ago may be a rewrite in place whose writer pauses
-        // between truncating and writing: it is given longer than a tick to be written whole.
-        // (One stamped ahead of this clock is past judging so, and gets the usual looks.)
-        const std::int64_t window = file.stamp.changed + kRewriteWindow;
-        const std::int64_t now = files::realTimeNow();
-        const bool writerMayFinish = cutShort && file.stamp.changed <= now && now < window;
-        const bool midRewrite = file.mayBeMidRewrite() || writerMayFinish;
+        // A file emptied or cut short may be a rewrite in place whose writer pauses between
+        // truncating and writing: it is given up to kRewriteWindow to be written whole while it
+        // may still be being written, and is never taken for old damage while it may.
+        const bool beingWritten = cutShort && mayStillBeWritten(stored, file.stamp);
+        const bool midRewrite = file.mayBeMidRewrite() || beingWritten;
         if (!lastLook && midRewrite) {
             out.outcome = StoredRead::Unsettled;
-            out.caught = Caught{file.stamp, writerMayFinish ? window : 0};
+            const std::optional<std::int64_t> now = directory_.timeReference();
+            out.caught = Caught{now ? files::settleDelay(file.stamp, *now) : file.stamp.tick(), beingWritten};
             return std::move(out);
         }
         out.outcome = StoredRead::Unusable;
         out.cutShort = cutShort;
         out.midRewrite = midRewrite;
-        if (!knownCard) noteSkipped(fileName, "not a usable contact: " + problem);
+        out.beingWritten = beingWritten;
+        if (!knownCard) {
+            noteSkipped(fileName, beingWritten ? std::string(kBeingWrittenReason) : "not a usable contact: " + problem);
+        }
         out.problem = std::move(problem);
         return std::move(out);
     };
@@ -328,7 +355,6 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, 
         case FileRead::Outcome::Unusable: return unusable(std::move(file.problem), false);
         case FileRead::Outcome::Failed: fail(err::FileAccess, file.problem);
     }
-    auto result = vcard::readCard(file.text);
     if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason), invalid->cutShort);
     out.outcome = StoredRead::Card;
     out.card = StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.stamp, file.settled};
@@ -340,12 +366,15 @@ Folder::StoredRead Folder::readStored(const std::string& fileName, bool knownCar
     // waits for it here: its save reads it again when it is put in place.
     if (knownCard) return readOnce(fileName, true, true);
     StoredRead result;
-    lookUntilSettled(std::vector{fileName}, [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
-        StoredRead read = readOnce(file, lastLook, false);
-        if (read.outcome == StoredRead::Unsettled) return read.caught;
-        result = std::move(read);
-        return std::nullopt;
-    });
+    lookUntilSettled(
+        std::vector{fileName},
+        [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
+            StoredRead read = readOnce(file, lastLook, false);
+            if (read.outcome == StoredRead::Unsettled) return read.caught;
+            result = std::move(read);
+            return std::nullopt;
+        },
+        [this] { directory_.fileSystemNow(); });
     return result;
 }
 
@@ -560,8 +589,7 @@ void Folder::save(ContactItem& item) {
     if (held == pending_.end()) {
         PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
         if (!isNew && item.base_ && item.base_->stamp) {
-            save.basis = SaveBasis{*item.base_->stamp, item.base_->settled ? std::nullopt : std::optional(item.base_->text),
-                                   contentCodeOf(item.base_->text)};
+            save.basis = SaveBasis{*item.base_->stamp, contentCodeOf(item.base_->text)};
         }
         noteAssigned(save.assigned, item);
         pending_.emplace(fileName, std::move(save));
@@ -577,7 +605,7 @@ void Folder::save(ContactItem& item) {
     indexFile(fileName, item.values_, std::nullopt, uid);
     if (!book_->notePending(held == pending_.end() ? 1 : 0, item.base_->text.size())) return;
     try {
-        book_->flush();
+        book_->flushFull();
     } catch (...) {
         // This save went with its batch: a new item is as if never saved.
         if (isNew && !pending_.contains(fileName) && !isPlaced(directory_, fileName)) {
@@ -629,13 +657,15 @@ ContactItem Folder::item(std::string_view fileName) {
     return loaded;
 }
 
-std::uint64_t Folder::contentCodeOf(std::string_view text) {
+const files::CodeKey& Folder::temporaryKey() {
     try {
-        return files::contentCode(text);
+        return files::temporaryKey();
     } catch (const files::IoError& e) {
         failIo(e);
     }
 }
+
+std::uint64_t Folder::contentCodeOf(std::string_view text) { return temporaryKey().code(text); }
 
 void Folder::recoverStale() {
     files::RecoveryRules rules;

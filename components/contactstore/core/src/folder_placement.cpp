@@ -12,6 +12,7 @@
 #include "contactstore/settling.hpp"
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
+#include "files/open.hpp"
 #include "files/recovery.hpp"
 
 namespace fs = std::filesystem;
@@ -78,27 +79,10 @@ Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, Pendin
     syncOne(temporary);
     save.temporary = std::move(temporary);
     indexFile(fileName, card.values, std::nullopt, card.document.uid);
-    const std::uint64_t code = contentCodeOf(current.text);
-    return {Rebuilt::Built,
-            SaveBasis{current.stamp, current.settled ? std::nullopt : std::optional(std::move(current.text)), code},
-            {},
-            {}};
+    return {Rebuilt::Built, SaveBasis{current.stamp, contentCodeOf(current.text)}, {}, {}};
 }
 
-bool Folder::displacedTheBasis(const PendingSave& save) {
-    const std::optional<files::FileStamp> displaced = directory_.stampOf(save.temporary.name());
-    if (!displaced || !save.basis->stamp.sameButMoved(*displaced)) return false;
-    if (!save.basis->unsettledText) return true;
-    // Changed within a tick of the read: the stamp cannot tell a later rewrite, the bytes can.
-    // Only this process writes the temporary's name, so what it holds stays as it is looked at.
-    const FileRead read = directory_.readFile(save.temporary.name(), vcard::kMaxCardBytes);
-    return read.outcome == FileRead::Outcome::Read && read.text == *save.basis->unsettledText;
-}
-
-void Folder::swapBack(const std::string& fileName, PendingSave& save) {
-    // What the swap displaced is recorded before it goes back, so that whatever a kill leaves
-    // behind tells the file a swap back returned to the name from one written there since.
-    const FileRead displaced = directory_.readFile(save.temporary.name(), vcard::kMaxCardBytes);
+void Folder::swapBack(const std::string& fileName, PendingSave& save, const files::Version& displaced) {
     const std::string parked = save.temporary.name();
     const auto keepAndFail = [&](const std::string& cause, const std::string& kept) {
         save.temporary.keep();
@@ -107,19 +91,20 @@ void Folder::swapBack(const std::string& fileName, PendingSave& save) {
                                   "); its version is kept as \"" + (path() / kept).string() +
                                   "\" and the next transfer puts it back");
     };
+    const files::CodeKey& key = temporaryKey();
+    // What the swap displaced is recorded before it goes back, so that whatever a kill leaves
+    // behind tells the version a swap back returned to the name from one written there since.
     try {
-        files::prepareToPutBack(save.temporary, contentCodeOf(displaced.outcome == FileRead::Outcome::Read
-                                                                   ? displaced.text
-                                                                   : std::string_view("\n(unreadable)")));
+        files::prepareToPutBack(save.temporary, displaced.code);
     } catch (const files::IoError& e) {
         keepAndFail(e.what(), parked);
     }
     const std::optional<files::TemporaryName> name = files::parseTemporaryName(save.temporary.name());
     const files::PutBack put =
-        files::putBackParked(directory_.fd(), save.temporary.name(), fileName, *name->swap, vcard::kMaxCardBytes);
+        files::putBackParked(key, directory_.fd(), save.temporary.name(), fileName, *name->swap, vcard::kMaxCardBytes);
     save.temporary.keep();  // its name holds nothing of this save's any more, or is kept
-    if (put.stays) keepAndFail(put.reason, put.keptAs);
-    if (!put.keptAs.empty()) noteSkipped(put.keptAs, put.reason);
+    if (put.outcome == files::PutBack::Outcome::StaysParked) keepAndFail(put.reason, put.entry);
+    if (!put.entry.empty()) noteSkipped(put.entry, put.reason);
 }
 
 void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem) {
@@ -200,13 +185,11 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
         switch (exchanged) {
             case files::Exchanged::Unsupported: {
                 cannotExchange_ = true;
-                // The last look at the file, after the save is on disk and right before the rename:
-                // the instant between the two is what a file system that cannot swap leaves open.
-                const std::optional<files::FileStamp> now = directory_.stampOf(target);
-                const bool unchanged = now == save.basis->stamp &&
-                                       (!save.basis->unsettledText ||
-                                        directory_.readFile(target, vcard::kMaxCardBytes).text == *save.basis->unsettledText);
-                if (!unchanged) {
+                // The last look at the file, by its content, after the save is on disk and right
+                // before the rename: the instant between the two is what a file system that cannot
+                // swap leaves open.
+                const files::Version now = files::versionAt(temporaryKey(), directory_.fd(), target, vcard::kMaxCardBytes);
+                if (now.error != 0 || !now.regular || now.readError != 0 || now.code != save.basis->code) {
                     save.basis.reset();
                     continue;
                 }
@@ -217,14 +200,27 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
             case files::Exchanged::NoTarget: save.basis.reset(); continue;
             case files::Exchanged::Swapped: break;
         }
-        if (displacedTheBasis(save)) {
-            save.temporary.discard();
-            notePlaced(target, ours);
-            return std::nullopt;
+        // Content alone says whether what the swap displaced is the file the save was built on.
+        const files::DisplacedVersion displaced = files::judgeDisplaced(
+            temporaryKey(), directory_.fd(), save.temporary.name(), *files::parseTemporaryName(save.temporary.name())->swap,
+            vcard::kMaxCardBytes);
+        switch (displaced.what) {
+            case files::Displaced::WritersOwn:
+            case files::Displaced::Basis:
+                save.temporary.discard();
+                notePlaced(target, ours);
+                return std::nullopt;
+            case files::Displaced::Unknown:
+                save.temporary.keep();
+                fail(err::FileAccess, "Could not look at what the save of \"" + (path() / target).string() +
+                                          "\" displaced (" + files::errorText(displaced.version.error) +
+                                          "); it is kept as \"" + save.temporary.path().string() +
+                                          "\" and the next transfer puts it right");
+            case files::Displaced::Theirs: break;
         }
-        // Another program's file: back to the name by arrival, and the save built again on what
-        // has the name then.
-        swapBack(target, save);
+        // Another program's version, of whatever kind: back to the name at once, by arrival, and
+        // the save built again on what has the name then.
+        swapBack(target, save, displaced.version);
         save.basis.reset();
     }
     save.temporary.discard();  // at the end of a try it holds the save's own contents, or nothing
@@ -240,11 +236,19 @@ void Folder::placePending() {
         try {
             if (save.placement == files::Placement::Replace) return placeReplacement(fileName, save, lastLook);
             const files::FileStamp written = save.temporary.written();
-            if (files::place(save.temporary, files::Placement::CreateNew)) {
+            if (!undecided_.empty()) {
+                save.temporary.discard();
+                failure = "Could not add the new item \"" + (path() / fileName).string() + "\": \"" +
+                          (path() / *undecided_.begin()).string() +
+                          "\" is being written by another program and may hold the same card; it is added once that "
+                          "file is whole";
+            } else if (files::place(save.temporary, files::Placement::CreateNew)) {
                 notePlaced(fileName, written);
                 return std::nullopt;
+            } else {
+                failure = "Could not store the new item \"" + (path() / fileName).string() +
+                          "\": another file took its name meanwhile";
             }
-            failure = "Could not store the new item \"" + (path() / fileName).string() + "\": another file took its name meanwhile";
         } catch (const files::IoError& e) {
             failure = e.what();
         } catch (const vb::Error& e) {
@@ -267,9 +271,10 @@ void Folder::placePending() {
     for (const auto& entry : batch) names.push_back(entry.first);
     placing_ = std::set<std::string>(names.begin(), names.end());
     // Files caught mid-rewrite are looked at again, together, once their ticks have passed.
-    lookUntilSettled(std::move(names), [&](const std::string& fileName, bool lastLook) {
-        return placeOne(fileName, batch.at(fileName), lastLook);
-    });
+    lookUntilSettled(
+        std::move(names),
+        [&](const std::string& fileName, bool lastLook) { return placeOne(fileName, batch.at(fileName), lastLook); },
+        [this] { directory_.fileSystemNow(); });
     placing_.clear();
     // Whatever was not placed goes now, and the index follows the disk again.
     for (const auto& [fileName, save] : batch) {

@@ -23,11 +23,13 @@
 // parked, reported, for the next recovery.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/keyed_code.hpp"
 #include "files/listing.hpp"
 #include "files/temporary.hpp"
 
@@ -59,24 +61,58 @@ struct RecoveryRules {
     std::size_t largestOwn = std::size_t{64} << 20;
 };
 
-// What became of a parked file.
+// A version of an entry, as swap records tell versions apart (temporary.hpp): a regular file by
+// the keyed code of its contents, so that content alone decides, however the file is stamped;
+// any other entry (a symbolic link, folder, FIFO, socket or device), and a regular file that
+// cannot be read or is larger than `largestOwn`, by a keyed code of its identity (device and
+// inode), never opened or followed. No other program can make an entry pass for a version a
+// record names.
+struct Version {
+    int error = 0;  // 0; else why the entry could not be looked at (ENOENT: there is none)
+    bool regular = false;
+    // Why a regular file's contents could not be read (its code is then its identity's); 0 when read.
+    int readError = 0;
+    std::uint64_t code = 0;
+};
+Version versionAt(const CodeKey& key, int dirFd, const std::string& name, std::size_t largestOwn);
+
+// What a swap left under an armed temporary's name (`name`, carrying `record`), judged by content:
+// the one rule by which a live save and the recovery tell whether it may go.
+enum class Displaced {
+    WritersOwn,  // the writer's own contents (record.written): nothing was displaced, or a swap back undid it
+    Basis,       // the contents the save was built on (record.basis): the save in place holds them
+    Theirs,      // anything else, of any kind: another program's version, never removed
+    Unknown,     // it could not be looked at (Version::error): kept, never removed
+};
+struct DisplacedVersion {
+    Displaced what;
+    Version version;
+};
+DisplacedVersion judgeDisplaced(const CodeKey& key, int dirFd, const std::string& name,
+                                const TemporaryName::SwapRecord& record, std::size_t largestOwn);
+
+// What became of a parked version.
 struct PutBack {
-    bool restored = false;  // it has the name now
-    // A version kept aside (the parked file itself, or an older one that had the name), or, when
-    // `stays`, the parked file left where it is; "" when nothing is kept.
-    std::string keptAs;
+    enum class Outcome {
+        Restored,           // the parked version has the name
+        RestoredOlderKept,  // it has the name, and an older version that had it is kept aside (`entry`)
+        Superseded,         // a newer version has the name: the parked one is kept aside (`entry`)
+        StaysParked,        // the system refused a step: it stays parked under `entry`, for the next recovery
+    };
+    Outcome outcome = Outcome::Restored;
+    std::string entry;   // what is kept aside, or stays parked; "" for Restored
     std::string reason;  // why it is kept
-    bool stays = false;  // the system refused a step: the parked file stays parked, for the next recovery
+    bool restored() const { return outcome == Outcome::Restored || outcome == Outcome::RestoredOlderKept; }
 };
 
-// Puts another program's file, parked under the armed temporary `parked` (its swap record
-// `record`) in the directory open as `dirFd`, back at the entry `home`, by arrival: to a free
-// name; in place of a file the writer put there itself (its save, removed; or a file it returned
-// there, kept aside as the older); and not in place of anything else, which is newer (the parked
-// file is kept aside). Whatever the outcome, `parked` names nothing of the writer's afterwards.
-// Files larger than `largestOwn` are no file the record names.
-PutBack putBackParked(int dirFd, const std::string& parked, const std::string& home, const TemporaryName::SwapRecord& record,
-                      std::size_t largestOwn) noexcept;
+// Puts another program's version, of any kind, parked under the armed temporary `parked` (its swap
+// record `record`, its codes under `key`) in the directory open as `dirFd`, back at the entry
+// `home`, by arrival: to a free name; in place of a file the writer put there itself (its save,
+// removed; or a version it returned there, kept aside as the older); and not in place of anything
+// else, which is newer (the parked version is kept aside). Whatever the outcome, `parked` names
+// nothing of the writer's afterwards. The reason of a version kept names the true cause.
+PutBack putBackParked(const CodeKey& key, int dirFd, const std::string& parked, const std::string& home,
+                      const TemporaryName::SwapRecord& record, std::size_t largestOwn) noexcept;
 
 // Recovers the temporaries among `listing`'s entries of the directory open as `dirFd`. The
 // caller holds the lock that every writer of these temporaries writes under (temporary.hpp).

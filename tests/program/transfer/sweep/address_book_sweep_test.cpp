@@ -132,8 +132,8 @@ TEST_F(SweepSameLengthRewrite, ItsModificationTimePutBack) {
     });
 }
 
-// The program's clock apart from the file system's (a file server whose clock is off): a file
-// changed a moment ago may look long settled, or changed in the future.
+// The file system's clock apart from the program's (a file server whose clock is off): a file
+// changed a moment ago may look long settled, or changed in the future, by the program's clock.
 TEST_F(SweepClockApart, FiveSecondsAhead) {
     expectNothingBreaks([](Sweep& s) { return s.others(kStalledWriter); }, {5 * kSecond});
 }

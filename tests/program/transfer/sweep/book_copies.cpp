@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "files/file_stamp.hpp"
+#include "files/file_system_clock.hpp"
+#include "files/open.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
@@ -102,10 +104,14 @@ void BookCopies::restore() {
         copy = ready_.front();
         ready_.pop_front();
         // Settled once the latest change among its folder and files is a tick of their clock
-        // behind. A change stamped on the very second reads as one of a clock that stamps whole
-        // seconds, whose tick is two seconds: such a copy is passed over rather than waited for.
-        const std::int64_t now = files::realTimeNow();
+        // behind, by the file system's own time. A change stamped on the very second reads as one
+        // of a clock that stamps whole seconds, whose tick is two seconds: such a copy is passed
+        // over rather than waited for.
         const fs::path folder = bookOn(copy);
+        const files::UniqueFd folderFd = files::openDirectory(folder.c_str());
+        const std::optional<std::int64_t> fileSystemTime = folderFd ? files::fileSystemNow(folderFd.get()) : std::nullopt;
+        if (!fileSystemTime) copyFailed("ask the time of", folder);
+        const std::int64_t now = *fileSystemTime;
         std::vector<fs::path> entries{folder};
         for (const File& f : files_) entries.push_back(folder / f.name);
         for (const fs::path& entry : entries) {

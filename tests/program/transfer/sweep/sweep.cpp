@@ -38,9 +38,9 @@ double processorSeconds() {
 // fails the call (0 lets it run). A call that runs is told to `durable`, when given.
 class StepHook {
 public:
-    StepHook(const fs::path& book, long long clockAheadNs, std::function<int(int, const SystemCall&)> atStep,
+    StepHook(const fs::path& book, long long fileSystemApartNs, std::function<int(int, const SystemCall&)> atStep,
              PowerLoss* durable = nullptr)
-        : calls_(clockAheadNs, [this, book, atStep = std::move(atStep), durable](const SystemCall& call) {
+        : calls_(fileSystemApartNs, [this, book, atStep = std::move(atStep), durable](const SystemCall& call) {
               ++callsMade_;
               if (!isStepIn(call, book)) return 0;
               const int error = atStep(next_++, call);
@@ -219,7 +219,7 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
     };
     bool completed = false;
     {
-        const StepHook hook(book_.folder, conditions_.clockAheadNs, atStep, durable ? &*durable : nullptr);
+        const StepHook hook(book_.folder, conditions_.fileSystemApartNs, atStep, durable ? &*durable : nullptr);
         completed = book_.run();
     }
     if (killed) {
@@ -338,7 +338,7 @@ SweepReport Sweep::reference() {
             }
             return 0;
         };
-        const StepHook hook(book_.folder, conditions_.clockAheadNs, noteStep, &*durable);
+        const StepHook hook(book_.folder, conditions_.fileSystemApartNs, noteStep, &*durable);
         completed = book_.run();
         report.callsMade = callsMade_ = hook.callsMade();
     }

@@ -48,9 +48,9 @@ struct SweptBook {
 
 // Under what every run of a sweep but the clean re-runs is made.
 struct Conditions {
-    // The files layer's clock set ahead of the file system's by this much (behind when
-    // negative): a file server whose clock is off, or this machine's.
-    long long clockAheadNs = 0;
+    // The file system's clock set this far ahead of the program's (behind when negative): a
+    // file server whose clock is off, or this machine's (testenv::LaterClock).
+    long long fileSystemApartNs = 0;
 };
 
 // One step of the run as the reference run met it.

@@ -56,8 +56,8 @@ int entriesOf(int fd, std::vector<std::uint64_t>& storage, std::vector<Entry>& o
 
 }  // namespace
 
-SweepCalls::SweepCalls(long long clockAheadNs, testenv::SystemCallHook hook)
-    : testenv::LaterClock(clockAheadNs, std::move(hook), true) {}
+SweepCalls::SweepCalls(long long fileSystemApartNs, testenv::SystemCallHook hook)
+    : testenv::LaterClock(0, std::move(hook), true, fileSystemApartNs) {}
 
 int SweepCalls::openat(int dirFd, const char* name, int flags, mode_t mode) {
     const int fd = testenv::LaterClock::openat(dirFd, name, flags, mode);

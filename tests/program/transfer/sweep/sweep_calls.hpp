@@ -1,9 +1,9 @@
 #pragma once
 // The files layer's system calls for a run the sweep makes (every run of a trial but the clean
 // re-run after it): each call is first asked of the sweep's hook, which counts it as a step and
-// may act at it or fail it; the store's pauses pass at once, moving the files layer's clock on by
-// their length; that clock may be set apart from the file system's (a file server whose clock is
-// off); and a directory is listed a few entries per call.
+// may act at it or fail it; the store's pauses pass at once, moving its clocks on by their length
+// (testenv::LaterClock); the file system's clock may be set apart from the program's (a file
+// server whose clock is off); and a directory is listed a few entries per call.
 //
 // The listing is the file system's own entries, handed out kEntriesPerListingCall at a time in
 // descending order of their names, each call going on after the last name it gave: as a file
@@ -25,9 +25,9 @@ inline constexpr std::size_t kEntriesPerListingCall = 2;
 
 class SweepCalls : public testenv::LaterClock {
 public:
-    // `clockAheadNs`: how far the files layer's clock is set ahead of the file system's (behind
+    // `fileSystemApartNs`: how far the file system's clock is set ahead of the program's (behind
     // when negative).
-    SweepCalls(long long clockAheadNs, testenv::SystemCallHook hook);
+    SweepCalls(long long fileSystemApartNs, testenv::SystemCallHook hook);
 
     int openat(int dirFd, const char* name, int flags, mode_t mode) override;
     int close(int fd) override;

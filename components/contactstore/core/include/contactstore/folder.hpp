@@ -25,16 +25,21 @@
 // - one that is not a valid vCard, a symbolic link, a FIFO or device, or larger than any card
 //   (vcard::kMaxCardBytes, judged before it is read) is left untouched and listed once, with
 //   its reason, in skippedFiles() (and its address book's), for the caller to tell the user.
-//   Reads are judged by the state after them (files::readRegularFile). A file that reads as no
+//   Reads are judged by the state after them (files::readRegularFile), and stamps by the file
+//   system's own clock (files::fileSystemNow), never the program's. A file that reads as no
 //   valid card and may be caught in the middle of another program's rewrite in place (changed
-//   while or just before it was read) is read again once its tick has passed, and one emptied
-//   or cut short a moment ago is given up to kRewriteWindow to be written whole (each wait of at
-//   most one tick, shared by all the files a pass met so, the program's window answering
-//   meanwhile); it is taken for unusable only if it is still so. A card's contact that Find or a
-//   load meets so is the card's all the same (no second contact is made for it), and its save
-//   waits for the writer when it is put in place: if the file is still emptied or cut short
-//   then, the save fails, told. One the folder's first read meets so fails that read, told: it
-//   may be any card's.
+//   while or just before it was read) is read again once its tick has passed. One emptied or cut
+//   short that may still be being written (mayStillBeWritten: a process has it open for writing,
+//   as the kernel tells; else a change within kRewriteWindow by the file system's clock) is
+//   given up to kRewriteWindow to be written whole (each wait of at most one tick, shared by all
+//   the files a pass met so, the program's window answering meanwhile), and is never taken for
+//   old damage while it may still be written. A card's contact that Find or a load meets so is
+//   the card's all the same (no second contact is made for it), and its save waits for the
+//   writer when it is put in place: if the file is still emptied or cut short then, that save
+//   fails, told. One that a read of the folder meets so, and that is still being written once
+//   given its time, may be any card's: it is named in skippedFiles(), and no new item is added
+//   to the folder while it is so (each such save fails, told, naming the file); every other
+//   save goes on.
 //
 // Symbolic links inside a folder are never followed: a sub-folder that is a link is not a
 // folder of the store (looking it up or adding one of its name raises err::FileAccess), and
@@ -52,10 +57,10 @@
 // now, sets on it the properties the item was assigned since it was read (those values win;
 // every other line stays as the other program left it), and puts that in place instead. The
 // save goes in place by swapping it with the file in one step (files::exchange), never by
-// renaming over it, and what it displaced is removed only once known to be the file the save
-// was built on (its stamp, or its bytes where the stamp could not vouch for them); anything else
-// goes back to the name by arrival (files::putBackParked) and the save is built again on what has
-// the name then. When a third program's file arrives between the two swaps, the newest file
+// renaming over it, and what it displaced is removed only once its content is known to be the
+// file the save was built on (files::judgeDisplaced, the recovery's rule too: a stamp may say a
+// file changed, never that it did not); anything else, of whatever kind, goes back to the name
+// at once by arrival (files::putBackParked) and the save is built again on what has the name then. When a third program's file arrives between the two swaps, the newest file
 // keeps the name and the one it superseded is kept aside and named, once; when a swap back
 // fails, the other program's file is kept under the temporary's name, the error names it, and
 // the next transfer puts it back where its card's UID is then (files/recovery.hpp); so is one a
@@ -63,9 +68,8 @@
 // the save under its new name (found by UID); one that is not a usable contact any more (a
 // link, a folder, a FIFO, no valid card) is left as it is and named, and the save is stored as a
 // contact of its own under a new UID. On a file system that cannot swap two entries, the save is
-// renamed over the file after a last look at it, made once the save is on disk; the instant
-// between that look and the rename remains. So does a rewrite in place that keeps the file's
-// inode, size, modification time and, within one tick of the clock, leaves no other trace.
+// renamed over the file after a last look at its content, made once the save is on disk; the
+// instant between that look and the rename remains.
 // A save whose bytes equal the file's as read writes nothing, so a re-run over unchanged data
 // leaves every file (its inode and times) as it was.
 
@@ -86,6 +90,7 @@
 #include "contactstore/directory.hpp"
 #include "contactstore/settling.hpp"
 #include "files/file_stamp.hpp"
+#include "files/recovery.hpp"
 #include "files/replace.hpp"
 
 namespace contactstore {
@@ -193,11 +198,10 @@ private:
         std::string text;
     };
 
-    // The file a replacement was built on: its stamp, and its bytes where the stamp alone
-    // cannot vouch for them (FileRead::settled).
+    // The file a replacement was built on. Its stamp may say the file has changed since (the save
+    // is then built again on the file as it is); only its content code says the file is the same.
     struct SaveBasis {
         files::FileStamp stamp;
-        std::optional<std::string> unsettledText;
         std::uint64_t code;  // files::contentCode of its bytes, for the swap record
     };
     // What the saves of a batch assigned to one item: to apply on the file as it is now.
@@ -247,8 +251,9 @@ private:
         std::optional<StoredCard> card;
         Caught caught;        // Unsettled
         std::string problem;  // Unusable
-        bool cutShort = false;    // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
-        bool midRewrite = false;  // Unusable: it may be caught in the middle of a rewrite
+        bool cutShort = false;      // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
+        bool midRewrite = false;    // Unusable: it may be caught in the middle of a rewrite
+        bool beingWritten = false;  // Unusable: cut short, and it may still be being written (mayStillBeWritten)
     };
     // Reads `fileName` once. A file caught mid-rewrite (unsettled, or emptied or cut short within
     // kRewriteWindow) is Unsettled unless `lastLook`. `knownCard`: the index, or an item, read it
@@ -263,9 +268,14 @@ private:
     // err::FileAccess when the system cannot read it.
     StoredRead readStored(const std::string& fileName, bool knownCard);
     // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite; true
-    // when one of them was gone by its read. Raises err::FileAccess for a file emptied or cut
-    // short a moment ago that is still so once given kRewriteWindow: it may be any card's.
+    // when one of them was gone by its read. A file emptied or cut short that may still be being
+    // written once given kRewriteWindow is undecided: it may be any card's (see undecided_).
     bool indexFiles(std::vector<std::string> fileNames);
+    // Whether the file `stored`, read emptied or cut short and stamped `stamp`, may still be being
+    // written: a process has it open for writing (files::writersOf), or it changed within
+    // kRewriteWindow by its file system's clock; where neither the kernel nor that clock can
+    // tell, only the kernel's word that nobody has it open for writing says it is not.
+    bool mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp);
     // Indexes the item files added to the directory since it was read: true when there were any.
     // Sets `missed` when one was gone again by its read.
     bool pickUpNewFiles(bool* missed = nullptr);
@@ -284,8 +294,9 @@ private:
     void noteSkipped(const std::string& fileName, std::string reason);
     // Index entry of `fileName` as it stands on disk (after its pending save was let go).
     void reindexFromDisk(const std::string& fileName);
-    // files::contentCode of a file's bytes, for a swap record; raises err::FileAccess when the
-    // key of this user's temporaries cannot be had.
+    // The key of this user's temporaries, and the code of a file's bytes under it, for a swap
+    // record; raise err::FileAccess when the key cannot be had.
+    static const files::CodeKey& temporaryKey();
     static std::uint64_t contentCodeOf(std::string_view text);
     // Puts right what a killed save left in this folder (files::recoverStaleTemporaries); only
     // while the book's lock is held. Another program's file a killed save parked goes back to
@@ -313,14 +324,13 @@ private:
         std::string problem;  // Unusable, CutShort
     };
     Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook);
-    // After a swap that displaced what `save.basis` does not vouch for: another program's file,
-    // which goes back to the name by arrival (files::putBackParked): in place of the save, or
-    // kept aside (and named) where a newer file has the name. The temporary is let go. Raises
-    // err::FileAccess, keeping another program's file under the temporary's name for the next
-    // transfer, when the system refuses a step.
-    void swapBack(const std::string& fileName, PendingSave& save);
-    // Whether what the swap put in the temporary's place is the file the save was built on.
-    bool displacedTheBasis(const PendingSave& save);
+    // After a swap that displaced another program's version (`displaced`: not the bytes the save
+    // was built on; a file, or a link, folder or FIFO put at the name): it goes back to the name at
+    // once, by arrival (files::putBackParked): in place of the save, or kept aside (and named)
+    // where a newer version has the name. The temporary is let go. Raises err::FileAccess, keeping
+    // another program's version under the temporary's name for the next transfer, when the system
+    // refuses a step.
+    void swapBack(const std::string& fileName, PendingSave& save, const files::Version& displaced);
     // The save stored as a contact of its own, under a new UID: its file `fileName` is no usable
     // contact any more (`problem`), and is left as it is.
     void storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem);
@@ -340,6 +350,10 @@ private:
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
     bool cannotExchange_ = false;  // its file system refused to swap two entries: asked once
+    // Files this transfer found still being written once given their time, whose cards cannot be
+    // told: while there is one, no new contact is added to the folder (its save fails, told), lest a
+    // card get a second one; every other save goes on.
+    std::set<std::string> undecided_;
     // This process made the directory, empty: its first listing misses no file moved meanwhile
     // (none was there to move) and need not wait to be settled.
     bool createdHere_ = false;
