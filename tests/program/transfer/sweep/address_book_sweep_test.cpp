@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -32,6 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 using Completion = OthersAction::Completion;
 using Where = OthersAction::Where;
+using Commutes = OthersAction::Commutes;
+
+// What an action that adds, removes or renames entries, on a contact, at k alone, is.
+constexpr auto kAnEntryAction = Commutes::WithCallsLeavingItsFileAndFolder;
 
 void beginRewriteInPlace(OtherProgram& other, const std::string& file) { other.beginRewriteInPlace(file); }
 void renameNewVersionOver(OtherProgram& other, const std::string& file) { other.renameNewVersionOver(file); }
@@ -85,15 +90,20 @@ void replaceTheKey(OtherProgram&, const std::string&) {
 // their version is what the swap displaced when the run died.
 const OthersAction kTheirNewVersion{"a new version renamed over it at k", renameNewVersionOver};
 
-// Truncated at k and left empty until the run has ended: a writer that stalled past every wait.
+// Truncated at k and left empty, held open, until the run has ended: a writer that stalled past
+// every wait.
 const OthersAction kStalledWriter{"rewritten in place from k, stalled until after the run", beginRewriteInPlace,
-                                  Completion::AfterTheRun, Where::AtItsContact};
+                                  Completion::AfterTheRun, Where::AtItsContact, Commutes::WithCallsLeavingItsFile};
+
+// Cut short at k, closed, and touched at every step until the run has ended: nothing holds it
+// open for writing, so only time can tell that it is still being written.
+const OthersAction kKeptTouched{"cut short at k, touched every step, whole only after the run", keepTouching,
+                                Completion::AfterTheRun, Where::AtItsContact, Commutes::WithCallsLeavingItsFile};
 
 constexpr long long kSecond = 1'000'000'000;
 
 class SweepRewriteInPlace : public AddressBookSweep {};
 class SweepSameLengthRewrite : public AddressBookSweep {};
-class SweepClockApart : public AddressBookSweep {};
 class SweepNeverWhole : public AddressBookSweep {};
 class SweepRenameOver : public AddressBookSweep {};
 class SweepMove : public AddressBookSweep {};
@@ -110,16 +120,16 @@ class SweepFailingCall : public AddressBookSweep {};
 // Truncated at k, written whole at the next step: an editor saving in place.
 TEST_F(SweepRewriteInPlace, CompletedAtTheNextStep) {
     expectNothingBreaks([](Sweep& s) {
-        return s.others(
-            {"rewritten in place from k, completed at k+1", beginRewriteInPlace, Completion::AtTheNextStep});
+        return s.others({"rewritten in place from k, completed at k+1", beginRewriteInPlace, Completion::AtTheNextStep,
+                         Where::EveryStep, Commutes::WithCallsLeavingItsFile});
     });
 }
 
 // Truncated at k and left empty until the run has ended: a slow editor, or one that stalled.
 TEST_F(SweepRewriteInPlace, CompletedOnlyAfterTheRun) {
     expectNothingBreaks([](Sweep& s) {
-        return s.others(
-            {"rewritten in place from k, completed after the run", beginRewriteInPlace, Completion::AfterTheRun});
+        return s.others({"rewritten in place from k, completed after the run", beginRewriteInPlace,
+                         Completion::AfterTheRun, Where::EveryStep, Commutes::WithCallsLeavingItsFile});
     });
 }
 
@@ -128,27 +138,34 @@ TEST_F(SweepRewriteInPlace, CompletedOnlyAfterTheRun) {
 TEST_F(SweepSameLengthRewrite, ItsModificationTimePutBack) {
     expectNothingBreaks([](Sweep& s) {
         return s.others({"rewritten in place at k, its size and modification time kept", keepingSizeAndTime,
-                         Completion::None, Where::AtItsContact});
+                         Completion::None, Where::AtItsContact, Commutes::WithCallsLeavingItsFile});
     });
 }
 
 // The file system's clock apart from the program's (a file server whose clock is off): a file
 // changed a moment ago may look long settled, or changed in the future, by the program's clock.
-TEST_F(SweepClockApart, FiveSecondsAhead) {
-    expectNothingBreaks([](Sweep& s) { return s.others(kStalledWriter); }, {5 * kSecond});
+// A writer that stalls holding the file open, and one that keeps it changing without.
+class SweepStalledWriterClockApart : public AddressBookSweep, public ::testing::WithParamInterface<long long> {};
+class SweepTouchedFileClockApart : public AddressBookSweep, public ::testing::WithParamInterface<long long> {};
+
+TEST_P(SweepStalledWriterClockApart, HeldOpenUntilAfterTheRun) {
+    expectNothingBreaks([](Sweep& s) { return s.others(kStalledWriter); }, {GetParam()});
 }
 
-TEST_F(SweepClockApart, FiveSecondsBehind) {
-    expectNothingBreaks([](Sweep& s) { return s.others(kStalledWriter); }, {-5 * kSecond});
+TEST_P(SweepTouchedFileClockApart, NeverWholeUntilAfterTheRun) {
+    expectNothingBreaks([](Sweep& s) { return s.others(kKeptTouched); }, {GetParam()});
 }
 
-TEST_F(SweepClockApart, AnHourAhead) {
-    expectNothingBreaks([](Sweep& s) { return s.others(kStalledWriter); }, {3600 * kSecond});
+std::string byHowMuch(const ::testing::TestParamInfo<long long>& info) {
+    const long long seconds = info.param / kSecond;
+    const std::string amount = std::abs(seconds) >= 3600 ? std::to_string(std::abs(seconds) / 3600) + "Hour"
+                                                          : std::to_string(std::abs(seconds)) + "Seconds";
+    return amount + (seconds > 0 ? "Ahead" : "Behind");
 }
 
-TEST_F(SweepClockApart, AnHourBehind) {
-    expectNothingBreaks([](Sweep& s) { return s.others(kStalledWriter); }, {-3600 * kSecond});
-}
+const auto kClocksApart = ::testing::Values(5 * kSecond, -5 * kSecond, 3600 * kSecond, -3600 * kSecond);
+INSTANTIATE_TEST_SUITE_P(TheFileSystemsClock, SweepStalledWriterClockApart, kClocksApart, byHowMuch);
+INSTANTIATE_TEST_SUITE_P(TheFileSystemsClock, SweepTouchedFileClockApart, kClocksApart, byHowMuch);
 
 // A file that another program keeps changing and never makes a whole contact while the run
 // runs: the run stores every other card, and names the file.
@@ -160,24 +177,26 @@ TEST_F(SweepNeverWhole, AppendedToSlowly) {
 }
 
 TEST_F(SweepNeverWhole, KeptTouched) {
-    expectNothingBreaks([](Sweep& s) {
-        return s.others({"cut short at k, touched every step, whole only after the run", keepTouching,
-                         Completion::AfterTheRun, Where::AtItsContact});
-    });
+    expectNothingBreaks([](Sweep& s) { return s.others(kKeptTouched); });
 }
 
 TEST_F(SweepRenameOver, ANewVersionRenamedOverTheContact) {
     expectNothingBreaks([](Sweep& s) {
-        return s.others({"a new version renamed over it at k", renameNewVersionOver});
+        return s.others({"a new version renamed over it at k", renameNewVersionOver, Completion::None, Where::EveryStep,
+                         kAnEntryAction});
     });
 }
 
 TEST_F(SweepMove, TheContactMovedToANewName) {
-    expectNothingBreaks([](Sweep& s) { return s.others({"moved to a new name at k", moveToNewName}); });
+    expectNothingBreaks([](Sweep& s) {
+        return s.others({"moved to a new name at k", moveToNewName, Completion::None, Where::EveryStep, kAnEntryAction});
+    });
 }
 
 TEST_F(SweepDelete, TheContactDeleted) {
-    expectNothingBreaks([](Sweep& s) { return s.others({"deleted at k", removeIt}); });
+    expectNothingBreaks([](Sweep& s) {
+        return s.others({"deleted at k", removeIt, Completion::None, Where::EveryStep, kAnEntryAction});
+    });
 }
 
 // Just before a swap, the contact's name given to an entry of another kind: whatever the swap
@@ -201,14 +220,18 @@ TEST_F(SweepAnotherKind, AFifo) {
 }
 
 TEST_F(SweepCopyWithItsUid, ACopyCarryingItsUidAdded) {
-    expectNothingBreaks([](Sweep& s) { return s.others({"a copy with its UID added at k", copyWithItsUid}); });
+    expectNothingBreaks([](Sweep& s) {
+        return s.others(
+            {"a copy with its UID added at k", copyWithItsUid, Completion::None, Where::EveryStep, kAnEntryAction});
+    });
 }
 
 // Another user's files beside the contact, named as the temporaries of a save are, with tags
 // made without the key: never the store's to move or remove, and named, as no proof holds.
 TEST_F(SweepPlantedTemporary, ForgedTags) {
     expectNothingBreaks([](Sweep& s) {
-        return s.others({"files named as its temporaries, with forged tags, planted at k", plantForgedNames});
+        return s.others({"files named as its temporaries, with forged tags, planted at k", plantForgedNames,
+                         Completion::None, Where::EveryStep, kAnEntryAction});
     });
 }
 
@@ -216,7 +239,7 @@ TEST_F(SweepPlantedTemporary, ForgedTags) {
 TEST_F(SweepPlantedTemporary, ReplayedNames) {
     expectNothingBreaks([](Sweep& s) {
         return s.others({"files under names its temporaries had, planted at k", plantReplayedNames, Completion::None,
-                         Where::AtItsContact});
+                         Where::AtItsContact, kAnEntryAction});
     });
 }
 

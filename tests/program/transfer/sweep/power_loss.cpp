@@ -94,9 +94,10 @@ void PowerLoss::noteCall(const testenv::SystemCall& call) {
 }
 
 PowerLoss::Contents PowerLoss::contentsAfterLoss(const Entry& entry) const {
-    if (const auto staged = before_.find(entry.identity); staged != before_.end()) return staged->second;
+    // As the run last synced it; else as it was before the run (whatever the run wrote to it
+    // since is lost); else, made by the run and never synced, nothing of it is on the disk.
     if (const auto synced = synced_.find(entry.identity); synced != synced_.end()) return synced->second;
-    // Made by the run and never synced: nothing of what it wrote is on the disk.
+    if (const auto before = before_.find(entry.identity); before != before_.end()) return before->second;
     return {"", entry.mode, entry.modified};
 }
 

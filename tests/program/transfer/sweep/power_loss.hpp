@@ -3,8 +3,8 @@
 // SQLite's crash tests make one: what the run made durable stays, what it did not is dropped.
 // Learnt through the seam (each call reported before it runs, and only when the system is to run
 // it): a file's contents are durable as of its last fsync, or a sync of its file system; the
-// folder's entries as of the folder's last fsync, or a sync of its file system. A file the run
-// did not write (the staged book's, made before the run) keeps its contents: a loss drops only
+// folder's entries as of the folder's last fsync, or a sync of its file system. A file that was
+// there before the run keeps what it held then, unless the run synced it since: a loss drops only
 // what the run wrote and did not sync.
 //
 // Files are told apart by inode and birth time, so that a file the run made on an inode number

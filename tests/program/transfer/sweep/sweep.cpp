@@ -1,5 +1,6 @@
 #include "sweep.hpp"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "call_sites.hpp"
 #include "files/temporary.hpp"
@@ -84,6 +86,28 @@ std::size_t folderStateOf(const fs::path& book) {
     std::string all;
     for (const std::string& e : entries) all += e + '\n';
     return std::hash<std::string>{}(all);
+}
+
+// The inodes of the files `call` names or acts on, as they are just before it runs (through the
+// system's own calls: none of them is a step).
+std::vector<ino_t> touchedBy(const SystemCall& call) {
+    std::vector<ino_t> out;
+    struct stat st {};
+    for (const char* name : {call.name, call.to}) {
+        if (name && ::fstatat(call.fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) out.push_back(st.st_ino);
+    }
+    if (!call.name && call.fd >= 0 && ::fstat(call.fd, &st) == 0) out.push_back(st.st_ino);
+    return out;
+}
+
+// Each of `files`' inode in `book` (0 where none has the name).
+std::vector<ino_t> inodesOf(const fs::path& book, const std::vector<std::string>& files) {
+    std::vector<ino_t> out;
+    for (const std::string& file : files) {
+        struct stat st {};
+        out.push_back(::lstat((book / file).c_str(), &st) == 0 ? st.st_ino : 0);
+    }
+    return out;
 }
 
 // Whether the folder `book` holds a hidden entry other than its lock: what a killed save may leave.
@@ -313,8 +337,10 @@ SweepReport Sweep::reference() {
     replayable_.clear();
     Trial trial;
     std::optional<PowerLoss> durable;
+    struct stat folder {};
     try {
         durable.emplace(book_.folder);
+        if (::stat(book_.folder.c_str(), &folder) != 0) throw std::runtime_error("cannot look at " + book_.folder.string());
     } catch (const std::exception& e) {
         report.harnessErrors.push_back(e.what());
         return report;
@@ -322,11 +348,14 @@ SweepReport Sweep::reference() {
     bool completed = false;
     {
         const auto noteStep = [&](int, const SystemCall& call) {
+            std::vector<ino_t> touched = touchedBy(call);
+            const bool touchesTheFolder = std::find(touched.begin(), touched.end(), folder.st_ino) != touched.end();
             steps_.push_back({call.kind, book_.labels.describe(call), existingContactOf(call, book_.folder),
                               folderStateOf(book_.folder),
                               {durable->stateAfterLoss(PowerLoss::Entries::SinceTheFolderWasSynced),
                                durable->stateAfterLoss(PowerLoss::Entries::AllKept)},
-                              holdsTemporaries(book_.folder)});
+                              holdsTemporaries(book_.folder), std::move(touched),
+                              inodesOf(book_.folder, book_.contactFiles), touchesTheFolder});
             // The names its temporaries have, for the other program to plant again later.
             for (const char* name : {call.name, call.to}) {
                 if (!name) continue;
@@ -364,6 +393,7 @@ SweepReport Sweep::reference() {
 
 SweepReport Sweep::others(const OthersAction& action) {
     Plans plans;
+    std::vector<std::vector<std::string>> tried(steps_.size());  // the contacts acted on at each step, or stood for
     const auto isSwap = [&](std::size_t k) {
         const auto kind = [&](std::size_t i) { return i < steps_.size() ? steps_[i].kind : SystemCall::Sleep; };
         // The swap, and the rename that arms the temporary just before it.
@@ -381,9 +411,42 @@ SweepReport Sweep::others(const OthersAction& action) {
             case OthersAction::Where::AtSwaps: turns = step.contact && isSwap(static_cast<std::size_t>(k)) ? 1 : 0; break;
         }
         if (turns == 0) plans.passedOver.emplace_back(k, Plans::Fate::OutsideTheAction);
-        for (std::size_t turn = 0; turn < turns; ++turn) plans.trials.push_back({k, turn, &action});
+        bool standsForAll = turns > 0;
+        for (std::size_t turn = 0; turn < turns; ++turn) {
+            const std::string subject = turns == 1 && step.contact ? *step.contact : book_.contactFiles[turn];
+            if (commutesWithTheCallBefore(k, action, subject, tried)) {
+                tried[static_cast<std::size_t>(k)].push_back(subject);
+                continue;
+            }
+            standsForAll = false;
+            tried[static_cast<std::size_t>(k)].push_back(subject);
+            plans.trials.push_back({k, turn, &action});
+        }
+        if (standsForAll) plans.passedOver.emplace_back(k, Plans::Fate::StandsForAnother);
     }
     return sweepAll(action.name, plans);
+}
+
+bool Sweep::commutesWithTheCallBefore(int k, const OthersAction& action, const std::string& subject,
+                                      const std::vector<std::vector<std::string>>& tried) const {
+    using Commutes = OthersAction::Commutes;
+    if (k == 0 || action.commutes == Commutes::WithNoCall) return false;
+    const auto at = static_cast<std::size_t>(k);
+    const Step& before = steps_[at - 1];
+    const auto& onBefore = tried[at - 1];
+    if (std::find(onBefore.begin(), onBefore.end(), subject) == onBefore.end()) return false;
+    const auto staged = std::find(book_.contactFiles.begin(), book_.contactFiles.end(), subject);
+    if (staged == book_.contactFiles.end()) return false;
+    if (action.commutes == Commutes::WithCallsLeavingItsFileAndFolder && before.touchesTheFolder) return false;
+    const auto which = static_cast<std::size_t>(staged - book_.contactFiles.begin());
+    const ino_t file = steps_[at].contactInodes[which];
+    const auto leavesTheFile = [&](const Step& step) {
+        return step.kind != SystemCall::Sleep && std::find(step.touched.begin(), step.touched.end(), file) == step.touched.end();
+    };
+    // Completed at the next step, the action's second half and call k change places too.
+    const bool completedNext = action.completion == OthersAction::Completion::AtTheNextStep;
+    return file != 0 && before.contactInodes[which] == file && leavesTheFile(before) &&
+           (!completedNext || (at + 1 < steps_.size() && steps_[at + 1].contactInodes[which] == file && leavesTheFile(steps_[at])));
 }
 
 SweepReport Sweep::kills(std::optional<PowerLoss::Entries> powerLoss) {

@@ -16,6 +16,8 @@
 // for another, never failing so, or outside what the action needs) and a suite fails when the
 // run made no step, when a step is not accounted for, or when the action never acted.
 
+#include <sys/types.h>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -65,6 +67,11 @@ struct Step {
     // What a power loss just before the call leaves, for each PowerLoss::Entries.
     std::array<std::size_t, 2> afterLoss;
     bool holdsTemporaries;  // the folder holds a hidden file other than the book's lock
+    // The files the call names or acts on (their inodes), and each staged contact file's inode
+    // (0: none has its name), just before the call; whether it names or acts on the book's folder.
+    std::vector<ino_t> touched;
+    std::vector<ino_t> contactInodes;
+    bool touchesTheFolder;
 };
 
 // What the other program does to a contact file, at step k or after a kill.
@@ -83,6 +90,15 @@ struct OthersAction {
                        // it were), and at every call about a contact on it
         AtSwaps,       // just before each swap: at the rename that arms it, and at the swap
     } where = Where::EveryStep;
+    // Which calls the action may change places with, so that a trial at k stands for the one at
+    // k-1 on the same contact when call k-1 is one of them (Sweep::others); one completed at the
+    // next step changes places with the call at k as well. Only an action that does nothing at
+    // the later steps that a call could tell apart by their number changes places with any call:
+    // one that changes the contact's bytes alone, with a call that neither names nor acts on its
+    // file nor lets time pass; one that adds, removes or renames entries, with such a call that
+    // leaves the folder itself alone too (neither lists it nor looks at its stamps).
+    enum class Commutes { WithNoCall, WithCallsLeavingItsFile, WithCallsLeavingItsFileAndFolder } commutes =
+        Commutes::WithNoCall;
 };
 
 // What the other program, or anyone else, does after a kill, before the next run.
@@ -130,7 +146,8 @@ public:
     // clean re-run. Also notes the names the run's temporaries had (replayableNames).
     SweepReport reference();
     // At the steps `action.where` says, the other program acts: on the contact the call at k is
-    // about, else on each staged contact in turn.
+    // about, else on each staged contact in turn. A trial at k whose action and call k-1 may
+    // come in either order (OthersAction::commutes) stands for the trial at k-1 on that contact.
     SweepReport others(const OthersAction& action);
     // At every step k, the run is killed. A kill leaves only the folder's contents, so a step
     // that finds them as the step before did is not tried again.
@@ -160,6 +177,11 @@ private:
     bool runTrial(const Plan& plan, SweepReport& report);
     // Whether the steps k-1 and k find the folder alike (and, with `alsoAfter`, step k+1 too).
     bool sameFolderAsTheStepBefore(int k, bool alsoAfter) const;
+    // Whether `action` on `subject` (a staged contact file) at step k and call k-1 may come in
+    // either order (OthersAction::commutes), the subject acted on at k-1 too (or stood for), and
+    // keeping its file. `tried` holds the contacts acted on at each step before k.
+    bool commutesWithTheCallBefore(int k, const OthersAction& action, const std::string& subject,
+                                   const std::vector<std::vector<std::string>>& tried) const;
     // The clean re-run, the checks, and what broke noted in `report`.
     void finish(Trial& trial, SweepReport& report);
     SweepReport sweepAll(std::string action, const Plans& plans);
