@@ -38,7 +38,7 @@ std::vector<std::string> errorMessages(const RunOutcome& run) {
     return out;
 }
 
-std::string kindName(mode_t kind) {
+std::string kindOfEntry(mode_t kind) {
     switch (kind & S_IFMT) {
         case S_IFLNK: return "symbolic link";
         case S_IFDIR: return "folder";
@@ -169,7 +169,7 @@ private:
         for (const auto& [name, entry] : r_.theirs.otherEntries) {
             const std::optional<std::string> at = whereIs(after, entry);
             if (at == name) continue;
-            broke(kOtherKindBack, "their " + kindName(entry.kind) + " at " + name + " is " +
+            broke(kOtherKindBack, "their " + kindOfEntry(entry.kind) + " at " + name + " is " +
                                       (at ? "at " + *at : std::string("gone")) + " when the run ends");
         }
     }
@@ -178,7 +178,7 @@ private:
         for (const auto& [name, entry] : r_.theirs.otherEntries) {
             const std::optional<std::string> at = whereIs(r_.book, entry);
             if (at == name || (at && named(*at))) continue;
-            broke(kOtherKindStays, "their " + kindName(entry.kind) + " at " + name + " is " +
+            broke(kOtherKindStays, "their " + kindOfEntry(entry.kind) + " at " + name + " is " +
                                        (at ? "at " + *at + ", which the log does not name" : std::string("gone")));
         }
     }
@@ -327,7 +327,7 @@ private:
         for (const BookEntry& e : r_.book.others) {
             if (e.name.front() != '.' || named(e.name)) continue;
             broke("no hidden file is left unnamed",
-                  "a " + kindName(e.kind) + " " + e.name + " is left behind, and the log does not name it");
+                  "a " + kindOfEntry(e.kind) + " " + e.name + " is left behind, and the log does not name it");
         }
     }
 
