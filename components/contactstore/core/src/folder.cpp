@@ -260,13 +260,7 @@ bool Folder::indexFiles(std::vector<std::string> fileNames) {
                     // card can be told to have none (placePending refuses new contacts here).
                     if (read.beingWritten) undecided_.insert(file);
                     break;
-                case StoredRead::Card: {
-                    StoredCard& card = *read.card;
-                    const std::optional<files::FileStamp> validator = card.validator();
-                    indexFile(file, card.card.values, validator, card.card.document.uid,
-                              validator ? std::move(card.text) : std::string());
-                    break;
-                }
+                case StoredRead::Card: indexCard(file, std::move(*read.card)); break;
             }
             return std::nullopt;
         },
@@ -396,15 +390,11 @@ ContactItem Folder::itemOf(const std::string& fileName, StoredRead&& read) {
     return item;
 }
 
-std::optional<ContactItem> Folder::itemFromKeptBytes(const std::string& fileName, IndexEntry& entry) {
-    if (entry.text.empty()) return std::nullopt;
-    std::string text = std::move(entry.text);
-    entry.text.clear();
-    auto card = vcard::readCard(text);
-    if (!std::holds_alternative<vcard::ReadCard>(card)) return std::nullopt;
+std::optional<ContactItem> Folder::itemFromKept(const std::string& fileName, const IndexEntry& entry) {
+    if (!entry.kept) return std::nullopt;
     StoredRead read;
     read.outcome = StoredRead::Card;
-    read.card = StoredCard{std::move(std::get<vcard::ReadCard>(card)), std::move(text), *entry.stamp, true};
+    read.card = *entry.kept;
     return itemOf(fileName, std::move(read));
 }
 
@@ -433,7 +423,7 @@ void Folder::load(const ContactItem& item) {
 }
 
 void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                       std::optional<files::FileStamp> stamp, std::string uid, std::string text) {
+                       std::optional<files::FileStamp> stamp, std::string uid, std::shared_ptr<const StoredCard> kept) {
     const auto& indexed = indexedProperties();
     IndexKeys keys;
     keys.reserve(indexed.size());
@@ -447,7 +437,7 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
             if (it->second.keys == keys) {  // a save that changed no indexed value
                 it->second.stamp = stamp;
                 it->second.uid = std::move(uid);
-                it->second.text = std::move(text);
+                it->second.kept = std::move(kept);
                 return;
             }
             unindex(it);
@@ -457,7 +447,17 @@ void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues&
         std::set<std::string>& holders = byValue_[slot][keys[slot]];
         holders.emplace_hint(holders.end(), fileName);
     }
-    entries_.emplace_hint(entries_.end(), fileName, IndexEntry{std::move(keys), stamp, std::move(uid), std::move(text)});
+    entries_.emplace_hint(entries_.end(), fileName, IndexEntry{std::move(keys), stamp, std::move(uid), std::move(kept)});
+}
+
+void Folder::indexCard(const std::string& fileName, StoredCard&& card) {
+    const std::optional<files::FileStamp> validator = card.validator();
+    if (!validator) {
+        indexFile(fileName, card.card.values, std::nullopt, card.card.document.uid);
+        return;
+    }
+    auto kept = std::make_shared<const StoredCard>(std::move(card));
+    indexFile(fileName, kept->card.values, validator, kept->card.document.uid, kept);
 }
 
 void Folder::unindexFile(const std::string& fileName) {
@@ -512,7 +512,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         IndexEntry& entry = entries_.at(fileName);
         if (pending_.contains(fileName) || (entry.stamp && directory_.stampOf(fileName) == entry.stamp)) {
             if (!pending_.contains(fileName)) {
-                if (std::optional<ContactItem> kept = itemFromKeptBytes(fileName, entry)) return kept;
+                if (std::optional<ContactItem> kept = itemFromKept(fileName, entry)) return kept;
             }
             ContactItem item;
             item.folder_ = shared_from_this();
@@ -520,7 +520,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             item.loaded_ = false;
             return item;
         }
-        entry.text.clear();
+        entry.kept.reset();
         StoredRead read = readStored(fileName, true);
         if (read.outcome == StoredRead::Gone) {
             unindexFile(fileName);
@@ -547,8 +547,12 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             unindexFile(fileName);
             continue;
         }
+        if (read.card->validator()) {
+            indexCard(fileName, StoredCard(*read.card));
+        } else {
+            indexFile(fileName, read.card->card.values, std::nullopt, read.card->card.document.uid);
+        }
         ContactItem item = itemOf(fileName, std::move(read));
-        indexFile(fileName, item.values_, item.base_->validator(), item.document_.uid);
         if (vb::foldCase(item.get(parsed.property)) == key) return item;
     }
 }

@@ -186,16 +186,25 @@ private:
     friend class ContactItem;
     using IndexKeys = std::vector<std::string>;  // folded values of the indexed properties
 
+    // A stored card as read.
+    struct StoredCard {
+        vcard::ReadCard card;
+        std::string text;
+        files::FileStamp stamp;
+        bool settled = false;  // FileRead::settled
+        std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
+    };
+
     struct IndexEntry {
         IndexKeys keys;
         // The stamp of the file the keys were read from (or that a save of this process put
         // there); none when no stamp can vouch for them, and the file must be read to know.
         std::optional<files::FileStamp> stamp;
         std::string uid;  // the card's UID: a file another program renamed is found by it
-        // The file's bytes as the folder's first read found them, while `stamp` vouches for them:
-        // the item Find returns is made of them, so that an unchanged file is read once. Let go
-        // once an item is made of them; "" when none are kept (a card is never empty).
-        std::string text;
+        // The file as a read found it, parsed, while `stamp` vouches for it: every item Find makes
+        // of the file is made of this, so that an unchanged file is read and parsed once however
+        // often it is looked up. Null when none is kept.
+        std::shared_ptr<const StoredCard> kept;
     };
 
     // The file a replacement was built on. Its stamp may say the file has changed since (the save
@@ -228,18 +237,12 @@ private:
     // once its tick has passed.
     std::vector<std::string> listItemFiles();
     void indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                   std::optional<files::FileStamp> stamp, std::string uid, std::string text = {});
+                   std::optional<files::FileStamp> stamp, std::string uid, std::shared_ptr<const StoredCard> kept = {});
+    // indexFile of a card as read, keeping it while its stamp vouches for it.
+    void indexCard(const std::string& fileName, StoredCard&& card);
     void unindexFile(const std::string& fileName);
     void unindex(std::map<std::string, IndexEntry>::iterator entry);
 
-    // A stored card as read.
-    struct StoredCard {
-        vcard::ReadCard card;
-        std::string text;
-        files::FileStamp stamp;
-        bool settled = false;  // FileRead::settled
-        std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
-    };
     // One read of a stored file (or of the pending save for it).
     struct StoredRead {
         enum Outcome {
@@ -286,9 +289,8 @@ private:
     // known as a card that no longer reads as one, an item that knows only its file and UID, whose
     // save is applied to the file as it is when the save is put in place.
     ContactItem itemOf(const std::string& fileName, StoredRead&& read);
-    // The stored item in `fileName` as the index's kept bytes hold it, when its stamp still
-    // vouches for them; the bytes are let go.
-    std::optional<ContactItem> itemFromKeptBytes(const std::string& fileName, IndexEntry& entry);
+    // The stored item in `fileName` as the index keeps it (IndexEntry::kept), unread.
+    std::optional<ContactItem> itemFromKept(const std::string& fileName, const IndexEntry& entry);
     // ContactItem::load: reads the card of an item Find returned unread.
     void load(const ContactItem& item);
     void noteSkipped(const std::string& fileName, std::string reason);
