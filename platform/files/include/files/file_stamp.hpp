@@ -57,8 +57,9 @@ struct FileStamp {
 
     bool operator==(const FileStamp&) const = default;
 
-    // Whether `now` is this file with the same content, renamed since: a rename moves the change
-    // time alone.
+    // Whether `now` stamps this file as it was, but for a rename since (which moves the change time
+    // alone): what a cache of a file this process just renamed into place keeps as its validator.
+    // Like any stamp, it may say a file changed, never that its content did not (recovery.hpp).
     bool sameButMoved(const FileStamp& now) const noexcept {
         return device == now.device && inode == now.inode && size == now.size && modified == now.modified;
     }

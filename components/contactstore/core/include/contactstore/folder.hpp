@@ -88,6 +88,7 @@
 #include "contactstore/address_book.hpp"
 #include "contactstore/contact_item.hpp"
 #include "contactstore/directory.hpp"
+#include "contactstore/item_index.hpp"
 #include "contactstore/settling.hpp"
 #include "files/file_stamp.hpp"
 #include "files/recovery.hpp"
@@ -184,20 +185,6 @@ public:
 private:
     friend class AddressBook;
     friend class ContactItem;
-    using IndexKeys = std::vector<std::string>;  // folded values of the indexed properties
-
-    struct IndexEntry {
-        IndexKeys keys;
-        // The stamp of the file the keys were read from (or that a save of this process put
-        // there); none when no stamp can vouch for them, and the file must be read to know.
-        std::optional<files::FileStamp> stamp;
-        std::string uid;  // the card's UID: a file another program renamed is found by it
-        // The file's bytes as the folder's first read found them, while `stamp` vouches for them:
-        // the item Find returns is made of them, so that an unchanged file is read once. Let go
-        // once an item is made of them; "" when none are kept (a card is never empty).
-        std::string text;
-    };
-
     // The file a replacement was built on. Its stamp may say the file has changed since (the save
     // is then built again on the file as it is); only its content code says the file is the same.
     struct SaveBasis {
@@ -227,19 +214,7 @@ private:
     // (files::Listing::settled): one that may have missed a name moved meanwhile is made again
     // once its tick has passed.
     std::vector<std::string> listItemFiles();
-    void indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                   std::optional<files::FileStamp> stamp, std::string uid, std::string text = {});
-    void unindexFile(const std::string& fileName);
-    void unindex(std::map<std::string, IndexEntry>::iterator entry);
 
-    // A stored card as read.
-    struct StoredCard {
-        vcard::ReadCard card;
-        std::string text;
-        files::FileStamp stamp;
-        bool settled = false;  // FileRead::settled
-        std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
-    };
     // One read of a stored file (or of the pending save for it).
     struct StoredRead {
         enum Outcome {
@@ -248,20 +223,27 @@ private:
             Unusable,   // noted as skipped, unless it was known as a card
             Unsettled,  // no usable card, but caught mid-rewrite: read again later (`caught`)
         } outcome = Gone;
+        // Unusable: how far the file may yet be a card, from least to most.
+        enum class Damage {
+            ForGood,       // no card, and nothing says a rewrite was met
+            MayBeTorn,     // no card, but the read may have met a rewrite in place (its stamp cannot vouch for it)
+            CutShort,      // emptied or cut short (vcard::InvalidCard::cutShort), no writer at it
+            BeingWritten,  // emptied or cut short, and it may still be being written (mayStillBeWritten)
+        } damage = Damage::ForGood;
         std::optional<StoredCard> card;
         Caught caught;        // Unsettled
         std::string problem;  // Unusable
-        bool cutShort = false;      // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
-        bool midRewrite = false;    // Unusable: it may be caught in the middle of a rewrite
-        bool beingWritten = false;  // Unusable: cut short, and it may still be being written (mayStillBeWritten)
+        bool cutShort() const { return damage == Damage::CutShort || damage == Damage::BeingWritten; }
     };
-    // Reads `fileName` once. A file caught mid-rewrite (unsettled, or emptied or cut short within
-    // kRewriteWindow) is Unsettled unless `lastLook`. `knownCard`: the index, or an item, read it
-    // as a card this run, and its caller decides what an unusable file means; any other unusable
-    // file is noted as skipped. A
-    // pending save for `fileName` is read in its place unless `onDisk`. Raises err::FileAccess
-    // when the system cannot read it.
-    StoredRead readOnce(const std::string& fileName, bool lastLook, bool knownCard, bool onDisk = false);
+    struct ReadMode {
+        bool lastLook = false;   // the file is taken as it is, even caught mid-rewrite
+        bool knownCard = false;  // the index, or an item, read it as a card this run: an unusable file is the caller's to judge
+        bool onDisk = false;     // the file itself, not the pending save for it
+    };
+    // Reads `fileName` once. A file caught mid-rewrite (unsettled, or emptied or cut short while
+    // it may still be being written) is Unsettled unless `mode.lastLook`. An unusable file not
+    // `mode.knownCard` is noted as skipped. Raises err::FileAccess when the system cannot read it.
+    StoredRead readOnce(const std::string& fileName, ReadMode mode);
     // The card stored in `fileName`, or pending for it: Card, Gone or Unusable. Read again while
     // it is caught mid-rewrite (see above), unless `knownCard`: a card known this run is read
     // once, and its caller takes one caught mid-rewrite for the card's all the same. Raises
@@ -286,9 +268,8 @@ private:
     // known as a card that no longer reads as one, an item that knows only its file and UID, whose
     // save is applied to the file as it is when the save is put in place.
     ContactItem itemOf(const std::string& fileName, StoredRead&& read);
-    // The stored item in `fileName` as the index's kept bytes hold it, when its stamp still
-    // vouches for them; the bytes are let go.
-    std::optional<ContactItem> itemFromKeptBytes(const std::string& fileName, IndexEntry& entry);
+    // The stored item in `fileName` as the index cached it (ItemIndex::Entry::cached), unread.
+    std::optional<ContactItem> itemFromCache(const std::string& fileName, const ItemIndex::Entry& entry);
     // ContactItem::load: reads the card of an item Find returned unread.
     void load(const ContactItem& item);
     void noteSkipped(const std::string& fileName, std::string reason);
@@ -316,12 +297,13 @@ private:
     // last. Raises err::FileAccess.
     std::optional<Caught> placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook);
     // A replacement built again on the file as it is now: the properties the save assigned, set
-    // on that file's card, as `save`'s new temporary, durable.
+    // on that file's card, as `save`'s new temporary, durable. Nothing is written where the file
+    // already holds what the save would (AlreadySaid) or holds no usable card (NoCard: `read` says
+    // what it found).
     struct Rebuilt {
-        enum Outcome { Built, AlreadySaid, Missing, Unusable, CutShort, Unsettled } outcome;
-        SaveBasis basis;      // Built: the file it was built on
-        Caught caught;        // Unsettled
-        std::string problem;  // Unusable, CutShort
+        enum Outcome { Built, AlreadySaid, NoCard } outcome;
+        SaveBasis basis;  // Built: the file it was built on
+        StoredRead read;  // NoCard
     };
     Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook);
     // After a swap that displaced another program's version (`displaced`: not the bytes the save
@@ -357,9 +339,7 @@ private:
     // This process made the directory, empty: its first listing misses no file moved meanwhile
     // (none was there to move) and need not wait to be settled.
     bool createdHere_ = false;
-    std::map<std::string, IndexEntry> entries_;  // file name -> its index entry
-    // Per indexed property: folded value -> file names holding it, in file-name order.
-    std::vector<std::unordered_map<std::string, std::set<std::string>>> byValue_;
+    ItemIndex index_;
 };
 
 }  // namespace contactstore
