@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -426,7 +427,8 @@ TEST_F(SwapInterleavings, ContactsOfAnyNameAreSavedAndPutRight) {
 }
 
 // Names are input: what another program or user puts in the folder under a temporary's name,
-// however its record reads, is left as it is and touches no contact.
+// however its record reads, is left as it is and touches no contact; one of the shape this writer
+// names its temporaries with is named, with how many there are.
 TEST_F(SwapInterleavings, LookAlikeTemporariesTouchNothing) {
     const fs::path file = dir.path() / stored("K");
     const std::string contact = readFile(file);
@@ -436,7 +438,7 @@ TEST_F(SwapInterleavings, LookAlikeTemporariesTouchNothing) {
     // them, but for a tag no one without the key can make.
     const std::vector<std::string> planted = {
         "." + file.filename().string() + ".tmp-0123456789ab-" + std::string(26, '1'),
-        "." + file.filename().string() + ".tmp-0123456789ab-" + std::string(52, '2') + std::string(13, '3'),
+        "." + file.filename().string() + ".tmp-0123456789ab-" + std::string(39, '2') + std::string(13, '3'),
         "." + file.filename().string() + ".tmp-0123456789ab" + std::string(13, '4'),
     };
     for (const std::string& name : planted) writeFile(dir.path() / name, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Planted\r\nEND:VCARD\r\n");
@@ -444,7 +446,13 @@ TEST_F(SwapInterleavings, LookAlikeTemporariesTouchNothing) {
     nextTransfer();
     EXPECT_EQ(readFile(file), contact);
     for (const std::string& name : planted) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
-    EXPECT_TRUE(folder->skippedFiles().empty());
+    std::set<std::string> named;
+    for (const SkippedFile& skipped : folder->skippedFiles()) {
+        named.insert(skipped.path.filename());
+        EXPECT_NE(skipped.reason.find("not proven its own"), std::string::npos) << skipped.reason;
+        EXPECT_NE(skipped.reason.find("(2 such files in \"" + dir.path().string() + "\")"), std::string::npos) << skipped.reason;
+    }
+    EXPECT_EQ(named, (std::set<std::string>{planted[1], planted[2]})) << "the shapes this writer names temporaries with";
     EXPECT_EQ(found("K").get("FullName"), "Stored K");
 }
 

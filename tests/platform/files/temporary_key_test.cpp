@@ -1,15 +1,19 @@
-// The key behind the tags of this user's temporaries: made once, private, in the data folder;
+// The key behind the codes of this user's temporaries: made once, private, in the data folder;
 // taken from another process that made it first; refused where anyone else could read or change it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "dir_entries.hpp"
 #include "files/io_error.hpp"
 #include "files/temporary_key.hpp"
 #include "system_call_hook.hpp"
@@ -19,13 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using testenv::SystemCall;
+using filestest::modeOf;
 
-mode_t modeOf(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 07777;
-}
+using testenv::SystemCall;
 
 class TemporaryKey : public ::testing::Test {
 protected:

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <variant>
 
 #include "contactstore/contacts_location.hpp"
@@ -12,9 +11,9 @@
 #include "contactstore/settling.hpp"
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
+#include "files/private_folders.hpp"
 #include "files/recovery.hpp"
 #include "files/temporary_key.hpp"
-#include "files/system_calls.hpp"
 #include "vb/strings.hpp"
 #include "vb/utf8.hpp"
 
@@ -100,18 +99,6 @@ std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view
                               "\" is a symbolic link, which the contact store does not use as a folder");
 }
 
-// Creates `path` and the parents it lacks, each 0700 (whatever the umask leaves of that): the
-// folders the store makes hold contacts, which are private. Folders that exist stay as they are.
-void makePrivateDirectories(const fs::path& path) {
-    fs::path made;
-    for (const fs::path& part : path) {
-        made /= part;
-        if (files::sys().mkdirat(AT_FDCWD, made.c_str(), 0700) != 0 && errno != EEXIST) {
-            failIo("Could not create the contacts folder", made.string(), errno);
-        }
-    }
-}
-
 // One Folder object per directory while anything holds it, so that all share one index, and
 // one AddressBook per top folder while any folder of it is held, so that its saves are one batch
 // and its lock is taken once. Keyed by device and inode, so two paths to one directory meet.
@@ -138,7 +125,12 @@ Folder::~Folder() {
 
 std::shared_ptr<Folder> Folder::openDefault() {
     const fs::path path = defaultContactsPath();
-    makePrivateDirectories(path);
+    // The folders the store makes hold contacts, which are private.
+    try {
+        files::makePrivateFolders(path, "Could not create the contacts folder");
+    } catch (const files::IoError& e) {
+        failIo(e);
+    }
     std::shared_ptr<Folder> folder = open(path, kDefaultFolderName);
     folder->book().lockForTransfer();
     return folder;
@@ -648,8 +640,13 @@ void Folder::recoverStale() {
     for (const std::string& name : recovered.restored) {
         if (loaded_) reindexFromDisk(name);
     }
-    for (const files::Recovery::KeptAside& kept : recovered.keptAside) {
+    for (const files::Recovery::Unreturned& kept : recovered.unreturned) {
         noteSkipped(kept.name, kept.reason + " (found after a save that was interrupted)");
+    }
+    const std::size_t unproven = recovered.unproven.size();
+    for (const files::Recovery::Unproven& u : recovered.unproven) {
+        noteSkipped(u.name, u.reason + " (" + std::to_string(unproven) + (unproven == 1 ? " such file" : " such files") +
+                                " in \"" + path().string() + "\")");
     }
 }
 
