@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <unordered_set>
@@ -135,10 +136,15 @@ private:
     std::unordered_set<std::string> names_;
 };
 
-// The user's own key, when there is one.
-std::vector<CodeKey> keysToTry() {
+// The user's own key, when there is one, and the keys recorded in the folder's tree, each once.
+std::vector<CodeKey> keysToTry(const RecoveryRules& rules) {
     std::vector<CodeKey> keys;
     if (const CodeKey* own = existingTemporaryKey()) keys.push_back(*own);
+    for (const CodeKey& recorded : rules.recordedKeys) {
+        const bool known = std::any_of(keys.begin(), keys.end(),
+                                       [&](const CodeKey& k) { return k.secret() == recorded.secret(); });
+        if (!known) keys.push_back(recorded);
+    }
     return keys;
 }
 
@@ -146,7 +152,7 @@ std::vector<CodeKey> keysToTry() {
 
 Recovery recoverStaleTemporaries(int dirFd, const Listing& listing, const RecoveryRules& rules) noexcept {
     try {
-        Recoverer recoverer(dirFd, listing, rules, keysToTry());
+        Recoverer recoverer(dirFd, listing, rules, keysToTry(rules));
         for (const ListedEntry& entry : listing.entries) {
             try {
                 recoverer.recover(entry);

@@ -1,14 +1,19 @@
 #include "files/temporary_key.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "files/home_folder.hpp"
+#include "files/io.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/private_folders.hpp"
 #include "files/random.hpp"
+#include "files/system_calls.hpp"
 #include "private_file.hpp"
 
 namespace files {
@@ -91,6 +96,42 @@ const CodeKey* keyOfTheFolder(bool make) {
     return &*h.key;
 }
 
+// A record: the key's 32 bytes in hexadecimal, and a line end.
+constexpr std::size_t kRecordLength = 2 * CodeKey::kBytes + 1;
+// More than this is no file of records (a record for each of 16,384 keys).
+constexpr std::size_t kMostRecords = std::size_t{1} << 20;
+
+std::string recordOf(const CodeKey& key) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(kRecordLength);
+    for (const std::byte b : key.secret()) {
+        line += kHex[std::to_integer<unsigned>(b) >> 4];
+        line += kHex[std::to_integer<unsigned>(b) & 15];
+    }
+    line += '\n';
+    return line;
+}
+
+std::optional<CodeKey> keyOfRecord(std::string_view line) {
+    if (line.size() != kRecordLength - 1) return std::nullopt;
+    std::array<std::byte, CodeKey::kBytes> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned value = 0;
+        for (const char c : line.substr(2 * i, 2)) {
+            if (c >= '0' && c <= '9') {
+                value = value * 16 + static_cast<unsigned>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                value = value * 16 + static_cast<unsigned>(c - 'a' + 10);
+            } else {
+                return std::nullopt;
+            }
+        }
+        bytes[i] = std::byte(value);
+    }
+    return CodeKey(bytes);
+}
+
 }  // namespace
 
 void setTemporaryKeyFolder(std::filesystem::path folder) {
@@ -115,6 +156,56 @@ const CodeKey* existingTemporaryKey() noexcept {
     } catch (...) {
         return nullptr;
     }
+}
+
+KeyRecords KeyRecords::read(int fd, int dirFd, std::filesystem::path path) noexcept {
+    KeyRecords out(fd, dirFd, std::move(path));
+    try {
+        struct stat st {};
+        if (sys().fstat(fd, &st) != 0) {
+            out.refused_ = "it could not be looked at: " + errorText(errno);
+            return out;
+        }
+        if (!privateToThisUser(st)) {
+            out.refused_ = "it is another user's, or others may read or change it";
+            return out;
+        }
+        std::string text;
+        if (const int error = readRest(fd, text, kMostRecords)) {
+            out.refused_ = error == EFBIG ? "it holds more than records" : "it could not be read: " + errorText(error);
+            return out;
+        }
+        out.endsInALine_ = text.empty() || text.back() == '\n';
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            // A line that is no record (one a crash cut short) is passed over.
+            if (std::optional<CodeKey> key = keyOfRecord(std::string_view(text).substr(start, end - start))) {
+                if (!out.holds(*key)) out.keys_.push_back(*key);
+            }
+            start = end + 1;
+        }
+    } catch (...) {
+        out.keys_.clear();
+        out.refused_ = "out of memory";
+    }
+    return out;
+}
+
+bool KeyRecords::holds(const CodeKey& key) const noexcept {
+    return std::any_of(keys_.begin(), keys_.end(), [&](const CodeKey& k) { return k.secret() == key.secret(); });
+}
+
+bool KeyRecords::add(const CodeKey& key) {
+    if (!refused_.empty()) return false;
+    if (holds(key)) return true;
+    const std::string line = (endsInALine_ ? "" : "\n") + recordOf(key);
+    if (const int error = writeAll(fd_, line)) throw IoError("Could not record the key of this user's temporaries in", path_, error);
+    endsInALine_ = true;
+    if (sys().fsync(fd_) != 0) throw IoError("Could not record the key of this user's temporaries in", path_, errno);
+    // The file may be as new as the lock it holds: its entry is made durable too, once.
+    if (keys_.empty() && sys().fsync(dirFd_) != 0) throw IoError("Could not flush the folder", path_.parent_path(), errno);
+    keys_.push_back(key);
+    return true;
 }
 
 }  // namespace files

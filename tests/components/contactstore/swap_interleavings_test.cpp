@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "files/file_stamp.hpp"
+#include "files/temporary_key.hpp"
 #include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
@@ -395,6 +396,41 @@ TEST_F(SwapInterleavings, AParkedEditGoesWhereItsContactIsNow) {
     EXPECT_TRUE(folder->skippedFiles().empty());
     for (const auto& [uid, files] : filesByUid(dir.path())) EXPECT_EQ(files.size(), 1u) << uid;
     EXPECT_EQ(found("K").fileName(), renamed.filename().string());
+}
+
+// The key a killed save named its temporary with was recorded in the book's lock file before that
+// save: whatever became of the user's key since (a new data folder, another program folder), the
+// next transfer proves what the save left and puts their edit back. With the record gone too,
+// the temporary is left as it is and named, with how many there are.
+TEST_F(SwapInterleavings, WhatAKilledSaveLeftIsPutRightWhateverBecameOfTheUsersKey) {
+    const TempDir dataFolders;
+    for (const bool recordKept : {true, false}) {
+        SCOPED_TRACE(recordKept ? "the record kept" : "the record gone too");
+        const std::string key = recordKept ? "K1" : "K2";
+        const fs::path file = dir.path() / stored(key);
+        reopen();
+        folder->book().lockForTransfer();
+        killedAfterTheSwapDisplacedTheirEdit(key, file);
+        const std::vector<std::string> parked = leftBehind();
+        files::setTemporaryKeyFolder(dataFolders.path() / key);
+        if (!recordKept) fs::remove(dir.path() / AddressBook::kLockFileName);
+
+        nextTransfer();
+        if (recordKept) {
+            EXPECT_NE(readFile(file).find("NICKNAME:theirs"), std::string::npos) << "their edit is not back";
+            EXPECT_TRUE(leftBehind().empty()) << ::testing::PrintToString(leftBehind());
+            EXPECT_TRUE(folder->skippedFiles().empty());
+        } else {
+            EXPECT_EQ(leftBehind(), parked);
+            const std::vector<SkippedFile> named = folder->skippedFiles();
+            ASSERT_EQ(named.size(), 1u);
+            EXPECT_EQ(named[0].path, dir.path() / parked[0]);
+            EXPECT_NE(named[0].reason.find("not proven its own"), std::string::npos) << named[0].reason;
+            EXPECT_NE(named[0].reason.find("(1 such file in"), std::string::npos) << named[0].reason;
+        }
+        files::setTemporaryKeyFolder({});
+        for (const std::string& name : leftBehind()) fs::remove(dir.path() / name);
+    }
 }
 
 // Any name a file system allows: a contact another program named with up to 255 bytes (as sync

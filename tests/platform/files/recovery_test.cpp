@@ -161,6 +161,52 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
     EXPECT_EQ(again.unproven.size(), named.size()) << "named again by each recovery, as long as they are there";
 }
 
+// Where the user's key is gone or another (a new data folder, another program folder), the keys
+// recorded in the folder's tree still prove what a killed writer left: its own contents go, and
+// another program's parked file goes back. Without them, nothing is acted on, and all is named.
+TEST_F(Recovery, KeysRecordedInTheFolderProveWhatTheUsersKeyNoLongerCan) {
+    const fs::path recordsFile = dir / ".records";
+    const int recordsFd = ::open(recordsFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(recordsFd, 0);
+    files::setTemporaryKeyFolder(dir / "first data folder");
+    ASSERT_TRUE(files::KeyRecords::read(recordsFd, dirFd, recordsFile).add(files::temporaryKey()));
+    ::close(recordsFd);
+    std::ofstream(dir / "card.vcf") << "basis";
+    files::Temporary unswapped = files::writeTemporary(dirFd, dir.path(), "new.vcf", "never placed", 0600);
+    files::Temporary save = files::writeTemporary(dirFd, dir.path(), "card.vcf", "ours", 0600);
+    theyWrite("card.vcf", "theirs");
+    ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
+    unswapped.release();
+    save.release();  // killed
+    files::setTemporaryKeyFolder(dir / "second data folder");
+    files::temporaryKey();  // a new key, made by the next save
+
+    const auto recoverWith = [&](bool records) {
+        files::Listing listing;
+        EXPECT_EQ(files::listDirectory(dirFd, listing), 0);
+        files::RecoveryRules rules{isCard, {}};
+        if (records) {
+            const int fd = ::open(recordsFile.c_str(), O_RDWR | O_CLOEXEC);
+            rules.recordedKeys = files::KeyRecords::read(fd, dirFd, recordsFile).keys();
+            ::close(fd);
+        }
+        return files::recoverStaleTemporaries(dirFd, listing, rules);
+    };
+    const files::Recovery without = recoverWith(false);
+    EXPECT_EQ(without.unproven.size(), 2u);
+    EXPECT_EQ(without.removed, 0u);
+    EXPECT_EQ(text("card.vcf"), "ours");
+
+    const files::Recovery with = recoverWith(true);
+    EXPECT_TRUE(with.unproven.empty());
+    EXPECT_EQ(with.removed, 1u);
+    EXPECT_EQ(with.restored, std::vector<std::string>{"card.vcf"});
+    EXPECT_EQ(text("card.vcf"), "theirs");
+    EXPECT_EQ(named(".card.vcf."), std::vector<std::string>{});
+    EXPECT_EQ(named(".new.vcf."), std::vector<std::string>{});
+    files::setTemporaryKeyFolder({});
+}
+
 // An entry of any kind that a swap displaced and a kill left parked goes back to its name, never
 // opened or followed; and so does another user's file: its owner does not strand it.
 TEST_F(Recovery, AParkedEntryOfAnyKindOrOwnerGoesBack) {

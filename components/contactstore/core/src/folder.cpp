@@ -549,6 +549,7 @@ void Folder::save(ContactItem& item) {
         return;
     }
     const files::Placement placement = isNew ? files::Placement::CreateNew : files::Placement::Replace;
+    book_->recordKey();
     files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
     if (held == pending_.end()) {
         PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
@@ -636,6 +637,7 @@ void Folder::recoverStale() {
     rules.wanted = isItemFileName;
     rules.belongsAt = [this](const std::string& parked, const std::string& target) { return whereCardIsNow(parked, target); };
     rules.largestOwn = vcard::kMaxCardBytes;
+    if (book_->keyRecords_) rules.recordedKeys = book_->keyRecords_->keys();
     const files::Recovery recovered = files::recoverStaleTemporaries(directory_.fd(), directory_.list(), rules);
     for (const std::string& name : recovered.restored) {
         if (loaded_) reindexFromDisk(name);

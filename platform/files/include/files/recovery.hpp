@@ -4,7 +4,8 @@
 // Names found in a folder are input, not proof: other programs and, in a shared folder, other
 // users may put anything there under a temporary's name, or move a file under the name of a
 // temporary of this writer's. The recovery acts only on a temporary it can prove this user's
-// program wrote, under this user's key (temporary_key.hpp):
+// program wrote, under a key of this user's: its own (temporary_key.hpp) or one recorded in the
+// folder's tree, which the caller gives:
 // - an unswapped temporary, by its contents: their keyed code is the one its name carries;
 // - an armed one, by its name: its swap record's tag passes.
 // Its owner does not matter: a swap may have parked another user's file under a name of this
@@ -73,6 +74,8 @@ struct RecoveryRules {
     std::function<std::string(const std::string& parked, const std::string& target)> belongsAt;
     // No file larger than this can be a writer's own contents or the file its save was built on.
     std::size_t largestOwn = std::size_t{64} << 20;
+    // The keys recorded for the folder's tree (KeyRecords), tried beside the user's own.
+    std::vector<CodeKey> recordedKeys;
 };
 
 // A version of an entry, as swap records tell versions apart (temporary.hpp): a regular file by
@@ -131,8 +134,8 @@ PutBack putBackParked(const CodeKey& key, int dirFd, const std::string& parked, 
 // Recovers the temporaries among `listing`'s entries of the directory open as `dirFd`. The
 // caller holds the lock that every writer of these temporaries writes under (temporary.hpp).
 // Failures to remove are passed over (what is left is the caller's own clutter, for the next
-// time); a file another program wrote is never removed. Without a key (none was ever made)
-// nothing can be proven: every temporary of the caller's targets is unproven.
+// time); a file another program wrote is never removed. With no key at all (none was ever made,
+// none is recorded) nothing can be proven: every temporary of the caller's targets is unproven.
 Recovery recoverStaleTemporaries(int dirFd, const Listing& listing, const RecoveryRules& rules) noexcept;
 
 }  // namespace files

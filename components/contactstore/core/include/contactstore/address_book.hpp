@@ -21,7 +21,11 @@
 // the book is in use, and ends with the process; the file stays (removing a lock file races
 // with its next taker). Only the holder puts right the temporaries a killed save left in the
 // book's folders (files/recovery.hpp): a book opened without it never takes another's save for
-// stale, and another program's file a killed save had set aside goes back to its name.
+// stale, and another program's file a killed save had set aside goes back to its name. The lock
+// file also holds a record of each key of this user's that named temporaries in the book
+// (files::KeyRecords), added before the first save of a transfer that makes one, so that what a
+// killed save left is put right whatever became of the user's own key; the recovery tries them
+// all, and names each hidden file it cannot prove, with how many there are.
 //
 // Like the rest of the store, address books and their folders are used by the program's one
 // thread (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
@@ -29,11 +33,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "files/temporary_key.hpp"
 #include "files/unique_fd.hpp"
 
 namespace contactstore {
@@ -87,6 +93,9 @@ private:
     // flush() of these folders only.
     void flushFolders(std::span<Folder* const> folders);
     void noteSkipped(std::filesystem::path path, std::string reason);
+    // Before a save writes its temporary: while the lock is held, its file records the key that
+    // names the temporary. Raises err::FileAccess when the record cannot be written.
+    void recordKey();
 
     files::UniqueFd root_;  // the top folder, where the lock file is
     files::UniqueFd lock_;  // the lock file, once the lock is held
@@ -97,6 +106,8 @@ private:
     std::size_t pendingBytes_ = 0;
     std::vector<SkippedFile> skipped_;
     std::set<std::filesystem::path> skippedPaths_;
+    // The keys the lock file records, once the lock is held: its recoveries try them.
+    std::optional<files::KeyRecords> keyRecords_;
 };
 
 }  // namespace contactstore
