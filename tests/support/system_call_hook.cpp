@@ -73,7 +73,7 @@ int ScopedSystemCallHook::flock(int fd, int operation) {
     return refused({SystemCall::Lock, fd}) ? -1 : SystemCalls::flock(fd, operation);
 }
 int ScopedSystemCallHook::fcntl(int fd, int command, int argument) {
-    return refused({SystemCall::Control, fd}) ? -1 : SystemCalls::fcntl(fd, command, argument);
+    return refused({SystemCall::Control, fd, nullptr, nullptr, command}) ? -1 : SystemCalls::fcntl(fd, command, argument);
 }
 ssize_t ScopedSystemCallHook::getdents64(int fd, void* buffer, std::size_t size) {
     return refused({SystemCall::ListDirectory, fd}) ? -1 : SystemCalls::getdents64(fd, buffer, size);

@@ -37,6 +37,7 @@ struct SystemCall {
     int fd = -1;
     const char* name = nullptr;
     const char* to = nullptr;
+    int command = 0;  // Control: the fcntl command (F_SETFL, F_SETLEASE, ...)
 };
 
 // 0 lets the call run; an errno makes it fail with that error, without running it.

@@ -7,12 +7,6 @@
 
 namespace files {
 
-std::int64_t realTimeNow() noexcept {
-    struct timespec now {};
-    sys().clock_gettime(CLOCK_REALTIME, &now);
-    return nanoseconds(now);
-}
-
 std::int64_t settleDelay(const FileStamp& stamp, std::int64_t now) noexcept {
     return std::clamp<std::int64_t>(stamp.changed + stamp.tick() + 1 - now, 0, stamp.tick());
 }

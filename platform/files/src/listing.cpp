@@ -39,9 +39,8 @@ ListedEntry::Kind kindOf(mode_t mode) {
 
 }  // namespace
 
-int listDirectory(int dirFd, Listing& out) {
+int listDirectory(int dirFd, Listing& out, std::optional<std::int64_t> listStart) {
     out = Listing{};
-    const std::int64_t listStart = realTimeNow();
     const UniqueFd listFd = openDirectory(dirFd, ".");
     if (!listFd && errno == ENOENT) {
         // Removed: it holds nothing, and nothing can be added to it.
@@ -89,7 +88,7 @@ int listDirectory(int dirFd, Listing& out) {
     if (sys().fstat(listFd.get(), &after) != 0) return errno;
     out.entries = std::move(entries);
     out.stamp = FileStamp::of(after);
-    out.settled = batches <= 1 || (out.stamp == FileStamp::of(before) && out.stamp.settledBy(listStart));
+    out.settled = batches <= 1 || (listStart && out.stamp == FileStamp::of(before) && out.stamp.settledBy(*listStart));
     return 0;
 }
 

@@ -12,9 +12,9 @@
 
 namespace files {
 
-FileContents readRegularFile(int dirFd, const char* name, std::size_t limit) {
+FileContents readRegularFile(int dirFd, const char* name, std::size_t limit, std::optional<std::int64_t> readStart) {
     FileContents out;
-    const std::int64_t readStart = realTimeNow();
+    const auto settledBy = [&](const FileStamp& stamp) { return readStart && stamp.settledBy(*readStart); };
     struct stat st {};
     if (sys().fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         out.error = errno;
@@ -31,7 +31,7 @@ FileContents readRegularFile(int dirFd, const char* name, std::size_t limit) {
     if (static_cast<std::uintmax_t>(st.st_size) > limit) {
         out.error = EFBIG;
         out.stamp = FileStamp::of(st);
-        out.settled = out.stamp.settledBy(readStart);
+        out.settled = settledBy(out.stamp);
         return out;
     }
     int fd;
@@ -87,7 +87,7 @@ FileContents readRegularFile(int dirFd, const char* name, std::size_t limit) {
     // The file as the read found it is the file as it was looked at, its length all that was
     // read, and nothing changed it from a tick before the read began.
     out.settled = out.stamp == FileStamp::of(st) && static_cast<std::uintmax_t>(after.st_size) == used &&
-                  out.stamp.settledBy(readStart);
+                  settledBy(out.stamp);
     return out;
 }
 

@@ -8,7 +8,7 @@
 
 namespace files {
 
-UniqueFd openUnnamed(int dirFd) {
+UniqueFd openUnnamed(int dirFd) noexcept {
     int fd;
     do {
         fd = sys().openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);

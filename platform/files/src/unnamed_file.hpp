@@ -10,9 +10,9 @@
 namespace files {
 
 // A new file with no name in the directory open as `dirFd`, open for writing, 0600 less what the
-// umask withholds; an empty owner where the system makes none, for any cause (the caller then
-// makes the file under its name, which reports a cause that is one).
-UniqueFd openUnnamed(int dirFd);
+// umask withholds; an empty owner where the system makes none, for any cause (a writer then
+// makes its file under its name, whose error, if any, is the true cause).
+UniqueFd openUnnamed(int dirFd) noexcept;
 
 // Links the file with no name open as `fd` under `name` in the directory open as `dirFd`: 0, or
 // the errno (EEXIST when anything has the name: nothing is replaced).

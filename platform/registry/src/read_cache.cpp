@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/file_stamp.hpp"
+#include "files/file_system_clock.hpp"
 #include "files/open.hpp"
 #include "files/system_calls.hpp"
 #include "locked_file.hpp"
@@ -44,7 +45,11 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     Kept& k = kept();
     if (stillAnswers(k, file)) return k.hive;
 
-    const std::int64_t readStart = files::realTimeNow();
+    // The file system's time before the read, in the registry's own folder: what the file's stamp
+    // is judged by (the program's clock may run apart from it).
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const files::UniqueFd folderFd = files::openDirectory(folder.c_str());
+    const std::optional<std::int64_t> readStart = folderFd ? files::fileSystemNow(folderFd.get()) : std::nullopt;
     const FileLock lock(file, FileLock::Mode::Shared);
     struct stat st {};
     const files::UniqueFd d = files::openRegular(file.c_str(), O_RDONLY, 0, &st);
@@ -62,7 +67,7 @@ std::shared_ptr<const Hive> readHive(const std::filesystem::path& file) {
     }
     k.file = file.native();
     k.identity = identity;
-    k.settled = identity.settledBy(readStart);
+    k.settled = readStart && identity.settledBy(*readStart);
     return k.hive;
 }
 

@@ -189,8 +189,9 @@ TEST_F(OthersEdits, ASearchReadsOnlyTheMatchesItUses) {
     EXPECT_EQ(found("Shared").get("FullName"), "Renamed");
 }
 
-// A transfer over contacts that did not change reads each contact file once: the bytes the
-// folder's first read found are what the search hands over, and a save that changes nothing
+// A transfer over contacts that did not change reads each contact file once: the card the
+// folder's first read found is what every search of it hands over (a second card of the company
+// file that finds the same contact as its duplicate included), and a save that changes nothing
 // writes nothing.
 TEST_F(OthersEdits, AnUnchangedContactIsReadOncePerTransfer) {
     std::vector<std::string> keys;
@@ -208,11 +209,13 @@ TEST_F(OthersEdits, AnUnchangedContactIsReadOncePerTransfer) {
             if (call.kind == testenv::SystemCall::Write || call.kind == testenv::SystemCall::Rename) ++writes;
             return 0;
         });
-        for (const std::string& key : keys) {
-            ContactItem item = found(key);
-            EXPECT_EQ(item.get("User3"), key);
-            item.set("FullName", item.get("FullName"));  // mapped again, as a transfer maps its card
-            item.save();
+        for (int card = 0; card < 2; ++card) {
+            for (const std::string& key : keys) {
+                ContactItem item = found(key);
+                EXPECT_EQ(item.get("User3"), key);
+                item.set("FullName", item.get("FullName"));  // mapped again, as a transfer maps its card
+                item.save();
+            }
         }
         folder->flush();
     }

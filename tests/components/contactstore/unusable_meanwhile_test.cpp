@@ -4,11 +4,13 @@
 // is left as it is and named, and the save meant for it is stored as a contact of its own.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,67 +221,144 @@ TEST_F(OthersEdits, AContactLeftEmptyOrCutShortFailsItsSaveRatherThanGetATwin) {
     }
 }
 
-// A contact another program emptied a moment before the folder is first read, and that is still
-// empty once given its time, may be any card's: the read fails, saying so, rather than let a
-// card that has it get a second contact; once its writer is done, the folder reads it.
-TEST_F(OthersEdits, AFileBeingWrittenWhenTheFolderIsFirstReadFailsThatRead) {
-    const fs::path file = dir.path() / stored("K");
-    const std::string whole = readFile(file);
-    reopen();
-    rewriteInPlace(file, "");
-    {
-        // The store's pauses pass at once: its clock moves on by them.
-        const testenv::LaterClock clock(0, [](const SystemCall&) { return 0; }, true);
-        const auto [number, text] = errorOf([&] { folder->find("[User3] = \"K\""); });
-        EXPECT_EQ(number, 75);
-        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-        EXPECT_NE(text.find("is being written by another program"), std::string::npos) << text;
-    }
-    rewriteInPlace(file, whole);
-    reopen();
-    EXPECT_EQ(found("K").fileName(), file.filename().string());
-    EXPECT_EQ(folder->count(), 1u);
-}
-
-// The real calls, with the clock five seconds behind the files' times (as after the clock was
-// stepped back, or on a network server running ahead), and the pauses asked for counted.
-class ClockBehind : public files::SystemCalls {
+// Another program's writer that truncated a contact (opening it with O_TRUNC) and holds it open,
+// as an editor saving in place does between truncating and writing.
+class HeldOpenWriter {
 public:
-    ClockBehind() : previous_(files::installSystemCalls(this)) {}
-    ~ClockBehind() override { files::installSystemCalls(previous_); }
-    int clock_gettime(clockid_t clock, struct timespec* now) override {
-        const int rc = SystemCalls::clock_gettime(clock, now);
-        now->tv_sec -= 5;
-        return rc;
+    explicit HeldOpenWriter(const fs::path& file) : file_(file), fd_(::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)) {
+        EXPECT_GE(fd_, 0) << file;
     }
-    int nanosleep(const struct timespec* duration, struct timespec* rest) override {
-        slept += duration->tv_sec * 1'000'000'000 + duration->tv_nsec;
-        return SystemCalls::nanosleep(duration, rest);
+    ~HeldOpenWriter() { finish(""); }
+    // Writes `text` and closes the file, once.
+    void finish(const std::string& text) {
+        if (fd_ < 0) return;
+        EXPECT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd_);
+        fd_ = -1;
     }
-    std::int64_t slept = 0;
 
 private:
-    files::SystemCalls* previous_;
+    fs::path file_;
+    int fd_;
 };
 
-TEST_F(OthersEdits, AFileAheadOfTheClockCostsAtMostATickAPerLookAndTheWindowAnswers) {
+// The clocks a transfer may meet: the file system's as the program's, or apart from it (a network
+// file server whose clock is off); with and without the kernel's word on who has a file open for
+// writing (a read lease; unknown on file systems that grant none, or for another user's file).
+struct ClockCase {
+    const char* name;
+    long long fileSystemApart;
+    bool leases;
+};
+const ClockCase kClockCases[] = {
+    {"one clock", 0, true},
+    {"the file system's clock five seconds ahead", 5'000'000'000, true},
+    {"the file system's clock five seconds behind", -5'000'000'000, true},
+    {"the file system's clock an hour ahead, no leases", 3'600'000'000'000, false},
+    {"the file system's clock an hour behind, no leases", -3'600'000'000'000, false},
+    {"one clock, no leases", 0, false},
+};
+testenv::SystemCallHook withLeases(bool leases, std::function<void(const SystemCall&)> also = {}) {
+    return [=](const SystemCall& call) {
+        if (also) also(call);
+        return !leases && call.kind == SystemCall::Control && call.command == F_SETLEASE ? EINVAL : 0;
+    };
+}
+
+// A writer that truncates a contact and stalls a moment before writing it whole: whatever the
+// clocks, the folder's first read waits for it rather than take the empty file for old damage, and
+// the card keeps its one contact; the window answers meanwhile.
+TEST_F(OthersEdits, AWriterThatStallsAMomentIsWaitedForWhateverTheClocks) {
+    for (const ClockCase& c : kClockCases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        const fs::path file = dir.path() / stored("K");
+        const std::string whole = readFile(file);
+        reopen();
+        std::optional<HeldOpenWriter> writer;
+        int pauses = 0, turns = 0;
+        vb::setDoEventsHook([&] { ++turns; });
+        {
+            // The store's pauses pass at once; the writer is done after 0.3 s of them.
+            const testenv::LaterClock clocks(0, withLeases(c.leases, [&](const SystemCall& call) {
+                if (call.kind == SystemCall::Sleep && ++pauses == 12) writer->finish(whole);
+            }), true, c.fileSystemApart);
+            writer.emplace(file);
+            EXPECT_EQ(found("K").fileName(), file.filename().string());
+        }
+        vb::setDoEventsHook({});
+        EXPECT_GE(pauses, 12) << "not waited for";
+        EXPECT_GT(turns, 0) << "the window was not let answer";
+        EXPECT_EQ(folder->count(), 1u);
+        EXPECT_TRUE(folder->skippedFiles().empty());
+    }
+}
+
+// A writer that truncates a contact and stalls past the wait (it still holds the file when the
+// transfer has read the folder): the file may be any card's, so no card can be told to have none.
+// The folder is read all the same, every other card is saved, and only new contacts are refused,
+// told, naming the file; once the writer is done, the next transfer reads it.
+TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) {
+    for (const ClockCase& c : kClockCases) {
+        if (!c.leases) continue;  // a writer silent past the wait is the kernel's to tell
+        SCOPED_TRACE(c.name);
+        reopen();
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        const fs::path file = dir.path() / stored("K");
+        const fs::path other = dir.path() / stored("L");
+        const std::string whole = readFile(file);
+        reopen();
+        std::optional<HeldOpenWriter> writer;
+        {
+            const testenv::LaterClock clocks(0, withLeases(true), true, c.fileSystemApart);
+            writer.emplace(file);
+            EXPECT_FALSE(folder->find("[User3] = \"K\"")) << "a file being written read as a card";
+            ContactItem l = found("L");
+            l.set("FullName", "Ours");
+            l.save();
+            ContactItem added = folder->addItem();
+            added.set("User3", "M");
+            added.save();
+            const auto [number, text] = errorOf([&] { folder->flush(); });
+            EXPECT_EQ(number, 75);
+            EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+            EXPECT_NE(text.find("is being written by another program"), std::string::npos) << text;
+        }
+        EXPECT_NE(readFile(other).find("FN:Ours"), std::string::npos) << "another card was not saved";
+        EXPECT_EQ(readFile(file), "") << "left as it is";
+        ASSERT_EQ(folder->skippedFiles().size(), 1u);
+        EXPECT_EQ(folder->skippedFiles()[0].path, file);
+        EXPECT_NE(folder->skippedFiles()[0].reason.find("is being written by another program"), std::string::npos);
+        EXPECT_EQ(filesByUid(dir.path()).size(), 2u) << "a new contact was added";
+        writer->finish(whole);
+        reopen();
+        EXPECT_EQ(found("K").fileName(), file.filename().string());
+        EXPECT_EQ(folder->count(), 2u);
+    }
+}
+
+// A file emptied long ago that nobody has open is damage, not a write under way: it is named and
+// left as it is, and new contacts are added as ever; no wait is made for it beyond a look.
+TEST_F(OthersEdits, AFileEmptiedLongAgoIsNamedAndStopsNothing) {
+    writeFile(dir.path() / "empty.vcf", "");
     writeFile(dir.path() / "cut.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut sho");
     reopen();
-    int turns = 0;
-    vb::setDoEventsHook([&] { ++turns; });
-    std::size_t count = 0;
-    std::int64_t slept = 0;
+    int pauses = 0;
     {
-        const ClockBehind clock;
-        count = folder->count();
-        slept = clock.slept;
+        const testenv::LaterClock aMinuteOn(60'000'000'000, [&](const SystemCall& call) {
+            if (call.kind == SystemCall::Sleep) ++pauses;
+            return 0;
+        });
+        EXPECT_EQ(folder->count(), 0u);
+        ContactItem added = folder->addItem();
+        added.set("User3", "M");
+        added.save();
+        folder->flush();
     }
-    vb::setDoEventsHook({});
-    EXPECT_EQ(count, 0u);
-    ASSERT_EQ(folder->skippedFiles().size(), 1u) << "still no contact once looked at again";
-    EXPECT_GT(slept, 0) << "not looked at again";
-    EXPECT_LE(slept, 3 * files::kFineTick) << "waited for a clock that was behind";
-    EXPECT_GT(turns, 0) << "the window was not let answer";
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(folder->skippedFiles().size(), 2u);
+    EXPECT_EQ(folder->count(), 1u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "files/file_system_clock.hpp"
 #include "files/listing.hpp"
 #include "later_clock.hpp"
 #include "system_call_hook.hpp"
@@ -32,8 +33,9 @@ protected:
         ASSERT_GE(dirFd, 0);
     }
     void TearDown() override { ::close(dirFd); }
+    // Lists the folder as the store does: the file system's time taken first, the listing judged by it.
     std::map<std::string, Kind> list(files::Listing& listing) {
-        EXPECT_EQ(files::listDirectory(dirFd, listing), 0);
+        EXPECT_EQ(files::listDirectory(dirFd, listing, files::fileSystemNow(dirFd)), 0);
         std::map<std::string, Kind> out;
         for (const files::ListedEntry& e : listing.entries) EXPECT_TRUE(out.emplace(e.name, e.kind).second) << e.name;
         return out;
@@ -86,6 +88,20 @@ TEST_F(Listing, IsSettledWhenItNamesOneMomentsEntries) {
         const testenv::LaterClock aSecondEarlier(-1'000'000'000);
         list(listing);
         EXPECT_FALSE(listing.settled) << "changed within the tick before";
+    }
+    {
+        // The program's clock an hour on, the file system's where it is: the changes are a moment
+        // old by the clock that stamped them, whatever the program's says.
+        const testenv::LaterClock programAnHourOn(3'600'000'000'000, [](const SystemCall&) { return 0; }, false,
+                                                  -3'600'000'000'000);
+        std::ofstream(dir / "just-now.vcf") << "new";
+        list(listing);
+        EXPECT_FALSE(listing.settled) << "judged by the program's clock";
+    }
+    {
+        files::Listing noTime;
+        EXPECT_EQ(files::listDirectory(dirFd, noTime), 0);
+        EXPECT_FALSE(noTime.settled) << "settled without the file system's time";
     }
     {
         int calls = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_system_clock.hpp"
 #include "files/open.hpp"
 #include "files/read_file.hpp"
 #include "later_clock.hpp"
@@ -35,7 +36,10 @@ protected:
         std::ofstream(dir / "card.vcf") << "BEGIN:VCARD\r\nEND:VCARD\r\n";
     }
     void TearDown() override { ::close(dirFd); }
-    files::FileContents read(const char* name, std::size_t limit = 1 << 20) { return files::readRegularFile(dirFd, name, limit); }
+    // Reads the file as the store does: the file system's time taken first, the read judged by it.
+    files::FileContents read(const char* name, std::size_t limit = 1 << 20) {
+        return files::readRegularFile(dirFd, name, limit, files::fileSystemNow(dirFd));
+    }
     // Another program writing `text` into the file itself, as an editor that saves in place does.
     void rewriteInPlace(const std::string& text) { std::ofstream(dir / "card.vcf", std::ios::trunc) << text; }
 
@@ -48,11 +52,14 @@ TEST_F(ReadFile, ReadsAFileLeftAloneWholeWithOneRead) {
     std::vector<SystemCall::Kind> calls;
     files::FileContents got;
     {
+        bool reading = false;
         const testenv::LaterClock aSecondLater(kASecond, [&](const SystemCall& call) {
-            calls.push_back(call.kind);
+            if (reading) calls.push_back(call.kind);
             return 0;
         });
-        got = read("card.vcf");
+        const std::optional<std::int64_t> readStart = files::fileSystemNow(dirFd);
+        reading = true;
+        got = files::readRegularFile(dirFd, "card.vcf", 1 << 20, readStart);
     }
     EXPECT_EQ(got.error, 0);
     EXPECT_EQ(got.text, "BEGIN:VCARD\r\nEND:VCARD\r\n");
@@ -98,6 +105,29 @@ TEST_F(ReadFile, ARewriteInPlaceThatMeetsTheReadLeavesItUnsettled) {
     }
 }
 
+// What a stamp is judged by is the clock of the file system that stamped it, never the program's:
+// a file written a moment ago is unsettled whatever the program's clock says, and one the file
+// system stamped a second before the read is settled however far behind the program's clock is.
+TEST_F(ReadFile, IsJudgedByTheFileSystemsClockNeverTheProgramsOwn) {
+    struct Case {
+        const char* name;
+        long long programAhead;
+        long long fileSystemAhead;
+        bool settled;
+    };
+    const long long anHour = 3600 * kASecond;
+    for (const Case& c : {Case{"program an hour on", anHour, 0, false}, Case{"program five seconds on", 5 * kASecond, 0, false},
+                          Case{"program an hour behind", -anHour, 0, false},
+                          Case{"program an hour behind, file system a second on", -anHour, kASecond, true},
+                          Case{"program five seconds on, file system a second on", 5 * kASecond, kASecond, true}}) {
+        SCOPED_TRACE(c.name);
+        const testenv::LaterClock clocks(c.programAhead, [](const SystemCall&) { return 0; }, false,
+                                         c.fileSystemAhead - c.programAhead);
+        EXPECT_EQ(read("card.vcf").settled, c.settled);
+    }
+    EXPECT_FALSE(files::readRegularFile(dirFd, "card.vcf", 1 << 20).settled) << "settled without the file system's time";
+}
+
 TEST_F(ReadFile, RefusesWhatIsNoRegularFileAndWhatIsTooLarge) {
     ASSERT_EQ(::mkfifo((dir / "fifo.vcf").c_str(), 0600), 0);
     fs::create_symlink(dir / "card.vcf", dir / "link.vcf");
@@ -110,7 +140,7 @@ TEST_F(ReadFile, RefusesWhatIsNoRegularFileAndWhatIsTooLarge) {
                          Case{"missing.vcf", ENOENT}}) {
         bool opened = false;
         const testenv::ScopedSystemCallHook hook([&](const SystemCall& call) {
-            opened = opened || call.kind == SystemCall::Open;
+            opened = opened || (call.kind == SystemCall::Open && call.name == std::string(c.name));
             return 0;
         });
         EXPECT_EQ(read(c.name).error, c.error) << c.name;

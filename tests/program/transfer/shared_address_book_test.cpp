@@ -167,6 +167,38 @@ TEST_F(SharedAddressBook, ADamagedContactIsNamedInTheLog) {
     EXPECT_EQ(fs::file_size(damaged), 60u) << "the damaged file was touched";
 }
 
+// Another program truncated a contact and holds it, never writing it whole while the transfer
+// runs (an editor that stalled, or one that keeps it so on purpose): the file may be any card's,
+// so no new contact is added beside it, but every other card is saved; the log names the file and
+// the box says the transfer did not complete.
+TEST_F(SharedAddressBook, OneFileNeverWrittenWholeFailsOnlyTheNewContacts) {
+    transferOnce();
+    sourceSql("UPDATE Cards SET Notes = 'Changed since the last transfer'");
+    const auto before = contactFiles(contactsDir);
+    const fs::path held = before.begin()->first;
+    int writer = -1;
+    {
+        // The store's waits pass at once; the file is truncated as the transfer begins.
+        const testenv::LaterClock clock(0, [](const testenv::SystemCall&) { return 0; }, true);
+        writer = ::open(held.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        runTransfer();
+    }
+    ::close(writer);
+    expectTheExportFailed("Transfer Failed at " + std::to_string(kCards) + ". Check OutLook then try again.",
+                          held.string() + "\" is being written by another program");
+    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr(held.string() + ": "), HasSubstr("is being written by another program"))));
+    const auto after = contactFiles(contactsDir);
+    EXPECT_EQ(after.size(), before.size()) << "a card got a second contact";
+    for (const auto& [path, file] : after) {
+        if (path == held) {
+            EXPECT_EQ(file.text, "") << "the file being written was touched";
+        } else {
+            EXPECT_THAT(file.text, HasSubstr("Changed since the last transfer")) << path << " was not saved";
+        }
+    }
+}
+
 // Every card was saved, but the batch of saves could not be made durable: the transfer is not
 // complete, and no card is in place as if it were stored.
 TEST_F(SharedAddressBook, ASyncThatFailsFailsTheTransfer) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "contactstore/directory.hpp"
 #include "contactstore/errors.hpp"
@@ -80,6 +81,13 @@ void AddressBook::noteSkipped(std::filesystem::path path, std::string reason) {
 }
 
 void AddressBook::flush() {
+    flushAll(false);
+    if (!heldBackFailure_.empty()) fail(err::FileAccess, std::exchange(heldBackFailure_, {}));
+}
+
+void AddressBook::flushFull() { flushAll(true); }
+
+void AddressBook::flushAll(bool holdBackPlacementFailures) {
     std::vector<std::shared_ptr<Folder>> live;  // held until their batch is in place
     std::vector<Folder*> folders;
     for (const std::weak_ptr<Folder>& f : folders_) {
@@ -88,10 +96,10 @@ void AddressBook::flush() {
             live.push_back(std::move(folder));
         }
     }
-    flushFolders(folders);
+    flushFolders(folders, holdBackPlacementFailures);
 }
 
-void AddressBook::flushFolders(std::span<Folder* const> folders) {
+void AddressBook::flushFolders(std::span<Folder* const> folders, bool holdBackPlacementFailures) {
     std::vector<const files::Temporary*> temporaries;
     std::vector<Folder*> changed;
     for (Folder* f : folders) {
@@ -119,7 +127,9 @@ void AddressBook::flushFolders(std::span<Folder* const> folders) {
             if (firstFailure.empty()) firstFailure = e.description();
         }
     }
-    if (!firstFailure.empty()) fail(err::FileAccess, firstFailure);
+    if (firstFailure.empty()) return;
+    if (!holdBackPlacementFailures) fail(err::FileAccess, firstFailure);
+    if (heldBackFailure_.empty()) heldBackFailure_ = std::move(firstFailure);
 }
 
 }  // namespace contactstore

@@ -12,6 +12,7 @@
 
 #include "contactstore/errors.hpp"
 #include "files/io.hpp"
+#include "files/file_system_clock.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/read_file.hpp"
@@ -57,9 +58,22 @@ bool Directory::isRemoved() const {
     return files::sys().fstat(fd_.get(), &st) != 0 || st.st_nlink == 0;
 }
 
+std::optional<std::int64_t> Directory::fileSystemNow() const {
+    timeReference_ = files::fileSystemNow(fd_.get());
+    timeAsked_ = true;
+    return timeReference_;
+}
+
+std::optional<std::int64_t> Directory::timeReference() const {
+    if (!timeAsked_) return fileSystemNow();
+    return timeReference_;
+}
+
 files::Listing Directory::list() const {
     files::Listing listing;
-    if (const int error = files::listDirectory(fd_.get(), listing)) failIo("Could not list", path_.string(), error);
+    if (const int error = files::listDirectory(fd_.get(), listing, timeReference())) {
+        failIo("Could not list", path_.string(), error);
+    }
     return listing;
 }
 
@@ -101,7 +115,7 @@ files::Temporary Directory::writeTemporary(std::string_view name, std::string_vi
 
 FileRead Directory::readFile(std::string_view name, std::size_t limit) const {
     const std::string file(name);
-    files::FileContents read = files::readRegularFile(fd_.get(), file.c_str(), limit);
+    files::FileContents read = files::readRegularFile(fd_.get(), file.c_str(), limit, timeReference());
     FileRead out;
     out.stamp = read.stamp;
     out.settled = read.settled;

@@ -14,6 +14,8 @@
 #include "files/private_folders.hpp"
 #include "files/recovery.hpp"
 #include "files/temporary_key.hpp"
+#include "files/system_calls.hpp"
+#include "files/writers.hpp"
 #include "vb/strings.hpp"
 #include "vb/utf8.hpp"
 
@@ -22,24 +24,10 @@ namespace fs = std::filesystem;
 namespace contactstore {
 namespace {
 
-// The indexed properties in table order; their position is their slot in the index.
-const std::vector<Property>& indexedProperties() {
-    static const std::vector<Property> list = [] {
-        std::vector<Property> out;
-        for (const PropertyInfo& info : allProperties()) {
-            if (info.indexed) out.push_back(info.id);
-        }
-        return out;
-    }();
-    return list;
-}
-
-std::optional<std::size_t> indexSlot(Property p) {
-    const auto& list = indexedProperties();
-    const auto it = std::find(list.begin(), list.end(), p);
-    if (it == list.end()) return std::nullopt;
-    return static_cast<std::size_t>(it - list.begin());
-}
+// Why a file still being written once given its time is left as it is, for the log.
+constexpr const char* kBeingWrittenReason =
+    "is being written by another program (it was emptied or cut short a moment ago, and is not whole yet); no new "
+    "contact is added to its folder in this transfer, as it may hold any card's";
 
 // Whether a file of that name is in the directory, for a path that must not raise.
 bool isPlaced(const Directory& dir, const std::string& fileName) noexcept {
@@ -110,8 +98,7 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<AddressBook>> books;
 Folder::Folder(Private, Directory directory, std::string name, std::shared_ptr<AddressBook> book)
     : directory_(std::move(directory)),
       name_(std::move(name)),
-      book_(std::move(book)),
-      byValue_(indexedProperties().size()) {}
+      book_(std::move(book)) {}
 
 Folder::~Folder() {
     if (!hasPending()) return;
@@ -214,11 +201,15 @@ void Folder::ensureLoaded() {
 
 std::vector<std::string> Folder::listItemFiles() {
     files::Listing listing;
-    lookUntilSettled(std::vector<int>{0}, [&](int, bool lastLook) -> std::optional<Caught> {
-        listing = directory_.list();
-        if (listing.settled || lastLook || createdHere_) return std::nullopt;
-        return Caught{listing.stamp};
-    });
+    lookUntilSettled(
+        std::vector<int>{0},
+        [&](int, bool lastLook) -> std::optional<Caught> {
+            listing = directory_.list();
+            if (listing.settled || lastLook || createdHere_) return std::nullopt;
+            const std::optional<std::int64_t> now = directory_.timeReference();
+            return Caught{now ? files::settleDelay(listing.stamp, *now) : listing.stamp.tick(), false};
+        },
+        [this] { directory_.fileSystemNow(); });
     std::vector<std::string> names;
     for (DirectoryEntry& e : listing.entries) {
         // Links and other odd entries under an item's name are met, and skipped, by readOnce.
@@ -230,43 +221,41 @@ std::vector<std::string> Folder::listItemFiles() {
 
 bool Folder::indexFiles(std::vector<std::string> fileNames) {
     bool missed = false;
-    std::set<std::string> beingWritten;  // caught emptied or cut short a moment ago
-    std::vector<std::string> stillBeingWritten;
-    lookUntilSettled(std::move(fileNames), [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
-        StoredRead read = readOnce(file, lastLook, false);
-        switch (read.outcome) {
-            case StoredRead::Unsettled:
-                if (read.caught.lookUntil != 0) beingWritten.insert(file);
-                return read.caught;
-            case StoredRead::Gone: missed = true; break;
-            case StoredRead::Unusable:
-                if (read.cutShort && beingWritten.contains(file)) stillBeingWritten.push_back(file);
-                break;
-            case StoredRead::Card: {
-                StoredCard& card = *read.card;
-                const std::optional<files::FileStamp> validator = card.validator();
-                indexFile(file, card.card.values, validator, card.card.document.uid,
-                          validator ? std::move(card.text) : std::string());
-                break;
+    lookUntilSettled(
+        std::move(fileNames),
+        [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
+            StoredRead read = readOnce(file, {.lastLook = lastLook});
+            switch (read.outcome) {
+                case StoredRead::Unsettled: return read.caught;
+                case StoredRead::Gone: missed = true; break;
+                case StoredRead::Unusable:
+                    // Still being written once given its time: it may be any card's contact, so no
+                    // card can be told to have none (placePending refuses new contacts here).
+                    if (read.damage == StoredRead::Damage::BeingWritten) undecided_.insert(file);
+                    break;
+                case StoredRead::Card: index_.addCard(file, std::move(*read.card)); break;
             }
-        }
-        return std::nullopt;
-    });
-    // A file another program emptied or cut short a moment ago, and has not written whole again
-    // in the time it was given, may be any card's contact: no card can be told to have none, lest
-    // it get a second one.
-    if (!stillBeingWritten.empty()) {
-        fail(err::FileAccess, "\"" + (path() / stillBeingWritten.front()).string() +
-                                  "\" is being written by another program (it was emptied or cut short a moment ago and is "
-                                  "not whole yet); the contact store cannot tell which card it holds until it is");
-    }
+            return std::nullopt;
+        },
+        [this] { directory_.fileSystemNow(); });
     return missed;
+}
+
+bool Folder::mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp) {
+    const files::Writers writers = files::writersOf(directory_.fd(), stored.c_str(), stamp);
+    if (writers == files::Writers::Some) return true;
+    // Nobody has it open for writing now, or the kernel cannot tell: a change within the window,
+    // by the file system's own clock, may be a writer's that opens it again.
+    const std::optional<std::int64_t> now = directory_.fileSystemNow();
+    if (!now) return writers == files::Writers::Unknown;
+    return stamp.changed > *now - kRewriteWindow;
 }
 
 bool Folder::pickUpNewFiles(bool* missed) {
     std::vector<std::string> added;
     for (std::string& name : listItemFiles()) {
-        if (!entries_.contains(name) && !pending_.contains(name)) added.push_back(std::move(name));
+        // A file judged still being written this transfer is not waited for again.
+        if (!index_.contains(name) && !pending_.contains(name) && !undecided_.contains(name)) added.push_back(std::move(name));
     }
     if (added.empty()) return false;
     const bool goneAgain = indexFiles(std::move(added));
@@ -277,7 +266,7 @@ bool Folder::pickUpNewFiles(bool* missed) {
 std::optional<std::string> Folder::renamedFile(const std::string& uid, const std::string& formerName) {
     if (uid.empty()) return std::nullopt;
     pickUpNewFiles();
-    for (const auto& [fileName, entry] : entries_) {
+    for (const auto& [fileName, entry] : index_.entries()) {
         if (entry.uid == uid && fileName != formerName && !pending_.contains(fileName) && !placing_.contains(fileName)) {
             return fileName;
         }
@@ -289,29 +278,41 @@ void Folder::noteSkipped(const std::string& fileName, std::string reason) {
     book_->noteSkipped(path() / fileName, std::move(reason));
 }
 
-Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, bool knownCard, bool onDisk) {
-    const auto pending = onDisk ? pending_.end() : pending_.find(fileName);
+Folder::StoredRead Folder::readOnce(const std::string& fileName, ReadMode mode) {
+    const auto pending = mode.onDisk ? pending_.end() : pending_.find(fileName);
     const bool ours = pending != pending_.end() && pending->second.temporary;
     const std::string& stored = ours ? pending->second.temporary.name() : fileName;
     FileRead file = directory_.readFile(stored, vcard::kMaxCardBytes);
+    auto result = vcard::readCard(file.text);
+    if (!std::holds_alternative<vcard::ReadCard>(result) && file.mayBeMidRewrite()) {
+        // No usable card, perhaps only for the moment: when the file changed after the time last
+        // asked, the time now may vouch for a second read (a file spoiled for good, long enough ago).
+        const std::optional<std::int64_t> asked = directory_.timeReference();
+        if (asked && file.stamp.changed >= *asked - file.stamp.tick() && directory_.fileSystemNow()) {
+            file = directory_.readFile(stored, vcard::kMaxCardBytes);
+            result = vcard::readCard(file.text);
+        }
+    }
     StoredRead out;
     const auto unusable = [&](std::string problem, bool cutShort) {
-        // A file emptied or cut short a moment ago may be a rewrite in place whose writer pauses
-        // between truncating and writing: it is given longer than a tick to be written whole.
-        // (One stamped ahead of this clock is past judging so, and gets the usual looks.)
-        const std::int64_t window = file.stamp.changed + kRewriteWindow;
-        const std::int64_t now = files::realTimeNow();
-        const bool writerMayFinish = cutShort && file.stamp.changed <= now && now < window;
-        const bool midRewrite = file.mayBeMidRewrite() || writerMayFinish;
-        if (!lastLook && midRewrite) {
+        // A file emptied or cut short may be a rewrite in place whose writer pauses between
+        // truncating and writing: it is given up to kRewriteWindow to be written whole while it
+        // may still be being written, and is never taken for old damage while it may.
+        using Damage = StoredRead::Damage;
+        out.damage = !cutShort                                 ? (file.mayBeMidRewrite() ? Damage::MayBeTorn : Damage::ForGood)
+                     : mayStillBeWritten(stored, file.stamp) ? Damage::BeingWritten
+                                                             : Damage::CutShort;
+        const bool beingWritten = out.damage == Damage::BeingWritten;
+        if (!mode.lastLook && (beingWritten || file.mayBeMidRewrite())) {
             out.outcome = StoredRead::Unsettled;
-            out.caught = Caught{file.stamp, writerMayFinish ? window : 0};
+            const std::optional<std::int64_t> now = directory_.timeReference();
+            out.caught = Caught{now ? files::settleDelay(file.stamp, *now) : file.stamp.tick(), beingWritten};
             return std::move(out);
         }
         out.outcome = StoredRead::Unusable;
-        out.cutShort = cutShort;
-        out.midRewrite = midRewrite;
-        if (!knownCard) noteSkipped(fileName, "not a usable contact: " + problem);
+        if (!mode.knownCard) {
+            noteSkipped(fileName, beingWritten ? std::string(kBeingWrittenReason) : "not a usable contact: " + problem);
+        }
         out.problem = std::move(problem);
         return std::move(out);
     };
@@ -321,7 +322,6 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, 
         case FileRead::Outcome::Unusable: return unusable(std::move(file.problem), false);
         case FileRead::Outcome::Failed: fail(err::FileAccess, file.problem);
     }
-    auto result = vcard::readCard(file.text);
     if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason), invalid->cutShort);
     out.outcome = StoredRead::Card;
     out.card = StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.stamp, file.settled};
@@ -331,14 +331,17 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, bool lastLook, 
 Folder::StoredRead Folder::readStored(const std::string& fileName, bool knownCard) {
     // A card known this run is never taken for gone for a read caught mid-rewrite, so nothing
     // waits for it here: its save reads it again when it is put in place.
-    if (knownCard) return readOnce(fileName, true, true);
+    if (knownCard) return readOnce(fileName, {.lastLook = true, .knownCard = true});
     StoredRead result;
-    lookUntilSettled(std::vector{fileName}, [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
-        StoredRead read = readOnce(file, lastLook, false);
-        if (read.outcome == StoredRead::Unsettled) return read.caught;
-        result = std::move(read);
-        return std::nullopt;
-    });
+    lookUntilSettled(
+        std::vector{fileName},
+        [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
+            StoredRead read = readOnce(file, {.lastLook = lastLook});
+            if (read.outcome == StoredRead::Unsettled) return read.caught;
+            result = std::move(read);
+            return std::nullopt;
+        },
+        [this] { directory_.fileSystemNow(); });
     return result;
 }
 
@@ -354,21 +357,16 @@ ContactItem Folder::itemOf(const std::string& fileName, StoredRead&& read) {
     } else {
         // Its file is no card now, but it was this item's: an item that knows its UID and
         // nothing else; its save is applied to the file as it is by then (folder_placement.cpp).
-        const auto entry = entries_.find(fileName);
-        if (entry != entries_.end()) item.document_.uid = entry->second.uid;
+        if (const ItemIndex::Entry* entry = index_.entry(fileName)) item.document_.uid = entry->uid;
     }
     return item;
 }
 
-std::optional<ContactItem> Folder::itemFromKeptBytes(const std::string& fileName, IndexEntry& entry) {
-    if (entry.text.empty()) return std::nullopt;
-    std::string text = std::move(entry.text);
-    entry.text.clear();
-    auto card = vcard::readCard(text);
-    if (!std::holds_alternative<vcard::ReadCard>(card)) return std::nullopt;
+std::optional<ContactItem> Folder::itemFromCache(const std::string& fileName, const ItemIndex::Entry& entry) {
+    if (!entry.cached) return std::nullopt;
     StoredRead read;
     read.outcome = StoredRead::Card;
-    read.card = StoredCard{std::move(std::get<vcard::ReadCard>(card)), std::move(text), *entry.stamp, true};
+    read.card = *entry.cached;
     return itemOf(fileName, std::move(read));
 }
 
@@ -377,9 +375,9 @@ void Folder::load(const ContactItem& item) {
     StoredRead read = readStored(fileName, true);
     if (read.outcome == StoredRead::Gone) {
         // Renamed by another program since Find: its UID, from the index, finds it again.
-        const auto entry = entries_.find(fileName);
-        const std::string uid = entry == entries_.end() ? std::string() : entry->second.uid;
-        unindexFile(fileName);
+        const ItemIndex::Entry* entry = index_.entry(fileName);
+        const std::string uid = entry ? entry->uid : std::string();
+        index_.remove(fileName);
         if (const std::optional<std::string> moved = renamedFile(uid, fileName)) {
             fileName = *moved;
             read = readStored(fileName, true);
@@ -396,63 +394,19 @@ void Folder::load(const ContactItem& item) {
     item.loaded_ = true;
 }
 
-void Folder::indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                       std::optional<files::FileStamp> stamp, std::string uid, std::string text) {
-    const auto& indexed = indexedProperties();
-    IndexKeys keys;
-    keys.reserve(indexed.size());
-    for (const Property p : indexed) keys.push_back(vb::foldCase(values[indexOf(p)]));
-    // A name after every indexed one, as each new item's is (UIDs rise), is not indexed yet and
-    // goes at the end of every set: the hints make each insertion cost one comparison.
-    const bool afterAll = entries_.empty() || entries_.rbegin()->first < fileName;
-    if (!afterAll) {
-        const auto it = entries_.find(fileName);
-        if (it != entries_.end()) {
-            if (it->second.keys == keys) {  // a save that changed no indexed value
-                it->second.stamp = stamp;
-                it->second.uid = std::move(uid);
-                it->second.text = std::move(text);
-                return;
-            }
-            unindex(it);
-        }
-    }
-    for (std::size_t slot = 0; slot < keys.size(); ++slot) {
-        std::set<std::string>& holders = byValue_[slot][keys[slot]];
-        holders.emplace_hint(holders.end(), fileName);
-    }
-    entries_.emplace_hint(entries_.end(), fileName, IndexEntry{std::move(keys), stamp, std::move(uid), std::move(text)});
-}
-
-void Folder::unindexFile(const std::string& fileName) {
-    const auto it = entries_.find(fileName);
-    if (it != entries_.end()) unindex(it);
-}
-
-void Folder::unindex(std::map<std::string, IndexEntry>::iterator entry) {
-    for (std::size_t slot = 0; slot < entry->second.keys.size(); ++slot) {
-        auto& byKey = byValue_[slot];
-        const auto holders = byKey.find(entry->second.keys[slot]);
-        if (holders == byKey.end()) continue;
-        holders->second.erase(entry->first);
-        if (holders->second.empty()) byKey.erase(holders);
-    }
-    entries_.erase(entry);
-}
-
 void Folder::reindexFromDisk(const std::string& fileName) {
     StoredRead read = readStored(fileName, false);
     if (read.outcome == StoredRead::Card) {
-        indexFile(fileName, read.card->card.values, read.card->validator(), read.card->card.document.uid);
+        index_.add(fileName, read.card->card.values, read.card->validator(), read.card->card.document.uid);
     } else {
-        unindexFile(fileName);
+        index_.remove(fileName);
     }
 }
 
 std::optional<ContactItem> Folder::find(std::string_view filter, std::string_view after,
                                         const std::unordered_set<std::string>* passOver) {
     const FindFilter parsed = parseFindFilter(filter);
-    const std::optional<std::size_t> slot = indexSlot(parsed.property);
+    const std::optional<std::size_t> slot = ItemIndex::slotOf(parsed.property);
     if (!slot) {
         fail(err::BadArgument, "Cannot search by " + std::string(propertyInfo(parsed.property).name) +
                                    "; searchable are User2, User3 and FullName");
@@ -463,20 +417,20 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
     std::string passed(after);
     bool lookedForNewFiles = false;
     for (;;) {
-        const auto holders = byValue_[*slot].find(key);
-        if (holders == byValue_[*slot].end()) return std::nullopt;
-        auto next = holders->second.upper_bound(passed);
-        while (passOver && next != holders->second.end() && passOver->contains(*next)) ++next;
-        if (next == holders->second.end()) return std::nullopt;
+        const std::set<std::string>* holders = index_.holders(*slot, key);
+        if (!holders) return std::nullopt;
+        auto next = holders->upper_bound(passed);
+        while (passOver && next != holders->end() && passOver->contains(*next)) ++next;
+        if (next == holders->end()) return std::nullopt;
         const std::string fileName = *next;
         passed = fileName;
         // The index vouches for a pending save (this process wrote it) and for a file that still
         // has the stamp its entry was made from: such a match is returned without a read, made of
-        // the bytes the index kept of it, or unread.
-        IndexEntry& entry = entries_.at(fileName);
+        // the card the index cached of it, or unread.
+        ItemIndex::Entry& entry = *index_.entry(fileName);
         if (pending_.contains(fileName) || (entry.stamp && directory_.stampOf(fileName) == entry.stamp)) {
             if (!pending_.contains(fileName)) {
-                if (std::optional<ContactItem> kept = itemFromKeptBytes(fileName, entry)) return kept;
+                if (std::optional<ContactItem> cached = itemFromCache(fileName, entry)) return cached;
             }
             ContactItem item;
             item.folder_ = shared_from_this();
@@ -484,10 +438,10 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             item.loaded_ = false;
             return item;
         }
-        entry.text.clear();
+        entry.cached.reset();
         StoredRead read = readStored(fileName, true);
         if (read.outcome == StoredRead::Gone) {
-            unindexFile(fileName);
+            index_.remove(fileName);
             // Perhaps renamed by another program: the search goes over the files added since,
             // from where it began, once.
             if (!lookedForNewFiles) {
@@ -496,7 +450,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             }
             continue;
         }
-        if (read.outcome == StoredRead::Unusable && (read.cutShort || read.midRewrite)) {
+        if (read.outcome == StoredRead::Unusable && read.damage != StoredRead::Damage::ForGood) {
             // Caught in the middle of a rewrite, or emptied or cut short since it was read whole:
             // the card's own contact by all the index knew, so not taken for gone while its file
             // is there, lest the card get a second contact. Its save is applied to the file as it
@@ -508,11 +462,15 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             // No contact any more (another program's text, a link, a FIFO ...): named, and the
             // search goes on.
             noteSkipped(fileName, "not a usable contact: " + read.problem);
-            unindexFile(fileName);
+            index_.remove(fileName);
             continue;
         }
+        if (read.card->validator()) {
+            index_.addCard(fileName, StoredCard(*read.card));
+        } else {
+            index_.add(fileName, read.card->card.values, std::nullopt, read.card->card.document.uid);
+        }
         ContactItem item = itemOf(fileName, std::move(read));
-        indexFile(fileName, item.values_, item.base_->validator(), item.document_.uid);
         if (vb::foldCase(item.get(parsed.property)) == key) return item;
     }
 }
@@ -567,10 +525,10 @@ void Folder::save(ContactItem& item) {
     // What this item now holds is its own save; a later save of it compares with that, and is
     // applied to the file afresh once this one is in place.
     item.base_ = ContactItem::Base{std::move(written.text), std::nullopt, false};
-    indexFile(fileName, item.values_, std::nullopt, uid);
+    index_.add(fileName, item.values_, std::nullopt, uid);
     if (!book_->notePending(held == pending_.end() ? 1 : 0, item.base_->text.size())) return;
     try {
-        book_->flush();
+        book_->flushFull();
     } catch (...) {
         // This save went with its batch: a new item is as if never saved.
         if (isNew && !pending_.contains(fileName) && !isPlaced(directory_, fileName)) {
@@ -595,30 +553,30 @@ bool Folder::flushQuietly() noexcept {
 
 std::size_t Folder::count() {
     ensureLoaded();
-    return entries_.size();
+    return index_.size();
 }
 
 std::vector<std::string> Folder::itemFileNames() {
     ensureLoaded();
     std::vector<std::string> names;
-    names.reserve(entries_.size());
-    for (const auto& entry : entries_) names.push_back(entry.first);
+    names.reserve(index_.size());
+    for (const auto& entry : index_.entries()) names.push_back(entry.first);
     return names;
 }
 
 ContactItem Folder::item(std::string_view fileName) {
     const std::string name(fileName);
     ensureLoaded();
-    if (!entries_.contains(name)) {
+    if (!index_.contains(name)) {
         fail(err::FileAccess, "The folder \"" + name_ + "\" holds no item \"" + name + "\"");
     }
     StoredRead read = readStored(name, false);
     if (read.outcome != StoredRead::Card) {
-        unindexFile(name);
+        index_.remove(name);
         fail(err::FileAccess, "The item \"" + name + "\" in \"" + name_ + "\" is gone or no longer a usable vCard");
     }
     ContactItem loaded = itemOf(name, std::move(read));
-    indexFile(name, loaded.values_, loaded.base_->validator(), loaded.document_.uid);
+    index_.add(name, loaded.values_, loaded.base_->validator(), loaded.document_.uid);
     return loaded;
 }
 
@@ -660,8 +618,8 @@ std::string Folder::whereCardIsNow(const std::string& parked, const std::string&
     if (!read || read->document.uid.empty()) return target;
     ensureLoaded();
     const std::string& uid = read->document.uid;
-    if (const auto at = entries_.find(target); at != entries_.end() && at->second.uid == uid) return target;
-    for (const auto& [fileName, entry] : entries_) {
+    if (const ItemIndex::Entry* at = index_.entry(target); at && at->uid == uid) return target;
+    for (const auto& [fileName, entry] : index_.entries()) {
         if (entry.uid == uid) return fileName;
     }
     return target;

@@ -53,33 +53,26 @@ void Folder::notePlaced(const std::string& fileName, const files::FileStamp& wri
     // The file is still the save's own when it agrees with what was written, but for the change
     // time its rename moved.
     const std::optional<files::FileStamp> now = directory_.stampOf(fileName);
-    const auto entry = entries_.find(fileName);
-    if (entry != entries_.end()) entry->second.stamp = now && written.sameButMoved(*now) ? now : std::nullopt;
+    if (ItemIndex::Entry* entry = index_.entry(fileName)) entry->stamp = now && written.sameButMoved(*now) ? now : std::nullopt;
 }
 
 Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook) {
-    StoredRead now = readOnce(fileName, lastLook, true, true);
-    switch (now.outcome) {
-        case StoredRead::Gone: return {Rebuilt::Missing, {}, {}, {}};
-        case StoredRead::Unsettled: return {Rebuilt::Unsettled, {}, now.caught, {}};
-        case StoredRead::Unusable:
-            return {now.cutShort ? Rebuilt::CutShort : Rebuilt::Unusable, {}, {}, std::move(now.problem)};
-        case StoredRead::Card: break;
-    }
+    StoredRead now = readOnce(fileName, {.lastLook = lastLook, .knownCard = true, .onDisk = true});
+    if (now.outcome != StoredRead::Card) return {Rebuilt::NoCard, {}, std::move(now)};
     StoredCard& current = *now.card;
     vcard::ReadCard& card = current.card;
     applyAssigned(card.values, save.assigned);
     vcard::WrittenCard merged = vcard::writeCard(card.document, card.values, save.uid);
     if (merged.text == current.text) {
-        indexFile(fileName, card.values, current.validator(), card.document.uid);
+        index_.add(fileName, card.values, current.validator(), card.document.uid);
         save.temporary.discard();
-        return {Rebuilt::AlreadySaid, {}, {}, {}};
+        return {Rebuilt::AlreadySaid, {}, {}};
     }
     files::Temporary temporary = directory_.writeTemporary(fileName, merged.text, files::Placement::Replace);
     syncOne(temporary);
     save.temporary = std::move(temporary);
-    indexFile(fileName, card.values, std::nullopt, card.document.uid);
-    return {Rebuilt::Built, SaveBasis{current.stamp, contentCodeOf(current.text)}, {}, {}};
+    index_.add(fileName, card.values, std::nullopt, card.document.uid);
+    return {Rebuilt::Built, SaveBasis{current.stamp, contentCodeOf(current.text)}, {}};
 }
 
 void Folder::swapBack(const std::string& fileName, PendingSave& save, const files::Version& displaced) {
@@ -129,8 +122,8 @@ void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, c
     const files::FileStamp stamp = temporary.written();
     if (!files::place(temporary, files::Placement::CreateNew)) failKeptChanging(ownName);
     save.temporary.discard();
-    unindexFile(fileName);
-    indexFile(ownName, card.values, std::nullopt, uid);
+    index_.remove(fileName);
+    index_.add(ownName, card.values, std::nullopt, uid);
     notePlaced(ownName, stamp);
     noteSkipped(fileName, "not a usable contact: " + problem + "; the contact saved to it is stored as \"" + ownName + "\"");
 }
@@ -142,41 +135,43 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (!save.basis) {
             Rebuilt rebuilt = rebuildOnCurrentFile(target, save, lastLook);
-            switch (rebuilt.outcome) {
-                case Rebuilt::Unsettled: return rebuilt.caught;
-                case Rebuilt::Unusable: storeAsOwnContact(target, save, rebuilt.problem); return std::nullopt;
-                case Rebuilt::CutShort:
-                    // Emptied or cut short since the save's card read it whole, and not written
-                    // whole again in time: most likely a rewrite still under way. No second contact
-                    // is made for the card; the next transfer saves it again.
-                    save.temporary.discard();
-                    fail(err::FileAccess, "\"" + (path() / target).string() + "\" " + rebuilt.problem +
-                                              " while the contact store saved it (another program may still be writing "
-                                              "it); the save was not stored");
-                case Rebuilt::AlreadySaid: return std::nullopt;
-                case Rebuilt::Built: save.basis = std::move(rebuilt.basis); break;
-                case Rebuilt::Missing: {
-                    unindexFile(target);
-                    if (const std::optional<std::string> renamed = renamedFile(save.uid, target)) {
-                        target = *renamed;  // renamed by another program: the save goes there
-                        continue;
-                    }
-                    // Deleted meanwhile: written anew from the save, or from what it assigned when
-                    // the save's own contents went with a swap back.
-                    if (!save.temporary) {
-                        vcard::PropertyValues values = vcard::defaultValues();
-                        applyAssigned(values, save.assigned);
-                        save.temporary = directory_.writeTemporary(
-                            target, vcard::writeCard({}, values, save.uid).text, files::Placement::CreateNew);
-                        syncOne(save.temporary);
-                    }
-                    const files::FileStamp written = save.temporary.written();
-                    const std::string placedAt = save.temporary.target();  // `target`, unless it was followed to a name since gone too
-                    if (!files::place(save.temporary, files::Placement::CreateNew)) continue;  // made again meanwhile
-                    reindexFromDisk(placedAt);
-                    notePlaced(placedAt, written);
-                    return std::nullopt;
+            if (rebuilt.outcome == Rebuilt::AlreadySaid) return std::nullopt;
+            if (rebuilt.outcome == Rebuilt::Built) {
+                save.basis = std::move(rebuilt.basis);
+            } else if (rebuilt.read.outcome == StoredRead::Unsettled) {
+                return rebuilt.read.caught;
+            } else if (rebuilt.read.outcome == StoredRead::Unusable && rebuilt.read.cutShort()) {
+                // Emptied or cut short since the save's card read it whole, and not written whole
+                // again in time: most likely a rewrite still under way. No second contact is made
+                // for the card; the next transfer saves it again.
+                save.temporary.discard();
+                fail(err::FileAccess, "\"" + (path() / target).string() + "\" " + rebuilt.read.problem +
+                                          " while the contact store saved it (another program may still be writing "
+                                          "it); the save was not stored");
+            } else if (rebuilt.read.outcome == StoredRead::Unusable) {
+                storeAsOwnContact(target, save, rebuilt.read.problem);
+                return std::nullopt;
+            } else {
+                index_.remove(target);
+                if (const std::optional<std::string> renamed = renamedFile(save.uid, target)) {
+                    target = *renamed;  // renamed by another program: the save goes there
+                    continue;
                 }
+                // Deleted meanwhile: written anew from the save, or from what it assigned when the
+                // save's own contents went with a swap back.
+                if (!save.temporary) {
+                    vcard::PropertyValues values = vcard::defaultValues();
+                    applyAssigned(values, save.assigned);
+                    save.temporary = directory_.writeTemporary(target, vcard::writeCard({}, values, save.uid).text,
+                                                               files::Placement::CreateNew);
+                    syncOne(save.temporary);
+                }
+                const files::FileStamp written = save.temporary.written();
+                const std::string placedAt = save.temporary.target();  // `target`, unless it was followed to a name since gone too
+                if (!files::place(save.temporary, files::Placement::CreateNew)) continue;  // made again meanwhile
+                reindexFromDisk(placedAt);
+                notePlaced(placedAt, written);
+                return std::nullopt;
             }
         }
         const files::FileStamp ours = save.temporary.written();
@@ -236,11 +231,19 @@ void Folder::placePending() {
         try {
             if (save.placement == files::Placement::Replace) return placeReplacement(fileName, save, lastLook);
             const files::FileStamp written = save.temporary.written();
-            if (files::place(save.temporary, files::Placement::CreateNew)) {
+            if (!undecided_.empty()) {
+                save.temporary.discard();
+                failure = "Could not add the new item \"" + (path() / fileName).string() + "\": \"" +
+                          (path() / *undecided_.begin()).string() +
+                          "\" is being written by another program and may hold the same card; it is added once that "
+                          "file is whole";
+            } else if (files::place(save.temporary, files::Placement::CreateNew)) {
                 notePlaced(fileName, written);
                 return std::nullopt;
+            } else {
+                failure = "Could not store the new item \"" + (path() / fileName).string() +
+                          "\": another file took its name meanwhile";
             }
-            failure = "Could not store the new item \"" + (path() / fileName).string() + "\": another file took its name meanwhile";
         } catch (const files::IoError& e) {
             failure = e.what();
         } catch (const vb::Error& e) {
@@ -263,9 +266,10 @@ void Folder::placePending() {
     for (const auto& entry : batch) names.push_back(entry.first);
     placing_ = std::set<std::string>(names.begin(), names.end());
     // Files caught mid-rewrite are looked at again, together, once their ticks have passed.
-    lookUntilSettled(std::move(names), [&](const std::string& fileName, bool lastLook) {
-        return placeOne(fileName, batch.at(fileName), lastLook);
-    });
+    lookUntilSettled(
+        std::move(names),
+        [&](const std::string& fileName, bool lastLook) { return placeOne(fileName, batch.at(fileName), lastLook); },
+        [this] { directory_.fileSystemNow(); });
     placing_.clear();
     // Whatever was not placed goes now, and the index follows the disk again.
     for (const auto& [fileName, save] : batch) {
@@ -276,7 +280,7 @@ void Folder::placePending() {
         try {
             reindexFromDisk(fileName);
         } catch (const vb::Error& e) {
-            unindexFile(fileName);
+            index_.remove(fileName);
             if (firstFailure.empty()) firstFailure = e.description();
         }
     }
@@ -294,7 +298,7 @@ void Folder::discardPending() noexcept {
         try {
             reindexFromDisk(fileName);
         } catch (...) {
-            unindexFile(fileName);
+            index_.remove(fileName);
         }
     }
 }

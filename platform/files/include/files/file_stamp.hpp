@@ -23,16 +23,14 @@
 
 namespace files {
 
-// The ticks, in nanoseconds; the times are taken to come from this machine's clock.
+// The ticks, in nanoseconds, of the clock of the file system that stamped a file
+// (file_system_clock.hpp: stamps are only ever compared with that clock).
 inline constexpr std::int64_t kWholeSecondTick = 2'000'000'000;
 inline constexpr std::int64_t kFineTick = 50'000'000;
 
 inline std::int64_t nanoseconds(const struct timespec& t) noexcept {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
-
-// The real-time clock now, in nanoseconds since the epoch: what file times are stamped from.
-std::int64_t realTimeNow() noexcept;
 
 // Whether two stats are of one file (device and inode), whatever its content.
 inline bool sameFile(const struct stat& a, const struct stat& b) noexcept {
@@ -59,24 +57,25 @@ struct FileStamp {
 
     bool operator==(const FileStamp&) const = default;
 
-    // Whether `now` is this file with the same content, renamed since: a rename moves the change
-    // time alone.
+    // Whether `now` stamps this file as it was, but for a rename since (which moves the change time
+    // alone): what a cache of a file this process just renamed into place keeps as its validator.
+    // Like any stamp, it may say a file changed, never that its content did not (recovery.hpp).
     bool sameButMoved(const FileStamp& now) const noexcept {
         return device == now.device && inode == now.inode && size == now.size && modified == now.modified;
     }
 
-    // Whether a read that began at `readStart` (realTimeNow, taken before the file was looked
-    // at) saw a content no later change can hide behind this stamp.
+    // Whether a read that began at `readStart` (the file system's time, fileSystemNow, taken
+    // before the file was looked at) saw a content no later change can hide behind this stamp.
     bool settledBy(std::int64_t readStart) const noexcept { return changed < readStart - tick(); }
 
     // The tick of the clock that stamped this file.
     std::int64_t tick() const noexcept { return changed % 1'000'000'000 == 0 ? kWholeSecondTick : kFineTick; }
 };
 
-// How long from `now` until a read would be settled by `stamp`: 0 when it already is, and never
-// more than the stamp's tick, whatever its times say (a clock stepped back, a server running
-// ahead): a stamp that no wait of one tick settles stays unsettled, and its reader compares
-// contents instead.
+// How long from `now` (the file system's time) until a read would be settled by `stamp`: 0 when
+// it already is, and never more than the stamp's tick, whatever its times say (a stamp the file
+// system's clock has not reached yet): a stamp that no wait of one tick settles stays unsettled,
+// and its reader compares contents instead.
 std::int64_t settleDelay(const FileStamp& stamp, std::int64_t now) noexcept;
 
 // Sleeps `nanoseconds` (again where a signal interrupts it).

@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ struct Listing {
 // Lists the directory open as `dirFd`, on a descriptor of its own (so that no other listing's
 // position moves). Returns 0, or the errno of the call that failed, with `out` then empty. An
 // entry whose kind the file system does not tell is looked at; one gone meanwhile is left out.
-int listDirectory(int dirFd, Listing& out);
+// `listStart`: the file system's time (fileSystemNow of the directory) taken before the listing;
+// without it a listing of several calls is not settled.
+int listDirectory(int dirFd, Listing& out, std::optional<std::int64_t> listStart = std::nullopt);
 
 }  // namespace files

@@ -4,9 +4,11 @@
 // link never followed), opened without blocking, read, and only then stamped. A rewrite in
 // place (truncated, then written) that meets the read moves the file's change time past the
 // read's start, so the stamp taken after the read tells that the text may be torn; one taken
-// before it could not.
+// before it could not. The read's start is the file system's time (file_system_clock.hpp), never
+// the program's.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,8 +27,8 @@ struct FileContents {
     FileStamp stamp;
     // The stamp vouches for the text: the file is as it was looked at before it was opened, the
     // text as long as the file, and no change made after a tick before the read began can hide
-    // behind the stamp (FileStamp::settledBy). An unsettled text may have met a rewrite: cut,
-    // emptied, or a mix of two versions.
+    // behind the stamp (FileStamp::settledBy, by the file system's clock). An unsettled text may
+    // have met a rewrite: cut, emptied, or a mix of two versions.
     bool settled = false;
 
     // The stamp, where it vouches for the text: what a cache of the text keeps to know it still holds.
@@ -34,7 +36,9 @@ struct FileContents {
 };
 
 // Reads the regular file `name` in the directory open as `dirFd` (AT_FDCWD: a path), at most
-// `limit` bytes, without following a symbolic link.
-FileContents readRegularFile(int dirFd, const char* name, std::size_t limit);
+// `limit` bytes, without following a symbolic link. `readStart`: the file system's time
+// (fileSystemNow of the file's folder) taken before the read; without it no read is settled.
+FileContents readRegularFile(int dirFd, const char* name, std::size_t limit,
+                             std::optional<std::int64_t> readStart = std::nullopt);
 
 }  // namespace files

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "files/file_stamp.hpp"
+#include "files/file_system_clock.hpp"
+#include "files/open.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
@@ -66,7 +68,10 @@ void BookCopies::restore() {
         // Settled once the latest change among its files is a tick of their clock behind. A
         // change stamped on the very second reads as one of a clock that stamps whole seconds,
         // whose tick is two seconds: such a copy is passed over rather than waited for.
-        const std::int64_t now = files::realTimeNow();
+        const files::UniqueFd copyFd = files::openDirectory(copy.c_str());
+        const std::optional<std::int64_t> fileSystemTime = copyFd ? files::fileSystemNow(copyFd.get()) : std::nullopt;
+        if (!fileSystemTime) copyFailed("ask the time of", copy);
+        const std::int64_t now = *fileSystemTime;
         for (const File& f : files_) {
             struct stat st {};
             if (::lstat((copy / f.name).c_str(), &st) != 0) copyFailed("inspect", copy / f.name);

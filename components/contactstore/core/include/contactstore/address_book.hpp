@@ -7,10 +7,12 @@
 // made durable together (one sync of the file system for a large batch), then each save is put
 // in place (checked against the file as it was read, folder.hpp), then the folders are synced:
 // nothing is renamed into place before it is on disk. A batch is flushed when it holds
-// kBatchFiles saves or kBatchBytes bytes (by the save that fills it, which raises what failed),
-// by flush(), and when a folder holding saves of it goes (quietly, as a release cannot raise). A
-// batch whose sync fails is discarded, never put in place: the items keep what they held before,
-// and the failure is raised. A large batch costs one sync of the whole file system, whatever its
+// kBatchFiles saves or kBatchBytes bytes (by the save that fills it), by flush(), and when a
+// folder holding saves of it goes (quietly, as a release cannot raise). A batch whose sync fails
+// is discarded, never put in place: the items keep what they held before, and the failure is
+// raised at once. A save of the batch that could not be put in place fails that save alone: the
+// others are put in place all the same, and the failure is raised by flush() (also when the save
+// that filled the batch flushed it: one file cannot stop the saves after it). A large batch costs one sync of the whole file system, whatever its
 // length, so a batch is as long as its bounds allow.
 //
 // A transfer holds the address book's lock (lockForTransfer): an flock on the hidden file
@@ -76,7 +78,8 @@ public:
     bool lockedForTransfer() const { return lockedForTransfer_; }
 
     // Makes every save into the address book's folders durable and puts it in place. Raises
-    // err::FileAccess, naming the file and the cause, when the system cannot.
+    // err::FileAccess, naming the file and the cause, when the system cannot, or when a save of a
+    // batch flushed since the last flush() could not be put in place.
     void flush();
 
     // The files of the book's folders the store met and left untouched, each once, in the
@@ -90,8 +93,12 @@ private:
     void addFolder(const std::shared_ptr<Folder>& folder);
     // After a save that added `newFiles` pending files of `bytes` bytes: true when the batch is full.
     bool notePending(std::size_t newFiles, std::size_t bytes);
-    // flush() of these folders only.
-    void flushFolders(std::span<Folder* const> folders);
+    // The flush of a full batch, by the save that filled it: raises only when the batch could not
+    // be made durable; a save that could not be put in place is raised by the next flush().
+    void flushFull();
+    void flushAll(bool holdBackPlacementFailures);
+    // flush() of these folders only; `holdBackPlacementFailures`: as flushFull.
+    void flushFolders(std::span<Folder* const> folders, bool holdBackPlacementFailures = false);
     void noteSkipped(std::filesystem::path path, std::string reason);
     // Before a save writes its temporary: while the lock is held, its file records the key that
     // names the temporary. Raises err::FileAccess when the record cannot be written.
@@ -105,6 +112,7 @@ private:
     std::size_t pendingFiles_ = 0;
     std::size_t pendingBytes_ = 0;
     std::vector<SkippedFile> skipped_;
+    std::string heldBackFailure_;  // the first save a full batch could not put in place, for flush()
     std::set<std::filesystem::path> skippedPaths_;
     // The keys the lock file records, once the lock is held: its recoveries try them.
     std::optional<files::KeyRecords> keyRecords_;

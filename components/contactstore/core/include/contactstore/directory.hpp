@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -70,8 +71,16 @@ public:
     // True once the directory has been removed (it can then hold nothing new).
     bool isRemoved() const;
 
+    // The file system's time in this directory now (files::fileSystemNow), which from then on is
+    // what the stamps of reads and listings here are judged by; nothing when it cannot be had.
+    // Until it is first asked, the first read or listing asks it.
+    std::optional<std::int64_t> fileSystemNow() const;
+    // The file system's time last asked (asked now the first time): taken before every read and
+    // listing judged by it. An older one only judges fewer of them settled.
+    std::optional<std::int64_t> timeReference() const;
+
     // Every entry but "." and "..", in no particular order, and whether the listing is settled
-    // (files::listDirectory); raises err::FileAccess.
+    // (files::listDirectory, by the file system's time last asked); raises err::FileAccess.
     files::Listing list() const;
     std::vector<DirectoryEntry> entries() const { return list().entries; }
 
@@ -90,7 +99,8 @@ public:
                                     files::Placement placement) const;
 
     // Reads the regular file `name` when it holds at most `limit` bytes (files::readRegularFile:
-    // a FIFO or device is never opened, a link never followed, the verdict taken after the read).
+    // a FIFO or device is never opened, a link never followed, the verdict taken after the read,
+    // by the file system's time last asked).
     FileRead readFile(std::string_view name, std::size_t limit) const;
 
     // The stamp of the entry `name` (not following a link); nullopt when there is none.
@@ -106,6 +116,8 @@ private:
 
     files::UniqueFd fd_;
     std::filesystem::path path_;
+    mutable std::optional<std::int64_t> timeReference_;
+    mutable bool timeAsked_ = false;
 };
 
 // True for the names of item files: "<name>.vcf", the extension in any letter case, not hidden.

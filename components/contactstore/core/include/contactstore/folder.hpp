@@ -25,16 +25,21 @@
 // - one that is not a valid vCard, a symbolic link, a FIFO or device, or larger than any card
 //   (vcard::kMaxCardBytes, judged before it is read) is left untouched and listed once, with
 //   its reason, in skippedFiles() (and its address book's), for the caller to tell the user.
-//   Reads are judged by the state after them (files::readRegularFile). A file that reads as no
+//   Reads are judged by the state after them (files::readRegularFile), and stamps by the file
+//   system's own clock (files::fileSystemNow), never the program's. A file that reads as no
 //   valid card and may be caught in the middle of another program's rewrite in place (changed
-//   while or just before it was read) is read again once its tick has passed, and one emptied
-//   or cut short a moment ago is given up to kRewriteWindow to be written whole (each wait of at
-//   most one tick, shared by all the files a pass met so, the program's window answering
-//   meanwhile); it is taken for unusable only if it is still so. A card's contact that Find or a
-//   load meets so is the card's all the same (no second contact is made for it), and its save
-//   waits for the writer when it is put in place: if the file is still emptied or cut short
-//   then, the save fails, told. One the folder's first read meets so fails that read, told: it
-//   may be any card's.
+//   while or just before it was read) is read again once its tick has passed. One emptied or cut
+//   short that may still be being written (mayStillBeWritten: a process has it open for writing,
+//   as the kernel tells; else a change within kRewriteWindow by the file system's clock) is
+//   given up to kRewriteWindow to be written whole (each wait of at most one tick, shared by all
+//   the files a pass met so, the program's window answering meanwhile), and is never taken for
+//   old damage while it may still be written. A card's contact that Find or a load meets so is
+//   the card's all the same (no second contact is made for it), and its save waits for the
+//   writer when it is put in place: if the file is still emptied or cut short then, that save
+//   fails, told. One that a read of the folder meets so, and that is still being written once
+//   given its time, may be any card's: it is named in skippedFiles(), and no new item is added
+//   to the folder while it is so (each such save fails, told, naming the file); every other
+//   save goes on.
 //
 // Symbolic links inside a folder are never followed: a sub-folder that is a link is not a
 // folder of the store (looking it up or adding one of its name raises err::FileAccess), and
@@ -83,6 +88,7 @@
 #include "contactstore/address_book.hpp"
 #include "contactstore/contact_item.hpp"
 #include "contactstore/directory.hpp"
+#include "contactstore/item_index.hpp"
 #include "contactstore/settling.hpp"
 #include "files/file_stamp.hpp"
 #include "files/recovery.hpp"
@@ -179,20 +185,6 @@ public:
 private:
     friend class AddressBook;
     friend class ContactItem;
-    using IndexKeys = std::vector<std::string>;  // folded values of the indexed properties
-
-    struct IndexEntry {
-        IndexKeys keys;
-        // The stamp of the file the keys were read from (or that a save of this process put
-        // there); none when no stamp can vouch for them, and the file must be read to know.
-        std::optional<files::FileStamp> stamp;
-        std::string uid;  // the card's UID: a file another program renamed is found by it
-        // The file's bytes as the folder's first read found them, while `stamp` vouches for them:
-        // the item Find returns is made of them, so that an unchanged file is read once. Let go
-        // once an item is made of them; "" when none are kept (a card is never empty).
-        std::string text;
-    };
-
     // The file a replacement was built on. Its stamp may say the file has changed since (the save
     // is then built again on the file as it is); only its content code says the file is the same.
     struct SaveBasis {
@@ -222,19 +214,7 @@ private:
     // (files::Listing::settled): one that may have missed a name moved meanwhile is made again
     // once its tick has passed.
     std::vector<std::string> listItemFiles();
-    void indexFile(const std::string& fileName, const vcard::PropertyValues& values,
-                   std::optional<files::FileStamp> stamp, std::string uid, std::string text = {});
-    void unindexFile(const std::string& fileName);
-    void unindex(std::map<std::string, IndexEntry>::iterator entry);
 
-    // A stored card as read.
-    struct StoredCard {
-        vcard::ReadCard card;
-        std::string text;
-        files::FileStamp stamp;
-        bool settled = false;  // FileRead::settled
-        std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
-    };
     // One read of a stored file (or of the pending save for it).
     struct StoredRead {
         enum Outcome {
@@ -243,28 +223,41 @@ private:
             Unusable,   // noted as skipped, unless it was known as a card
             Unsettled,  // no usable card, but caught mid-rewrite: read again later (`caught`)
         } outcome = Gone;
+        // Unusable: how far the file may yet be a card, from least to most.
+        enum class Damage {
+            ForGood,       // no card, and nothing says a rewrite was met
+            MayBeTorn,     // no card, but the read may have met a rewrite in place (its stamp cannot vouch for it)
+            CutShort,      // emptied or cut short (vcard::InvalidCard::cutShort), no writer at it
+            BeingWritten,  // emptied or cut short, and it may still be being written (mayStillBeWritten)
+        } damage = Damage::ForGood;
         std::optional<StoredCard> card;
         Caught caught;        // Unsettled
         std::string problem;  // Unusable
-        bool cutShort = false;    // Unusable: emptied or cut short (vcard::InvalidCard::cutShort)
-        bool midRewrite = false;  // Unusable: it may be caught in the middle of a rewrite
+        bool cutShort() const { return damage == Damage::CutShort || damage == Damage::BeingWritten; }
     };
-    // Reads `fileName` once. A file caught mid-rewrite (unsettled, or emptied or cut short within
-    // kRewriteWindow) is Unsettled unless `lastLook`. `knownCard`: the index, or an item, read it
-    // as a card this run, and its caller decides what an unusable file means; any other unusable
-    // file is noted as skipped. A
-    // pending save for `fileName` is read in its place unless `onDisk`. Raises err::FileAccess
-    // when the system cannot read it.
-    StoredRead readOnce(const std::string& fileName, bool lastLook, bool knownCard, bool onDisk = false);
+    struct ReadMode {
+        bool lastLook = false;   // the file is taken as it is, even caught mid-rewrite
+        bool knownCard = false;  // the index, or an item, read it as a card this run: an unusable file is the caller's to judge
+        bool onDisk = false;     // the file itself, not the pending save for it
+    };
+    // Reads `fileName` once. A file caught mid-rewrite (unsettled, or emptied or cut short while
+    // it may still be being written) is Unsettled unless `mode.lastLook`. An unusable file not
+    // `mode.knownCard` is noted as skipped. Raises err::FileAccess when the system cannot read it.
+    StoredRead readOnce(const std::string& fileName, ReadMode mode);
     // The card stored in `fileName`, or pending for it: Card, Gone or Unusable. Read again while
     // it is caught mid-rewrite (see above), unless `knownCard`: a card known this run is read
     // once, and its caller takes one caught mid-rewrite for the card's all the same. Raises
     // err::FileAccess when the system cannot read it.
     StoredRead readStored(const std::string& fileName, bool knownCard);
     // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite; true
-    // when one of them was gone by its read. Raises err::FileAccess for a file emptied or cut
-    // short a moment ago that is still so once given kRewriteWindow: it may be any card's.
+    // when one of them was gone by its read. A file emptied or cut short that may still be being
+    // written once given kRewriteWindow is undecided: it may be any card's (see undecided_).
     bool indexFiles(std::vector<std::string> fileNames);
+    // Whether the file `stored`, read emptied or cut short and stamped `stamp`, may still be being
+    // written: a process has it open for writing (files::writersOf), or it changed within
+    // kRewriteWindow by its file system's clock; where neither the kernel nor that clock can
+    // tell, only the kernel's word that nobody has it open for writing says it is not.
+    bool mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp);
     // Indexes the item files added to the directory since it was read: true when there were any.
     // Sets `missed` when one was gone again by its read.
     bool pickUpNewFiles(bool* missed = nullptr);
@@ -275,9 +268,8 @@ private:
     // known as a card that no longer reads as one, an item that knows only its file and UID, whose
     // save is applied to the file as it is when the save is put in place.
     ContactItem itemOf(const std::string& fileName, StoredRead&& read);
-    // The stored item in `fileName` as the index's kept bytes hold it, when its stamp still
-    // vouches for them; the bytes are let go.
-    std::optional<ContactItem> itemFromKeptBytes(const std::string& fileName, IndexEntry& entry);
+    // The stored item in `fileName` as the index cached it (ItemIndex::Entry::cached), unread.
+    std::optional<ContactItem> itemFromCache(const std::string& fileName, const ItemIndex::Entry& entry);
     // ContactItem::load: reads the card of an item Find returned unread.
     void load(const ContactItem& item);
     void noteSkipped(const std::string& fileName, std::string reason);
@@ -305,12 +297,13 @@ private:
     // last. Raises err::FileAccess.
     std::optional<Caught> placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook);
     // A replacement built again on the file as it is now: the properties the save assigned, set
-    // on that file's card, as `save`'s new temporary, durable.
+    // on that file's card, as `save`'s new temporary, durable. Nothing is written where the file
+    // already holds what the save would (AlreadySaid) or holds no usable card (NoCard: `read` says
+    // what it found).
     struct Rebuilt {
-        enum Outcome { Built, AlreadySaid, Missing, Unusable, CutShort, Unsettled } outcome;
-        SaveBasis basis;      // Built: the file it was built on
-        Caught caught;        // Unsettled
-        std::string problem;  // Unusable, CutShort
+        enum Outcome { Built, AlreadySaid, NoCard } outcome;
+        SaveBasis basis;  // Built: the file it was built on
+        StoredRead read;  // NoCard
     };
     Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook);
     // After a swap that displaced another program's version (`displaced`: not the bytes the save
@@ -339,12 +332,14 @@ private:
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
     bool cannotExchange_ = false;  // its file system refused to swap two entries: asked once
+    // Files this transfer found still being written once given their time, whose cards cannot be
+    // told: while there is one, no new contact is added to the folder (its save fails, told), lest a
+    // card get a second one; every other save goes on.
+    std::set<std::string> undecided_;
     // This process made the directory, empty: its first listing misses no file moved meanwhile
     // (none was there to move) and need not wait to be settled.
     bool createdHere_ = false;
-    std::map<std::string, IndexEntry> entries_;  // file name -> its index entry
-    // Per indexed property: folded value -> file names holding it, in file-name order.
-    std::vector<std::unordered_map<std::string, std::set<std::string>>> byValue_;
+    ItemIndex index_;
 };
 
 }  // namespace contactstore

@@ -1,0 +1,72 @@
+#pragma once
+// The index of a folder's item files by the properties Find searches (User2, User3, FullName):
+// for each file, the folded values of those properties, the stamp that vouches for them, the
+// card's UID (a file another program renamed is found by it), and, while the stamp vouches for
+// it, the card as read, so that an unchanged file is read and parsed once however often it is
+// looked up. What the index holds is what the folder last read or wrote; whether the file still
+// says so is the folder's to check (folder.hpp).
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "contactstore/properties.hpp"
+#include "contactstore/vcard_card.hpp"
+#include "files/file_stamp.hpp"
+
+namespace contactstore {
+
+// A stored card as a read found it.
+struct StoredCard {
+    vcard::ReadCard card;
+    std::string text;
+    files::FileStamp stamp;
+    bool settled = false;  // FileRead::settled: the stamp vouches for the text
+    std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
+};
+
+class ItemIndex {
+public:
+    struct Entry {
+        std::vector<std::string> keys;  // folded values of the indexed properties, in slot order
+        // The stamp of the file the keys were read from (or that a save of this process put
+        // there); none when no stamp can vouch for them, and the file must be read to know.
+        std::optional<files::FileStamp> stamp;
+        std::string uid;
+        // The card as read, while `stamp` vouches for it; null when none is cached.
+        std::shared_ptr<const StoredCard> cached;
+    };
+
+    ItemIndex();
+
+    // The slot of a property Find searches by; nothing for any other.
+    static std::optional<std::size_t> slotOf(Property property);
+
+    // Indexes `fileName` (again) with `values`.
+    void add(const std::string& fileName, const vcard::PropertyValues& values, std::optional<files::FileStamp> stamp,
+             std::string uid, std::shared_ptr<const StoredCard> cached = {});
+    // Indexes a card as read, cached while its stamp vouches for it.
+    void addCard(const std::string& fileName, StoredCard&& card);
+    void remove(const std::string& fileName);
+
+    // The entry of `fileName`, or null.
+    Entry* entry(const std::string& fileName);
+    bool contains(const std::string& fileName) const { return entries_.contains(fileName); }
+    std::size_t size() const { return entries_.size(); }
+    // Every indexed file name, in file-name order, with its entry.
+    const std::map<std::string, Entry>& entries() const { return entries_; }
+    // The file names whose value in `slot` folds to `key`, in file-name order; null when none.
+    const std::set<std::string>* holders(std::size_t slot, const std::string& key) const;
+
+private:
+    std::map<std::string, Entry> entries_;  // file name -> its entry
+    // Per slot: folded value -> file names holding it, in file-name order.
+    std::vector<std::unordered_map<std::string, std::set<std::string>>> byValue_;
+};
+
+}  // namespace contactstore

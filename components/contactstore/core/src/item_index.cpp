@@ -1,0 +1,93 @@
+#include "contactstore/item_index.hpp"
+
+#include <algorithm>
+
+#include "vb/strings.hpp"
+
+namespace contactstore {
+namespace {
+
+// The indexed properties in table order; their position is their slot.
+const std::vector<Property>& indexedProperties() {
+    static const std::vector<Property> list = [] {
+        std::vector<Property> out;
+        for (const PropertyInfo& info : allProperties()) {
+            if (info.indexed) out.push_back(info.id);
+        }
+        return out;
+    }();
+    return list;
+}
+
+}  // namespace
+
+ItemIndex::ItemIndex() : byValue_(indexedProperties().size()) {}
+
+std::optional<std::size_t> ItemIndex::slotOf(Property property) {
+    const auto& list = indexedProperties();
+    const auto it = std::find(list.begin(), list.end(), property);
+    if (it == list.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - list.begin());
+}
+
+void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& values,
+                    std::optional<files::FileStamp> stamp, std::string uid, std::shared_ptr<const StoredCard> cached) {
+    std::vector<std::string> keys;
+    keys.reserve(byValue_.size());
+    for (const Property p : indexedProperties()) keys.push_back(vb::foldCase(values[indexOf(p)]));
+    // A name after every indexed one, as each new item's is (UIDs rise), is not indexed yet and
+    // goes at the end of every set: the hints make each insertion cost one comparison.
+    const bool afterAll = entries_.empty() || entries_.rbegin()->first < fileName;
+    if (!afterAll) {
+        const auto it = entries_.find(fileName);
+        if (it != entries_.end()) {
+            if (it->second.keys == keys) {  // a save that changed no indexed value
+                it->second.stamp = stamp;
+                it->second.uid = std::move(uid);
+                it->second.cached = std::move(cached);
+                return;
+            }
+            remove(fileName);
+        }
+    }
+    for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+        std::set<std::string>& holders = byValue_[slot][keys[slot]];
+        holders.emplace_hint(holders.end(), fileName);
+    }
+    entries_.emplace_hint(entries_.end(), fileName, Entry{std::move(keys), stamp, std::move(uid), std::move(cached)});
+}
+
+void ItemIndex::addCard(const std::string& fileName, StoredCard&& card) {
+    const std::optional<files::FileStamp> validator = card.validator();
+    if (!validator) {
+        add(fileName, card.card.values, std::nullopt, card.card.document.uid);
+        return;
+    }
+    auto cached = std::make_shared<const StoredCard>(std::move(card));
+    add(fileName, cached->card.values, validator, cached->card.document.uid, cached);
+}
+
+void ItemIndex::remove(const std::string& fileName) {
+    const auto entry = entries_.find(fileName);
+    if (entry == entries_.end()) return;
+    for (std::size_t slot = 0; slot < entry->second.keys.size(); ++slot) {
+        auto& byKey = byValue_[slot];
+        const auto holders = byKey.find(entry->second.keys[slot]);
+        if (holders == byKey.end()) continue;
+        holders->second.erase(fileName);
+        if (holders->second.empty()) byKey.erase(holders);
+    }
+    entries_.erase(entry);
+}
+
+ItemIndex::Entry* ItemIndex::entry(const std::string& fileName) {
+    const auto it = entries_.find(fileName);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+const std::set<std::string>* ItemIndex::holders(std::size_t slot, const std::string& key) const {
+    const auto it = byValue_[slot].find(key);
+    return it == byValue_[slot].end() ? nullptr : &it->second;
+}
+
+}  // namespace contactstore
