@@ -1,6 +1,6 @@
 // What a killed writer leaves is put right by the next holder of its lock: its own temporaries go,
 // the file its save displaced goes, and another program's file that a swap parked under a
-// temporary's name goes back to where its contact is, or is kept aside, named, when a newer file
+// temporary's name goes back to where its contact is, or is set aside, named, when a newer file
 // has the name: arrival decides which is newer. Names found in the folder are input: only a
 // temporary this user's program provably wrote is acted on. Each state a kill can leave is made
 // here with the real calls, the kill standing in as a temporary let go without its clean-up.
@@ -269,7 +269,7 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
         std::size_t removed;
         bool restored;
         const char* unreturned;  // what the reason says, or null when nothing is kept
-        std::string keptText = "theirs";  // what the file kept aside holds
+        std::string keptText = "theirs";  // what the file set aside holds
     };
     const std::uint64_t basis = files::contentCode("basis");
     const auto swap = [&](files::Temporary& save) { ASSERT_EQ(files::exchange(save, basis), files::Exchanged::Swapped); };
@@ -389,7 +389,7 @@ TEST_F(Recovery, AFileThatCannotGoBackStaysParkedForTheNextRecovery) {
 }
 
 // Where the caller says their file belongs now: a contact another program renamed after the kill
-// gets it under its new name; one whose contact is gone is kept aside and named; and a target too
+// gets it under its new name; one whose contact is gone is set aside and named; and a target too
 // long to be spelt out in its temporaries' names is found all the same.
 TEST_F(Recovery, AParkedFileGoesWhereItsContactIsNow) {
     const std::string longName = std::string(240, 'l') + ".vcf";
