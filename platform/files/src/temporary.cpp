@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "files/io.hpp"
 #include "files/io_error.hpp"
@@ -12,8 +13,8 @@
 #include "files/random.hpp"
 #include "files/system_calls.hpp"
 #include "files/temporary_key.hpp"
-#include "rename_no_replace.hpp"
 #include "temporary_names.hpp"
+#include "unnamed_file.hpp"
 
 namespace files {
 namespace {
@@ -52,7 +53,7 @@ void Temporary::discard() noexcept {
     name_.clear();
 }
 
-std::filesystem::path Temporary::keep() noexcept {
+std::filesystem::path Temporary::release() noexcept {
     std::filesystem::path where;
     try {
         where = path();
@@ -68,55 +69,60 @@ bool Temporary::armed() const noexcept {
     return parsed && parsed->swap;
 }
 
-std::filesystem::path Temporary::keepAside() noexcept {
-    try {
-        const std::optional<TemporaryName> parsed = names::parse(name_);
-        if (parsed) {
-            for (int attempt = 0; attempt < kAttempts; ++attempt) {
-                const std::string kept =
-                    names::keptAside(parsed->stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength));
-                const int error = renameNoReplace(dirFd_, name_.c_str(), kept.c_str());
-                if (error == EEXIST) continue;
-                if (error != 0) break;
-                name_.clear();
-                return folder_ / kept;
-            }
-        }
-    } catch (...) {
-        // No random bytes, or no memory: left under its own name, where the recovery meets it.
-    }
-    return keep();
-}
-
 Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::string_view target,
                          std::string_view contents, mode_t mode) {
     const std::filesystem::path targetPath = folder / std::string(target);
     const CodeKey& key = temporaryKey();
     const std::string stem = names::stem(key, target);
-    UniqueFd fd;
-    struct stat created {};
-    std::string name;
-    for (int attempt = 0; !fd; ++attempt) {
-        if (attempt == kAttempts) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
-        name = names::unswapped(key, stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength));
-        fd = openRegular(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, &created);
-        if (!fd && errno != EEXIST) throw IoError("Could not create a temporary file for", targetPath, errno);
-    }
+    const std::uint64_t written = key.code(contents);
+    const auto freshName = [&] {
+        return names::unswapped(stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength), written);
+    };
+    const auto writeOrThrow = [&](int fd) {
+        if (const int error = writeAll(fd, contents)) throw IoError("Could not write the new contents of", targetPath, error);
+    };
     Temporary t;
     t.dirFd_ = dirFd;
     t.folder_ = folder;
     t.target_ = std::string(target);
-    t.name_ = std::move(name);  // from here on, a failure removes it
-    // Created 0600 less what the umask withholds; changed only when that is not the mode
-    // wanted (for a new file it mostly is: looking costs nothing, a change an inode update).
-    if ((created.st_mode & 07777) != mode && sys().fchmod(fd.get(), mode) != 0) {
-        throw IoError("Could not set the permissions of the new file for", targetPath, errno);
+    t.writtenCode_ = written;
+
+    UniqueFd fd = openUnnamed(dirFd);
+    if (fd) {
+        writeOrThrow(fd.get());
+        for (int attempt = 0; t.name_.empty(); ++attempt) {
+            if (attempt == kAttempts) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
+            std::string name = freshName();
+            const int error = linkUnder(fd.get(), dirFd, name);
+            if (error == 0) {
+                t.name_ = std::move(name);  // from here on, a failure removes it
+            } else if (error != EEXIST) {
+                if (!cannotLinkHere(error)) throw IoError("Could not create a temporary file for", targetPath, error);
+                fd.reset();  // made under its name instead
+                break;
+            }
+        }
     }
-    if (const int error = writeAll(fd.get(), contents)) throw IoError("Could not write the new contents of", targetPath, error);
-    struct stat written {};
-    if (sys().fstat(fd.get(), &written) != 0) throw IoError("Could not inspect the new contents of", targetPath, errno);
-    t.written_ = FileStamp::of(written);
-    t.writtenCode_ = key.code(contents);
+    if (!fd) {
+        for (int attempt = 0; !fd; ++attempt) {
+            if (attempt == kAttempts) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
+            std::string name = freshName();
+            fd = openRegular(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            if (fd) t.name_ = std::move(name);
+            if (!fd && errno != EEXIST) throw IoError("Could not create a temporary file for", targetPath, errno);
+        }
+        writeOrThrow(fd.get());
+    }
+    struct stat st {};
+    if (sys().fstat(fd.get(), &st) != 0) throw IoError("Could not inspect the new contents of", targetPath, errno);
+    // Made 0600 less what the umask withholds, so never more open than asked; changed only when
+    // that is not the mode wanted (for a new file it mostly is: looking costs nothing, a change an
+    // inode update), and stamped again, as the change moves its change time.
+    if ((st.st_mode & 07777) != mode) {
+        if (sys().fchmod(fd.get(), mode) != 0) throw IoError("Could not set the permissions of the new file for", targetPath, errno);
+        if (sys().fstat(fd.get(), &st) != 0) throw IoError("Could not inspect the new contents of", targetPath, errno);
+    }
+    t.written_ = FileStamp::of(st);
     // Some file systems (NFS) report a failed write only when the file is closed.
     if (const int error = fd.close()) throw IoError("Could not write the new contents of", targetPath, error);
     return t;

@@ -1,11 +1,9 @@
 #include "files/temporary_key.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,9 +11,10 @@
 #include "files/io.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
+#include "files/private_folders.hpp"
 #include "files/random.hpp"
 #include "files/system_calls.hpp"
-#include "rename_no_replace.hpp"
+#include "private_file.hpp"
 
 namespace files {
 namespace {
@@ -31,70 +30,105 @@ Held& held() {
     return h;
 }
 
-// Makes `folder` and the parents it lacks, each 0700 (the key is a secret).
-void makePrivateFolders(const std::filesystem::path& folder) {
-    std::filesystem::path made;
-    for (const std::filesystem::path& part : folder) {
-        made /= part;
-        if (sys().mkdirat(AT_FDCWD, made.c_str(), 0700) != 0 && errno != EEXIST) {
-            throw IoError("Could not create the folder of the key of this user's temporaries", made, errno);
-        }
-    }
-}
-
-// The key in `file`: nullopt when there is none; throws when one is there but refused or unreadable.
-std::optional<CodeKey> readKey(const std::filesystem::path& file) {
-    struct stat st {};
-    const UniqueFd fd = openRegular(file.c_str(), O_RDONLY | O_NOFOLLOW, 0, &st);
-    if (!fd) {
-        if (errno == ENOENT) return std::nullopt;
-        throw IoError("Could not open the key of this user's temporaries", file, errno);
-    }
-    if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-        throw IoError("Refused the key of this user's temporaries, which another user may read or change,", file, EPERM);
-    }
-    std::string text;
-    text.reserve(CodeKey::kBytes + 1);
-    if (const int error = readRest(fd.get(), text, CodeKey::kBytes)) {
-        throw IoError("Could not read the key of this user's temporaries", file, error == EFBIG ? EINVAL : error);
-    }
-    if (text.size() != CodeKey::kBytes) {
-        throw IoError("Could not read the key of this user's temporaries", file, EINVAL);
-    }
+std::optional<CodeKey> keyIn(const std::string& text) {
+    if (text.size() != CodeKey::kBytes) return std::nullopt;
     std::array<std::byte, CodeKey::kBytes> bytes{};
     std::memcpy(bytes.data(), text.data(), bytes.size());
     return CodeKey(bytes);
 }
 
-// A new key in `file`: written and made durable under a name of its own, then given the key's
-// name unless another process gave it one first (that key is then the key).
+std::string_view secretText(const CodeKey& key) {
+    return {reinterpret_cast<const char*>(key.secret().data()), key.secret().size()};
+}
+
+// The key in `file`: nullopt when there is none; throws when one is there but refused or unreadable.
+std::optional<CodeKey> readKey(const std::filesystem::path& file) {
+    const PrivateFileRead read = readPrivateFile(AT_FDCWD, file.c_str(), CodeKey::kBytes);
+    switch (read.outcome) {
+        case PrivateFileRead::Outcome::Absent: return std::nullopt;
+        case PrivateFileRead::Outcome::NotPrivate:
+            throw IoError("Refused the key of this user's temporaries, which another user may read or change,", file, EPERM);
+        case PrivateFileRead::Outcome::Failed:
+            throw IoError("Could not read the key of this user's temporaries", file, read.error == EFBIG ? EINVAL : read.error);
+        case PrivateFileRead::Outcome::Read: break;
+    }
+    std::optional<CodeKey> key = keyIn(read.text);
+    if (!key) throw IoError("Could not read the key of this user's temporaries", file, EINVAL);
+    return key;
+}
+
+// A new key in `file`, unless another process gave it one first (that key is then the key).
 CodeKey makeKey(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.parent_path();
-    makePrivateFolders(folder);
+    makePrivateFolders(folder, "Could not create the folder of the key of this user's temporaries");
     const UniqueFd dir = openDirectory(folder.c_str());
     if (!dir) throw IoError("Could not open the folder of the key of this user's temporaries", folder, errno);
     std::array<std::byte, CodeKey::kBytes> bytes{};
     randomBytes(bytes);
-    const std::string draft = "." + file.filename().string() + "." + std::to_string(randomValue<std::uint32_t>());
-    {
-        UniqueFd out = openRegular(dir.get(), draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (!out) throw IoError("Could not create the key of this user's temporaries", folder / draft, errno);
-        int error = writeAll(out.get(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-        if (error == 0 && sys().fsync(out.get()) != 0) error = errno;
-        if (error == 0) error = out.close();
-        if (error != 0) {
-            sys().unlinkat(dir.get(), draft.c_str(), 0);
-            throw IoError("Could not write the key of this user's temporaries", folder / draft, error);
+    const CodeKey key(bytes);
+    switch (writeNewPrivateFile(dir.get(), folder, file.filename().string(), secretText(key),
+                                "Could not write the key of this user's temporaries")) {
+        case NewPrivateFile::Written: return key;
+        case NewPrivateFile::NotPrivateHere:
+            throw IoError("Refused to write the key of this user's temporaries where another user may read or change it,",
+                          file, EPERM);
+        case NewPrivateFile::Taken: break;
+    }
+    if (std::optional<CodeKey> theirs = readKey(file)) return *theirs;
+    throw IoError("Could not read the key of this user's temporaries", file, ENOENT);
+}
+
+// The key held for the folder named now, read or (when `make`) made when it is not held yet;
+// null when there is none and it is not to be made.
+const CodeKey* keyOfTheFolder(bool make) {
+    Held& h = held();
+    const std::filesystem::path folder = temporaryKeyFolder();
+    if (folder.empty()) {
+        if (!make) return nullptr;
+        throw IoError("Could not find the data folder for the key of this user's temporaries (no home folder is known)", ENOENT);
+    }
+    const std::filesystem::path file = folder / kTemporaryKeyFile;
+    if (h.key && h.keyFile == file) return &*h.key;
+    std::optional<CodeKey> key = readKey(file);
+    if (!key && !make) return nullptr;
+    h.key = key ? *key : makeKey(file);
+    h.keyFile = file;
+    return &*h.key;
+}
+
+// A record: the key's 32 bytes in hexadecimal, and a line end.
+constexpr std::size_t kRecordLength = 2 * CodeKey::kBytes + 1;
+// More than this is no file of records (a record for each of 16,384 keys).
+constexpr std::size_t kMostRecords = std::size_t{1} << 20;
+
+std::string recordOf(const CodeKey& key) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(kRecordLength);
+    for (const std::byte b : key.secret()) {
+        line += kHex[std::to_integer<unsigned>(b) >> 4];
+        line += kHex[std::to_integer<unsigned>(b) & 15];
+    }
+    line += '\n';
+    return line;
+}
+
+std::optional<CodeKey> keyOfRecord(std::string_view line) {
+    if (line.size() != kRecordLength - 1) return std::nullopt;
+    std::array<std::byte, CodeKey::kBytes> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned value = 0;
+        for (const char c : line.substr(2 * i, 2)) {
+            if (c >= '0' && c <= '9') {
+                value = value * 16 + static_cast<unsigned>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                value = value * 16 + static_cast<unsigned>(c - 'a' + 10);
+            } else {
+                return std::nullopt;
+            }
         }
+        bytes[i] = std::byte(value);
     }
-    const std::string name = file.filename().string();
-    if (const int error = renameNoReplace(dir.get(), draft.c_str(), name.c_str())) {
-        sys().unlinkat(dir.get(), draft.c_str(), 0);
-        if (error != EEXIST) throw IoError("Could not put in place the key of this user's temporaries", file, error);
-        if (std::optional<CodeKey> theirs = readKey(file)) return *theirs;
-        throw IoError("Could not read the key of this user's temporaries", file, ENOENT);
-    }
-    if (sys().fsync(dir.get()) != 0) throw IoError("Could not flush the folder", folder, errno);
     return CodeKey(bytes);
 }
 
@@ -114,36 +148,64 @@ std::filesystem::path temporaryKeyFolder() {
     return userDataFolder();
 }
 
-const CodeKey& temporaryKey() {
-    Held& h = held();
-    const std::filesystem::path folder = temporaryKeyFolder();
-    if (folder.empty()) {
-        throw IoError("Could not find the data folder for the key of this user's temporaries (no home folder is known)", ENOENT);
-    }
-    const std::filesystem::path file = folder / kTemporaryKeyFile;
-    if (h.key && h.keyFile == file) return *h.key;
-    std::optional<CodeKey> key = readKey(file);
-    if (!key) key = makeKey(file);
-    h.key = *key;
-    h.keyFile = file;
-    return *h.key;
-}
+const CodeKey& temporaryKey() { return *keyOfTheFolder(true); }
 
 const CodeKey* existingTemporaryKey() noexcept {
-    Held& h = held();
     try {
-        const std::filesystem::path folder = temporaryKeyFolder();
-        if (folder.empty()) return nullptr;
-        const std::filesystem::path file = folder / kTemporaryKeyFile;
-        if (h.key && h.keyFile == file) return &*h.key;
-        std::optional<CodeKey> key = readKey(file);
-        if (!key) return nullptr;
-        h.key = *key;
-        h.keyFile = file;
-        return &*h.key;
+        return keyOfTheFolder(false);
     } catch (...) {
         return nullptr;
     }
+}
+
+KeyRecords KeyRecords::read(int fd, int dirFd, std::filesystem::path path) noexcept {
+    KeyRecords out(fd, dirFd, std::move(path));
+    try {
+        struct stat st {};
+        if (sys().fstat(fd, &st) != 0) {
+            out.refused_ = "it could not be looked at: " + errorText(errno);
+            return out;
+        }
+        if (!privateToThisUser(st)) {
+            out.refused_ = "it is another user's, or others may read or change it";
+            return out;
+        }
+        std::string text;
+        if (const int error = readRest(fd, text, kMostRecords)) {
+            out.refused_ = error == EFBIG ? "it holds more than records" : "it could not be read: " + errorText(error);
+            return out;
+        }
+        out.endsInALine_ = text.empty() || text.back() == '\n';
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            // A line that is no record (one a crash cut short) is passed over.
+            if (std::optional<CodeKey> key = keyOfRecord(std::string_view(text).substr(start, end - start))) {
+                if (!out.holds(*key)) out.keys_.push_back(*key);
+            }
+            start = end + 1;
+        }
+    } catch (...) {
+        out.keys_.clear();
+        out.refused_ = "out of memory";
+    }
+    return out;
+}
+
+bool KeyRecords::holds(const CodeKey& key) const noexcept {
+    return std::any_of(keys_.begin(), keys_.end(), [&](const CodeKey& k) { return k.secret() == key.secret(); });
+}
+
+bool KeyRecords::add(const CodeKey& key) {
+    if (!refused_.empty()) return false;
+    if (holds(key)) return true;
+    const std::string line = (endsInALine_ ? "" : "\n") + recordOf(key);
+    if (const int error = writeAll(fd_, line)) throw IoError("Could not record the key of this user's temporaries in", path_, error);
+    endsInALine_ = true;
+    if (sys().fsync(fd_) != 0) throw IoError("Could not record the key of this user's temporaries in", path_, errno);
+    // The file may be as new as the lock it holds: its entry is made durable too, once.
+    if (keys_.empty() && sys().fsync(dirFd_) != 0) throw IoError("Could not flush the folder", path_.parent_path(), errno);
+    keys_.push_back(key);
+    return true;
 }
 
 }  // namespace files

@@ -54,7 +54,7 @@ std::optional<CutStem> splitCut(std::string_view stem) {
 }
 
 std::string tagged(const CodeKey& key, std::string name) {
-    name += code(key.code(name), kCodeLength);
+    name += code(key.tag(name), kCodeLength);
     return name;
 }
 
@@ -85,7 +85,7 @@ std::string stem(const CodeKey& key, std::string_view target) {
     const std::string_view extension = extensionOf(target);
     std::string out(headOf(target, kStemMax - 1 - kCodeLength - extension.size()));
     out += '~';
-    out += code(key.code(target), kCodeLength);
+    out += code(key.tag(target), kCodeLength);
     out += extension;
     return out;
 }
@@ -95,17 +95,18 @@ bool isCut(std::string_view stem) { return splitCut(stem).has_value(); }
 bool cutStemMatches(const CodeKey& key, std::string_view stem, std::string_view name) {
     const std::optional<CutStem> cut = splitCut(stem);
     return cut && name.size() > kStemMax && name.starts_with(cut->head) && name.ends_with(cut->extension) &&
-           key.code(name) == cut->code;
+           key.tag(name) == cut->code;
 }
 
-std::string unswapped(const CodeKey& key, std::string_view stem, std::string_view random) {
+std::string unswapped(std::string_view stem, std::string_view random, std::uint64_t written) {
     std::string name;
     name.reserve(1 + stem.size() + kMarker.size() + kArmedSuffix);
     name += '.';
     name += stem;
     name += kMarker;
     name += random;
-    return tagged(key, std::move(name));
+    name += code(written, kCodeLength);
+    return name;
 }
 
 std::string withSwapRecord(const CodeKey& key, std::string_view name, TemporaryName::SwapRecord record) {
@@ -118,7 +119,7 @@ std::string withSwapRecord(const CodeKey& key, std::string_view name, TemporaryN
     return tagged(key, std::move(out));
 }
 
-std::string keptAside(std::string_view stem, std::string_view random) {
+std::string setAside(std::string_view stem, std::string_view random) {
     std::string name = ".";
     name += stem;
     name += kKeptMarker;
@@ -141,18 +142,24 @@ std::optional<TemporaryName> parse(std::string_view entryName) {
         const std::optional<std::uint64_t> written = decode(suffix.substr(kRandomLength + 1, kCodeLength));
         const std::optional<std::uint64_t> basis = decode(suffix.substr(kRandomLength + 1 + kCodeLength, kCodeLength));
         const std::optional<std::uint64_t> putBack = decode(suffix.substr(kRandomLength + 1 + 2 * kCodeLength, kCodeLength));
-        if (!written || !basis || !putBack) return std::nullopt;
+        if (!written || !basis || !putBack || !isCodeText(suffix.substr(suffix.size() - kCodeLength))) return std::nullopt;
+        out.written = *written;
         out.swap = TemporaryName::SwapRecord{*written, *basis, *putBack};
+        return out;
     }
-    if (!isCodeText(suffix.substr(suffix.size() - kCodeLength))) return std::nullopt;
+    const std::optional<std::uint64_t> written = decode(suffix.substr(kRandomLength));
+    if (!written) return std::nullopt;
+    out.written = *written;
     return out;
 }
 
-bool isSigned(const CodeKey& key, std::string_view entryName) {
+bool tagPasses(const CodeKey& key, std::string_view entryName) {
+    const std::optional<TemporaryName> parsed = parse(entryName);
+    if (!parsed || !parsed->swap) return false;
     // Compared as text: a code's last character holds four bits of the value and one unused, so
     // that only the one spelling the writer made passes.
     const std::size_t tagAt = entryName.size() - kCodeLength;
-    return code(key.code(entryName.substr(0, tagAt)), kCodeLength) == entryName.substr(tagAt);
+    return code(key.tag(entryName.substr(0, tagAt)), kCodeLength) == entryName.substr(tagAt);
 }
 
 }  // namespace files::names

@@ -1,16 +1,18 @@
 #pragma once
 // The spelling of temporary names (temporary.hpp), shared by the writer and the recovery.
 //
-//   unswapped:  "." stem ".tmp-" random tag
+//   unswapped:  "." stem ".tmp-" random written
 //   armed:      "." stem ".tmp-" random "-" written basis putBack tag
-//   kept aside: "." stem ".kept-" random
+//   set aside:  "." stem ".kept-" random
 //
-// random is twelve characters of [0-9a-v]; written, basis and tag are codes of thirteen. The
-// tag is the keyed code (keyed_code.hpp) of the name up to it, so that only the holder of the
-// key can make a name that passes. The stem is the target itself when the armed name fits in
-// NAME_MAX; a longer target's stem is its head (cut at a character's boundary), "~", the keyed
-// code of the whole target, and its extension, which the recovery matches against the names in
-// the folder.
+// random is twelve characters of [0-9a-v]; written, basis, putBack and tag are codes of thirteen.
+// written is the keyed code of the temporary's own contents (CodeKey::code), which is what
+// proves an unswapped temporary the writer's: a file moved under its name holds other contents.
+// The tag is the keyed tag of the armed name up to it (CodeKey::tag), so that only the holder of
+// the key can make a swap record that passes. The stem is the target itself when the armed name
+// fits in NAME_MAX; a longer target's stem is its head (cut at a character's boundary), "~", the
+// keyed tag of the whole target, and its extension, which the recovery matches against the names
+// in the folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +30,7 @@ inline constexpr std::string_view kKeptMarker = ".kept-";
 inline constexpr std::size_t kRandomLength = 12;
 inline constexpr std::size_t kCodeLength = 13;  // 64 bits, five to a character
 inline constexpr std::size_t kNameMax = 255;    // NAME_MAX of the file systems the store runs on
-inline constexpr std::size_t kUnswappedSuffix = kRandomLength + kCodeLength;
+inline constexpr std::size_t kUnswappedSuffix = kRandomLength + kCodeLength;  // random written
 inline constexpr std::size_t kArmedSuffix = kRandomLength + 1 + 4 * kCodeLength;
 // The longest stem: the one that leaves room for an armed name.
 inline constexpr std::size_t kStemMax = kNameMax - 1 - kMarker.size() - kArmedSuffix;
@@ -46,14 +48,17 @@ std::string stem(const CodeKey& key, std::string_view target);
 bool isCut(std::string_view stem);
 bool cutStemMatches(const CodeKey& key, std::string_view stem, std::string_view name);
 
-std::string unswapped(const CodeKey& key, std::string_view stem, std::string_view random);
+// The name of a temporary of `stem` whose contents have the code `written`.
+std::string unswapped(std::string_view stem, std::string_view random, std::uint64_t written);
 // The name of the temporary `name` (unswapped, or armed with another record) carrying `record`.
 std::string withSwapRecord(const CodeKey& key, std::string_view name, TemporaryName::SwapRecord record);
-std::string keptAside(std::string_view stem, std::string_view random);
+std::string setAside(std::string_view stem, std::string_view random);
 
-// The shape of a temporary's name (not whether its tag passes: isSigned).
+// The shape of a temporary's name (not whether the key proves it: tagPasses, and for an
+// unswapped name the code of its contents).
 std::optional<TemporaryName> parse(std::string_view entryName);
-// Whether the tag of the temporary's name `entryName` (one parse reads) is the key's.
-bool isSigned(const CodeKey& key, std::string_view entryName);
+// Whether the armed name `entryName` (one parse reads with a swap record) carries the key's tag;
+// false for any other name.
+bool tagPasses(const CodeKey& key, std::string_view entryName);
 
 }  // namespace files::names

@@ -1,12 +1,13 @@
 #include "log/program_folder.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "files/home_folder.hpp"
+#include "files/io_error.hpp"
+#include "files/private_folders.hpp"
 #include "vb/error.hpp"
 
 namespace globals {
@@ -20,15 +21,6 @@ constexpr int kPathNotFound = 76;
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
-}
-
-// Creates `folder` and its missing parents, each with mode 0700 (the user's private data).
-void createPrivateFolder(const fs::path& folder) {
-    std::error_code ec;
-    if (folder.empty() || fs::is_directory(folder, ec)) return;
-    const fs::path parent = folder.parent_path();
-    if (!parent.empty() && parent != folder) createPrivateFolder(parent);
-    ::mkdir(folder.c_str(), 0700);  // a failure shows where the folder is used
 }
 
 bool writableFolder(const std::string& folder) {
@@ -56,7 +48,11 @@ bool ProgramFolderOverridden() { return !environment("TESSALINE_PROGRAM_DIR").em
 
 std::string UserDataFolder() {
     const std::string folder = files::userDataFolder();
-    createPrivateFolder(folder);
+    try {
+        files::makePrivateFolders(folder, "Could not create the user's data folder");
+    } catch (const files::IoError&) {
+        // Named all the same: a failure shows where the folder is used.
+    }
     return folder;
 }
 

@@ -17,10 +17,12 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "files/file_stamp.hpp"
+#include "files/temporary_key.hpp"
 #include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
@@ -396,6 +398,41 @@ TEST_F(SwapInterleavings, AParkedEditGoesWhereItsContactIsNow) {
     EXPECT_EQ(found("K").fileName(), renamed.filename().string());
 }
 
+// The key a killed save named its temporary with was recorded in the book's lock file before that
+// save: whatever became of the user's key since (a new data folder, another program folder), the
+// next transfer proves what the save left and puts their edit back. With the record gone too,
+// the temporary is left as it is and named, with how many there are.
+TEST_F(SwapInterleavings, WhatAKilledSaveLeftIsPutRightWhateverBecameOfTheUsersKey) {
+    const TempDir dataFolders;
+    for (const bool recordKept : {true, false}) {
+        SCOPED_TRACE(recordKept ? "the record kept" : "the record gone too");
+        const std::string key = recordKept ? "K1" : "K2";
+        const fs::path file = dir.path() / stored(key);
+        reopen();
+        folder->book().lockForTransfer();
+        killedAfterTheSwapDisplacedTheirEdit(key, file);
+        const std::vector<std::string> parked = leftBehind();
+        files::setTemporaryKeyFolder(dataFolders.path() / key);
+        if (!recordKept) fs::remove(dir.path() / AddressBook::kLockFileName);
+
+        nextTransfer();
+        if (recordKept) {
+            EXPECT_NE(readFile(file).find("NICKNAME:theirs"), std::string::npos) << "their edit is not back";
+            EXPECT_TRUE(leftBehind().empty()) << ::testing::PrintToString(leftBehind());
+            EXPECT_TRUE(folder->skippedFiles().empty());
+        } else {
+            EXPECT_EQ(leftBehind(), parked);
+            const std::vector<SkippedFile> named = folder->skippedFiles();
+            ASSERT_EQ(named.size(), 1u);
+            EXPECT_EQ(named[0].path, dir.path() / parked[0]);
+            EXPECT_NE(named[0].reason.find("not proven its own"), std::string::npos) << named[0].reason;
+            EXPECT_NE(named[0].reason.find("(1 such file in"), std::string::npos) << named[0].reason;
+        }
+        files::setTemporaryKeyFolder({});
+        for (const std::string& name : leftBehind()) fs::remove(dir.path() / name);
+    }
+}
+
 // Any name a file system allows: a contact another program named with up to 255 bytes (as sync
 // tools name files after server addresses) is saved, swapped and put right after a kill.
 TEST_F(SwapInterleavings, ContactsOfAnyNameAreSavedAndPutRight) {
@@ -426,7 +463,8 @@ TEST_F(SwapInterleavings, ContactsOfAnyNameAreSavedAndPutRight) {
 }
 
 // Names are input: what another program or user puts in the folder under a temporary's name,
-// however its record reads, is left as it is and touches no contact.
+// however its record reads, is left as it is and touches no contact; one of the shape this writer
+// names its temporaries with is named, with how many there are.
 TEST_F(SwapInterleavings, LookAlikeTemporariesTouchNothing) {
     const fs::path file = dir.path() / stored("K");
     const std::string contact = readFile(file);
@@ -436,7 +474,7 @@ TEST_F(SwapInterleavings, LookAlikeTemporariesTouchNothing) {
     // them, but for a tag no one without the key can make.
     const std::vector<std::string> planted = {
         "." + file.filename().string() + ".tmp-0123456789ab-" + std::string(26, '1'),
-        "." + file.filename().string() + ".tmp-0123456789ab-" + std::string(52, '2') + std::string(13, '3'),
+        "." + file.filename().string() + ".tmp-0123456789ab-" + std::string(39, '2') + std::string(13, '3'),
         "." + file.filename().string() + ".tmp-0123456789ab" + std::string(13, '4'),
     };
     for (const std::string& name : planted) writeFile(dir.path() / name, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Planted\r\nEND:VCARD\r\n");
@@ -444,7 +482,13 @@ TEST_F(SwapInterleavings, LookAlikeTemporariesTouchNothing) {
     nextTransfer();
     EXPECT_EQ(readFile(file), contact);
     for (const std::string& name : planted) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
-    EXPECT_TRUE(folder->skippedFiles().empty());
+    std::set<std::string> named;
+    for (const SkippedFile& skipped : folder->skippedFiles()) {
+        named.insert(skipped.path.filename());
+        EXPECT_NE(skipped.reason.find("not proven its own"), std::string::npos) << skipped.reason;
+        EXPECT_NE(skipped.reason.find("(2 such files in \"" + dir.path().string() + "\")"), std::string::npos) << skipped.reason;
+    }
+    EXPECT_EQ(named, (std::set<std::string>{planted[1], planted[2]})) << "the shapes this writer names temporaries with";
     EXPECT_EQ(found("K").get("FullName"), "Stored K");
 }
 

@@ -1,6 +1,6 @@
 // What a killed writer leaves is put right by the next holder of its lock: its own temporaries go,
 // the file its save displaced goes, and another program's file that a swap parked under a
-// temporary's name goes back to where its contact is, or is kept aside, named, when a newer file
+// temporary's name goes back to where its contact is, or is set aside, named, when a newer file
 // has the name: arrival decides which is newer. Names found in the folder are input: only a
 // temporary this user's program provably wrote is acted on. Each state a kill can leave is made
 // here with the real calls, the kill standing in as a temporary let go without its clean-up.
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -72,9 +73,10 @@ protected:
     int dirFd = -1;
 };
 
-// Only a regular file of this user's whose name carries this user's tag is a temporary of its
-// own: a look-alike another program or user put there is left as it is, whatever it holds.
-TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWrote) {
+// Only what a key of this user's proves is acted on: an unswapped temporary whose contents have
+// the code its name carries, an armed one whose name carries the key's tag. Every other entry
+// named like a temporary is left as it is and named, whatever it holds, whoever wrote it.
+TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -89,38 +91,169 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWrote) {
     const files::Temporary other = files::writeTemporary(dirFd, dir.path(), "registry.reg", "held", 0600);
     std::ofstream(dir / "card.vcf") << "their contact";
     const std::string random = names::code(42, names::kRandomLength);
+    const auto unswapped = [&](const std::string& stem, const std::string& contents) {
+        return names::unswapped(stem, random, key.code(contents));
+    };
     // A name of the right shape whose record says the file it holds is the contact's save, which a
     // program without the key can only guess the tag of.
-    std::string forged = names::withSwapRecord(key, names::unswapped(key, "card.vcf", random),
+    std::string forged = names::withSwapRecord(key, unswapped("card.vcf", "x"),
                                                {files::contentCode("their contact"), 1, files::contentCode("their contact")});
     forged.back() = forged.back() == '0' ? '1' : '0';
     std::ofstream(dir / forged) << "planted";
     const files::CodeKey otherUsers(std::array<std::byte, files::CodeKey::kBytes>{std::byte{7}});
-    std::ofstream(dir / names::unswapped(otherUsers, "card.vcf", random)) << "another user's";
+    std::ofstream(dir / names::unswapped("other.vcf", random, otherUsers.code("another user's"))) << "another user's";
+    // The name of a writer's own temporary, moved over another program's file: the name proves
+    // nothing of what it holds now.
+    std::ofstream(dir / unswapped("replayed.vcf", "what the writer wrote")) << "their edit";
+    // A writer of an older version of this program, whose tags were made otherwise.
+    std::ofstream(dir / (".old.vcf.tmp-" + random + names::code(99, names::kCodeLength))) << "an older writer's";
+    fs::create_directory(dir / unswapped("dir.vcf", ""));
+    fs::create_symlink(dir / "card.vcf", dir / unswapped("link.vcf", "their contact"));
+    // Names of other shapes are no temporary's at all.
     std::ofstream(dir / ".card.vcf.tmp-0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b") << "a name temporaries once had";
     std::ofstream(dir / ".card.vcf.tmp-0123456789ab") << "another name temporaries once had";
-    fs::create_directory(dir / names::unswapped(key, "dir.vcf", random));
-    fs::create_symlink(dir / "card.vcf", dir / names::unswapped(key, "link.vcf", random));
-    const std::string notMine = names::unswapped(key, "chowned.vcf", random);
-    std::ofstream(dir / notMine) << "someone else's file";
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown((dir / notMine).c_str(), 65534, 65534), 0);
+    // Another user's file holding the writer's own contents (a copy, or a file given away) is the
+    // writer's contents all the same: content decides, not the owner.
+    const std::string chowned = unswapped("chowned.vcf", "the writer's contents");
+    std::ofstream(dir / chowned) << "the writer's contents";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((dir / chowned).c_str(), 65534, 65534), 0);
     }
     const std::vector<std::string> before = entriesOf(dir.path());
 
     const files::Recovery recovered = recover();
-    EXPECT_EQ(recovered.removed, root ? 1u : 2u);
+    EXPECT_EQ(recovered.removed, 2u);
     EXPECT_TRUE(recovered.restored.empty());
-    EXPECT_TRUE(recovered.keptAside.empty());
+    EXPECT_TRUE(recovered.unreturned.empty());
     std::vector<std::string> expected;
     for (const std::string& name : before) {
-        if (!name.starts_with(".dead.vcf.tmp-") && (root || name != notMine)) expected.push_back(name);
+        if (!name.starts_with(".dead.vcf.tmp-") && name != chowned) expected.push_back(name);
     }
     EXPECT_EQ(entriesOf(dir.path()), expected);
     EXPECT_EQ(text("card.vcf"), "their contact");
     EXPECT_TRUE(fs::exists(dir / other.name())) << "a target the caller does not want is not its to touch";
-    EXPECT_EQ(recover().removed, 0u);
+
+    std::vector<std::string> unproven;
+    for (const files::Recovery::Unproven& u : recovered.unproven) {
+        unproven.push_back(u.name);
+        EXPECT_NE(u.reason.find("not proven its own"), std::string::npos) << u.reason;
+    }
+    std::sort(unproven.begin(), unproven.end());
+    std::vector<std::string> named;
+    for (const std::string& name : expected) {
+        if (files::parseTemporaryName(name) && isCard(files::parseTemporaryName(name)->stem)) named.push_back(name);
+    }
+    EXPECT_EQ(unproven, named) << "each look-alike named, and only those";
+    EXPECT_EQ(named.size(), 6u);
+    const auto reasonOf = [&](const std::string& prefix) {
+        for (const files::Recovery::Unproven& u : recovered.unproven) {
+            if (u.name.starts_with(prefix)) return u.reason;
+        }
+        return std::string();
+    };
+    EXPECT_NE(reasonOf(".link.vcf.").find("symbolic link"), std::string::npos) << "never followed";
+    EXPECT_NE(reasonOf(".dir.vcf.").find("not a regular file"), std::string::npos);
+    EXPECT_NE(reasonOf(".replayed.vcf.").find("its contents are not those its name was made for"), std::string::npos);
+    EXPECT_NE(reasonOf(forged).find("no key of this user's made its name"), std::string::npos);
+
+    const files::Recovery again = recover();
+    EXPECT_EQ(again.removed, 0u);
+    EXPECT_EQ(again.unproven.size(), named.size()) << "named again by each recovery, as long as they are there";
+}
+
+// Where the user's key is gone or another (a new data folder, another program folder), the keys
+// recorded in the folder's tree still prove what a killed writer left: its own contents go, and
+// another program's parked file goes back. Without them, nothing is acted on, and all is named.
+TEST_F(Recovery, KeysRecordedInTheFolderProveWhatTheUsersKeyNoLongerCan) {
+    const fs::path recordsFile = dir / ".records";
+    const int recordsFd = ::open(recordsFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(recordsFd, 0);
+    files::setTemporaryKeyFolder(dir / "first data folder");
+    ASSERT_TRUE(files::KeyRecords::read(recordsFd, dirFd, recordsFile).add(files::temporaryKey()));
+    ::close(recordsFd);
+    std::ofstream(dir / "card.vcf") << "basis";
+    files::Temporary unswapped = files::writeTemporary(dirFd, dir.path(), "new.vcf", "never placed", 0600);
+    files::Temporary save = files::writeTemporary(dirFd, dir.path(), "card.vcf", "ours", 0600);
+    theyWrite("card.vcf", "theirs");
+    ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
+    unswapped.release();
+    save.release();  // killed
+    files::setTemporaryKeyFolder(dir / "second data folder");
+    files::temporaryKey();  // a new key, made by the next save
+
+    const auto recoverWith = [&](bool records) {
+        files::Listing listing;
+        EXPECT_EQ(files::listDirectory(dirFd, listing), 0);
+        files::RecoveryRules rules{isCard, {}};
+        if (records) {
+            const int fd = ::open(recordsFile.c_str(), O_RDWR | O_CLOEXEC);
+            rules.recordedKeys = files::KeyRecords::read(fd, dirFd, recordsFile).keys();
+            ::close(fd);
+        }
+        return files::recoverStaleTemporaries(dirFd, listing, rules);
+    };
+    const files::Recovery without = recoverWith(false);
+    EXPECT_EQ(without.unproven.size(), 2u);
+    EXPECT_EQ(without.removed, 0u);
+    EXPECT_EQ(text("card.vcf"), "ours");
+
+    const files::Recovery with = recoverWith(true);
+    EXPECT_TRUE(with.unproven.empty());
+    EXPECT_EQ(with.removed, 1u);
+    EXPECT_EQ(with.restored, std::vector<std::string>{"card.vcf"});
+    EXPECT_EQ(text("card.vcf"), "theirs");
+    EXPECT_EQ(named(".card.vcf."), std::vector<std::string>{});
+    EXPECT_EQ(named(".new.vcf."), std::vector<std::string>{});
+    files::setTemporaryKeyFolder({});
+}
+
+// An entry of any kind that a swap displaced and a kill left parked goes back to its name, never
+// opened or followed; and so does another user's file: its owner does not strand it.
+TEST_F(Recovery, AParkedEntryOfAnyKindOrOwnerGoesBack) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> isIt;
+    };
+    const std::vector<Case> cases = {
+        {"another user's file",
+         [](const fs::path& p) {
+             std::ofstream(p) << "theirs";
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+             }
+         },
+         [](const fs::path& p) { return testenv::fileText(p) == "theirs"; }},
+        {"a symbolic link", [&](const fs::path& p) { fs::create_symlink(dir / "elsewhere", p); },
+         [&](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == dir / "elsewhere"; }},
+        {"a folder",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             std::ofstream(p / "inside") << "kept";
+         },
+         [](const fs::path& p) { return fs::is_directory(p) && testenv::fileText(p / "inside") == "kept"; }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+    };
+    std::ofstream(dir / "elsewhere") << "not to be touched";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "card.vcf");
+        std::ofstream(dir / "card.vcf") << "basis";
+        files::Temporary save = files::writeTemporary(dirFd, dir.path(), "card.vcf", "ours", 0600);
+        fs::remove(dir / "card.vcf");
+        c.make(dir / "card.vcf");  // another program's, just before the swap
+        ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
+        save.release();  // killed
+
+        const files::Recovery recovered = recover();
+        EXPECT_EQ(recovered.restored, std::vector<std::string>{"card.vcf"});
+        EXPECT_TRUE(recovered.unreturned.empty()) << recovered.unreturned[0].reason;
+        EXPECT_TRUE(recovered.unproven.empty());
+        EXPECT_TRUE(c.isIt(dir / "card.vcf"));
+        EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"card.vcf", "elsewhere"}));
+        EXPECT_EQ(text("elsewhere"), "not to be touched");
+    }
 }
 
 // Each case: a save of "card.vcf" built on "basis", killed at one point of its swap (what
@@ -135,8 +268,8 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
         std::string atTheName;  // what "card.vcf" holds afterwards ("" for nothing)
         std::size_t removed;
         bool restored;
-        const char* keptAside;  // what the reason says, or null when nothing is kept
-        std::string keptText = "theirs";  // what the file kept aside holds
+        const char* unreturned;  // what the reason says, or null when nothing is kept
+        std::string keptText = "theirs";  // what the file set aside holds
     };
     const std::uint64_t basis = files::contentCode("basis");
     const auto swap = [&](files::Temporary& save) { ASSERT_EQ(files::exchange(save, basis), files::Exchanged::Swapped); };
@@ -203,7 +336,7 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
         std::ofstream(dir / "card.vcf") << "basis";
         files::Temporary save = files::writeTemporary(dirFd, dir.path(), "card.vcf", "ours", 0600);
         c.killed(save);
-        save.keep();
+        save.release();
         if (c.meanwhile) c.meanwhile();
 
         files::Recovery recovered;
@@ -213,20 +346,20 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
         }
         EXPECT_EQ(text("card.vcf"), c.atTheName);
         EXPECT_EQ(recovered.removed, c.removed);
-        if (c.keptAside) {
-            ASSERT_EQ(recovered.keptAside.size(), 1u);
-            const files::Recovery::KeptAside& kept = recovered.keptAside[0];
-            EXPECT_EQ(kept.target, "card.vcf");
-            EXPECT_NE(kept.reason.find(c.keptAside), std::string::npos) << kept.reason;
+        if (c.unreturned) {
+            ASSERT_EQ(recovered.unreturned.size(), 1u);
+            const files::Recovery::Unreturned& kept = recovered.unreturned[0];
+            EXPECT_EQ(kept.home, "card.vcf");
+            EXPECT_NE(kept.reason.find(c.unreturned), std::string::npos) << kept.reason;
             EXPECT_TRUE(kept.name.starts_with(".card.vcf.kept-")) << kept.name;
             EXPECT_EQ(text(kept.name), c.keptText);
             EXPECT_EQ(named(".card.vcf.tmp-"), std::vector<std::string>{}) << "nothing is left for the next recovery";
-            EXPECT_TRUE(recover().keptAside.empty()) << "named once";
+            EXPECT_TRUE(recover().unreturned.empty()) << "named once";
         } else {
-            EXPECT_TRUE(recovered.keptAside.empty());
+            EXPECT_TRUE(recovered.unreturned.empty());
             EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"card.vcf"});
         }
-        if (!c.keptAside || c.restored) {
+        if (!c.unreturned || c.restored) {
             EXPECT_EQ(recovered.restored, c.restored ? std::vector<std::string>{"card.vcf"} : std::vector<std::string>{});
         }
     }
@@ -240,13 +373,13 @@ TEST_F(Recovery, AFileThatCannotGoBackStaysParkedForTheNextRecovery) {
     theyWrite("card.vcf", "theirs");
     ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
     const std::string parked = save.name();
-    save.keep();
+    save.release();
     {
         const testenv::ScopedSystemCallHook refused(testenv::failingEvery(SystemCall::RenameExchange, EIO));
         const files::Recovery recovered = recover();
-        ASSERT_EQ(recovered.keptAside.size(), 1u);
-        EXPECT_EQ(recovered.keptAside[0].name, parked);
-        EXPECT_NE(recovered.keptAside[0].reason.find("Input/output error"), std::string::npos) << recovered.keptAside[0].reason;
+        ASSERT_EQ(recovered.unreturned.size(), 1u);
+        EXPECT_EQ(recovered.unreturned[0].name, parked);
+        EXPECT_NE(recovered.unreturned[0].reason.find("Input/output error"), std::string::npos) << recovered.unreturned[0].reason;
     }
     EXPECT_EQ(text("card.vcf"), "ours");
     const files::Recovery again = recover();
@@ -256,7 +389,7 @@ TEST_F(Recovery, AFileThatCannotGoBackStaysParkedForTheNextRecovery) {
 }
 
 // Where the caller says their file belongs now: a contact another program renamed after the kill
-// gets it under its new name; one whose contact is gone is kept aside and named; and a target too
+// gets it under its new name; one whose contact is gone is set aside and named; and a target too
 // long to be spelt out in its temporaries' names is found all the same.
 TEST_F(Recovery, AParkedFileGoesWhereItsContactIsNow) {
     const std::string longName = std::string(240, 'l') + ".vcf";
@@ -275,7 +408,7 @@ TEST_F(Recovery, AParkedFileGoesWhereItsContactIsNow) {
             files::Temporary save = files::writeTemporary(dirFd, dir.path(), target, "ours", 0600);
             theyWrite(target, "theirs");
             ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
-            save.keep();
+            save.release();
             if (!c.renamedTo.empty()) fs::rename(dir / target, dir / c.renamedTo);
             std::string askedFor;
             const files::Recovery recovered = recover([&](const std::string&, const std::string& t) {
@@ -285,9 +418,9 @@ TEST_F(Recovery, AParkedFileGoesWhereItsContactIsNow) {
             EXPECT_EQ(askedFor, c.renamedTo.empty() || target.size() < 200 ? target : std::string())
                 << "the target, as far as the folder still tells it";
             if (c.belongsAt.empty()) {
-                ASSERT_EQ(recovered.keptAside.size(), 1u);
-                EXPECT_NE(recovered.keptAside[0].reason.find("whose contact is gone"), std::string::npos);
-                EXPECT_EQ(text(recovered.keptAside[0].name), "theirs");
+                ASSERT_EQ(recovered.unreturned.size(), 1u);
+                EXPECT_NE(recovered.unreturned[0].reason.find("whose contact is gone"), std::string::npos);
+                EXPECT_EQ(text(recovered.unreturned[0].name), "theirs");
             } else {
                 EXPECT_EQ(recovered.restored, std::vector<std::string>{c.belongsAt});
                 EXPECT_EQ(text(c.belongsAt), "theirs");

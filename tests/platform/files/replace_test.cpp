@@ -24,11 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-mode_t modeOf(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 07777;
-}
+using filestest::modeOf;
 
 using filestest::entriesOf;
 
@@ -244,7 +240,7 @@ TEST_F(Replace, EachFailingCallFailsTheReplacementAndLeavesTheOldFile) {
         {K::Open, EACCES, "Permission denied"}, {K::Chmod, EPERM, "Operation not permitted"},
         {K::Write, ENOSPC, "No space left on device"}, {K::Stat, EIO, "Input/output error"},
         {K::Close, EIO, "Input/output error"}, {K::Sync, EIO, "Input/output error"},
-        {K::Rename, EXDEV, "Invalid cross-device link"},
+        {K::Rename, EXDEV, "Invalid cross-device link"}, {K::Link, EDQUOT, "Disk quota exceeded"},
     };
     files::replaceFile(file, "old\n");
     fs::permissions(file, fs::perms(0640));  // a mode to set, so that its change can fail
@@ -252,8 +248,10 @@ TEST_F(Replace, EachFailingCallFailsTheReplacementAndLeavesTheOldFile) {
         SCOPED_TRACE(c.says);
         {
             const testenv::ScopedSystemCallHook failing([&](const testenv::SystemCall& call) {
-                // Only the replacement's own calls: the temporary's file, and the rename.
-                const bool temporary = call.kind != K::Open || std::string_view(call.name).starts_with(".settings.ini.tmp-");
+                // Only the replacement's own calls: the temporary's file (made with no name, in the
+                // folder ".", or under its name), and the rename.
+                const bool temporary = call.kind != K::Open || std::string_view(call.name) == "." ||
+                                       std::string_view(call.name).starts_with(".settings.ini.tmp-");
                 return call.kind == c.call && temporary ? c.error : 0;
             });
             try {

@@ -1,15 +1,21 @@
-// The key behind the tags of this user's temporaries: made once, private, in the data folder;
-// taken from another process that made it first; refused where anyone else could read or change it.
+// The key behind the codes of this user's temporaries: made once, private, in the data folder;
+// taken from another process that made it first; refused where anyone else could read or change
+// it; and recorded, as privately, in a folder shared with others, whose records prove its
+// temporaries however the data folder changes.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "dir_entries.hpp"
 #include "files/io_error.hpp"
 #include "files/temporary_key.hpp"
 #include "system_call_hook.hpp"
@@ -19,13 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using testenv::SystemCall;
+using filestest::modeOf;
 
-mode_t modeOf(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 07777;
-}
+using testenv::SystemCall;
 
 class TemporaryKey : public ::testing::Test {
 protected:
@@ -117,6 +119,114 @@ TEST_F(TemporaryKey, IsRefusedWhereAnotherCouldReadOrChangeIt) {
         files::setTemporaryKeyFolder({});
         EXPECT_NE(refusal().find("another user may read or change"), std::string::npos) << "another user's file";
     }
+}
+
+// The records of a shared folder: each key once, a line each, durable before add() returns; read
+// back as the keys to try; a line a crash cut short passed over; and nothing read from or written
+// to a file that is not a private file of this user's.
+TEST_F(TemporaryKey, IsRecordedOncePrivatelyInTheFileItsWritersLock) {
+    const fs::path book = dir / "book";
+    fs::create_directory(book);
+    const fs::path lockFile = book / ".lock";
+    const int bookFd = ::open(book.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(bookFd, 0);
+    const auto opened = [&] {
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0);
+        return fd;
+    };
+    const files::CodeKey first = files::temporaryKey();
+    files::setTemporaryKeyFolder(dir / "another data folder");
+    const files::CodeKey second = files::temporaryKey();
+    {
+        const int fd = opened();
+        files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
+        EXPECT_TRUE(records.keys().empty());
+        EXPECT_EQ(records.refused(), "");
+        std::vector<SystemCall::Kind> calls;
+        const testenv::ScopedSystemCallHook watch([&](const SystemCall& call) {
+            calls.push_back(call.kind);
+            return 0;
+        });
+        EXPECT_TRUE(records.add(first));
+        EXPECT_EQ(calls, (std::vector<SystemCall::Kind>{SystemCall::Write, SystemCall::Sync, SystemCall::Sync}))
+            << "the line, made durable with the file's entry in its folder";
+        calls.clear();
+        EXPECT_TRUE(records.add(first));
+        EXPECT_TRUE(calls.empty()) << "a key recorded is not written again";
+        EXPECT_TRUE(records.add(second));
+        EXPECT_EQ(calls, (std::vector<SystemCall::Kind>{SystemCall::Write, SystemCall::Sync}));
+        ::close(fd);
+    }
+    EXPECT_EQ(modeOf(lockFile), 0600u);
+    EXPECT_EQ(fs::file_size(lockFile), 2 * (2 * files::CodeKey::kBytes + 1));
+    // A line a crash cut short, and one of no record, are passed over; the next record starts a line of its own.
+    std::ofstream(lockFile, std::ios::app) << "0123456789abcdef\nnot a record\n0123";
+    files::setTemporaryKeyFolder(dir / "a third data folder");
+    const files::CodeKey third = files::temporaryKey();
+    {
+        const int fd = opened();
+        files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
+        ASSERT_EQ(records.keys().size(), 2u);
+        EXPECT_EQ(records.keys()[0].code("x"), first.code("x"));
+        EXPECT_EQ(records.keys()[1].code("x"), second.code("x"));
+        EXPECT_TRUE(records.add(third));
+        ::close(fd);
+    }
+    {
+        const int fd = opened();
+        EXPECT_EQ(files::KeyRecords::read(fd, bookFd, lockFile).keys().size(), 3u);
+        ::close(fd);
+    }
+
+    // Another user's file, or one others may change, might hold a key made to pass for this
+    // user's: nothing is read from it, and nothing of a key is written to it.
+    const auto refused = [&](const char* says) {
+        const std::uintmax_t size = fs::file_size(lockFile);
+        const int fd = opened();
+        files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
+        EXPECT_TRUE(records.keys().empty());
+        EXPECT_NE(records.refused().find(says), std::string::npos) << records.refused();
+        files::setTemporaryKeyFolder(dir / "a fourth data folder");
+        EXPECT_FALSE(records.add(files::temporaryKey()));
+        EXPECT_EQ(fs::file_size(lockFile), size);
+        ::close(fd);
+    };
+    fs::permissions(lockFile, fs::perms(0660));
+    refused("others may read or change it");
+    fs::permissions(lockFile, fs::perms(0600));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(lockFile.c_str(), 65534, 65534), 0);
+        refused("another user's");
+    }
+    ::close(bookFd);
+}
+
+// A file system that cannot keep a file private (FAT, a share mounted with fixed modes) shows a
+// file of 0600 as open to others: no key is written there.
+TEST_F(TemporaryKey, IsNotRecordedWhereItCannotBeKeptPrivate) {
+    const fs::path book = dir / "book";
+    fs::create_directory(book);
+    const int bookFd = ::open(book.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open((book / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(bookFd, 0);
+    ASSERT_GE(fd, 0);
+    class FixedModes : public files::SystemCalls {
+    public:
+        int fstat(int fd, struct stat* st) override {
+            const int result = files::SystemCalls::fstat(fd, st);
+            if (result == 0) st->st_mode |= 0755;
+            return result;
+        }
+    } fixedModes;
+    files::SystemCalls* const real = files::installSystemCalls(&fixedModes);
+    files::KeyRecords records = files::KeyRecords::read(fd, bookFd, book / ".lock");
+    files::installSystemCalls(real);
+    EXPECT_FALSE(records.refused().empty());
+    EXPECT_FALSE(records.add(files::temporaryKey()));
+    EXPECT_EQ(fs::file_size(book / ".lock"), 0u);
+    ::close(fd);
+    ::close(bookFd);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "files/replace.hpp"
 #include "files/temporary.hpp"
 #include "files/temporary_key.hpp"
+#include "set_aside.hpp"
+#include "system_call_hook.hpp"
 #include "temporary_names.hpp"
 #include "test_env.hpp"
 #include "vb/utf8.hpp"
@@ -74,12 +76,12 @@ TEST_F(Temporaries, AreHiddenNamedAfterTheirTargetAndGoneWhenLetGo) {
     moved.discard();
     EXPECT_TRUE(entriesOf(dir.path()).empty());
 
-    // Kept: let go of, and left where it is.
-    files::Temporary kept = write("c");
-    const std::string keptName = kept.name();
-    EXPECT_EQ(kept.keep(), dir / keptName);
-    EXPECT_FALSE(kept);
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{keptName});
+    // Released: let go of, and left where it is.
+    files::Temporary released = write("c");
+    const std::string releasedName = released.name();
+    EXPECT_EQ(released.release(), dir / releasedName);
+    EXPECT_FALSE(released);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{releasedName});
 }
 
 TEST_F(Temporaries, TakeTheModeAskedForWhateverTheUmask) {
@@ -97,15 +99,23 @@ TEST_F(Temporaries, TakeTheModeAskedForWhateverTheUmask) {
     }
 }
 
-// Kept aside: under a name of its own that no reader takes for a temporary or an item.
-TEST_F(Temporaries, KeptAsideUnderANameNothingActsOn) {
+// Set aside: under a name of its own that no reader takes for a temporary or an item, never in
+// place of another entry.
+TEST_F(Temporaries, SetAsideUnderANameNothingActsOn) {
     files::Temporary t = write("card.vcf", "theirs");
-    const fs::path kept = t.keepAside();
-    EXPECT_FALSE(t);
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{kept.filename()});
-    EXPECT_TRUE(kept.filename().string().starts_with(".card.vcf.kept-")) << kept;
-    EXPECT_FALSE(files::parseTemporaryName(kept.filename().string()));
-    EXPECT_EQ(testenv::fileText(kept), "theirs");
+    const std::string name = t.name();
+    t.release();
+    const std::string aside = files::setAside(dirFd, name, "card.vcf");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{aside});
+    EXPECT_TRUE(aside.starts_with(".card.vcf.kept-")) << aside;
+    EXPECT_FALSE(files::parseTemporaryName(aside));
+    EXPECT_EQ(testenv::fileText(dir / aside), "theirs");
+
+    // Where no set-aside name can be had, it stays under its own.
+    std::ofstream(dir / "other") << "other";
+    const testenv::ScopedSystemCallHook refused(testenv::failingEvery(testenv::SystemCall::RenameNoReplace, EIO));
+    EXPECT_EQ(files::setAside(dirFd, "other", "other"), "other");
+    EXPECT_EQ(testenv::fileText(dir / "other"), "other");
 }
 
 // Any name a file system allows has temporaries whose names fit NAME_MAX, armed ones too; a
@@ -144,18 +154,16 @@ TEST_F(Temporaries, NamesFitNameMaxWhateverTheTarget) {
             sibling[sibling.size() - 5] = sibling[sibling.size() - 5] == 'n' ? 'm' : 'n';
             EXPECT_FALSE(names::cutStemMatches(key, stem, sibling)) << "another long name of the same head";
         }
-        const fs::path kept = t.keepAside();
-        EXPECT_LE(kept.filename().string().size(), names::kNameMax);
-        fs::remove(kept);
+        EXPECT_LE(names::setAside(stem, names::code(0, names::kRandomLength)).size(), names::kNameMax);
     }
 }
 
-// The names a writer makes read back; other shapes are no temporary's; and only a name tagged
-// under this user's key passes.
+// The names a writer makes read back; other shapes are no temporary's; an unswapped name carries
+// the code of its contents, and only an armed name tagged under this user's key passes.
 TEST_F(Temporaries, NamesReadBackAndOnlyTheKeysTagPasses) {
     const files::CodeKey& key = files::temporaryKey();
     const std::string random = names::code(0x123456789abcdefu, names::kRandomLength);
-    const std::string plain = names::unswapped(key, "card.vcf", random);
+    const std::string plain = names::unswapped("card.vcf", random, key.code("ours"));
     const files::TemporaryName::SwapRecord record{1, 2, 3};
     const std::string armed = names::withSwapRecord(key, plain, record);
     EXPECT_EQ(names::withSwapRecord(key, armed, record), armed) << "armed again with the same record";
@@ -167,7 +175,7 @@ TEST_F(Temporaries, NamesReadBackAndOnlyTheKeysTagPasses) {
     const std::vector<Case> cases = {
         {plain, "card.vcf"},
         {armed, "card.vcf", true},
-        {names::unswapped(key, "a.tmp-b", random), "a.tmp-b"},
+        {names::unswapped("a.tmp-b", random, 0), "a.tmp-b"},
         {armed.substr(0, armed.size() - 1), std::nullopt},  // cut short
         {armed + "0", std::nullopt},
         {plain.substr(1), std::nullopt},  // not hidden
@@ -184,10 +192,12 @@ TEST_F(Temporaries, NamesReadBackAndOnlyTheKeysTagPasses) {
         EXPECT_EQ(got ? std::optional<std::string>(std::string(got->stem)) : std::nullopt, c.stem) << c.name;
         if (got) {
             EXPECT_EQ(got->swap.has_value(), c.armed) << c.name;
-            EXPECT_TRUE(names::isSigned(key, c.name)) << c.name;
+            EXPECT_EQ(names::tagPasses(key, c.name), c.armed) << c.name << ": only a swap record carries a tag";
         }
     }
+    EXPECT_EQ(files::parseTemporaryName(plain)->written, key.code("ours")) << "the code of its contents";
     const std::optional<files::TemporaryName> read = files::parseTemporaryName(armed);
+    EXPECT_EQ(read->written, 1u);
     EXPECT_EQ(read->swap->written, 1u);
     EXPECT_EQ(read->swap->basis, 2u);
     EXPECT_EQ(read->swap->putBack, 3u);
@@ -196,10 +206,62 @@ TEST_F(Temporaries, NamesReadBackAndOnlyTheKeysTagPasses) {
     std::string forged = armed;
     forged.back() = forged.back() == '0' ? '1' : '0';
     EXPECT_TRUE(files::parseTemporaryName(forged));
-    EXPECT_FALSE(names::isSigned(key, forged));
+    EXPECT_FALSE(names::tagPasses(key, forged));
     const files::CodeKey otherUsers(std::array<std::byte, files::CodeKey::kBytes>{std::byte{7}});
-    EXPECT_FALSE(names::isSigned(otherUsers, armed));
-    EXPECT_TRUE(names::isSigned(otherUsers, names::withSwapRecord(otherUsers, plain, record)));
+    EXPECT_FALSE(names::tagPasses(otherUsers, armed));
+    EXPECT_TRUE(names::tagPasses(otherUsers, names::withSwapRecord(otherUsers, plain, record)));
+}
+
+// The contents are written before the temporary has a name, so that its name never shows less
+// than what its code says; where the file system cannot make a file without a name, or cannot
+// link one, it is made under its name. Either way the name carries the code of what it holds.
+TEST_F(Temporaries, AreNamedOnlyOnceWrittenWhole) {
+    struct Case {
+        const char* name;
+        testenv::SystemCallHook hook;
+        bool madeUnnamed;
+    };
+    const std::vector<Case> cases = {
+        {"unnamed, then linked", [](const testenv::SystemCall&) { return 0; }, true},
+        {"no O_TMPFILE on this file system",
+         [](const testenv::SystemCall& call) {
+             return call.kind == testenv::SystemCall::Open && std::string_view(call.name) == "." ? EOPNOTSUPP : 0;
+         },
+         false},
+        {"no hard links on this file system", testenv::failingEvery(testenv::SystemCall::Link, EPERM), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> namesAtTheWrite;
+        const testenv::ScopedSystemCallHook hook([&](const testenv::SystemCall& call) {
+            if (call.kind == testenv::SystemCall::Write) namesAtTheWrite = entriesOf(dir.path());
+            return c.hook(call);
+        });
+        files::Temporary t = write("card.vcf", "the new card");
+        EXPECT_EQ(namesAtTheWrite.empty(), c.madeUnnamed) << "named before it was written";
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{t.name()});
+        EXPECT_EQ(testenv::fileText(dir / t.name()), "the new card");
+        EXPECT_EQ(files::parseTemporaryName(t.name())->written, files::contentCode("the new card"));
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir / t.name()).c_str(), &st), 0);
+        EXPECT_EQ(files::FileStamp::of(st), t.written()) << "stamped once named";
+    }
+
+    // A writer killed while writing leaves nothing where the file has no name yet.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const testenv::ScopedSystemCallHook killed([](const testenv::SystemCall& call) {
+            if (call.kind == testenv::SystemCall::Write) ::_exit(0);
+            return 0;
+        });
+        write("dead.vcf", "never whole");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(entriesOf(dir.path()).empty());
 }
 
 // Codes of contents: one per content and key.

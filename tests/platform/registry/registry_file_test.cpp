@@ -100,7 +100,7 @@ TEST_F(TempRegistryTest, AWriteRemovesStaleTemporaryFilesOfItsOwn) {
         for (int i = 0; i < 3; ++i) {
             files::Temporary left = files::writeTemporary(dirFd, folder_, "registry.reg", "partial", 0600);
             stale.push_back(left.name());
-            left.keep();  // as a killed writer leaves it
+            left.release();  // as a killed writer leaves it
         }
         ::close(dirFd);
     }

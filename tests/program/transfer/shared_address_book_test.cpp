@@ -209,7 +209,8 @@ TEST_F(SharedAddressBook, ASyncThatFailsFailsTheTransfer) {
         const testenv::ScopedSystemCallHook failing(testenv::failingSyncs(EIO));
         runTransfer();
     }
-    expectTheExportFailed("Transfer Failed at 10. Check OutLook then try again.", "Input/output error");
+    // The first save fails: the key its temporary is named with cannot be recorded durably.
+    expectTheExportFailed("Transfer Failed at 1. Check OutLook then try again.", "Input/output error");
     EXPECT_EQ(setting("LastUpdate"), "");
     EXPECT_TRUE(items(contactsFolder()).empty());
 }

@@ -14,6 +14,7 @@
 #include "files/lock.hpp"
 #include "files/open.hpp"
 #include "files/replace.hpp"
+#include "files/temporary_key.hpp"
 
 namespace contactstore {
 namespace {
@@ -43,6 +44,12 @@ void AddressBook::lockForTransfer() {
     }
     lock_ = std::move(lock);
     lockedForTransfer_ = true;
+    keyRecords_ = files::KeyRecords::read(lock_.get(), root_.get(), lockPath);
+    if (!keyRecords_->refused().empty()) {
+        noteSkipped(lockPath, "the keys of this user's temporaries are not recorded in it, as " + keyRecords_->refused() +
+                                  ": a save interrupted in this address book is put right only with \"" +
+                                  (files::temporaryKeyFolder() / files::kTemporaryKeyFile).string() + "\"");
+    }
     for (const std::weak_ptr<Folder>& f : folders_) {
         if (const std::shared_ptr<Folder> folder = f.lock()) folder->recoverStale();
     }
@@ -51,6 +58,15 @@ void AddressBook::lockForTransfer() {
 void AddressBook::addFolder(const std::shared_ptr<Folder>& folder) {
     std::erase_if(folders_, [](const std::weak_ptr<Folder>& f) { return f.expired(); });
     folders_.push_back(folder);
+}
+
+void AddressBook::recordKey() {
+    if (!keyRecords_) return;  // no transfer: nothing of it is recovered
+    try {
+        keyRecords_->add(files::temporaryKey());
+    } catch (const files::IoError& e) {
+        failIo(e);
+    }
 }
 
 bool AddressBook::notePending(std::size_t newFiles, std::size_t bytes) {

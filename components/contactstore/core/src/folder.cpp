@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <variant>
 
 #include "contactstore/contacts_location.hpp"
@@ -12,10 +11,11 @@
 #include "contactstore/settling.hpp"
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
+#include "files/private_folders.hpp"
 #include "files/recovery.hpp"
 #include "files/temporary_key.hpp"
-#include "files/writers.hpp"
 #include "files/system_calls.hpp"
+#include "files/writers.hpp"
 #include "vb/strings.hpp"
 #include "vb/utf8.hpp"
 
@@ -87,18 +87,6 @@ std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view
                               "\" is a symbolic link, which the contact store does not use as a folder");
 }
 
-// Creates `path` and the parents it lacks, each 0700 (whatever the umask leaves of that): the
-// folders the store makes hold contacts, which are private. Folders that exist stay as they are.
-void makePrivateDirectories(const fs::path& path) {
-    fs::path made;
-    for (const fs::path& part : path) {
-        made /= part;
-        if (files::sys().mkdirat(AT_FDCWD, made.c_str(), 0700) != 0 && errno != EEXIST) {
-            failIo("Could not create the contacts folder", made.string(), errno);
-        }
-    }
-}
-
 // One Folder object per directory while anything holds it, so that all share one index, and
 // one AddressBook per top folder while any folder of it is held, so that its saves are one batch
 // and its lock is taken once. Keyed by device and inode, so two paths to one directory meet.
@@ -124,7 +112,12 @@ Folder::~Folder() {
 
 std::shared_ptr<Folder> Folder::openDefault() {
     const fs::path path = defaultContactsPath();
-    makePrivateDirectories(path);
+    // The folders the store makes hold contacts, which are private.
+    try {
+        files::makePrivateFolders(path, "Could not create the contacts folder");
+    } catch (const files::IoError& e) {
+        failIo(e);
+    }
     std::shared_ptr<Folder> folder = open(path, kDefaultFolderName);
     folder->book().lockForTransfer();
     return folder;
@@ -514,6 +507,7 @@ void Folder::save(ContactItem& item) {
         return;
     }
     const files::Placement placement = isNew ? files::Placement::CreateNew : files::Placement::Replace;
+    book_->recordKey();
     files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
     if (held == pending_.end()) {
         PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
@@ -601,12 +595,18 @@ void Folder::recoverStale() {
     rules.wanted = isItemFileName;
     rules.belongsAt = [this](const std::string& parked, const std::string& target) { return whereCardIsNow(parked, target); };
     rules.largestOwn = vcard::kMaxCardBytes;
+    if (book_->keyRecords_) rules.recordedKeys = book_->keyRecords_->keys();
     const files::Recovery recovered = files::recoverStaleTemporaries(directory_.fd(), directory_.list(), rules);
     for (const std::string& name : recovered.restored) {
         if (loaded_) reindexFromDisk(name);
     }
-    for (const files::Recovery::KeptAside& kept : recovered.keptAside) {
+    for (const files::Recovery::Unreturned& kept : recovered.unreturned) {
         noteSkipped(kept.name, kept.reason + " (found after a save that was interrupted)");
+    }
+    const std::size_t unproven = recovered.unproven.size();
+    for (const files::Recovery::Unproven& u : recovered.unproven) {
+        noteSkipped(u.name, u.reason + " (" + std::to_string(unproven) + (unproven == 1 ? " such file" : " such files") +
+                                " in \"" + path().string() + "\")");
     }
 }
 

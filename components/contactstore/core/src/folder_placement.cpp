@@ -78,7 +78,7 @@ Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, Pendin
 void Folder::swapBack(const std::string& fileName, PendingSave& save, const files::Version& displaced) {
     const std::string parked = save.temporary.name();
     const auto keepAndFail = [&](const std::string& cause, const std::string& kept) {
-        save.temporary.keep();
+        save.temporary.release();
         fail(err::FileAccess, "Could not put back \"" + (path() / fileName).string() +
                                   "\", which another program changed while it was being saved (" + cause +
                                   "); its version is kept as \"" + (path() / kept).string() +
@@ -95,7 +95,7 @@ void Folder::swapBack(const std::string& fileName, PendingSave& save, const file
     const std::optional<files::TemporaryName> name = files::parseTemporaryName(save.temporary.name());
     const files::PutBack put =
         files::putBackParked(key, directory_.fd(), save.temporary.name(), fileName, *name->swap, vcard::kMaxCardBytes);
-    save.temporary.keep();  // its name holds nothing of this save's any more, or is kept
+    save.temporary.release();  // its name holds nothing of this save's any more, or is kept
     if (put.outcome == files::PutBack::Outcome::StaysParked) keepAndFail(put.reason, put.entry);
     if (!put.entry.empty()) noteSkipped(put.entry, put.reason);
 }
@@ -206,7 +206,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                 notePlaced(target, ours);
                 return std::nullopt;
             case files::Displaced::Unknown:
-                save.temporary.keep();
+                save.temporary.release();
                 fail(err::FileAccess, "Could not look at what the save of \"" + (path() / target).string() +
                                           "\" displaced (" + files::errorText(displaced.version.error) +
                                           "); it is kept as \"" + save.temporary.path().string() +
@@ -253,7 +253,7 @@ void Folder::placePending() {
         }
         // A temporary that carries a swap record may hold what a swap displaced: kept, for the
         // next transfer to put right (files/recovery.hpp), never removed here.
-        if (save.temporary && save.temporary.armed()) save.temporary.keep();
+        if (save.temporary && save.temporary.armed()) save.temporary.release();
         if (!save.temporary) failed.push_back(fileName);  // one still held is met below
         if (firstFailure.empty()) firstFailure = std::move(failure);
         return std::nullopt;

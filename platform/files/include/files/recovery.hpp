@@ -2,23 +2,31 @@
 // Putting right what a killed writer left in a directory: its temporaries (temporary.hpp).
 //
 // Names found in a folder are input, not proof: other programs and, in a shared folder, other
-// users may put anything there under a temporary's name. The recovery acts only on a temporary
-// it can prove this user's program wrote: a regular file owned by this user whose name's tag
-// passes under this user's key. Any other entry is left as it is.
+// users may put anything there under a temporary's name, or move a file under the name of a
+// temporary of this writer's. The recovery acts only on a temporary it can prove this user's
+// program wrote, under a key of this user's: its own (temporary_key.hpp) or one recorded in the
+// folder's tree, which the caller gives:
+// - an unswapped temporary, by its contents: their keyed code is the one its name carries;
+// - an armed one, by its name: its swap record's tag passes.
+// Its owner does not matter: a swap may have parked another user's file under a name of this
+// writer's, and content decides. Any other entry named like a temporary (another user's, one of
+// a key since lost, one of an older version of this program, one whose contents are not those
+// its name was made for) is left as it is and named, each time, in Recovery::unproven.
 //
 // A proven temporary is one of three things, told apart by its swap record, which holds keyed
 // codes of contents (so that no other program can make a file pass for one):
 // - its own new contents, never placed (no record, or the record's own code): removed;
 // - the file its save was built on, displaced by the swap that put the save in place (the
 //   record's basis code): removed, as the save in place holds it;
-// - another program's file, displaced by a swap, "parked": never removed. It goes back to where
-//   its contact is now (the caller says where: a contact another program renamed meanwhile is
-//   followed), as putBackParked decides.
+// - another program's version of any kind (a file, or a link, folder or FIFO, never opened or
+//   followed), displaced by a swap, "parked": never removed. It goes back to where its contact is
+//   now (the caller says where: a contact another program renamed meanwhile is followed), as
+//   putBackParked decides.
 //
 // One rule decides which version keeps a name, here and when a live save swaps a file back:
 // arrival. Whatever has the name that the writer did not put there itself (its save, or a file
 // its swap back returned, both named by the record) arrived after the parked file, and is newer.
-// A version that loses its name is kept aside under a kept-aside name (temporary.hpp), reported
+// A version that loses its name is set aside under a set-aside name (temporary.hpp), reported
 // once, and never acted on again; one that cannot go back for a failure of the system stays
 // parked, reported, for the next recovery.
 
@@ -38,27 +46,36 @@ namespace files {
 struct Recovery {
     // Temporaries removed: a writer's own contents, or files its saves had replaced.
     std::size_t removed = 0;
-    // Entry names that got another program's file back.
+    // Entry names that got another program's version back.
     std::vector<std::string> restored;
-    // Another program's files that did not go back, each with why.
-    struct KeptAside {
-        std::string name;    // the entry name it is kept under now
-        std::string target;  // the entry name it belonged at
+    // Another program's versions that are not at their names now (set aside as superseded, or
+    // left parked for the next recovery), each named once, with why.
+    struct Unreturned {
+        std::string name;  // the entry name it is under now
+        std::string home;  // the entry name it belonged at
         std::string reason;
     };
-    std::vector<KeptAside> keptAside;
+    std::vector<Unreturned> unreturned;
+    // Entries named like a temporary that no key of this user's proves, left as they are.
+    struct Unproven {
+        std::string name;
+        std::string reason;
+    };
+    std::vector<Unproven> unproven;
 };
 
 struct RecoveryRules {
-    // Whether the temporaries of `target` are the caller's. For a long target no longer in the
-    // folder, it is given the temporary's stem, which ends in the target's extension.
-    std::function<bool(std::string_view target)> wanted;
-    // The entry name a parked file (the entry `parked`) goes back to: where what its target held
+    // Whether the temporaries of a target are the caller's: given a temporary's stem, which is
+    // the target, or for a long one its head, a code and its extension (temporary.hpp).
+    std::function<bool(std::string_view stem)> wanted;
+    // The entry name a parked version (the entry `parked`) goes back to: where what its target held
     // is now. Given the target ("" for a long target no longer in the folder); returns "" when
     // it belongs nowhere now. Unset: the target.
     std::function<std::string(const std::string& parked, const std::string& target)> belongsAt;
     // No file larger than this can be a writer's own contents or the file its save was built on.
     std::size_t largestOwn = std::size_t{64} << 20;
+    // The keys recorded for the folder's tree (KeyRecords), tried beside the user's own.
+    std::vector<CodeKey> recordedKeys;
 };
 
 // A version of an entry, as swap records tell versions apart (temporary.hpp): a regular file by
@@ -117,8 +134,8 @@ PutBack putBackParked(const CodeKey& key, int dirFd, const std::string& parked, 
 // Recovers the temporaries among `listing`'s entries of the directory open as `dirFd`. The
 // caller holds the lock that every writer of these temporaries writes under (temporary.hpp).
 // Failures to remove are passed over (what is left is the caller's own clutter, for the next
-// time); a file another program wrote is never removed. Without a key (none was ever made)
-// nothing can be proven, and nothing is done.
+// time); a file another program wrote is never removed. With no key at all (none was ever made,
+// none is recorded) nothing can be proven: every temporary of the caller's targets is unproven.
 Recovery recoverStaleTemporaries(int dirFd, const Listing& listing, const RecoveryRules& rules) noexcept;
 
 }  // namespace files

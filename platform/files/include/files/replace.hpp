@@ -58,8 +58,8 @@ enum class Exchanged {
 // carry the record of both (temporary.hpp), so that whatever a killed caller leaves under its
 // name is told apart and put right by recoverStaleTemporaries. The caller looks at what it
 // displaced and either discards it (the basis: the new contents hold it) or swaps again to put
-// it back; another program's file is never discarded, only kept (Temporary::keep, keepAside).
-// Otherwise the temporary holds what it held (under its new name). Throws IoError, with the
+// it back; another program's file is never discarded, only released (Temporary::release) or set
+// aside. Otherwise the temporary holds what it held (under its new name). Throws IoError, with the
 // temporary holding what it held before the call.
 Exchanged exchange(Temporary& temporary, std::uint64_t basisCode);
 

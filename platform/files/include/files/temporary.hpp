@@ -8,21 +8,26 @@
 // holds the lock its writers write under (the registry's, the address book's), so that no
 // running writer's temporary is ever taken for stale.
 //
-// Names (spelt in temporary_names.hpp): "." + stem + ".tmp-" + twelve random characters + a
-// tag. Hidden (a leading '.'), so no reader of the folder takes one for a file of its own. The
-// stem is the target, or for a target too long to leave room for the rest within NAME_MAX, its
-// head, a code of the whole target and its extension: any name a file system allows can have
-// temporaries. The tag is a code keyed with this user's secret (temporary_key.hpp) of the name
-// before it: a folder other programs or other users write too (an address book a sync tool
-// shares) may hold look-alike names, and the recovery acts only on a name whose tag passes, on
-// a file of this user's. A temporary about to be swapped with its target (exchange, replace.hpp)
-// is first renamed to carry its swap record: the keyed codes of its own contents, of the
-// contents it was built on (the ones it is to displace), and of the file a swap back returns to
-// the target. After a swap its name holds what was displaced; the record tells what a killed
-// writer left there: its own contents, the file its save was built on, or a file another
-// program put at the target in the instant before; and whether what the target holds was put
-// there by the writer or arrived after it (recovery.hpp). Another program's file that lost its
-// name to a newer one is moved to a kept-aside name (".kept-"), which nothing acts on again.
+// Names (spelt in temporary_names.hpp): "." + stem + ".tmp-" + twelve random characters + the
+// code of its contents keyed with this user's secret (keyed_code.hpp, temporary_key.hpp). Hidden
+// (a leading '.'), so no reader of the folder takes one for a file of its own. The stem is the
+// target, or for a target too long to leave room for the rest within NAME_MAX, its head, a code
+// of the whole target and its extension: any name a file system allows can have temporaries.
+// The contents are written to a file with no name (O_TMPFILE) that is linked under its name only
+// once written whole, so that a name is never seen with other contents than its code says; where
+// the file system cannot make such a file, the file is made under its name and written there.
+// A folder other programs or other users write too (an address book a sync tool shares) may hold
+// look-alike names, or a file another program moved under a name of this writer's: the recovery
+// removes an unswapped temporary only when its contents have the code its name carries under a
+// key of this user's. A temporary about to be swapped with its target (exchange, replace.hpp) is
+// first renamed to carry its swap record, tagged with the key: the keyed codes of its own
+// contents, of the contents it was built on (the ones it is to displace), and of the file a
+// swap back returns to the target. After a swap its name holds what was displaced; the record
+// tells what a killed writer left there: its own contents, the file its save was built on, or a
+// file another program put at the target in the instant before; and whether what the target
+// holds was put there by the writer or arrived after it (recovery.hpp). Another program's file
+// that lost its name to a newer one is moved to a set-aside name (".kept-"), which nothing acts
+// on again.
 
 #include <sys/types.h>
 
@@ -66,14 +71,10 @@ public:
     // Removes the temporary and lets go of it; nothing of it reaches the target. One that cannot
     // be removed is left for recoverStaleTemporaries.
     void discard() noexcept;
-    // Lets go of the temporary and leaves it where it is: after a swap it may hold another
-    // program's file, which nothing of this process may remove (recoverStaleTemporaries puts it
-    // back). Returns where it is left.
-    std::filesystem::path keep() noexcept;
-    // Lets go of the temporary, which holds another program's file that lost its name to a newer
-    // one, under a kept-aside name of its own that no recovery acts on. Returns where it is
-    // left: the kept-aside name, or its own when the rename failed (the recovery then meets it).
-    std::filesystem::path keepAside() noexcept;
+    // Lets go of the temporary and leaves whatever its name holds where it is: after a swap that
+    // may be another program's file, which nothing of this process may remove
+    // (recoverStaleTemporaries puts it back). Returns its path.
+    std::filesystem::path release() noexcept;
 
 private:
     friend Temporary writeTemporary(int, const std::filesystem::path&, std::string_view, std::string_view, mode_t);
@@ -104,6 +105,7 @@ std::uint64_t contentCode(std::string_view contents);
 struct TemporaryName {
     std::string_view stem;    // the target, or the stem that stands for a long one (see above)
     std::string_view random;  // what sets it apart from the other temporaries of that target
+    std::uint64_t written = 0;  // contentCode of what the writer wrote to it
     struct SwapRecord {
         std::uint64_t written;  // contentCode of the temporary's own contents
         std::uint64_t basis;    // contentCode of the contents it was to displace

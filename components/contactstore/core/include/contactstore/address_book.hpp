@@ -23,7 +23,11 @@
 // the book is in use, and ends with the process; the file stays (removing a lock file races
 // with its next taker). Only the holder puts right the temporaries a killed save left in the
 // book's folders (files/recovery.hpp): a book opened without it never takes another's save for
-// stale, and another program's file a killed save had set aside goes back to its name.
+// stale, and another program's file a killed save had set aside goes back to its name. The lock
+// file also holds a record of each key of this user's that named temporaries in the book
+// (files::KeyRecords), added before the first save of a transfer that makes one, so that what a
+// killed save left is put right whatever became of the user's own key; the recovery tries them
+// all, and names each hidden file it cannot prove, with how many there are.
 //
 // Like the rest of the store, address books and their folders are used by the program's one
 // thread (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
@@ -31,11 +35,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "files/temporary_key.hpp"
 #include "files/unique_fd.hpp"
 
 namespace contactstore {
@@ -94,6 +100,9 @@ private:
     // flush() of these folders only; `holdBackPlacementFailures`: as flushFull.
     void flushFolders(std::span<Folder* const> folders, bool holdBackPlacementFailures = false);
     void noteSkipped(std::filesystem::path path, std::string reason);
+    // Before a save writes its temporary: while the lock is held, its file records the key that
+    // names the temporary. Raises err::FileAccess when the record cannot be written.
+    void recordKey();
 
     files::UniqueFd root_;  // the top folder, where the lock file is
     files::UniqueFd lock_;  // the lock file, once the lock is held
@@ -105,6 +114,8 @@ private:
     std::vector<SkippedFile> skipped_;
     std::string heldBackFailure_;  // the first save a full batch could not put in place, for flush()
     std::set<std::filesystem::path> skippedPaths_;
+    // The keys the lock file records, once the lock is held: its recoveries try them.
+    std::optional<files::KeyRecords> keyRecords_;
 };
 
 }  // namespace contactstore
