@@ -284,7 +284,8 @@ private:
     // where its card's UID is now.
     void recoverStale();
     // Where the card of the parked file `parked` is now (recoverStale): the file holding its
-    // UID, `target` first; `target` when none does.
+    // UID, `target` first; `target` when none does; "" (it is set aside) when it cannot be read
+    // and `target` holds no contact now.
     std::string whereCardIsNow(const std::string& parked, const std::string& target);
 
     // For AddressBook, which holds the book's lock while it calls these.
