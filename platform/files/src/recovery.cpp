@@ -122,10 +122,10 @@ PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, co
                 return restored();
             }
             if (putThereByTheWriter(out)) {
-                return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::RestoredOlderKept);
+                return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::RestoredOlderSetAside);
             }
             // What came out was written at the name between the look and the swap: newer, so it
-            // goes back, and the parked version is kept aside.
+            // goes back, and the parked version is set aside.
             if (out.error != 0) {
                 return leaveForTheNextRecovery(theirs.code, "another program's newer version of " + inQuotes(home) +
                                                                 " could not be looked at: " + errorText(out.error));

@@ -398,6 +398,31 @@ TEST_F(SwapInterleavings, AParkedEditGoesWhereItsContactIsNow) {
     EXPECT_EQ(found("K").fileName(), renamed.filename().string());
 }
 
+// The same, but the parked edit cannot be read (another user's file, closed to this one): its card
+// cannot be told, so it is not put back under the name it had beside the contact renamed since,
+// which would leave two files with one UID; it is set aside and named.
+TEST_F(SwapInterleavings, AParkedEditThatCannotBeReadIsSetAsideWhereItsNameHoldsNoContact) {
+    const fs::path file = dir.path() / stored("K");
+    killedAfterTheSwapDisplacedTheirEdit("K", file);
+    const fs::path renamed = dir.path() / "renamed-by-a-sync-tool.vcf";
+    fs::rename(file, renamed);
+    {
+        const testenv::ScopedSystemCallHook closedToThisUser([](const SystemCall& call) {
+            return call.kind == SystemCall::Open && call.name && std::string_view(call.name).find(".tmp-") != std::string_view::npos
+                       ? EACCES
+                       : 0;
+        });
+        nextTransfer();
+        folder->count();
+    }
+    EXPECT_FALSE(fs::exists(file)) << "put back under the name it had";
+    for (const auto& [uid, files] : filesByUid(dir.path())) EXPECT_EQ(files.size(), 1u) << uid;
+    ASSERT_EQ(leftBehind().size(), 1u);
+    ASSERT_EQ(folder->skippedFiles().size(), 1u);
+    EXPECT_EQ(folder->skippedFiles()[0].path.filename(), leftBehind()[0]);
+    EXPECT_NE(readFile(dir.path() / leftBehind()[0]).find("NICKNAME:theirs"), std::string::npos);
+}
+
 // The key a killed save named its temporary with was recorded in the book's lock file before that
 // save: whatever became of the user's key since (a new data folder, another program folder), the
 // next transfer proves what the save left and puts their edit back. With the record gone too,

@@ -612,6 +612,13 @@ void Folder::recoverStale() {
 
 std::string Folder::whereCardIsNow(const std::string& parked, const std::string& target) {
     const FileRead file = directory_.readFile(parked, vcard::kMaxCardBytes);
+    if (file.outcome == FileRead::Outcome::Failed) {
+        // It cannot be read (another user's file, say), so its card cannot be told: where its name
+        // holds no contact now (renamed since, perhaps), it is set aside rather than put back
+        // beside wherever its card went.
+        ensureLoaded();
+        return index_.contains(target) ? target : std::string();
+    }
     if (file.outcome != FileRead::Outcome::Read) return target;
     const auto card = vcard::readCard(file.text);
     const auto* read = std::get_if<vcard::ReadCard>(&card);

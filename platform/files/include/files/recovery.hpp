@@ -99,7 +99,7 @@ enum class Displaced {
     WritersOwn,  // the writer's own contents (record.written): nothing was displaced, or a swap back undid it
     Basis,       // the contents the save was built on (record.basis): the save in place holds them
     Theirs,      // anything else, of any kind: another program's version, never removed
-    Unknown,     // it could not be looked at (Version::error): kept, never removed
+    Unknown,     // it could not be looked at (Version::error): left as it is, never removed
 };
 struct DisplacedVersion {
     Displaced what;
@@ -112,22 +112,22 @@ DisplacedVersion judgeDisplaced(const CodeKey& key, int dirFd, const std::string
 struct PutBack {
     enum class Outcome {
         Restored,           // the parked version has the name
-        RestoredOlderKept,  // it has the name, and an older version that had it is kept aside (`entry`)
-        Superseded,         // a newer version has the name: the parked one is kept aside (`entry`)
+        RestoredOlderSetAside,  // it has the name, and an older version that had it is set aside (`entry`)
+        Superseded,             // a newer version has the name: the parked one is set aside (`entry`)
         StaysParked,        // the system refused a step: it stays parked under `entry`, for the next recovery
     };
     Outcome outcome = Outcome::Restored;
-    std::string entry;   // what is kept aside, or stays parked; "" for Restored
-    std::string reason;  // why it is kept
-    bool restored() const { return outcome == Outcome::Restored || outcome == Outcome::RestoredOlderKept; }
+    std::string entry;   // what is set aside, or stays parked; "" for Restored
+    std::string reason;  // why it is not at the name
+    bool restored() const { return outcome == Outcome::Restored || outcome == Outcome::RestoredOlderSetAside; }
 };
 
 // Puts another program's version, of any kind, parked under the armed temporary `parked` (its swap
 // record `record`, its codes under `key`) in the directory open as `dirFd`, back at the entry
 // `home`, by arrival: to a free name; in place of a file the writer put there itself (its save,
-// removed; or a version it returned there, kept aside as the older); and not in place of anything
-// else, which is newer (the parked version is kept aside). Whatever the outcome, `parked` names
-// nothing of the writer's afterwards. The reason of a version kept names the true cause.
+// removed; or a version it returned there, set aside as the older); and not in place of anything
+// else, which is newer (the parked version is set aside). Whatever the outcome, `parked` names
+// nothing of the writer's afterwards. The reason of a version not at the name names the true cause.
 PutBack putBackParked(const CodeKey& key, int dirFd, const std::string& parked, const std::string& home,
                       const TemporaryName::SwapRecord& record, std::size_t largestOwn) noexcept;
 

@@ -5,11 +5,11 @@
 //
 // Find is answered from an index of the searchable properties (User2, User3, FullName),
 // built on the folder's first use (find, save or count) by reading every item file once,
-// and kept up to date by every save through this process. Each entry keeps the stamp of the
-// file it was made from (files::FileStamp, its one validator), the card's UID, and, until an
-// item is made of them, the bytes the first read found: Find trusts an entry whose file still has
-// that stamp (and hands over its kept bytes, so an unchanged file is read once), and reads any
-// other candidate again, so a file another program changed or spoiled since is re-indexed or
+// and kept up to date by every save through this process (item_index.hpp). Each entry holds the
+// stamp of the file it was made from (files::FileStamp, its one validator), the card's UID, and,
+// while the stamp vouches for it, the card as read: Find trusts an entry whose file still has
+// that stamp (and makes its item of the cached card, so an unchanged file is read and parsed
+// once however often it is looked up), and reads any other candidate again, so a file another program changed or spoiled since is re-indexed or
 // passed over. When a file the index knows is gone, the folder looks for files added since it
 // was read (another program may have renamed the file, as some sync tools do): a search goes on
 // over them, and a save or a load follows the card's UID to its new name. A file the folder's
@@ -284,7 +284,8 @@ private:
     // where its card's UID is now.
     void recoverStale();
     // Where the card of the parked file `parked` is now (recoverStale): the file holding its
-    // UID, `target` first; `target` when none does.
+    // UID, `target` first; `target` when none does; "" (it is set aside) when it cannot be read
+    // and `target` holds no contact now.
     std::string whereCardIsNow(const std::string& parked, const std::string& target);
 
     // For AddressBook, which holds the book's lock while it calls these.
