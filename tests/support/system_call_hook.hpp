@@ -71,10 +71,12 @@ public:
     ssize_t getrandom(void* buffer, std::size_t size, unsigned flags) override;
     int nanosleep(const struct timespec* duration, struct timespec* rest) override;
 
-private:
-    // The hook's answer for `call`, with errno set when it fails the call.
+protected:
+    // The hook's answer for `call`, with errno set when it fails the call: for a subclass that
+    // answers a call itself rather than passing it to the system.
     bool refused(const SystemCall& call);
 
+private:
     SystemCallHook hook_;
     files::SystemCalls* previous_;
 };

@@ -22,11 +22,29 @@ namespace {
     throw std::runtime_error("could not " + what + " " + path.string() + ": " + std::strerror(errno));
 }
 
+void writeFile(const fs::path& path, const std::string& text, mode_t mode, const struct timespec& modified) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) copyFailed("create", path);
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ok = ok && ::futimens(fd, times) == 0;
+    ::close(fd);
+    if (!ok) copyFailed("write", path);
+}
+
 }  // namespace
 
 BookCopies::BookCopies(fs::path book, fs::path store, std::size_t ahead)
     : book_(std::move(book)), store_(std::move(store)), ahead_(ahead) {
     fs::create_directories(store_);
+    struct stat folder {};
+    if (::stat(book_.c_str(), &folder) != 0) copyFailed("inspect", book_);
+    folderMode_ = folder.st_mode & 07777;
     for (const auto& entry : fs::directory_iterator(book_)) {
         struct stat st {};
         if (::lstat(entry.path().c_str(), &st) != 0) copyFailed("inspect", entry.path());
@@ -37,25 +55,45 @@ BookCopies::BookCopies(fs::path book, fs::path store, std::size_t ahead)
     }
 }
 
+fs::path BookCopies::newShelf() {
+    const fs::path shelf = store_ / ("shelf-" + std::to_string(++shelves_));
+    const fs::path folder = bookOn(shelf);
+    if (::mkdir(shelf.c_str(), 0700) != 0) copyFailed("create", shelf);
+    if (::mkdir(folder.c_str(), folderMode_) != 0 || ::chmod(folder.c_str(), folderMode_) != 0) copyFailed("create", folder);
+    return shelf;
+}
+
 fs::path BookCopies::makeCopy() {
-    const fs::path copy = store_ / ("copy-" + std::to_string(++made_));
-    if (::mkdir(copy.c_str(), 0700) != 0) copyFailed("create", copy);
-    for (const File& f : files_) {
-        const fs::path path = copy / f.name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, f.mode);
-        if (fd < 0) copyFailed("create", path);
-        bool ok = ::fchmod(fd, f.mode) == 0;
-        for (std::size_t done = 0; ok && done < f.text.size();) {
-            const ssize_t n = ::write(fd, f.text.data() + done, f.text.size() - done);
-            ok = n > 0;
-            if (ok) done += static_cast<std::size_t>(n);
-        }
-        const struct timespec times[2] = {{0, UTIME_OMIT}, f.modified};
-        ok = ok && ::futimens(fd, times) == 0;
-        ::close(fd);
-        if (!ok) copyFailed("write", path);
-    }
+    const fs::path copy = newShelf();
+    for (const File& f : files_) writeFile(bookOn(copy) / f.name, f.text, f.mode, f.modified);
     return copy;
+}
+
+fs::path BookCopies::snapshot() {
+    const fs::path shelf = newShelf();
+    for (const auto& entry : fs::directory_iterator(book_)) {
+        const fs::path to = bookOn(shelf) / entry.path().filename();
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0) continue;  // gone meanwhile
+        bool made = true;
+        switch (st.st_mode & S_IFMT) {
+            case S_IFREG: writeFile(to, testenv::fileText(entry.path()), st.st_mode & 07777, st.st_mtim); break;
+            case S_IFLNK: made = ::symlink(fs::read_symlink(entry.path()).c_str(), to.c_str()) == 0; break;
+            case S_IFDIR: made = ::mkdir(to.c_str(), st.st_mode & 07777) == 0; break;
+            case S_IFIFO: made = ::mkfifo(to.c_str(), st.st_mode & 07777) == 0; break;
+            default: throw std::runtime_error("cannot copy " + entry.path().string() + ", of another kind");
+        }
+        if (!made) copyFailed("copy", entry.path());
+    }
+    return shelf;
+}
+
+void BookCopies::restoreFrom(const fs::path& shelf) {
+    const fs::path current = book_.parent_path();
+    const fs::path spent = store_ / ("spent-shelf-" + std::to_string(++shelves_));
+    if (::rename(current.c_str(), spent.c_str()) != 0) copyFailed("move away", current);
+    if (::rename(shelf.c_str(), current.c_str()) != 0) copyFailed("put in place", shelf);
+    fs::remove_all(spent);
 }
 
 void BookCopies::restore() {
@@ -65,16 +103,20 @@ void BookCopies::restore() {
         while (ready_.size() <= ahead_) ready_.push_back(makeCopy());
         copy = ready_.front();
         ready_.pop_front();
-        // Settled once the latest change among its files is a tick of their clock behind. A
-        // change stamped on the very second reads as one of a clock that stamps whole seconds,
-        // whose tick is two seconds: such a copy is passed over rather than waited for.
-        const files::UniqueFd copyFd = files::openDirectory(copy.c_str());
-        const std::optional<std::int64_t> fileSystemTime = copyFd ? files::fileSystemNow(copyFd.get()) : std::nullopt;
-        if (!fileSystemTime) copyFailed("ask the time of", copy);
+        // Settled once the latest change among its folder and files is a tick of their clock
+        // behind, by the file system's own time. A change stamped on the very second reads as one
+        // of a clock that stamps whole seconds, whose tick is two seconds: such a copy is passed
+        // over rather than waited for.
+        const fs::path folder = bookOn(copy);
+        const files::UniqueFd folderFd = files::openDirectory(folder.c_str());
+        const std::optional<std::int64_t> fileSystemTime = folderFd ? files::fileSystemNow(folderFd.get()) : std::nullopt;
+        if (!fileSystemTime) copyFailed("ask the time of", folder);
         const std::int64_t now = *fileSystemTime;
-        for (const File& f : files_) {
+        std::vector<fs::path> entries{folder};
+        for (const File& f : files_) entries.push_back(folder / f.name);
+        for (const fs::path& entry : entries) {
             struct stat st {};
-            if (::lstat((copy / f.name).c_str(), &st) != 0) copyFailed("inspect", copy / f.name);
+            if (::lstat(entry.c_str(), &st) != 0) copyFailed("inspect", entry);
             const files::FileStamp stamp = files::FileStamp::of(st);
             if (stamp.tick() != files::kFineTick) {
                 fs::remove_all(copy);
@@ -85,12 +127,7 @@ void BookCopies::restore() {
         }
     }
     files::pause(wait);
-    if (fs::exists(book_)) {
-        const fs::path spent = store_ / ("spent-" + std::to_string(made_));
-        if (::rename(book_.c_str(), spent.c_str()) != 0) copyFailed("move away", book_);
-        fs::remove_all(spent);
-    }
-    if (::rename(copy.c_str(), book_.c_str()) != 0) copyFailed("put in place", copy);
+    restoreFrom(copy);
 }
 
 }  // namespace sweep

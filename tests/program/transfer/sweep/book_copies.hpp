@@ -1,12 +1,14 @@
 #pragma once
 // The address book as staged, put back before each trial. A trial's run must meet the book as a
-// re-run meets it: files written long before, whose stamps vouch for what is read
-// (files::FileStamp::settledBy); a book written the instant before would have every read taken
-// for one that may have met a rewrite, and a fault that only settled files show would hide.
-// A file's change time cannot be set, only aged, so copies are made some trials ahead in a
-// folder beside the book and moved into place whole: renaming a folder leaves its files' stamps
-// as they are. What a copy keeps of each file: its name, bytes, permissions and modification
-// time (which the store's swap records and recovery read).
+// re-run meets it: a folder and files written long before, whose stamps vouch for what is read
+// and listed (files::FileStamp::settledBy); a book written the instant before would have every
+// read taken for one that may have met a rewrite, and every listing of several calls for one
+// that may have missed a name, and a fault that only settled files show would hide. A change
+// time cannot be set, only aged, and a rename sets the renamed entry's: so copies are made some
+// trials ahead, each in a folder of its own beside the book's, and that whole folder (the
+// book's parent, which holds nothing else) is renamed into place, which leaves the stamps of the
+// book's folder and of its files as they were. What a copy keeps of each file: its name, bytes,
+// permissions and modification time (as a backup restored with its times would).
 
 #include <sys/stat.h>
 
@@ -21,13 +23,25 @@ namespace sweep {
 class BookCopies {
 public:
     // The files of the folder `book` as they are now; copies are made in `store` (created),
-    // `ahead` of the trial that takes them.
+    // `ahead` of the trial that takes them. `book`'s parent folder holds the book alone.
     BookCopies(std::filesystem::path book, std::filesystem::path store, std::size_t ahead = 6);
 
-    // Replaces the folder `book` with a copy of the files as taken, each stamped long enough ago
-    // to be settled: when the copy is younger than its clock's tick, this waits until it is not
-    // (a fine tick at most).
+    // Replaces the folder `book` with a copy of the files as taken, the folder and each file
+    // stamped long enough ago to be settled: when the copy is younger than its clock's tick,
+    // this waits until it is not (a fine tick at most).
     void restore();
+
+    // A shelf (a folder holding a folder of the book's name) beside the book's, its book folder
+    // made and empty, for a caller to fill.
+    std::filesystem::path newShelf();
+    // The book as it is now, on a new shelf: what a kill leaves of it. Each entry's name; a
+    // file's bytes, permissions and modification time; a link's target; a FIFO; a folder (empty,
+    // as the other program makes them).
+    std::filesystem::path snapshot();
+    // Replaces the book with the one on `shelf` (from newShelf or snapshot), whole.
+    void restoreFrom(const std::filesystem::path& shelf);
+    // The book's folder on `shelf`.
+    std::filesystem::path bookOn(const std::filesystem::path& shelf) const { return shelf / book_.filename(); }
 
 private:
     struct File {
@@ -37,14 +51,16 @@ private:
         struct timespec modified;
     };
 
+    // A shelf holding a copy of the book as staged.
     std::filesystem::path makeCopy();
 
     std::filesystem::path book_;
     std::filesystem::path store_;
     std::size_t ahead_;
+    mode_t folderMode_ = 0700;
     std::vector<File> files_;
     std::deque<std::filesystem::path> ready_;
-    int made_ = 0;
+    int shelves_ = 0;
 };
 
 }  // namespace sweep

@@ -1,19 +1,19 @@
 #include "book_invariants.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "files/temporary.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
 
 namespace sweep {
 namespace {
-
-// The transfer's lock file: hidden, and the book's own.
-constexpr std::string_view kLockFileName = ".tessaline-transfer.lock";
 
 bool isContactName(const std::string& name) { return name.front() != '.' && name.size() > 4 && name.ends_with(".vcf"); }
 
@@ -38,8 +38,27 @@ std::vector<std::string> errorMessages(const RunOutcome& run) {
     return out;
 }
 
+std::string kindOfEntry(mode_t kind) {
+    switch (kind & S_IFMT) {
+        case S_IFLNK: return "symbolic link";
+        case S_IFDIR: return "folder";
+        case S_IFIFO: return "FIFO";
+        default: return "entry";
+    }
+}
+
+// A whole vCard: what a contact file holds once every writer of it is done.
+bool isWholeCard(const std::string& text) {
+    return text.starts_with("BEGIN:VCARD\r\n") && text.ends_with("END:VCARD\r\n");
+}
+
 constexpr const char* kNewest = "the other program's newest version of a contact is at its name";
 constexpr const char* kOlder = "an older version of the other program's is at its contact's name, or kept and named";
+constexpr const char* kSuccessKeptTheirs = "a run that completed kept every edit of the other program's, at its name or named";
+constexpr const char* kSuccessStoredAll = "a run that completed stored every card";
+constexpr const char* kOtherKindBack = "an entry of another kind is back at its name when the run ends";
+constexpr const char* kOtherKindStays = "an entry of another kind stays at its name, or is kept and named";
+constexpr const char* kUnwhole = "a file never whole during the run fails no other card, and the log names it";
 
 class Checks {
 public:
@@ -48,10 +67,17 @@ public:
     }
 
     std::vector<Break> all() {
+        if (r_.afterTheRun) {
+            if (r_.run.end == RunOutcome::End::Completed) theRunsSuccessIsTrue(*r_.afterTheRun);
+            entriesOfOtherKindsAreBackAtOnce(*r_.afterTheRun);
+            if (r_.run.end == RunOutcome::End::Failed && !r_.unwholeDuringTheRun.empty()) oneUnwholeFileStopsNoOtherCard();
+        }
         theirEditsAreAtTheirNamesOrKeptAndNamed();
         theirMovesStay();
+        entriesOfOtherKindsStay();
         oneFilePerUid();
         eachCardHasOneContactWithItsValues();
+        everyContactFileIsWhole();
         everyFailureIsTold();
         theCleanRerunCompletes();
         nothingHiddenIsLeftUnnamed();
@@ -63,23 +89,110 @@ private:
 
     fs::path pathOf(const std::string& name) const { return r_.book.folder / name; }
 
-    bool named(const std::string& name) const {
+    bool namedIn(const RunOutcome& run, const std::string& name) const {
         const std::string path = pathOf(name).string();
-        for (const RunOutcome* run : {&r_.run, &r_.cleanRerun}) {
-            for (const std::string& line : run->log) {
-                if (line.find(path) != std::string::npos) return true;
-            }
-        }
-        return false;
+        return std::any_of(run.log.begin(), run.log.end(),
+                           [&](const std::string& line) { return line.find(path) != std::string::npos; });
     }
+    bool named(const std::string& name) const { return namedIn(r_.run, name) || namedIn(r_.cleanRerun, name); }
 
-    // The contacts of the transfer's own: visible item files, the other program's copies aside.
-    std::vector<const BookFile*> transfersContacts() const {
+    // The contacts of the transfer's own in `book`: visible item files, the other program's copies aside.
+    std::vector<const BookFile*> transfersContacts(const BookState& book) const {
         std::vector<const BookFile*> out;
-        for (const BookFile& f : r_.book.files) {
+        for (const BookFile& f : book.files) {
             if (isContactName(f.name) && !copies_.contains(f.name)) out.push_back(&f);
         }
         return out;
+    }
+
+    // Whether they removed a contact of the card's (what the run stored may have gone with it).
+    bool isRemovedByThem(const Card& card) const {
+        const std::vector<std::string>& removed = r_.theirs.removedNotes;
+        return std::any_of(removed.begin(), removed.end(),
+                           [&](const std::string& notes) { return notes.find(card.marker) != std::string::npos; });
+    }
+
+    // Whether a contact in `book` holds what the card says now: the transfer's own, or a copy of
+    // theirs that the transfer took for the card's contact.
+    static bool isStored(const Card& card, const BookState& book) {
+        return std::any_of(book.files.begin(), book.files.end(), [&](const BookFile& f) {
+            return isContactName(f.name) && f.text.find(card.current) != std::string::npos;
+        });
+    }
+
+    // The files of `book` holding the edit `token`.
+    static std::vector<std::string> holdersOf(const BookState& book, const std::string& token) {
+        std::vector<std::string> holders;
+        for (const BookFile& f : book.files) {
+            if (f.text.find(editLine(token)) != std::string::npos) holders.push_back(f.name);
+        }
+        return holders;
+    }
+
+    // The run said it completed: what it left must say the same. Their every edit is at its
+    // name, or where they planted it, or in a file the run's own log names; every card they did
+    // not take away is stored.
+    void theRunsSuccessIsTrue(const BookState& after) {
+        const std::vector<std::string>& planted = r_.theirs.planted;
+        const auto accountedFor = [&](const std::string& holder) {
+            return namedIn(r_.run, holder) || std::find(planted.begin(), planted.end(), holder) != planted.end();
+        };
+        for (const auto& [token, edit] : r_.theirs.edits) {
+            const BookFile* at = after.file(edit.place);
+            if (at && at->text.find(editLine(token)) != std::string::npos) continue;
+            const std::vector<std::string> holders = holdersOf(after, token);
+            const std::string version = edit.newest ? "their newest version of " : "their older version of ";
+            if (holders.empty()) {
+                broke(kSuccessKeptTheirs, "the run completed and " + version + edit.place + " is lost");
+            } else if (std::none_of(holders.begin(), holders.end(), accountedFor)) {
+                broke(kSuccessKeptTheirs, "the run completed and " + version + edit.place + " is only in " + holders.front() +
+                                              ", which its log does not name");
+            }
+        }
+        for (const Card& card : *r_.cards) {
+            if (isRemovedByThem(card) || isStored(card, after)) continue;
+            broke(kSuccessStoredAll, "the run completed and no contact holds what the card " + card.label + " says now");
+        }
+    }
+
+    // Where the entry of another kind they put at `name` is in `book`: its name there, or nothing.
+    static std::optional<std::string> whereIs(const BookState& book, const TheirRecord::OtherEntry& theirs) {
+        for (const BookEntry& e : book.others) {
+            if (e.inode == theirs.inode && (e.kind & S_IFMT) == (theirs.kind & S_IFMT)) return e.name;
+        }
+        return std::nullopt;
+    }
+
+    // A link, folder or FIFO of theirs that a swap displaced goes back at once (or is never
+    // displaced): no later run is needed to find it.
+    void entriesOfOtherKindsAreBackAtOnce(const BookState& after) {
+        for (const auto& [name, entry] : r_.theirs.otherEntries) {
+            const std::optional<std::string> at = whereIs(after, entry);
+            if (at == name) continue;
+            broke(kOtherKindBack, "their " + kindOfEntry(entry.kind) + " at " + name + " is " +
+                                      (at ? "at " + *at : std::string("gone")) + " when the run ends");
+        }
+    }
+
+    void entriesOfOtherKindsStay() {
+        for (const auto& [name, entry] : r_.theirs.otherEntries) {
+            const std::optional<std::string> at = whereIs(r_.book, entry);
+            if (at == name || (at && named(*at))) continue;
+            broke(kOtherKindStays, "their " + kindOfEntry(entry.kind) + " at " + name + " is " +
+                                       (at ? "at " + *at + ", which the log does not name" : std::string("gone")));
+        }
+    }
+
+    // A run that failed for a file another program had not made whole (truncated and stalled,
+    // or kept changing) stored every card that file could not be, and its log names the file.
+    void oneUnwholeFileStopsNoOtherCard() {
+        const std::string& file = r_.unwholeDuringTheRun;
+        if (!namedIn(r_.run, file)) broke(kUnwhole, "the run failed and its log does not name " + file + ", never whole");
+        for (const Card& card : *r_.cards) {
+            // That file may be any card's that has no other contact: its own, or one not added yet.
+            if (card.file.empty() || card.file == file || isRemovedByThem(card) || isStored(card, *r_.afterTheRun)) continue;
+            broke(kUnwhole, "the run failed, " + file + " never whole, and the card " + card.label + " is not stored");
+        }
     }
 
     // The other program's newest version of each contact is at the name it gave it (with the
@@ -87,13 +200,9 @@ private:
     // another file that the log names.
     void theirEditsAreAtTheirNamesOrKeptAndNamed() {
         for (const auto& [token, edit] : r_.theirs.edits) {
-            const std::string line = editLine(token);
             const BookFile* at = r_.book.file(edit.place);
-            if (at && at->text.find(line) != std::string::npos) continue;
-            std::vector<std::string> holders;
-            for (const BookFile& f : r_.book.files) {
-                if (f.text.find(line) != std::string::npos) holders.push_back(f.name);
-            }
+            if (at && at->text.find(editLine(token)) != std::string::npos) continue;
+            const std::vector<std::string> holders = holdersOf(r_.book, token);
             const std::string version = edit.newest ? "their newest version of " : "their older version of ";
             const std::string atName = at ? edit.place + " holds another version" : edit.place + " is gone";
             if (holders.empty()) {
@@ -130,7 +239,7 @@ private:
     // No UID is in two visible item files, but where the other program made the copy itself.
     void oneFilePerUid() {
         std::map<std::string, std::vector<std::string>> byUid;
-        for (const BookFile* f : transfersContacts()) byUid[uidIn(f->text)].push_back(f->name);
+        for (const BookFile* f : transfersContacts(r_.book)) byUid[uidIn(f->text)].push_back(f->name);
         for (const auto& [uid, names] : byUid) {
             if (names.size() < 2) continue;
             std::string list;
@@ -144,7 +253,7 @@ private:
     void eachCardHasOneContactWithItsValues() {
         for (const Card& card : *r_.cards) {
             std::vector<const BookFile*> contacts;
-            for (const BookFile* f : transfersContacts()) {
+            for (const BookFile* f : transfersContacts(r_.book)) {
                 if (f->text.find(card.marker) != std::string::npos) contacts.push_back(f);
             }
             if (contacts.empty()) {
@@ -165,6 +274,16 @@ private:
                                                                           " of the card " + card.label +
                                                                           " lacks what the card says now");
             }
+        }
+    }
+
+    // Every writer is done: a contact file that is no whole card was left so by this program
+    // (renamed into place before its contents were on the disk, say).
+    void everyContactFileIsWhole() {
+        for (const BookFile& f : r_.book.files) {
+            if (!isContactName(f.name) || isWholeCard(f.text)) continue;
+            broke("no contact file is left empty or cut short",
+                  f.name + (f.text.empty() ? " is empty" : " is cut short at " + std::to_string(f.text.size()) + " bytes"));
         }
     }
 
@@ -194,13 +313,21 @@ private:
               "the clean re-run failed: " + (messages.empty() ? "(no error logged)" : messages.front()));
     }
 
-    // A hidden file left in the book (the lock aside) is one the log names; one holding the other
-    // program's edits is judged above.
+    // A hidden file left in the book (the lock aside) is one the log names. One holding the other
+    // program's edits is judged above, unless it looks like this program's temporary: then the
+    // log names it too, whoever wrote it, since nothing but the log can tell the user of it.
     void nothingHiddenIsLeftUnnamed() {
         for (const BookFile& f : r_.book.files) {
             if (!f.hidden() || f.name == kLockFileName || named(f.name)) continue;
-            if (!editTokensIn(f.text).empty()) continue;
-            broke("no hidden file is left unnamed", f.name + " is left behind, and the log does not name it");
+            const bool theirs = !editTokensIn(f.text).empty();
+            if (theirs && !files::parseTemporaryName(f.name)) continue;
+            broke("no hidden file is left unnamed",
+                  f.name + (theirs ? ", holding an edit of theirs," : "") + " is left behind, and the log does not name it");
+        }
+        for (const BookEntry& e : r_.book.others) {
+            if (e.name.front() != '.' || named(e.name)) continue;
+            broke("no hidden file is left unnamed",
+                  "a " + kindOfEntry(e.kind) + " " + e.name + " is left behind, and the log does not name it");
         }
     }
 
@@ -213,12 +340,20 @@ private:
 }  // namespace
 
 BookState BookState::read(const fs::path& folder) {
-    BookState state{folder, {}};
+    BookState state{folder, {}, {}};
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        state.files.push_back({entry.path().filename().string(), testenv::fileText(entry.path())});
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0) continue;
+        const std::string name = entry.path().filename().string();
+        if (S_ISREG(st.st_mode)) {
+            state.files.push_back({name, testenv::fileText(entry.path())});
+        } else {
+            state.others.push_back({name, st.st_mode & S_IFMT, st.st_ino});
+        }
     }
-    std::sort(state.files.begin(), state.files.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    const auto byName = [](const auto& a, const auto& b) { return a.name < b.name; };
+    std::sort(state.files.begin(), state.files.end(), byName);
+    std::sort(state.others.begin(), state.others.end(), byName);
     return state;
 }
 

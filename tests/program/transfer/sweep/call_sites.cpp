@@ -1,9 +1,11 @@
 #include "call_sites.hpp"
 
-#include <cerrno>
-
 #include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -64,8 +66,23 @@ std::optional<fs::path> placeOf(const testenv::SystemCall& call) {
 }
 
 bool isStepIn(const testenv::SystemCall& call, const fs::path& book) {
-    const std::optional<fs::path> place = placeOf(call);
-    return !place || isInside(*place, book);
+    // Asked of every call a run makes: the descriptor's path is read into a buffer of its own and
+    // compared as text, rather than built as a path (placeOf gives the same answer, slower).
+    const bool named = call.name != nullptr;
+    if (named && (call.name[0] == '/' || call.fd == AT_FDCWD)) {
+        const std::optional<fs::path> place = placeOf(call);
+        return !place || isInside(*place, book);
+    }
+    if (call.fd < 0) return !named;  // a call that names no place at all
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", call.fd);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link, target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return false;
+    const std::string_view path(target, static_cast<std::size_t>(length));
+    const std::string& folder = book.native();
+    // The descriptor (a name's folder, or the file a call acts on) is the book's folder or in it.
+    return path == folder || (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
 }
 
 std::optional<std::string> contactFileOf(const fs::path& path, const fs::path& book) {
@@ -78,6 +95,20 @@ std::optional<std::string> contactFileOf(const fs::path& path, const fs::path& b
     if (name.front() != '.' || marker == std::string::npos || marker < 2) return std::nullopt;
     std::string target = name.substr(1, marker - 1);
     if (!isItemFileName(target)) return std::nullopt;
+    // The stem of a name too long to leave room for the rest: its head, "~", a code, its
+    // extension; it stands for the item file that has that head and extension.
+    const std::size_t cut = target.rfind('~');
+    std::error_code ec;
+    if (cut != std::string::npos && !fs::exists(book / target, ec)) {
+        const std::string head = target.substr(0, cut);
+        const std::string extension = fs::path(target).extension().string();
+        for (const auto& entry : fs::directory_iterator(book, ec)) {
+            const std::string candidate = entry.path().filename().string();
+            if (candidate.size() > target.size() && candidate.starts_with(head) && candidate.ends_with(extension) &&
+                isItemFileName(candidate))
+                return candidate;
+        }
+    }
     return target;
 }
 
@@ -128,6 +159,14 @@ std::string kindName(testenv::SystemCall::Kind kind) {
             return "MakeDirectory";
         case K::Lock:
             return "Lock";
+        case K::Control:
+            return "Control";
+        case K::ListDirectory:
+            return "ListDirectory";
+        case K::Access:
+            return "Access";
+        case K::Random:
+            return "Random";
         case K::Sleep:
             return "Sleep";
         default:

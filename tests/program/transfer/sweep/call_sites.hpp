@@ -23,7 +23,8 @@ std::optional<std::filesystem::path> placeOf(const testenv::SystemCall& call);
 bool isStepIn(const testenv::SystemCall& call, const std::filesystem::path& book);
 
 // The item file of `book` a path in it is about: the file itself ("X.vcf"), or the file a hidden
-// temporary beside it is for (".X.vcf.tmp-..."); nothing for any other path.
+// temporary beside it is for (".X.vcf.tmp-...", or for a long name, whose temporaries carry a
+// cut stem, the file in the book that stem stands for); nothing for any other path.
 std::optional<std::string> contactFileOf(const std::filesystem::path& path, const std::filesystem::path& book);
 
 // The item files `call` is about, in the order it names them (its name, then its second name,

@@ -32,8 +32,13 @@ std::string Labels::operator()(std::string text) const {
     replaceAll(text, book_.string() + "/", "book/");
     replaceAll(text, book_.string(), "book");
     for (const auto& [name, label] : names_) replaceAll(text, name, label);
+    // A temporary that carries a swap record reads apart from one that does not.
+    static const std::regex armedSuffix(R"(\.tmp-[0-9a-v]{12}-[0-9a-v]{52})");
     static const std::regex temporarySuffix(R"(\.tmp-[0-9A-Za-z_-]+)");
     static const std::regex uid(R"([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})");
+    static const std::regex keptSuffix(R"(\.kept-[0-9a-v]{12})");
+    text = std::regex_replace(text, armedSuffix, ".tmp-*-*");
+    text = std::regex_replace(text, keptSuffix, ".kept-*");
     text = std::regex_replace(text, temporarySuffix, ".tmp-*");
     for (const auto& [pattern, replacement] : patterns_) text = std::regex_replace(text, pattern, replacement);
     return std::regex_replace(text, uid, "{new UID}");

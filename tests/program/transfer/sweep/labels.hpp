@@ -1,7 +1,8 @@
 #pragma once
 // How findings name things: each staged contact file by its shape ("{long name}"), a staged
 // UID as its contact's ("{long name}'s UID"), a UID made during a run as "{new UID}", a
-// temporary with its unique part left out (".{replaced}.tmp-*"), the address book's folder as
+// temporary with its unique part left out (".{replaced}.tmp-*", or ".{replaced}.tmp-*-*" with a
+// swap record), the address book's folder as
 // "book". So one step of two trials, or one fault met at many steps, reads the same, and
 // findings group by what broke rather than by random names.
 

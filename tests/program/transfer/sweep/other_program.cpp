@@ -1,14 +1,14 @@
 #include "other_program.hpp"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <sstream>
+#include <random>
 #include <stdexcept>
 
+#include "files/temporary.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
@@ -43,30 +43,57 @@ void writeNewFile(const fs::path& path, const std::string& text, const struct ti
     ::close(fd);
 }
 
-}  // namespace
+// The format of the names of the store's temporaries (files/temporary.hpp), spelt here as
+// another program that imitates them would: "." stem ".tmp-" random tag, or with a swap record
+// "." stem ".tmp-" random "-" written basis putBack tag; random is twelve characters of
+// [0-9a-v], each code thirteen, the last of which holds four bits of a 64-bit value.
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kRandomLength = 12;
+constexpr std::size_t kCodeLength = 13;
+constexpr std::string_view kMarker = ".tmp-";
+constexpr std::size_t kStemMax = kNameMax - 1 - kMarker.size() - (kRandomLength + 1 + 4 * kCodeLength);
 
-std::string TheirRecord::text() const {
-    std::string out;
-    for (const auto& [token, edit] : edits)
-        out += "edit\t" + token + "\t" + edit.place + "\t" + (edit.newest ? "1" : "0") + "\n";
-    for (const auto& [name, uid] : moves) out += "move\t" + name + "\t" + uid + "\n";
-    for (const std::string& copy : copies) out += "copy\t" + copy + "\n";
+std::string randomText(std::mt19937_64& random, std::size_t length) {
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
+    std::string out(length, '0');
+    for (char& c : out) c = kDigits[random() % 32];
     return out;
 }
 
-TheirRecord TheirRecord::fromText(const std::string& text) {
-    TheirRecord r;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
-        if (fields.size() == 4 && fields[0] == "edit") r.edits[fields[1]] = {fields[2], fields[3] == "1"};
-        if (fields.size() == 3 && fields[0] == "move") r.moves[fields[1]] = fields[2];
-        if (fields.size() == 2 && fields[0] == "copy") r.copies.push_back(fields[1]);
-    }
-    return r;
+std::string randomCode(std::mt19937_64& random) {
+    std::string code = randomText(random, kCodeLength);
+    code.back() = "0123456789abcdef"[random() % 16];
+    return code;
 }
+
+// The stem of `target` in a temporary's name: itself, or for a name too long to leave room,
+// its head, "~", a code of the whole name (forged) and its extension.
+std::string stemOf(const std::string& target, std::mt19937_64& random) {
+    if (target.size() <= kStemMax) return target;
+    const std::size_t dot = target.rfind('.');
+    const std::string extension = dot != std::string::npos && target.size() - dot <= 8 ? target.substr(dot) : "";
+    return target.substr(0, kStemMax - 1 - kCodeLength - extension.size()) + "~" + randomCode(random) + extension;
+}
+
+// `text` with the token's line in place of its PRODID line, padded to that line's length, so
+// that the file keeps its size.
+std::string withEditOfTheSameLength(std::string text, const std::string& token, const fs::path& path) {
+    static constexpr std::string_view kLine = "\r\nPRODID:";
+    static constexpr std::string_view kPad = "\r\nX-THEIR-PAD:";
+    const std::size_t start = text.find(kLine);
+    const std::size_t end = start == std::string::npos ? start : text.find("\r\n", start + 2);
+    if (end == std::string::npos)
+        throw std::runtime_error("the other program found no line to rewrite in place in " + path.string());
+    std::string lines = editLine(token);
+    lines.resize(lines.size() - 2);  // without its line end, which the line replaced keeps
+    lines += kPad;
+    if (lines.size() > end - start)
+        throw std::runtime_error("the other program's edit is longer than the line it replaces in " + path.string());
+    lines.append(end - start - lines.size(), 'x');
+    return text.replace(start, end - start, lines);
+}
+
+}  // namespace
 
 OtherProgram::OtherProgram(fs::path book, std::string tokenPrefix, TheirRecord earlier)
     : book_(std::move(book)), tokenPrefix_(std::move(tokenPrefix)), record_(std::move(earlier)) {}
@@ -102,15 +129,77 @@ void OtherProgram::beginRewriteInPlace(const std::string& file) {
     const std::string text = withEdit(replaced, token);
     const int fd = ::open(at(file).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) theyFailed("open", at(file));
-    rewriting_ = Rewrite{fd, text, file};
+    rewriting_ = Rewrite{fd, text, file, std::nullopt};
     noteNewVersion(file, replaced, text, token);
+    ++acts_;
+}
+
+void OtherProgram::beginNeverWhole(const std::string& file, NeverWhole how) {
+    const std::string token = nextToken();
+    const std::string replaced = testenv::fileText(at(file));
+    const std::string text = withEdit(replaced, token);
+    const int writing = ::open(at(file).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (writing < 0) theyFailed("open", at(file));
+    Rewrite rewrite{writing, text, file, how};
+    if (how == NeverWhole::KeptTouched) {
+        // Its first half, and closed: no one holds it open for writing, yet it keeps changing.
+        rewrite.written = text.size() / 2;
+        writeAll(writing, text.substr(0, rewrite.written), at(file));
+        ::close(writing);
+        rewrite.fd = ::open(at(file).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (rewrite.fd < 0) theyFailed("open", at(file));
+    }
+    rewriting_ = std::move(rewrite);
+    noteNewVersion(file, replaced, text, token);
+    ++acts_;
+}
+
+void OtherProgram::keepAtIt() {
+    if (!rewriting_ || !rewriting_->neverWhole) return;
+    Rewrite& r = *rewriting_;
+    if (*r.neverWhole == NeverWhole::KeptTouched) {
+        const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+        if (::futimens(r.fd, now) != 0) theyFailed("touch", at(r.file));
+        return;
+    }
+    // A byte more, never the card's last line: the file never ends as a card does.
+    if (r.written < r.text.rfind("END:VCARD")) {
+        writeAll(r.fd, r.text.substr(r.written, 1), at(r.file));
+        ++r.written;
+    }
 }
 
 void OtherProgram::completeRewrite() {
     if (!rewriting_) return;
-    writeAll(rewriting_->fd, rewriting_->text, at(rewriting_->file));
-    ::close(rewriting_->fd);
+    Rewrite& r = *rewriting_;
+    if (r.neverWhole == NeverWhole::KeptTouched) {
+        // Written whole through the file it opened, wherever its name has gone.
+        const std::string opened = "/proc/self/fd/" + std::to_string(r.fd);
+        const int writing = ::open(opened.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (writing < 0) theyFailed("open", at(r.file));
+        writeAll(writing, r.text, at(r.file));
+        ::close(writing);
+    } else {
+        writeAll(r.fd, r.text.substr(r.written), at(r.file));
+    }
+    ::close(r.fd);
     rewriting_.reset();
+}
+
+void OtherProgram::rewriteInPlaceKeepingSizeAndTime(const std::string& file) {
+    const std::string token = nextToken();
+    const std::string replaced = testenv::fileText(at(file));
+    const std::string text = withEditOfTheSameLength(replaced, token, at(file));
+    const int fd = ::open(at(file).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) theyFailed("open", at(file));
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) theyFailed("look at", at(file));
+    writeAll(fd, text, at(file));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    if (::futimens(fd, times) != 0) theyFailed("stamp", at(file));
+    ::close(fd);
+    noteNewVersion(file, replaced, text, token);
+    ++acts_;
 }
 
 std::string OtherProgram::renameNewVersionOver(const std::string& file) {
@@ -121,6 +210,7 @@ std::string OtherProgram::renameNewVersionOver(const std::string& file) {
     writeNewFile(editing, text);
     if (::rename(editing.c_str(), at(file).c_str()) != 0) theyFailed("rename over", at(file));
     noteNewVersion(file, replaced, text, token);
+    ++acts_;
     return token;
 }
 
@@ -129,12 +219,33 @@ void OtherProgram::moveToNewName(const std::string& file) {
     const std::string uid = uidIn(testenv::fileText(at(file)));
     rename(file, newName);
     record_.moves[newName] = uid;
+    ++acts_;
 }
 
 void OtherProgram::remove(const std::string& file) {
+    const std::string notes = notesIn(testenv::fileText(at(file)));
     if (::unlink(at(file).c_str()) != 0) theyFailed("remove", at(file));
     std::erase_if(record_.edits, [&](const auto& edit) { return edit.second.place == file; });
     record_.moves.erase(file);
+    record_.removedNotes.push_back(notes);
+    ++acts_;
+}
+
+void OtherProgram::replaceWithAnotherKind(const std::string& file, mode_t kind) {
+    const std::string token = nextToken();
+    remove(file);
+    const std::string path = at(file).string();
+    int made = -1;
+    switch (kind) {
+        case S_IFLNK: made = ::symlink(("../their-store/" + token + ".vcf").c_str(), path.c_str()); break;
+        case S_IFDIR: made = ::mkdir(path.c_str(), 0700); break;
+        case S_IFIFO: made = ::mkfifo(path.c_str(), 0600); break;
+        default: throw std::invalid_argument("no entry of that kind to put in place of " + path);
+    }
+    if (made != 0) theyFailed("put another kind of entry at", at(file));
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) theyFailed("look at", at(file));
+    record_.otherEntries[file] = {kind, st.st_ino};
 }
 
 void OtherProgram::copyWithItsUid(const std::string& file) {
@@ -143,16 +254,48 @@ void OtherProgram::copyWithItsUid(const std::string& file) {
     writeNewFile(at(copy), withEdit(testenv::fileText(at(file)), token));
     record_.edits[token] = {copy, true};
     record_.copies.push_back(copy);
+    ++acts_;
 }
 
-void OtherProgram::plantTemporaryOf(const std::string& file) {
-    // Twelve characters of [0-9a-v] that tell it apart, then a swap record of two codes.
-    const std::string unique = "planted" + std::to_string(100000 + nextEdit_ + 1).substr(1);
-    const std::string planted = "." + file + ".tmp-" + unique + "-" + std::string(26, '1');
-    if (planted.size() > NAME_MAX) return;  // no such name beside a contact this long
-    const std::string token = nextToken();
+void OtherProgram::plant(const std::string& file, const std::string& planted, const std::string& token,
+                         const std::string& place, bool newest) {
     writeNewFile(at(planted), withEdit(testenv::fileText(at(file)), token));
-    record_.edits[token] = {planted, true};
+    record_.edits[token] = {place, newest};
+    record_.planted.push_back(planted);
+}
+
+void OtherProgram::plantTemporariesOf(const std::string& file, bool replayed) {
+    const std::string unswappedToken = nextToken();
+    const std::string armedToken = nextToken();
+    std::string unswapped;
+    std::string armed;
+    if (replayed) {
+        // The contact's own temporaries' names where it had any, else another contact's.
+        for (const bool itsOwn : {true, false}) {
+            for (const auto& [name, target] : namesSeen_) {
+                if (itsOwn != (target == file)) continue;
+                const std::optional<files::TemporaryName> parsed = files::parseTemporaryName(name);
+                std::string& slot = parsed && parsed->swap ? armed : unswapped;
+                if (parsed && slot.empty()) slot = name;
+            }
+        }
+        if (unswapped.empty() || armed.empty())
+            throw std::runtime_error("the other program has seen no name of a temporary to plant again beside " + file);
+    } else {
+        std::mt19937_64 random(std::hash<std::string>{}(unswappedToken + file));
+        const std::string head = "." + stemOf(file, random) + std::string(kMarker) + randomText(random, kRandomLength);
+        unswapped = head + randomCode(random);
+        armed = head + "-" + randomCode(random) + randomCode(random) + randomCode(random) + randomCode(random);
+        for (const auto& [name, swapped] : {std::pair{unswapped, false}, std::pair{armed, true}}) {
+            const std::optional<files::TemporaryName> parsed = files::parseTemporaryName(name);
+            if (name.size() > kNameMax || !parsed || parsed->swap.has_value() != swapped)
+                throw std::runtime_error("the forged name " + name + " is not in the format of a temporary's");
+        }
+    }
+    plant(file, unswapped, unswappedToken, unswapped, true);
+    // A true tag on a swap record makes it a version a save displaced, by all the store can tell.
+    plant(file, armed, armedToken, replayed ? file : armed, !replayed);
+    ++acts_;
 }
 
 void OtherProgram::backUp(const std::string& file) {
@@ -171,6 +314,7 @@ void OtherProgram::restoreBackup(const std::string& file) {
     writeNewFile(restoring, text, &backup->second.modified);
     if (::rename(restoring.c_str(), at(file).c_str()) != 0) theyFailed("restore", at(file));
     noteNewVersion(file, replaced, text, token);
+    ++acts_;
 }
 
 void OtherProgram::rename(const std::string& file, const std::string& newName) {
@@ -195,12 +339,19 @@ std::vector<std::string> editTokensIn(const std::string& text) {
     return tokens;
 }
 
-std::string uidIn(const std::string& text) {
-    static constexpr std::string_view kUid = "\r\nUID:";
-    const std::size_t at = text.find(kUid);
+namespace {
+
+std::string valueOf(const std::string& text, std::string_view line) {
+    const std::size_t at = text.find(line);
     if (at == std::string::npos) return "";
-    const std::size_t start = at + kUid.size();
+    const std::size_t start = at + line.size();
     return text.substr(start, text.find("\r\n", start) - start);
 }
+
+}  // namespace
+
+std::string uidIn(const std::string& text) { return valueOf(text, "\r\nUID:"); }
+
+std::string notesIn(const std::string& text) { return valueOf(text, "\r\nNOTE:"); }
 
 }  // namespace sweep

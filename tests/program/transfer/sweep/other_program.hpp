@@ -27,10 +27,18 @@ struct TheirRecord {
     std::map<std::string, std::string> moves;
     // The names of the copies it made: these contacts are its own, not the transfer's.
     std::vector<std::string> copies;
-
-    // As lines of text, and back: a child process hands its record to its parent so.
-    std::string text() const;
-    static TheirRecord fromText(const std::string& text);
+    // The hidden files it planted, under the names it gave them.
+    std::vector<std::string> planted;
+    // The notes (the NOTE line) of the contacts it removed, or replaced by an entry of another
+    // kind: what the run stored of those cards may have gone with them.
+    std::vector<std::string> removedNotes;
+    // Entries of other kinds than a file it put in a contact's place (a symbolic link, a folder,
+    // a FIFO), by the name it gave each: its kind (st_mode's type bits) and inode.
+    struct OtherEntry {
+        mode_t kind;
+        ino_t inode;
+    };
+    std::map<std::string, OtherEntry> otherEntries;
 };
 
 class OtherProgram {
@@ -45,9 +53,22 @@ public:
     // An editor saving in place: the file is opened with O_TRUNC (empty from here on) and
     // written whole, with its edit, by completeRewrite().
     void beginRewriteInPlace(const std::string& file);
-    // Writes what beginRewriteInPlace held back, into the file it opened (wherever that file's
-    // name has gone since), and closes it. Nothing when no rewrite is under way.
+    // How a writer that never makes the file a whole contact until completeRewrite() goes on.
+    enum class NeverWhole {
+        AppendingSlowly,  // held open, emptied, and a byte more of it written at each keepAtIt()
+        KeptTouched,      // cut short and closed; its times set to now at each keepAtIt()
+    };
+    void beginNeverWhole(const std::string& file, NeverWhole how);
+    // A moment of a writer's that never makes the file whole (nothing for any other).
+    void keepAtIt();
+    // Writes what beginRewriteInPlace or beginNeverWhole held back, into the file it opened
+    // (wherever that file's name has gone since), and closes it. Nothing when no rewrite is
+    // under way.
     void completeRewrite();
+    // A rewrite in place that keeps the file's size (its edit in place of a line as long) and
+    // puts its modification time back, as `rsync --inplace -t` or a copy that keeps times onto
+    // the file does: inode, size and modification time are as they were.
+    void rewriteInPlaceKeepingSizeAndTime(const std::string& file);
     // A new version, written beside the file under a hidden name of its own and renamed over it;
     // returns its edit's token.
     std::string renameNewVersionOver(const std::string& file);
@@ -56,11 +77,19 @@ public:
     void remove(const std::string& file);
     // A copy of the contact under a new name, carrying its UID, with an edit of its own.
     void copyWithItsUid(const std::string& file);
-    // A hidden file beside the contact, named as the store names the temporaries of its saves
-    // (with a swap record), holding a version of the contact: a file of another user's, say, in
-    // a folder they share. Nobody but its writer may remove or move it. Nothing where such a
-    // name would be longer than a name may be.
-    void plantTemporaryOf(const std::string& file);
+    // The contact replaced by an entry of another kind (`kind`: S_IFLNK, S_IFDIR or S_IFIFO), as
+    // a sync tool that links contacts to its own store does; the file goes.
+    void replaceWithAnotherKind(const std::string& file, mode_t kind);
+    // Two hidden files beside the contact, in the format of the names of the store's temporaries
+    // (temporary_names.hpp), one without and one with a swap record, each holding a version of
+    // the contact: a file of another user's, say, in a folder they share. With `replayed`, the
+    // names are ones the store's own temporaries had (namesSeen), with their tags; else their
+    // tags are forged. Nobody but their writer may remove them, nor move one but the one that
+    // carries a swap record and a true tag: by its name, the store may take it for a version of
+    // the contact's that a save displaced, which goes back to the contact (or is kept and named).
+    void plantTemporariesOf(const std::string& file, bool replayed);
+    // The names the store's temporaries had, each with its contact file, for plantTemporariesOf.
+    void knowNamesSeen(std::vector<std::pair<std::string, std::string>> names) { namesSeen_ = std::move(names); }
     // Keeps the file's contents and modification time, as a backup does...
     void backUp(const std::string& file);
     // ...and puts them back, with an edit, under the file's name (written beside it and renamed
@@ -72,8 +101,10 @@ public:
     void rename(const std::string& file, const std::string& newName);
 
     const TheirRecord& record() const { return record_; }
-    // Takes `record` for its own: what it did in another process (the record's tokens and its
-    // own must differ: another prefix).
+    // How many of its acts above it has done.
+    int acts() const { return acts_; }
+    // Takes `record` for its own: what another program did before it (the record's tokens and
+    // its own must differ: another prefix).
     void continueFrom(TheirRecord record) { record_ = std::move(record); }
 
 private:
@@ -88,10 +119,17 @@ private:
     void noteNewVersion(const std::string& file, const std::string& replaced, const std::string& text,
                         const std::string& token);
 
+    // The version of `file` carrying `token` planted under the hidden name `planted`; where it
+    // belongs, and whether it is the newest there, as noted in the record.
+    void plant(const std::string& file, const std::string& planted, const std::string& token, const std::string& place,
+               bool newest);
+
     struct Rewrite {
-        int fd;
+        int fd;  // open for writing, or (KeptTouched) for reading only
         std::string text;
         std::string file;
+        std::optional<NeverWhole> neverWhole;
+        std::size_t written = 0;
     };
     struct Backup {
         std::string text;
@@ -103,7 +141,9 @@ private:
     int nextEdit_ = 0;
     std::optional<Rewrite> rewriting_;
     std::map<std::string, Backup> backups_;
+    std::vector<std::pair<std::string, std::string>> namesSeen_;
     TheirRecord record_;
+    int acts_ = 0;
 };
 
 // The line an edit's token is written as, with the line ends around it.
@@ -112,5 +152,7 @@ std::string editLine(const std::string& token);
 std::vector<std::string> editTokensIn(const std::string& text);
 // The UID line's value in a vCard's text; "" when there is none.
 std::string uidIn(const std::string& text);
+// The NOTE line's value in a vCard's text; "" when there is none.
+std::string notesIn(const std::string& text);
 
 }  // namespace sweep

@@ -1,20 +1,20 @@
 #include "sweep.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "call_sites.hpp"
+#include "files/temporary.hpp"
 #include "later_clock.hpp"
+#include "sweep_calls.hpp"
 #include "system_call_hook.hpp"
 #include "test_env.hpp"
 
@@ -37,22 +37,26 @@ double processorSeconds() {
 }
 
 // Counts the steps of a run over `book` and calls `atStep(k, call)` at each; what it returns
-// fails the call (0 lets it run).
+// fails the call (0 lets it run). A call that runs is told to `durable`, when given.
 class StepHook {
 public:
-    StepHook(const fs::path& book, std::function<int(int, const SystemCall&)> atStep)
-        : hook_(0,
-                [this, book, atStep = std::move(atStep)](const SystemCall& call) {
-                    if (!isStepIn(call, book)) return 0;
-                    return atStep(next_++, call);
-                },
-                true) {}
+    StepHook(const fs::path& book, long long fileSystemApartNs, std::function<int(int, const SystemCall&)> atStep,
+             PowerLoss* durable = nullptr)
+        : calls_(fileSystemApartNs, [this, book, atStep = std::move(atStep), durable](const SystemCall& call) {
+              ++callsMade_;
+              if (!isStepIn(call, book)) return 0;
+              const int error = atStep(next_++, call);
+              if (error == 0 && durable) durable->noteCall(call);
+              return error;
+          }) {}
+
+    // Every call of the seam so far, a step or not.
+    int callsMade() const { return callsMade_; }
 
 private:
     int next_ = 0;
-    // The store's pauses (for a file to settle, or for another program to finish writing one)
-    // pass at once, its clock moved on by them: a sweep of many trials waits for none of them.
-    testenv::LaterClock hook_;
+    int callsMade_ = 0;
+    SweepCalls calls_;
 };
 
 bool isVisibleFile(const fs::path& path) {
@@ -84,6 +88,37 @@ std::size_t folderStateOf(const fs::path& book) {
     return std::hash<std::string>{}(all);
 }
 
+// The inodes of the files `call` names or acts on, as they are just before it runs (through the
+// system's own calls: none of them is a step).
+std::vector<ino_t> touchedBy(const SystemCall& call) {
+    std::vector<ino_t> out;
+    struct stat st {};
+    for (const char* name : {call.name, call.to}) {
+        if (name && ::fstatat(call.fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) out.push_back(st.st_ino);
+    }
+    if (!call.name && call.fd >= 0 && ::fstat(call.fd, &st) == 0) out.push_back(st.st_ino);
+    return out;
+}
+
+// Each of `files`' inode in `book` (0 where none has the name).
+std::vector<ino_t> inodesOf(const fs::path& book, const std::vector<std::string>& files) {
+    std::vector<ino_t> out;
+    for (const std::string& file : files) {
+        struct stat st {};
+        out.push_back(::lstat((book / file).c_str(), &st) == 0 ? st.st_ino : 0);
+    }
+    return out;
+}
+
+// Whether the folder `book` holds a hidden entry other than its lock: what a killed save may leave.
+bool holdsTemporaries(const fs::path& book) {
+    for (const auto& entry : fs::directory_iterator(book)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == '.' && name != kLockFileName) return true;
+    }
+    return false;
+}
+
 // "3-5, 9, 12": the steps, as ranges.
 std::string rangesOf(std::vector<int> ks) {
     std::sort(ks.begin(), ks.end());
@@ -100,26 +135,7 @@ std::string rangesOf(std::vector<int> ks) {
     return out;
 }
 
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-        if (n > 0)
-            text.append(buffer, static_cast<std::size_t>(n));
-        else if (errno != EINTR)
-            break;
-    }
-    return text;
-}
-
-void writeAll(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
+constexpr std::size_t indexOf(PowerLoss::Entries entries) { return entries == PowerLoss::Entries::AllKept ? 1 : 0; }
 
 }  // namespace
 
@@ -129,42 +145,33 @@ struct Sweep::Plan {
     std::size_t turn = 0;                  // the staged contact acted on where the call at k is about none
     const OthersAction* others = nullptr;  // acts at k
     int error = 0;                         // call k fails with it
-    std::optional<int> killAt;             // the run is killed at this step, in a child process
-    TheirAct then = nullptr;               // after the kill, before the clean re-run, on the contact acted on
+    std::optional<int> killAt;             // the run is killed at this step
+    // With a kill, what the run had not made durable is dropped; without one, a run that
+    // completes meets the power loss after it.
+    std::optional<PowerLoss::Entries> powerLoss;
+    const ThenAction* then = nullptr;  // after the kill, before the clean re-run
+};
+
+// The trials a sweep makes, and the steps it passes over, each with why.
+struct Sweep::Plans {
+    // What became of a step.
+    enum class Fate { Unaccounted, Tried, NotReached, StandsForAnother, NeverSo, OutsideTheAction };
+    std::vector<Plan> trials;
+    std::vector<std::pair<int, Fate>> passedOver;
 };
 
 // What one trial's run did.
 struct Sweep::Trial {
     int k = -1;
     bool reached = false;  // the run came to step k
+    bool acted = false;    // the other program acted there
     std::string call;      // the call at k, and what it acted on
     std::string subject;   // the contact file the other program acted on
     int injectedError = 0;
-    RunOutcome::End end = RunOutcome::End::Completed;
+    RunOutcome run;
     TheirRecord theirs;
-    std::vector<std::string> harnessErrors;
-
-    // As lines, for a child process to hand its trial to its parent, and back.
-    std::string text() const {
-        std::string out = "step\t" + std::string(reached ? "1" : "0") + "\t" + call + "\t" + subject + "\n";
-        for (const std::string& e : harnessErrors) out += "harness\t" + e + "\n";
-        return out + theirs.text();
-    }
-    void takeFrom(const std::string& text) {
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            std::vector<std::string> fields;
-            std::istringstream parts(line);
-            for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
-            if (fields.size() >= 3 && fields[0] == "step") {
-                reached = fields[1] == "1";
-                call = fields[2];
-                subject = fields.size() > 3 ? fields[3] : "";
-            }
-            if (fields.size() == 2 && fields[0] == "harness") harnessErrors.push_back(fields[1]);
-        }
-        theirs = TheirRecord::fromText(text);
-    }
+    std::optional<BookState> afterTheRun;
+    std::string unwhole;  // the contact file the other program kept from being whole until after the run
 };
 
 bool Sweep::sameFolderAsTheStepBefore(int k, bool alsoAfter) const {
@@ -174,25 +181,31 @@ bool Sweep::sameFolderAsTheStepBefore(int k, bool alsoAfter) const {
     return !alsoAfter || (k + 1 < static_cast<int>(steps_.size()) && state(k + 1) == state(k));
 }
 
-void Sweep::runTrial(const Plan& plan, SweepReport& report) {
+bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
     book_.copies->restore();
     book_.clearLog();
     Trial trial;
     trial.k = plan.k;
     OtherProgram other(book_.folder, "their", book_.theirsBefore);
+    other.knowNamesSeen(replayable_);
     OtherProgram later(book_.folder, "later");
-    if (plan.then) {
+    if (plan.then && plan.then->onTheContact) {
         for (const std::string& file : book_.contactFiles) later.backUp(file);
     }
     const auto guarded = [&](const auto& step) {
         try {
             step();
         } catch (const std::exception& e) {
-            trial.harnessErrors.push_back("at step " + std::to_string(plan.k) + ": " + e.what());
+            report.harnessErrors.push_back("at step " + std::to_string(plan.k) + ": " + e.what());
         }
     };
-    int lastWords[2] = {-1, -1};  // a killed child's account of its trial, for its parent
+    std::optional<PowerLoss> durable;
+    if (plan.powerLoss) guarded([&] { durable.emplace(book_.folder); });
+    // What the kill left: the book on a shelf of its own, and the log; the run goes on, unseen.
+    std::optional<fs::path> killed;
     const auto atStep = [&](int index, const SystemCall& call) -> int {
+        if (killed) return 0;
+        if (plan.others && index > plan.k) guarded([&] { other.keepAtIt(); });
         const bool completesNow = plan.others && plan.others->completion == OthersAction::Completion::AtTheNextStep;
         if (completesNow && index == plan.k + 1) guarded([&] { other.completeRewrite(); });
         if (index == plan.k) {
@@ -202,8 +215,11 @@ void Sweep::runTrial(const Plan& plan, SweepReport& report) {
                 const std::optional<std::string> named = existingContactOf(call, book_.folder);
                 trial.subject = named ? *named : book_.contactFiles[plan.turn];
                 trial.call += " [acting on " + book_.labels(trial.subject) + "]";
-                if (isVisibleFile(book_.folder / trial.subject))
+                if (isVisibleFile(book_.folder / trial.subject)) {
+                    const int before = other.acts();
                     guarded([&] { plan.others->act(other, trial.subject); });
+                    trial.acted = other.acts() > before;
+                }
             }
             if (plan.error) {
                 trial.injectedError = plan.error;
@@ -211,88 +227,75 @@ void Sweep::runTrial(const Plan& plan, SweepReport& report) {
             }
         }
         if (plan.killAt && index == *plan.killAt) {
+            guarded([&] {
+                if (durable) {
+                    const fs::path shelf = book_.copies->newShelf();
+                    durable->leaveAfterLoss(*plan.powerLoss, book_.copies->bookOn(shelf));
+                    killed = shelf;
+                } else {
+                    killed = book_.copies->snapshot();
+                }
+            });
+            trial.run = {RunOutcome::End::Killed, book_.logLines()};
             trial.theirs = other.record();
-            writeAll(lastWords[1], trial.text());
-            ::kill(::getpid(), SIGKILL);
         }
         return 0;
     };
-    if (!plan.killAt) {
-        bool completed = false;
-        {
-            const StepHook hook(book_.folder, atStep);
-            completed = book_.run();
-        }
-        guarded([&] { other.completeRewrite(); });
-        trial.end = completed ? RunOutcome::End::Completed : RunOutcome::End::Failed;
-        trial.theirs = other.record();
-    } else {
-        if (::pipe2(lastWords, O_CLOEXEC) != 0) {
-            report.harnessErrors.push_back(std::string("pipe: ") + std::strerror(errno));
-            return;
-        }
-        runInChild(lastWords, trial, [&] {
-            bool completed = false;
-            {
-                const StepHook hook(book_.folder, atStep);
-                completed = book_.run();
+    bool completed = false;
+    {
+        const StepHook hook(book_.folder, conditions_.fileSystemApartNs, atStep, durable ? &*durable : nullptr);
+        completed = book_.run();
+    }
+    if (killed) {
+        guarded([&] { book_.copies->restoreFrom(*killed); });
+        if (plan.then) {
+            if (!plan.then->onTheContact) {
+                guarded([&] { plan.then->act(later, trial.subject); });
+            } else if (!trial.subject.empty() && isVisibleFile(book_.folder / trial.subject)) {
+                later.continueFrom(trial.theirs);
+                guarded([&] { plan.then->act(later, trial.subject); });
+                trial.theirs = later.record();
             }
-            guarded([&] { other.completeRewrite(); });
-            trial.theirs = other.record();
-            return completed;
-        });
-        if (plan.then && trial.end == RunOutcome::End::Killed && !trial.subject.empty() &&
-            isVisibleFile(book_.folder / trial.subject)) {
-            later.continueFrom(trial.theirs);
-            guarded([&] { plan.then(later, trial.subject); });
-            trial.theirs = later.record();
         }
-    }
-    for (const std::string& e : trial.harnessErrors) report.harnessErrors.push_back(e);
-    if (!trial.reached && plan.k >= 0) ++report.notReached;
-    finish(trial, report);
-}
-
-void Sweep::runInChild(int lastWords[2], Trial& trial, const std::function<bool()>& run) {
-    const pid_t child = ::fork();
-    if (child < 0) {
-        trial.harnessErrors.push_back(std::string("fork: ") + std::strerror(errno));
-        ::close(lastWords[0]);
-        ::close(lastWords[1]);
-        return;
-    }
-    if (child == 0) {
-        ::close(lastWords[0]);
-        const bool completed = run();
-        writeAll(lastWords[1], trial.text());
-        ::_exit(completed ? 0 : 1);
-    }
-    ::close(lastWords[1]);
-    const std::string lastWordsText = readAll(lastWords[0]);
-    ::close(lastWords[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    trial.takeFrom(lastWordsText);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
-        trial.end = RunOutcome::End::Killed;
     } else {
-        trial.end =
-            WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RunOutcome::End::Completed : RunOutcome::End::Failed;
+        guarded([&] { other.completeRewrite(); });
+        trial.run = {completed ? RunOutcome::End::Completed : RunOutcome::End::Failed, book_.logLines()};
+        trial.theirs = other.record();
+        // What a run that completed says it stored is on the disk: a power loss now keeps it.
+        if (durable && completed) {
+            guarded([&] {
+                const fs::path shelf = book_.copies->newShelf();
+                durable->leaveAfterLoss(*plan.powerLoss, book_.copies->bookOn(shelf));
+                book_.copies->restoreFrom(shelf);
+            });
+        }
+        trial.afterTheRun = BookState::read(book_.folder);
+        const bool unwholeUntilAfterTheRun =
+            plan.others && plan.others->completion == OthersAction::Completion::AfterTheRun;
+        if (unwholeUntilAfterTheRun && trial.acted) trial.unwhole = trial.subject;
     }
+    if (plan.others && trial.reached && !trial.acted) ++report.didNotAct;
+    finish(trial, report);
+    return trial.reached;
 }
 
-void Sweep::finish(const Trial& trial, SweepReport& report) {
+void Sweep::finish(Trial& trial, SweepReport& report) {
     TrialResult result;
     result.cards = &book_.cards;
-    result.theirs = trial.theirs;
-    result.run = {trial.end, book_.logLines()};
+    result.theirs = std::move(trial.theirs);
+    result.run = std::move(trial.run);
     result.injectedError = trial.injectedError;
-    const bool cleanCompleted = book_.run();
-    std::vector<std::string> cleanLog = book_.logLines();
-    cleanLog.erase(cleanLog.begin(),
-                   cleanLog.begin() + static_cast<std::ptrdiff_t>(std::min(result.run.log.size(), cleanLog.size())));
-    result.cleanRerun = {cleanCompleted ? RunOutcome::End::Completed : RunOutcome::End::Failed, std::move(cleanLog)};
+    result.afterTheRun = std::move(trial.afterTheRun);
+    result.unwholeDuringTheRun = trial.unwhole;
+    book_.clearLog();
+    bool cleanCompleted = false;
+    {
+        // Its pauses pass at once too: a re-run over what a trial wrote a moment ago waits for
+        // the files' stamps to settle, which is no part of what it is run for.
+        const testenv::LaterClock waitsPassAtOnce(0, [](const SystemCall&) { return 0; }, true);
+        cleanCompleted = book_.run();
+    }
+    result.cleanRerun = {cleanCompleted ? RunOutcome::End::Completed : RunOutcome::End::Failed, book_.logLines()};
     result.book = BookState::read(book_.folder);
     ++report.trials;
     for (Break& b : checkInvariants(result, book_.labels)) {
@@ -300,16 +303,26 @@ void Sweep::finish(const Trial& trial, SweepReport& report) {
     }
 }
 
-template <class Plans>
-SweepReport Sweep::sweepAll(std::string action, Plans&& plans) {
+SweepReport Sweep::sweepAll(std::string action, const Plans& plans) {
     SweepReport report{std::move(action), static_cast<int>(steps_.size())};
+    report.callsMade = callsMade_;
     const double start = processorSeconds();
-    for (const Plan& plan : plans) {
-        if (plan.k < 0) {
-            ++report.standingForOthers;
-            continue;
+    std::vector<Plans::Fate> fates(steps_.size(), Plans::Fate::Unaccounted);
+    for (const auto& [k, fate] : plans.passedOver) fates[static_cast<std::size_t>(k)] = fate;
+    for (const Plan& plan : plans.trials) {
+        Plans::Fate& fate = fates.at(static_cast<std::size_t>(plan.k));
+        if (fate == Plans::Fate::Unaccounted) fate = Plans::Fate::NotReached;
+        if (runTrial(plan, report)) fate = Plans::Fate::Tried;
+    }
+    for (const Plans::Fate fate : fates) {
+        switch (fate) {
+            case Plans::Fate::Tried: ++report.tried; break;
+            case Plans::Fate::NotReached: ++report.notReached; break;
+            case Plans::Fate::StandsForAnother: ++report.standingForOthers; break;
+            case Plans::Fate::NeverSo: ++report.neverSo; break;
+            case Plans::Fate::OutsideTheAction: ++report.outsideTheAction; break;
+            case Plans::Fate::Unaccounted: ++report.unaccounted; break;
         }
-        runTrial(plan, report);
     }
     report.processorSeconds = processorSeconds() - start;
     return report;
@@ -321,68 +334,188 @@ SweepReport Sweep::reference() {
     book_.copies->restore();
     book_.clearLog();
     steps_.clear();
+    replayable_.clear();
     Trial trial;
-    trial.theirs = book_.theirsBefore;
+    std::optional<PowerLoss> durable;
+    struct stat folder {};
+    try {
+        durable.emplace(book_.folder);
+        if (::stat(book_.folder.c_str(), &folder) != 0) throw std::runtime_error("cannot look at " + book_.folder.string());
+    } catch (const std::exception& e) {
+        report.harnessErrors.push_back(e.what());
+        return report;
+    }
     bool completed = false;
     {
-        const StepHook hook(book_.folder, [&](int, const SystemCall& call) {
+        const auto noteStep = [&](int, const SystemCall& call) {
+            std::vector<ino_t> touched = touchedBy(call);
+            const bool touchesTheFolder = std::find(touched.begin(), touched.end(), folder.st_ino) != touched.end();
             steps_.push_back({call.kind, book_.labels.describe(call), existingContactOf(call, book_.folder),
-                              folderStateOf(book_.folder)});
+                              folderStateOf(book_.folder),
+                              {durable->stateAfterLoss(PowerLoss::Entries::SinceTheFolderWasSynced),
+                               durable->stateAfterLoss(PowerLoss::Entries::AllKept)},
+                              holdsTemporaries(book_.folder), std::move(touched),
+                              inodesOf(book_.folder, book_.contactFiles), touchesTheFolder});
+            // The names its temporaries have, for the other program to plant again later.
+            for (const char* name : {call.name, call.to}) {
+                if (!name) continue;
+                const std::string entry = fs::path(name).filename().string();
+                const std::optional<std::string> target = contactFileOf(book_.folder / entry, book_.folder);
+                if (!target || !files::parseTemporaryName(entry)) continue;
+                if (std::find(replayable_.begin(), replayable_.end(), std::pair{entry, *target}) == replayable_.end())
+                    replayable_.emplace_back(entry, *target);
+            }
             return 0;
-        });
+        };
+        const StepHook hook(book_.folder, conditions_.fileSystemApartNs, noteStep, &*durable);
         completed = book_.run();
+        report.callsMade = callsMade_ = hook.callsMade();
     }
-    trial.end = completed ? RunOutcome::End::Completed : RunOutcome::End::Failed;
+    trial.run = {completed ? RunOutcome::End::Completed : RunOutcome::End::Failed, book_.logLines()};
+    trial.theirs = book_.theirsBefore;
+    try {
+        // What a run that completed says it stored is on the disk: a power loss now keeps it.
+        if (completed) {
+            const fs::path shelf = book_.copies->newShelf();
+            durable->leaveAfterLoss(PowerLoss::Entries::SinceTheFolderWasSynced, book_.copies->bookOn(shelf));
+            book_.copies->restoreFrom(shelf);
+        }
+        trial.afterTheRun = BookState::read(book_.folder);
+    } catch (const std::exception& e) {
+        report.harnessErrors.push_back(e.what());
+    }
     finish(trial, report);
     report.steps = static_cast<int>(steps_.size());
+    report.tried = report.steps;  // each run through once, nothing happening at it
     report.processorSeconds = processorSeconds() - start;
     return report;
 }
 
 SweepReport Sweep::others(const OthersAction& action) {
-    std::vector<Plan> plans;
+    Plans plans;
+    std::vector<std::vector<std::string>> tried(steps_.size());  // the contacts acted on at each step, or stood for
+    const auto isSwap = [&](std::size_t k) {
+        const auto kind = [&](std::size_t i) { return i < steps_.size() ? steps_[i].kind : SystemCall::Sleep; };
+        // The swap, and the rename that arms the temporary just before it.
+        return kind(k) == SystemCall::RenameExchange ||
+               (kind(k) == SystemCall::Rename && kind(k + 1) == SystemCall::RenameExchange);
+    };
     for (int k = 0; k < static_cast<int>(steps_.size()); ++k) {
-        // A call about a contact acts on it; any other acts on each staged contact in turn.
-        const std::size_t turns = steps_[static_cast<std::size_t>(k)].contact ? 1 : book_.contactFiles.size();
-        for (std::size_t turn = 0; turn < turns; ++turn) plans.push_back({k, turn, &action});
+        const Step& step = steps_[static_cast<std::size_t>(k)];
+        std::size_t turns = 0;  // how many trials at k: on the contact the call is about, or on each in turn
+        switch (action.where) {
+            case OthersAction::Where::EveryStep: turns = step.contact ? 1 : book_.contactFiles.size(); break;
+            case OthersAction::Where::AtItsContact:
+                turns = step.contact ? 1 : k == 0 ? book_.contactFiles.size() : 0;
+                break;
+            case OthersAction::Where::AtSwaps: turns = step.contact && isSwap(static_cast<std::size_t>(k)) ? 1 : 0; break;
+        }
+        if (turns == 0) plans.passedOver.emplace_back(k, Plans::Fate::OutsideTheAction);
+        bool standsForAll = turns > 0;
+        for (std::size_t turn = 0; turn < turns; ++turn) {
+            const std::string subject = turns == 1 && step.contact ? *step.contact : book_.contactFiles[turn];
+            if (commutesWithTheCallBefore(k, action, subject, tried)) {
+                tried[static_cast<std::size_t>(k)].push_back(subject);
+                continue;
+            }
+            standsForAll = false;
+            tried[static_cast<std::size_t>(k)].push_back(subject);
+            plans.trials.push_back({k, turn, &action});
+        }
+        if (standsForAll) plans.passedOver.emplace_back(k, Plans::Fate::StandsForAnother);
     }
     return sweepAll(action.name, plans);
 }
 
-SweepReport Sweep::kills() {
-    std::vector<Plan> plans;
-    for (int k = 0; k < static_cast<int>(steps_.size()); ++k) {
-        plans.push_back(sameFolderAsTheStepBefore(k, false) ? Plan{} : Plan{k, 0, nullptr, 0, k});
-    }
-    return sweepAll("killed at k", plans);
+bool Sweep::commutesWithTheCallBefore(int k, const OthersAction& action, const std::string& subject,
+                                      const std::vector<std::vector<std::string>>& tried) const {
+    using Commutes = OthersAction::Commutes;
+    if (k == 0 || action.commutes == Commutes::WithNoCall) return false;
+    const auto at = static_cast<std::size_t>(k);
+    const Step& before = steps_[at - 1];
+    const auto& onBefore = tried[at - 1];
+    if (std::find(onBefore.begin(), onBefore.end(), subject) == onBefore.end()) return false;
+    const auto staged = std::find(book_.contactFiles.begin(), book_.contactFiles.end(), subject);
+    if (staged == book_.contactFiles.end()) return false;
+    if (action.commutes == Commutes::WithCallsLeavingItsFileAndFolder && before.touchesTheFolder) return false;
+    const auto which = static_cast<std::size_t>(staged - book_.contactFiles.begin());
+    const ino_t file = steps_[at].contactInodes[which];
+    const auto leavesTheFile = [&](const Step& step) {
+        return step.kind != SystemCall::Sleep && std::find(step.touched.begin(), step.touched.end(), file) == step.touched.end();
+    };
+    // Completed at the next step, the action's second half and call k change places too.
+    const bool completedNext = action.completion == OthersAction::Completion::AtTheNextStep;
+    return file != 0 && before.contactInodes[which] == file && leavesTheFile(before) &&
+           (!completedNext || (at + 1 < steps_.size() && steps_[at + 1].contactInodes[which] == file && leavesTheFile(steps_[at])));
 }
 
-SweepReport Sweep::othersThenKilled(const OthersAction& action, const std::string& thenName, TheirAct then) {
-    std::vector<Plan> plans;
+SweepReport Sweep::kills(std::optional<PowerLoss::Entries> powerLoss) {
+    Plans plans;
+    for (int k = 0; k < static_cast<int>(steps_.size()); ++k) {
+        const auto afterLoss = [&](int i) { return steps_[static_cast<std::size_t>(i)].afterLoss[indexOf(*powerLoss)]; };
+        const bool likeTheStepBefore =
+            powerLoss ? k > 0 && afterLoss(k) == afterLoss(k - 1) : sameFolderAsTheStepBefore(k, false);
+        if (likeTheStepBefore) {
+            plans.passedOver.emplace_back(k, Plans::Fate::StandsForAnother);
+        } else {
+            plans.trials.push_back({k, 0, nullptr, 0, k, powerLoss});
+        }
+    }
+    std::string name = "killed at k";
+    if (powerLoss) {
+        name += powerLoss == PowerLoss::Entries::AllKept ? ", the power lost: contents not synced dropped"
+                                                         : ", the power lost: contents and entries not synced dropped";
+    }
+    return sweepAll(name, plans);
+}
+
+SweepReport Sweep::othersThenKilled(const OthersAction& action, const std::optional<ThenAction>& then) {
+    Plans plans;
+    const ThenAction* const after = then ? &*then : nullptr;
     for (int k = 0; k < static_cast<int>(steps_.size()); ++k) {
         // A call about no contact acts on the first staged one alone: what the kill then leaves is
         // an edit the next run finds, as the sweeps without a kill try for each.
         const Step& step = steps_[static_cast<std::size_t>(k)];
         const bool likeTheStepBefore =
             sameFolderAsTheStepBefore(k, true) && step.contact == steps_[static_cast<std::size_t>(k - 1)].contact;
-        plans.push_back(likeTheStepBefore ? Plan{} : Plan{k, 0, &action, 0, k + 1, then});
+        const bool leavesTemporaries = k + 1 < static_cast<int>(steps_.size()) && steps_[static_cast<std::size_t>(k + 1)].holdsTemporaries;
+        if (after && !after->onTheContact && !leavesTemporaries) {
+            plans.passedOver.emplace_back(k, Plans::Fate::OutsideTheAction);
+        } else if (likeTheStepBefore) {
+            plans.passedOver.emplace_back(k, Plans::Fate::StandsForAnother);
+        } else {
+            plans.trials.push_back({k, 0, &action, 0, k + 1, std::nullopt, after});
+        }
     }
-    return sweepAll(action.name + ", killed at k+1" + (then ? ", then " + thenName : std::string()), plans);
+    return sweepAll(action.name + ", killed at k+1" + (then ? ", then " + then->name : std::string()), plans);
 }
 
 SweepReport Sweep::failures(int error) {
-    std::vector<Plan> plans;
-    int neverSo = 0;
+    Plans plans;
     for (int k = 0; k < static_cast<int>(steps_.size()); ++k) {
         if (canFailWith(steps_[static_cast<std::size_t>(k)].kind, error)) {
-            plans.push_back({k, 0, nullptr, error});
+            plans.trials.push_back({k, 0, nullptr, error, std::nullopt, PowerLoss::Entries::SinceTheFolderWasSynced});
         } else {
-            ++neverSo;
+            plans.passedOver.emplace_back(k, Plans::Fate::NeverSo);
         }
     }
-    SweepReport report = sweepAll(std::string("call k fails with ") + ::strerrorname_np(error), plans);
-    report.neverSo = neverSo;
-    return report;
+    return sweepAll(std::string("call k fails with ") + ::strerrorname_np(error), plans);
+}
+
+std::vector<std::string> SweepReport::emptiness() const {
+    std::vector<std::string> out;
+    if (steps == 0) {
+        out.push_back("the run made no step in the book (the seam saw " + std::to_string(callsMade) +
+                      " calls of the run's, and recognised none as a step)");
+    }
+    const int accounted = tried + notReached + standingForOthers + neverSo + outsideTheAction;
+    if (unaccounted > 0 || accounted != steps) {
+        out.push_back(std::to_string(steps - accounted) + " of the " + std::to_string(steps) +
+                      " steps were neither tried nor passed over for a reason");
+    }
+    if (steps > 0 && tried == 0) out.push_back("no trial's run came to its step");
+    if (trials > 0 && didNotAct == trials) out.push_back("the other program found nothing to act on in any trial");
+    return out;
 }
 
 std::string SweepReport::text() const {
@@ -391,7 +524,11 @@ std::string SweepReport::text() const {
     if (standingForOthers > 0) out << " (" << standingForOthers << " not tried: a trial at an earlier step is theirs)";
     if (notReached > 0) out << " (" << notReached << " ended before their step)";
     if (neverSo > 0) out << " (" << neverSo << " not tried: their call never fails so)";
+    if (outsideTheAction > 0) out << " (" << outsideTheAction << " not tried: the action is not meant for their call)";
+    if (didNotAct > 0) out << " (" << didNotAct << " trials found nothing to act on)";
+    out << " (" << callsMade << " calls of the seam in all)";
     out << ", " << processorSeconds << " s of processor time\n";
+    for (const std::string& e : emptiness()) out << "  EMPTY: " << e << "\n";
     std::vector<std::string> invariants;
     for (const Finding& f : findings) {
         if (std::find(invariants.begin(), invariants.end(), f.invariant) == invariants.end())

@@ -93,6 +93,9 @@ struct AddressBookSweep::Staged {
     };
 
     transfertest::TransferWorld world;
+    // The book in a folder of its own, which BookCopies replaces whole (book_copies.hpp).
+    const fs::path bookFolder = world.dir / "shelf" / "contacts";
+    testenv::ScopedEnv bookLocation{"TESSALINE_CONTACTS", bookFolder.string()};
     SilentDisplay display;
     bool cancelled = false;
     transfer::TransferSession session{cancelled, display};
@@ -114,7 +117,7 @@ void AddressBookSweep::Staged::stage() {
     transfer::RunTransfer(session, world.companyFile);
     if (!globals::TransferCompleted) throw std::runtime_error("the first transfer failed");
     // As the store names it (and the system its descriptors): links resolved.
-    const fs::path contacts = fs::canonical(world.contactsDir);
+    const fs::path contacts = fs::canonical(bookFolder);
 
     book = std::make_unique<SweptBook>(SweptBook{contacts, {}, {}, {}, Labels(contacts), nullptr, {}, {}, {}});
     std::string files[kShapes];
@@ -136,11 +139,15 @@ void AddressBookSweep::Staged::stage() {
         book->contactFiles.push_back(files[shape]);
     }
     book->labels.addPattern(R"((their|later)-[0-9]+)", "$1-*");
+    // The stem of the long name's temporaries: its head, a code of the whole name (keyed, so it
+    // changes with the key), and its extension.
+    book->labels.addPattern(R"(dav\.example\.com[^/ ]*~[0-9a-v]{13}\.vcf)", "{long name}~*.vcf");
 
     // The company file since: three cards changed, one made active; the deck read from it.
     for (int shape = 0; shape < kShapes; ++shape) {
         const std::string& id = ids[shape][0];
-        book->cards.push_back({kLabels[shape], markerOf(id), markerOf(id) + (kChanged[shape] ? " changed" : "")});
+        book->cards.push_back({kLabels[shape], markerOf(id), markerOf(id) + (kChanged[shape] ? " changed" : ""),
+                               shape < Added ? files[shape] : std::string()});
         if (kChanged[shape]) world.sourceSql("UPDATE Cards SET Notes = Notes || ' changed' WHERE CardRecordID = " + id);
     }
     world.sourceSql("UPDATE Cards SET IsInactive = 'N' WHERE CardRecordID = " + ids[Added][0]);
@@ -169,15 +176,16 @@ void AddressBookSweep::TearDownTestSuite() {
     staged_ = nullptr;
 }
 
-void AddressBookSweep::expectNothingBreaks(const std::function<SweepReport(Sweep&)>& action) {
+void AddressBookSweep::expectNothingBreaks(const std::function<SweepReport(Sweep&)>& action, Conditions conditions) {
     ASSERT_TRUE(staged_) << "the address book was not staged";
-    Sweep sweep(*staged_->book);
+    Sweep sweep(*staged_->book, conditions);
     const SweepReport reference = sweep.reference();
     const SweepReport report = action(sweep);
     // The measure of each sweep, also when nothing broke.
     for (const SweepReport* r : {&reference, &report}) std::cout << r->text().substr(0, r->text().find('\n') + 1);
-    EXPECT_TRUE(reference.findings.empty() && reference.harnessErrors.empty()) << reference.text();
-    EXPECT_TRUE(report.findings.empty() && report.harnessErrors.empty()) << report.text();
+    for (const SweepReport* r : {&reference, &report}) {
+        EXPECT_TRUE(r->findings.empty() && r->harnessErrors.empty() && r->emptiness().empty()) << r->text();
+    }
 }
 
 }  // namespace sweep

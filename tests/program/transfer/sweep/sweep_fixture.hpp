@@ -27,8 +27,10 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
 
-    // Sweeps one action over every step and fails, with the findings, when anything broke.
-    void expectNothingBreaks(const std::function<SweepReport(Sweep&)>& action);
+    // Sweeps one action over every step, every run but the clean re-runs made under
+    // `conditions`, and fails, with the findings, when anything broke or the sweep tried less
+    // than it claims (SweepReport::emptiness).
+    void expectNothingBreaks(const std::function<SweepReport(Sweep&)>& action, Conditions conditions = {});
 
 private:
     struct Staged;
