@@ -142,7 +142,7 @@ private:
 // What the book holds afterwards.
 struct Outcome {
     long made = 0;
-    long keptAside = 0;       // not at their contact, but in a file set aside that the log names
+    long setAside = 0;       // not at their contact, but in a file set aside that the log names
     long hidden = 0;          // only in a hidden file the log does not name
     long lost = 0;            // nowhere
     long twins = 0;           // UIDs in more than one contact file
@@ -187,7 +187,7 @@ Outcome judge(const fs::path& book, const EditRecord& record, const std::string&
             named = named || log.find(aside.string()) != std::string::npos;
         }
         if (named) {
-            ++out.keptAside;
+            ++out.setAside;
         } else if (found) {
             ++out.hidden;
         } else {
@@ -316,9 +316,9 @@ fs::path swapTarget(const fs::path& book, const SystemCall& call) { return book 
 int report(const char* scenario, Bench& bench, const Outcome& o, bool completed, double seconds) {
     std::printf("%s: re-run of the book in %.1f s: %s; %zu contacts for %d active cards\n", scenario, seconds,
                 completed ? "complete" : ("FAILED: " + bench.lastCaption()).c_str(), o.contacts, bench.activeCards());
-    std::printf("%s: edits by other programs: %ld made, %ld kept aside and named, %ld hidden, %ld lost; UIDs in two files: %ld; "
+    std::printf("%s: edits by other programs: %ld made, %ld set aside and named, %ld hidden, %ld lost; UIDs in two files: %ld; "
                 "cards with a second contact: %ld\n",
-                scenario, o.made, o.keptAside, o.hidden, o.lost, o.twins, o.secondContacts);
+                scenario, o.made, o.setAside, o.hidden, o.lost, o.twins, o.secondContacts);
     const bool good = completed && o.lost == 0 && o.hidden == 0 && o.twins == 0 && o.secondContacts == 0 &&
                       o.contacts == static_cast<std::size_t>(bench.activeCards());
     return good ? 0 : 1;

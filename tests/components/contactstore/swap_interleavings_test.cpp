@@ -264,7 +264,7 @@ TEST_F(SwapInterleavings, WhatOthersDoToTheNameAtEachSwapIsKept) {
             EXPECT_NE(readFile(dir.path() / leftBehind()[0]).find(latest), std::string::npos);
             nextTransfer();
             EXPECT_NE(readFile(file).find(latest), std::string::npos) << readFile(file);
-            ASSERT_EQ(folder->skippedFiles().size(), 1u) << "the older version it superseded is kept aside and named";
+            ASSERT_EQ(folder->skippedFiles().size(), 1u) << "the older version it superseded is set aside and named";
         }
     }
 }
@@ -272,7 +272,7 @@ TEST_F(SwapInterleavings, WhatOthersDoToTheNameAtEachSwapIsKept) {
 // Another program rewrites the contact in place, keeping its length, and puts its times back (as
 // rsync --inplace -t or cp --preserve=timestamps onto the file do): inode, size and modification
 // time are what the save read. At every call of the placement, their edit ends at the name (with
-// the save applied to it) or kept aside and named: content, not the stamp, says whether what a
+// the save applied to it) or set aside and named: content, not the stamp, says whether what a
 // swap displaced is the file the save was built on.
 TEST_F(SwapInterleavings, ASameLengthRewriteWithItsTimesPutBackIsNeverTakenForTheFileTheSaveReads) {
     // A minute on, as a contact untouched for a while is saved: every stamp would vouch.

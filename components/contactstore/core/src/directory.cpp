@@ -119,6 +119,7 @@ FileRead Directory::readFile(std::string_view name, std::size_t limit) const {
     FileRead out;
     out.stamp = read.stamp;
     out.settled = read.settled;
+    if (read.error == 0) out.text = std::move(read.text);
     const auto unusable = [&](std::string problem) {
         out.outcome = FileRead::Outcome::Unusable;
         out.problem = std::move(problem);
@@ -127,7 +128,6 @@ FileRead Directory::readFile(std::string_view name, std::size_t limit) const {
     switch (read.error) {
         case 0:
             out.outcome = FileRead::Outcome::Read;
-            out.text = std::move(read.text);
             return out;
         case ENOENT: return out;
         case ELOOP: return unusable("is a symbolic link, which the contact store does not follow");

@@ -324,7 +324,7 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, ReadMode mode) 
     }
     if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason), invalid->cutShort);
     out.outcome = StoredRead::Card;
-    out.card = StoredCard{std::move(std::get<vcard::ReadCard>(result)), std::move(file.text), file.stamp, file.settled};
+    out.card = StoredCard{std::move(static_cast<files::TextAsRead&>(file)), std::move(std::get<vcard::ReadCard>(result))};
     return out;
 }
 
@@ -353,7 +353,7 @@ ContactItem Folder::itemOf(const std::string& fileName, StoredRead&& read) {
         StoredCard& stored = *read.card;
         item.values_ = std::move(stored.card.values);
         item.document_ = std::move(stored.card.document);
-        item.base_ = ContactItem::Base{std::move(stored.text), stored.stamp, stored.settled};
+        item.base_ = std::move(static_cast<files::TextAsRead&>(stored));
     } else {
         // Its file is no card now, but it was this item's: an item that knows its UID and
         // nothing else; its save is applied to the file as it is by then (folder_placement.cpp).
@@ -511,8 +511,8 @@ void Folder::save(ContactItem& item) {
     files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
     if (held == pending_.end()) {
         PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
-        if (!isNew && item.base_ && item.base_->stamp) {
-            save.basis = SaveBasis{*item.base_->stamp, contentCodeOf(item.base_->text)};
+        if (!isNew && item.base_ && item.base_->stamp.inode != 0) {
+            save.basis = SaveBasis{item.base_->stamp, contentCodeOf(item.base_->text)};
         }
         noteAssigned(save.assigned, item);
         pending_.emplace(fileName, std::move(save));
@@ -524,7 +524,7 @@ void Folder::save(ContactItem& item) {
     item.fileName_ = fileName;
     // What this item now holds is its own save; a later save of it compares with that, and is
     // applied to the file afresh once this one is in place.
-    item.base_ = ContactItem::Base{std::move(written.text), std::nullopt, false};
+    item.base_ = ContactItem::Base{std::move(written.text)};
     index_.add(fileName, item.values_, std::nullopt, uid);
     if (!book_->notePending(held == pending_.end() ? 1 : 0, item.base_->text.size())) return;
     try {

@@ -16,14 +16,12 @@
 
 namespace files {
 
-struct FileContents {
-    // 0 once `text` holds what was read; else ENOENT (no entry), ELOOP (a symbolic link),
-    // kNotRegularFile (a FIFO, device, socket or folder), EFBIG (over the limit, before or while
-    // it was read), or the errno of the call that failed.
-    int error = 0;
+// A file's text as one read found it, and what vouches for it; what every reader of a file that
+// others may rewrite keeps of the read (the contact store's reads, cached cards and items too).
+struct TextAsRead {
     std::string text;
-    // Of the file opened, taken after the read (for EFBIG, of the entry looked at); all zero when
-    // none was.
+    // Of the file opened, taken after the read; all zero when none was (or, for a text this
+    // process wrote and has not yet put in place, none is known).
     FileStamp stamp;
     // The stamp vouches for the text: the file is as it was looked at before it was opened, the
     // text as long as the file, and no change made after a tick before the read began can hide
@@ -33,6 +31,13 @@ struct FileContents {
 
     // The stamp, where it vouches for the text: what a cache of the text keeps to know it still holds.
     std::optional<FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
+};
+
+struct FileContents : TextAsRead {
+    // 0 once `text` holds what was read; else ENOENT (no entry), ELOOP (a symbolic link),
+    // kNotRegularFile (a FIFO, device, socket or folder), EFBIG (over the limit, before or while
+    // it was read: `stamp` is then of the entry looked at), or the errno of the call that failed.
+    int error = 0;
 };
 
 // Reads the regular file `name` in the directory open as `dirFd` (AT_FDCWD: a path), at most

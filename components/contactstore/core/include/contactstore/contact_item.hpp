@@ -19,7 +19,7 @@
 
 #include "contactstore/properties.hpp"
 #include "contactstore/vcard_card.hpp"
-#include "files/file_stamp.hpp"
+#include "files/read_file.hpp"
 
 namespace contactstore {
 
@@ -66,13 +66,9 @@ private:
 
     // The file as this item last read or wrote it: what a save compares with, so that a save
     // that changes nothing writes nothing, and one whose file another program has changed
-    // meanwhile is applied to the file as it is now (Folder::save).
-    struct Base {
-        std::string text;
-        std::optional<files::FileStamp> stamp;  // of the file read; none for this item's own save, not yet in place
-        bool settled = false;                   // the stamp vouches for `text` (FileRead::settled)
-        std::optional<files::FileStamp> validator() const { return settled ? stamp : std::nullopt; }
-    };
+    // meanwhile is applied to the file as it is now (Folder::save). For this item's own save, not
+    // yet in place, no stamp is known (all zero).
+    using Base = files::TextAsRead;
 
     // Reads the card of an item Find returned unread; raises err::FileAccess.
     void load() const;

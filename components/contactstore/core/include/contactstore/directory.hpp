@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/file_stamp.hpp"
+#include "files/read_file.hpp"
 #include "files/listing.hpp"
 #include "files/replace.hpp"
 #include "files/temporary.hpp"
@@ -33,25 +34,18 @@ using DirectoryEntry = files::ListedEntry;
 
 // What reading one file of a directory gave, judged by the state after the read
 // (files::readRegularFile).
-struct FileRead {
+struct FileRead : files::TextAsRead {
     enum class Outcome {
         Read,      // `text` holds the whole file
         Missing,   // no entry of that name
         Unusable,  // not a file the store uses (a link, a FIFO or device, over the size limit): `problem` says which
         Failed,    // the system could not read it (an I/O or permission error): `problem` says what failed and why
     };
+    // `text` is the whole file for Read alone; `stamp` is of the file read (Read, and Unusable for
+    // a file over the size limit).
     Outcome outcome = Outcome::Missing;
-    std::string text;
-    // Of the file read, taken after the read (Read, and Unusable for a file over the size
-    // limit); all zero when none was opened.
-    files::FileStamp stamp;
-    // The stamp vouches for the text (files::FileContents::settled). An unsettled text may have
-    // met a rewrite in place: cut, emptied, or a mix of two versions.
-    bool settled = false;
     std::string problem;
 
-    // The stamp, where it vouches for the text: what a cache of the text keeps to know it still holds.
-    std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
     // A file opened that reads as no usable card (no valid one, or over the size limit) may be
     // caught in the middle of a rewrite in place when the stamp cannot vouch for the read: once
     // the stamp has settled, a second read may find it whole. A link or a FIFO is what it is.

@@ -61,7 +61,7 @@
 // file the save was built on (files::judgeDisplaced, the recovery's rule too: a stamp may say a
 // file changed, never that it did not); anything else, of whatever kind, goes back to the name
 // at once by arrival (files::putBackParked) and the save is built again on what has the name then. When a third program's file arrives between the two swaps, the newest file
-// keeps the name and the one it superseded is kept aside and named, once; when a swap back
+// keeps the name and the one it superseded is set aside and named, once; when a swap back
 // fails, the other program's file is kept under the temporary's name, the error names it, and
 // the next transfer puts it back where its card's UID is then (files/recovery.hpp); so is one a
 // kill left there. A file deleted meanwhile is written anew from the save; one renamed meanwhile gets
@@ -309,7 +309,7 @@ private:
     Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook);
     // After a swap that displaced another program's version (`displaced`: not the bytes the save
     // was built on; a file, or a link, folder or FIFO put at the name): it goes back to the name at
-    // once, by arrival (files::putBackParked): in place of the save, or kept aside (and named)
+    // once, by arrival (files::putBackParked): in place of the save, or set aside (and named)
     // where a newer version has the name. The temporary is let go. Raises err::FileAccess, keeping
     // another program's version under the temporary's name for the next transfer, when the system
     // refuses a step.

@@ -17,17 +17,13 @@
 
 #include "contactstore/properties.hpp"
 #include "contactstore/vcard_card.hpp"
-#include "files/file_stamp.hpp"
+#include "files/read_file.hpp"
 
 namespace contactstore {
 
-// A stored card as a read found it.
-struct StoredCard {
+// A stored card as a read found it: the file's text, and the card read from it.
+struct StoredCard : files::TextAsRead {
     vcard::ReadCard card;
-    std::string text;
-    files::FileStamp stamp;
-    bool settled = false;  // FileRead::settled: the stamp vouches for the text
-    std::optional<files::FileStamp> validator() const { return settled ? std::optional(stamp) : std::nullopt; }
 };
 
 class ItemIndex {
