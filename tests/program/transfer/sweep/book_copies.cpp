@@ -22,10 +22,12 @@ namespace {
     throw std::runtime_error("could not " + what + " " + path.string() + ": " + std::strerror(errno));
 }
 
-void writeFile(const fs::path& path, const std::string& text, mode_t mode, const struct timespec& modified) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}  // namespace
+
+void writeFileAsItWas(const fs::path& path, const std::string& text, mode_t mode, const struct timespec& modified) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
     if (fd < 0) copyFailed("create", path);
-    bool ok = ::fchmod(fd, mode) == 0;
+    bool ok = ::fchmod(fd, mode & 07777) == 0;
     for (std::size_t done = 0; ok && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         ok = n > 0;
@@ -36,8 +38,6 @@ void writeFile(const fs::path& path, const std::string& text, mode_t mode, const
     ::close(fd);
     if (!ok) copyFailed("write", path);
 }
-
-}  // namespace
 
 BookCopies::BookCopies(fs::path book, fs::path store, std::size_t ahead)
     : book_(std::move(book)), store_(std::move(store)), ahead_(ahead) {
@@ -65,7 +65,7 @@ fs::path BookCopies::newShelf() {
 
 fs::path BookCopies::makeCopy() {
     const fs::path copy = newShelf();
-    for (const File& f : files_) writeFile(bookOn(copy) / f.name, f.text, f.mode, f.modified);
+    for (const File& f : files_) writeFileAsItWas(bookOn(copy) / f.name, f.text, f.mode, f.modified);
     return copy;
 }
 
@@ -77,7 +77,7 @@ fs::path BookCopies::snapshot() {
         if (::lstat(entry.path().c_str(), &st) != 0) continue;  // gone meanwhile
         bool made = true;
         switch (st.st_mode & S_IFMT) {
-            case S_IFREG: writeFile(to, testenv::fileText(entry.path()), st.st_mode & 07777, st.st_mtim); break;
+            case S_IFREG: writeFileAsItWas(to, testenv::fileText(entry.path()), st.st_mode & 07777, st.st_mtim); break;
             case S_IFLNK: made = ::symlink(fs::read_symlink(entry.path()).c_str(), to.c_str()) == 0; break;
             case S_IFDIR: made = ::mkdir(to.c_str(), st.st_mode & 07777) == 0; break;
             case S_IFIFO: made = ::mkfifo(to.c_str(), st.st_mode & 07777) == 0; break;

@@ -20,6 +20,12 @@
 
 namespace sweep {
 
+// Writes a new file `path` (never through a link, never over an entry) holding `text`, with the
+// permissions of `mode` and the modification time `modified`: a file as a backup restores it.
+// Throws std::runtime_error naming the file when it cannot.
+void writeFileAsItWas(const std::filesystem::path& path, const std::string& text, mode_t mode,
+                      const struct timespec& modified);
+
 class BookCopies {
 public:
     // The files of the folder `book` as they are now; copies are made in `store` (created),

@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "book_copies.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
@@ -18,21 +19,6 @@ namespace {
 
 [[noreturn]] void lossFailed(const std::string& what, const fs::path& path) {
     throw std::runtime_error("the power loss could not " + what + " " + path.string() + ": " + std::strerror(errno));
-}
-
-void writeFile(const fs::path& path, const std::string& text, mode_t mode, const struct timespec& modified, int flags) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | flags, mode & 07777);
-    if (fd < 0) lossFailed("write", path);
-    bool ok = ::fchmod(fd, mode & 07777) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
-    ok = ok && ::futimens(fd, times) == 0;
-    ::close(fd);
-    if (!ok) lossFailed("write", path);
 }
 
 }  // namespace
@@ -119,7 +105,7 @@ void PowerLoss::leaveAfterLoss(Entries entries, const fs::path& into) const {
         switch (entry.mode & S_IFMT) {
             case S_IFREG: {
                 const Contents contents = contentsAfterLoss(entry);
-                writeFile(to, contents.text, contents.mode, contents.modified, O_CREAT | O_EXCL);
+                writeFileAsItWas(to, contents.text, contents.mode, contents.modified);
                 break;
             }
             case S_IFDIR:
