@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "elf_search_path.hpp"
 #include "test_env.hpp"
 
 namespace {
@@ -117,6 +118,14 @@ TEST_P(InstalledProgram, HasTheUsualLayout) {
     EXPECT_NE(entry.find("\nIcon=tessaline\n"), std::string::npos) << "the icon's installed name" << entry;
     EXPECT_NE(testenv::fileText(share() / "icons/hicolor/scalable/apps/tessaline.svg").find("<svg"), std::string::npos);
     EXPECT_NE(testenv::fileText(lib() / "launch.html").find("<title>Tessaline Help</title>"), std::string::npos);
+
+    // Every installed binary loads libraries only from folders named from its own folder or from
+    // the root, never from the folder it is started in; the setup library, which root may copy
+    // anywhere, names no folder at all.
+    const testenv::SearchPathReport loading = testenv::startingFolderEntries(prefix());
+    EXPECT_TRUE(loading.faults.empty()) << ::testing::PrintToString(loading.faults);
+    EXPECT_GE(loading.examined.size(), 9u) << "the program, its libraries and its components were read";
+    EXPECT_TRUE(testenv::searchPaths(lib() / "libtlodbcsetup.so").empty());
 }
 
 // A user's first start of the installed program, following the README's steps and only those:
