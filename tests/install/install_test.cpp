@@ -251,6 +251,9 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
             << "the data folder holds " << entry.path();
     }
     EXPECT_EQ(modeOf(data / "temporary-names.key"), 0600);
+    // The data source Connect set up, in the user's data-source file, which it made: the user's
+    // alone, as the user's other files of the program are.
+    EXPECT_EQ(modeOf(dataSources), 0600);
     EXPECT_EQ(modeOf(data / "contacts"), 0700);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
     EXPECT_TRUE(fs::is_regular_file(data / "Tessaline.lock"));
@@ -298,6 +301,8 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     ASSERT_EQ(uninstalled.exitCode, 0) << uninstalled.output;
     for (const fs::path& file : installedFiles) EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_NE(uninstalled.output.find(data.string()), std::string::npos) << "names the user's data\n" << uninstalled.output;
+    for (const char* kept : {"contacts", "workspace", "log", "lock", "temporary-names.key"})
+        EXPECT_NE(uninstalled.output.find(kept), std::string::npos) << "names what it keeps\n" << uninstalled.output;
     EXPECT_EQ(modeOf(data), 0700);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
 
