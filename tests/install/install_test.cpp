@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "elf_search_path.hpp"
 #include "test_env.hpp"
 
 namespace {
@@ -117,6 +118,14 @@ TEST_P(InstalledProgram, HasTheUsualLayout) {
     EXPECT_NE(entry.find("\nIcon=tessaline\n"), std::string::npos) << "the icon's installed name" << entry;
     EXPECT_NE(testenv::fileText(share() / "icons/hicolor/scalable/apps/tessaline.svg").find("<svg"), std::string::npos);
     EXPECT_NE(testenv::fileText(lib() / "launch.html").find("<title>Tessaline Help</title>"), std::string::npos);
+
+    // Every installed binary loads libraries only from folders named from its own folder or from
+    // the root, never from the folder it is started in; the setup library, which root may copy
+    // anywhere, names no folder at all.
+    const testenv::SearchPathReport loading = testenv::startingFolderEntries(prefix());
+    EXPECT_TRUE(loading.faults.empty()) << ::testing::PrintToString(loading.faults);
+    EXPECT_GE(loading.examined.size(), 9u) << "the program, its libraries and its components were read";
+    EXPECT_TRUE(testenv::searchPaths(lib() / "libtlodbcsetup.so").empty());
 }
 
 // A user's first start of the installed program, following the README's steps and only those:
@@ -242,6 +251,9 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
             << "the data folder holds " << entry.path();
     }
     EXPECT_EQ(modeOf(data / "temporary-names.key"), 0600);
+    // The data source Connect set up, in the user's data-source file, which it made: the user's
+    // alone, as the user's other files of the program are.
+    EXPECT_EQ(modeOf(dataSources), 0600);
     EXPECT_EQ(modeOf(data / "contacts"), 0700);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
     EXPECT_TRUE(fs::is_regular_file(data / "Tessaline.lock"));
@@ -289,6 +301,8 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     ASSERT_EQ(uninstalled.exitCode, 0) << uninstalled.output;
     for (const fs::path& file : installedFiles) EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_NE(uninstalled.output.find(data.string()), std::string::npos) << "names the user's data\n" << uninstalled.output;
+    for (const char* kept : {"contacts", "workspace", "log", "lock", "temporary-names.key"})
+        EXPECT_NE(uninstalled.output.find(kept), std::string::npos) << "names what it keeps\n" << uninstalled.output;
     EXPECT_EQ(modeOf(data), 0700);
     EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
 

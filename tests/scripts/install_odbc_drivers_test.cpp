@@ -156,9 +156,17 @@ protected:
     // as the route gives it: the files where they are, or first copied into `copies`.
     std::string setUpStep(Installed installed, const Install& files, const std::string& tail) const {
         if (installed == Installed::ForAllUsers) return files.script + " --setup " + files.setup + tail;
-        return "install -D -m 755 " + files.script + " " + copies.string() + "/install-odbc-drivers &&\n" +
-               "install -D -m 644 " + files.setup + " " + copies.string() + "/libtlodbcsetup.so &&\n" +
-               copies.string() + "/install-odbc-drivers --setup " + copies.string() + "/libtlodbcsetup.so" + tail;
+        return "install -d -m 755 " + copies.string() + " &&\n" +
+               copyLines(files.script, copies / "install-odbc-drivers", "755") +
+               copyLines(files.setup, copies / "libtlodbcsetup.so", "644") + copies.string() +
+               "/install-odbc-drivers --setup " + copies.string() + "/libtlodbcsetup.so" + tail;
+    }
+    // How root's step copies a file: never through a link given as `from`, renamed into place
+    // once whole.
+    static std::string copyLines(const std::string& from, const fs::path& to, const std::string& mode) {
+        const std::string made = to.string() + ".new";
+        return "dd if=" + from + " of=" + made + " iflag=nofollow conv=fsync status=none &&\n" + "chmod " + mode +
+               " " + made + " &&\n" + "mv -f " + made + " " + to.string() + " &&\n";
     }
     // The setup library the driver list names after root's step.
     std::string registered(Installed installed, const Install& files) const {
@@ -185,8 +193,9 @@ class Route : public Machine, public ::testing::WithParamInterface<Installed> {
 protected:
     void SetUp() override {
         Machine::SetUp();
-        if (GetParam() == Installed::ForAllUsers && !runAsRoot())
-            GTEST_SKIP() << "only root can make a folder that root alone may change";
+        // Either way root's step runs in a folder root alone may change: where the files lie, or
+        // where it copies them.
+        if (!runAsRoot()) GTEST_SKIP() << "only root can make a folder that root alone may change";
     }
 };
 
@@ -241,10 +250,8 @@ TEST_P(Route, NothingChangesAndTheRouteGivenWorks) {
         EXPECT_EQ(undoDrivers, files.script + " --remove " + etc.string());
     } else {
         // Root runs the copy it made for the set-up, then takes both copies and their folder away.
-        // (A test run by another user than root made copies that are not root's: copied again.)
         const std::string copied = copies.string() + "/install-odbc-drivers";
-        const std::string copyAgain = runAsRoot() ? "" : "install -D -m 755 " + files.script + " " + copied + " &&\n";
-        EXPECT_EQ(undoDrivers, copyAgain + copied + " --remove " + etc.string() + " &&\nrm -f " + copied + " " +
+        EXPECT_EQ(undoDrivers, copied + " --remove " + etc.string() + " &&\nrm -f " + copied + " " +
                                    copies.string() + "/libtlodbcsetup.so &&\nrmdir " + copies.string())
             << undoRefused.output;
     }
@@ -266,13 +273,12 @@ INSTANTIATE_TEST_SUITE_P(WithoutSudo, Route, ::testing::Values(Installed::ForAll
 
 // The drivers alone: one step, as root. A folder name is quoted as a shell reads it back.
 TEST_F(WithoutSudo, TheDriversAloneNeedOneStepAsRoot) {
-    const Installed installed = runAsRoot() ? Installed::ForAllUsers : Installed::ForOneUser;
+    if (!runAsRoot()) GTEST_SKIP() << "only root can make a folder that root alone may change";
+    const Installed installed = Installed::ForAllUsers;
     const Install files = install(installed);
     const fs::path spaced = dir / "odbc folder";
     fs::create_directories(spaced);
-    if (!runAsRoot()) fs::permissions(spaced, fs::perms(0555));
     const auto refused = asUser({files.script, "--setup", files.setup, "--copy-to", copies.string(), spaced.string()});
-    fs::permissions(spaced, fs::perms(0755));
     EXPECT_NE(refused.exitCode, 0);
     const std::string command = commandAfter(refused.output, "Run it as root");
     EXPECT_EQ(command, setUpStep(installed, files, " '" + spaced.string() + "'")) << refused.output;
@@ -355,6 +361,19 @@ fs::path folderAnyoneMayWrite(const fs::path& folder) {
     fs::permissions(folder, fs::perms(0777));
     return folder;
 }
+// A library in <dir>/roots whose search path, its RUNPATH or its RPATH (`tag`), is `entries`:
+// a copy of a library linked to search a placeholder, the entries written over it.
+fs::path librarySearching(const fs::path& dir, const std::string& tag, const std::string& entries) {
+    const std::string placeholder = TESSALINE_SEARCH_PATH_PLACEHOLDER;
+    std::string bytes = testenv::fileText(tag == "RPATH" ? TESSALINE_RPATH_FIXTURE : TESSALINE_RUNPATH_FIXTURE);
+    const std::size_t at = bytes.find(placeholder);
+    EXPECT_NE(at, std::string::npos) << "the fixture was linked to search " << placeholder;
+    EXPECT_LE(entries.size(), placeholder.size());
+    if (at != std::string::npos) bytes.replace(at, placeholder.size(), entries + std::string(placeholder.size() - entries.size(), '\0'));
+    const fs::path library = dir / "roots/lib.so";
+    writeFile(library, bytes);
+    return library;
+}
 
 const LibraryCase kLibraryCases[] = {
     {"InAFolderAnyoneMayWrite", [](const fs::path& dir) { return copyOfTheLibrary(folderAnyoneMayWrite(dir / "open") / "lib.so"); },
@@ -413,6 +432,45 @@ const LibraryCase kLibraryCases[] = {
          return dir / "link.so";
      },
      nullptr},
+    // Where the library asks the loader to look for what it loads: an empty or relative entry is
+    // read from the folder the loading program was started in; a folder is looked at as the
+    // library itself is ($ORIGIN being the library's own folder).
+    {"SearchingAnEmptyEntry", [](const fs::path& dir) { return librarySearching(dir, "RUNPATH", "$ORIGIN:"); },
+     "its RUNPATH holds an empty entry, which the loader reads as the folder the program loading it was started in"},
+    {"SearchingAnEmptyRpath", [](const fs::path& dir) { return librarySearching(dir, "RPATH", "/usr/lib::/lib"); },
+     "its RPATH holds an empty entry"},
+    {"SearchingTheCurrentFolder", [](const fs::path& dir) { return librarySearching(dir, "RUNPATH", "."); },
+     "its RUNPATH names ., a folder the loader reads from the folder the program loading it was started in"},
+    {"SearchingARelativeFolder", [](const fs::path& dir) { return librarySearching(dir, "RPATH", "/usr/lib:lib"); },
+     "its RPATH names lib, a folder the loader reads from the folder the program loading it was started in"},
+    {"SearchingAFolderAnyoneMayWrite",
+     [](const fs::path& dir) {
+         folderAnyoneMayWrite(dir / "roots/open");
+         return librarySearching(dir, "RUNPATH", "$ORIGIN/open");
+     },
+     "its RUNPATH names $ORIGIN/open, and <dir>/roots/open can be written by users other than root"},
+    {"SearchingAFolderOfAnotherUser",
+     [](const fs::path& dir) {
+         fs::create_directories(dir / "theirs");
+         giveToNobody(dir / "theirs");
+         return librarySearching(dir, "RPATH", "/usr/lib:" + (dir / "theirs").string());
+     },
+     "its RPATH names <dir>/theirs, and <dir>/theirs belongs to nobody"},
+    // In a sticky folder anyone may make the missing folder.
+    {"SearchingAMissingFolderOthersMayMake",
+     [](const fs::path& dir) {
+         fs::permissions(folderAnyoneMayWrite(dir / "sticky"), fs::perms(01777));
+         return librarySearching(dir, "RUNPATH", "${ORIGIN}/../sticky/lib");
+     },
+     "its RUNPATH names ${ORIGIN}/../sticky/lib, and <dir>/sticky can be written by users other than root"},
+    {"SearchingAFolderTheLoaderFillsIn", [](const fs::path& dir) { return librarySearching(dir, "RUNPATH", "/usr/$LIB"); },
+     "its RUNPATH names /usr/$LIB, which the loader fills in and this script cannot check"},
+    // A missing folder that only root may make is root's alone too.
+    {"SearchingRootsFoldersOnly",
+     [](const fs::path& dir) { return librarySearching(dir, "RUNPATH", "$ORIGIN:$ORIGIN/../roots/missing:/usr/lib"); },
+     nullptr},
+    {"AnRpathOfRootsFoldersOnly", [](const fs::path& dir) { return librarySearching(dir, "RPATH", "${ORIGIN}"); },
+     nullptr},
 };
 
 class LibraryAsRoot : public ::testing::TestWithParam<std::tuple<LibraryCase, const char*>> {};
@@ -439,7 +497,7 @@ TEST_P(LibraryAsRoot, IsNamedOnlyWhenRootAloneMayChangeIt) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(list, kDebianDrivers) << "nothing registered";
     std::string fault = c.fault;
-    fault.replace(0, 5, dir.path().string());
+    for (std::size_t at; (at = fault.find("<dir>")) != std::string::npos;) fault.replace(at, 5, dir.path().string());
     EXPECT_NE(result.output.find("refused to name " + library.string() + " in " + (dir / "etc/odbcinst.ini").string() +
                                  ": " + fault),
               std::string::npos)
@@ -452,6 +510,108 @@ INSTANTIATE_TEST_SUITE_P(InstallOdbcDriversAsRoot, LibraryAsRoot,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::string(std::get<1>(info.param)) == "--setup" ? "AsSetup" : "AsDriver");
                          });
+
+// Root's step runs and names its copies only in a folder that root alone may change or make, or
+// a user could change a copy between its making and root's run of it. A copy folder a user may
+// change, or make, is refused before any step is given, for the set-up and for its undo.
+TEST_F(WithoutSudo, ACopyFolderAUserMayChangeIsRefusedBeforeAnyStep) {
+    if (!runAsRoot()) GTEST_SKIP() << "only root can make a folder that root alone may change";
+    const Install files = install(Installed::ForOneUser);
+    const struct {
+        const char* name;
+        fs::path folder;
+        std::string fault;
+    } cases[] = {
+        {"the user's home", home / "copies", home.string() + " belongs to nobody"},
+        {"a folder of the user's", dir / "theirs/copies", (dir / "theirs").string() + " belongs to nobody"},
+        {"a missing folder in a sticky folder", dir / "sticky/copies",
+         (dir / "sticky").string() + " can be written by users other than root"},
+    };
+    fs::create_directories(dir / "theirs/copies");
+    giveToNobody(dir / "theirs");
+    fs::permissions(folderAnyoneMayWrite(dir / "sticky"), fs::perms(01777));
+    const std::string withEntries = kDebianDrivers + "\n[MYOB ODBC]\nDriver=/d.so\nSetup=/s.so\n";
+    for (const auto& c : cases) {
+        for (const bool undo : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (undo ? ", the undo" : ", the set-up"));
+            writeFile(etc / "odbcinst.ini", undo ? withEntries : kDebianDrivers);
+            const auto refused =
+                undo ? asUser({files.script, "--remove", "--copy-to", c.folder.string(), etc.string()})
+                     : asUser({files.script, "--setup", files.setup, "--copy-to", c.folder.string(), etc.string()});
+            EXPECT_NE(refused.exitCode, 0);
+            EXPECT_NE(words(refused.output)
+                          .find("root runs and names copies only in a folder that root alone may change, and " + c.fault),
+                      std::string::npos)
+                << refused.output;
+            EXPECT_EQ(refused.output.find("as root"), std::string::npos) << "no step given\n" << refused.output;
+            EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), undo ? withEntries : kDebianDrivers);
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "sticky/copies"));
+    EXPECT_TRUE(fs::is_empty(dir / "theirs/copies"));
+}
+
+// Root copies no link given as the setup library: what a link leads to may be a file that only
+// root may read, which the copy would let every user read. The user's run refuses one; a link
+// put in place of the library once the step was given makes root's step fail before anything is
+// copied or named.
+TEST_F(WithoutSudo, ALinkGivenAsTheSetupLibraryIsNotCopied) {
+    if (!runAsRoot()) GTEST_SKIP() << "only root can make a file that only root may read";
+    const Install files = install(Installed::ForOneUser);
+    const fs::path secret = dir / "secret";
+    writeFile(secret, "root's secret\n");
+    fs::permissions(secret, fs::perms(0600));
+    writeFile(etc / "odbcinst.ini", kDebianDrivers);
+    const fs::path link = fs::path(files.setup).parent_path() / "link.so";
+    fs::create_symlink(secret, link);
+    giveToNobody(link);
+
+    const auto refused = asUser({files.script, "--setup", link.string(), "--copy-to", copies.string(), etc.string()});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(words(refused.output)
+                  .find("root copies no link, and the setup library " + link.string() + " is a symbolic link"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("as root"), std::string::npos) << "no step given\n" << refused.output;
+
+    const auto given = asUser({files.script, "--setup", files.setup, "--copy-to", copies.string(), etc.string()});
+    const std::string step = commandAfter(given.output, "Run it as root");
+    ASSERT_EQ(step, setUpStep(Installed::ForOneUser, files, " " + etc.string())) << given.output;
+    fs::remove(files.setup);
+    fs::create_symlink(secret, files.setup);
+    giveToNobody(files.setup);
+    const auto run = asRoot(step);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("Too many levels of symbolic links"), std::string::npos) << run.output;
+    for (const auto& entry : fs::recursive_directory_iterator(copies))
+        EXPECT_EQ(testenv::fileText(entry.path()).find("root's secret"), std::string::npos) << entry.path();
+    EXPECT_EQ(testenv::fileText(etc / "odbcinst.ini"), kDebianDrivers);
+}
+
+// The driver list is made anew beside its name and renamed into place, never written through a
+// link: a link at its name, dangling or not, is refused and left as it was, and nothing is made
+// or changed where it leads.
+TEST(DriverListRewrite, WritesNothingThroughALink) {
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "a dangling link" : "a link to a file");
+        testenv::TempDir dir;
+        const fs::path target = dir / "elsewhere/odbcinst.ini";
+        fs::create_directories(target.parent_path());
+        if (!dangling) writeFile(target, kDebianDrivers);
+        fs::create_directories(dir / "etc");
+        fs::create_symlink(target, dir / "etc/odbcinst.ini");
+        const auto result = testenv::run({script(), "--setup", setupLibrary(), "--driver", setupLibrary(), (dir / "etc").string()});
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.output.find((dir / "etc/odbcinst.ini").string() + " is a symbolic link"), std::string::npos)
+            << result.output;
+        EXPECT_TRUE(fs::is_symlink(dir / "etc/odbcinst.ini"));
+        EXPECT_EQ(fs::exists(target), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(testenv::fileText(target), kDebianDrivers);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "etc"), fs::directory_iterator()), 1) << "nothing left beside it";
+    }
+}
 
 struct DriverListCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "odbcdrivers/data_source_writer.hpp"
 
 #include "odbcdrivers/config_error.hpp"
+#include "odbcdrivers/user_data_sources.hpp"
 
 #include <odbcinst.h>
 
@@ -43,6 +44,7 @@ bool dataSourceExists(const std::string& dsn)
 
 void addDataSource(const DataSourceRequest& request, std::string_view driverName)
 {
+    makeUserDataSourcesPrivateWhenMissing();
     // Removes any section of that name first, so nothing of an older data source survives.
     if (!SQLWriteDSNToIni(request.dsn.c_str(), std::string(driverName).c_str()))
         writeFailed(request.dsn, "write the driver");
@@ -51,6 +53,7 @@ void addDataSource(const DataSourceRequest& request, std::string_view driverName
 
 void configureDataSource(const DataSourceRequest& request, std::string_view driverName)
 {
+    makeUserDataSourcesPrivateWhenMissing();
     if (!dataSourceExists(request.dsn)) {
         addDataSource(request, driverName);
         return;

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <odbcinst.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -144,6 +147,56 @@ TEST_F(ConfigDsnTest, RefusedPathsLeaveTheDataSourceAsItWas)
     }
     EXPECT_EQ(testenv::fileText(OdbcTestEnv::instance().odbcIni()), before);
 }
+
+// The user's data-source file as the set-up leaves it: one it makes is the user's alone, as the
+// user's other files of the program are; one that is there keeps the user's other data sources
+// and its mode, whichever it is.
+struct DataSourceFileCase {
+    const char* name;
+    std::optional<std::string> before;  // nullopt: no file yet
+    fs::perms mode;                     // of the file there before
+    fs::perms after;
+};
+void PrintTo(const DataSourceFileCase& c, std::ostream* os) { *os << c.name; }
+
+class DataSourceFile : public ConfigDsnTest, public testing::WithParamInterface<DataSourceFileCase> {};
+
+TEST_P(DataSourceFile, IsPrivateWhereTheSetUpMakesItAndKeepsTheModeOfOneThere)
+{
+    const DataSourceFileCase& c = GetParam();
+    const fs::path sources = dir_ / "sources.ini";
+    if (c.before) {
+        std::ofstream(sources) << *c.before;
+        fs::permissions(sources, c.mode);
+    }
+    // The installer makes what it writes with the process's umask, here one that lets all read.
+    const mode_t umaskBefore = ::umask(022);
+    const testenv::ScopedEnv named("ODBCINI", sources.string());
+    const fs::path file = companyFile("a.dat");
+    const InstallerResult added = configDataSource(ODBC_ADD_DSN, kMyobDriver, myobAttributes(file.string()));
+    const InstallerResult configured = configDataSource(ODBC_CONFIG_DSN, kMyobDriver, {"DSN=MYOB", "DATAFILE=" + file.string()});
+    ::umask(umaskBefore);
+    ASSERT_TRUE(added.ok) << added.message;
+    ASSERT_TRUE(configured.ok) << configured.message;
+
+    const std::string text = testenv::fileText(sources);
+    EXPECT_NE(text.find("[MYOB]"), std::string::npos) << text;
+    if (c.before) {
+        EXPECT_NE(text.find(*c.before), std::string::npos) << text;
+    }
+    const auto mode = static_cast<unsigned>(fs::status(sources).permissions() & fs::perms::all);
+    EXPECT_EQ(mode, static_cast<unsigned>(c.after)) << "mode " << std::oct << mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigDsn, DataSourceFile,
+    testing::Values(DataSourceFileCase{"Missing", std::nullopt, fs::perms::none, fs::perms(0600)},
+                    DataSourceFileCase{"ThereReadableByAll", "[Mine]\nDriver=PostgreSQL\n\n", fs::perms(0644),
+                                       fs::perms(0644)},
+                    DataSourceFileCase{"TherePrivate", "[Mine]\nDriver=PostgreSQL\n\n", fs::perms(0600),
+                                       fs::perms(0600)},
+                    DataSourceFileCase{"ThereReadableByItsGroup", "", fs::perms(0640), fs::perms(0640)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigDsnTest, IsqlQueriesTheDataSource)
 {
