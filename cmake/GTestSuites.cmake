@@ -9,12 +9,13 @@
 # of its own instead, named "Suite.Test" and run in a process of its own as before, so that
 # `TESSALINE_EACH_TEST=1 ctest -R '^Replace\.ALinkInPlace'` runs one test.
 #
-# Each test process has a home, a temporary and a runtime folder of its own under
-# build-*/test-scratch/<test> (cmake/ctest_isolation.cmake).
+# Each test process has a home, a temporary and a runtime folder of its own, made when it starts,
+# under build-*/test-scratch/<test>/ (cmake/ctest_isolation.cmake).
 #
 # The tests are listed when the executable is built (cmake/gtest_list.cmake, like CMake's
-# gtest_discover_tests); ctest reads that list through the folder's TEST_INCLUDE_FILES and
-# registers the tests (cmake/ctest_gtest_suites.cmake).
+# gtest_discover_tests), the executable running with folders of its own beside the list;
+# ctest reads that list through the folder's TEST_INCLUDE_FILES and registers the tests
+# (cmake/ctest_gtest_suites.cmake).
 set(TESSALINE_GTEST_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/gtest_list.cmake")
 set(TESSALINE_GTEST_REGISTER_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_gtest_suites.cmake")
 set(TESSALINE_TEST_ISOLATION_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")

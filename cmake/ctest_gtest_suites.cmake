@@ -3,7 +3,7 @@
 # tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT SCRATCH TESTS...): registers TESTS
 # ("Suite.Test") of EXECUTABLE, run in WORKING_DIR with the test property ENVIRONMENT (a list of
 # VAR=VALUE, or empty) and a home and a temporary folder of its own under SCRATCH
-# (cmake/ctest_isolation.cmake): one CTest test per suite, running
+# (cmake/ctest_isolation.cmake), made when it starts: one CTest test per suite, running
 # `EXECUTABLE --gtest_filter=Suite.*`, whose cost is its number of tests (so that a first run,
 # which has no timings yet, starts the large suites first); with TESSALINE_EACH_TEST set, one
 # CTest test per test instead. A test whose suite or own name begins with DISABLED_ is disabled,
@@ -14,21 +14,22 @@ cmake_policy(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")
 
-# The working folder, the environment and the own folders of the test NAME; the environment is
-# set on its own, so that a list of more than one variable stays one value.
-function(tessaline_gtest_place name working_dir environment scratch)
+# Adds the test NAME, running COMMAND... in folders of its own, in its working folder and with its
+# environment; the environment is set on its own, so that a list of more than one variable stays
+# one value.
+function(tessaline_gtest_add name working_dir environment scratch)
+  tessaline_add_isolated_test("${name}" "${scratch}" ${ARGN})
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${working_dir}")
   if(NOT environment STREQUAL "")
     set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
   endif()
-  tessaline_isolate_test("${name}" "${scratch}")
 endfunction()
 
 function(tessaline_add_gtests executable working_dir environment scratch)
   if("$ENV{TESSALINE_EACH_TEST}")
     foreach(test IN LISTS ARGN)
-      add_test("${test}" "${executable}" "--gtest_filter=${test}" --gtest_also_run_disabled_tests)
-      tessaline_gtest_place("${test}" "${working_dir}" "${environment}" "${scratch}")
+      tessaline_gtest_add("${test}" "${working_dir}" "${environment}" "${scratch}"
+                          "${executable}" "--gtest_filter=${test}" --gtest_also_run_disabled_tests)
       set(disabled FALSE)
       if(test MATCHES "(^|[./])DISABLED_")
         set(disabled TRUE)
@@ -52,8 +53,7 @@ function(tessaline_add_gtests executable working_dir environment scratch)
     endif()
   endforeach()
   foreach(suite IN LISTS suites)
-    add_test("${suite}" "${executable}" "--gtest_filter=${suite}.*")
-    tessaline_gtest_place("${suite}" "${working_dir}" "${environment}" "${scratch}")
+    tessaline_gtest_add("${suite}" "${working_dir}" "${environment}" "${scratch}" "${executable}" "--gtest_filter=${suite}.*")
     set(disabled FALSE)
     if(enabled_of_${suite} EQUAL 0)
       set(disabled TRUE)

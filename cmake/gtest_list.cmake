@@ -3,8 +3,25 @@
 # EXECUTABLE as "Suite.Test" (in GoogleTest's order), from its --gtest_list_tests. Run after
 # each build of the executable (cmake/GTestSuites.cmake); fails the build when the executable
 # cannot list its tests.
+#
+# The executable starts as a test does, a Qt application among them, with a home, a temporary and
+# a runtime folder of its own in OUTPUT.folders/ (made anew for each listing): a build writes
+# nothing into the developer's home or the machine's temporary folder (without XDG_RUNTIME_DIR,
+# Qt makes /tmp/runtime-<user>), and LeakSanitizer is given the leaks of system libraries a test
+# process is (tests/support/lsan_suppressions.txt: fontconfig leaks under a home this deep).
+set(folders "${OUTPUT}.folders")
+file(REMOVE_RECURSE "${folders}")
+file(MAKE_DIRECTORY "${folders}/home" "${folders}/tmp" "${folders}/runtime")
+file(CHMOD "${folders}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+get_filename_component(suppressions "${CMAKE_CURRENT_LIST_DIR}/../tests/support/lsan_suppressions.txt" ABSOLUTE)
+set(lsan_options "$ENV{LSAN_OPTIONS}")
+if(NOT lsan_options STREQUAL "")
+  string(APPEND lsan_options ":")
+endif()
+string(APPEND lsan_options "suppressions=${suppressions}")
 execute_process(
-  COMMAND "${EXECUTABLE}" --gtest_list_tests
+  COMMAND "${CMAKE_COMMAND}" -E env "HOME=${folders}/home" "TMPDIR=${folders}/tmp" "XDG_RUNTIME_DIR=${folders}/runtime"
+          QT_QPA_PLATFORM=offscreen "LSAN_OPTIONS=${lsan_options}" "${EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIR}"
   TIMEOUT ${TIMEOUT}
   OUTPUT_VARIABLE listing
