@@ -115,13 +115,11 @@ private:
         return {};
     }
 
-    // Removes `name` while it is still the file read (`read`): a read is judged by the state after it.
+    // Removes `name` while it is still the file read (`read`, stamped after the read): any change
+    // since, in place too, shows in its stamp and leaves it for the next recovery.
     void removeIfStill(const std::string& name, const FileStamp& read) {
         struct stat st {};
-        if (sys().fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != read.device ||
-            st.st_ino != read.inode) {
-            return;  // moved or replaced since: met again by the next recovery
-        }
+        if (sys().fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || FileStamp::of(st) != read) return;
         if (sys().unlinkat(dir_, name.c_str(), 0) == 0) ++out.removed;
     }
 

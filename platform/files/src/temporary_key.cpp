@@ -21,7 +21,7 @@ namespace {
 
 struct Held {
     std::optional<std::filesystem::path> folder;  // as set by the program
-    std::filesystem::path keyFile;                // of the key held
+    std::filesystem::path keyFolder;              // of the key held
     std::optional<CodeKey> key;
 };
 
@@ -87,12 +87,14 @@ const CodeKey* keyOfTheFolder(bool make) {
         if (!make) return nullptr;
         throw IoError("Could not find the data folder for the key of this user's temporaries (no home folder is known)", ENOENT);
     }
+    // Asked before every save: the held key answers while its folder is the one named now, told by
+    // the folder's text (path's own == walks the paths element by element).
+    if (h.key && h.keyFolder.native() == folder.native()) return &*h.key;
     const std::filesystem::path file = folder / kTemporaryKeyFile;
-    if (h.key && h.keyFile == file) return &*h.key;
     std::optional<CodeKey> key = readKey(file);
     if (!key && !make) return nullptr;
     h.key = key ? *key : makeKey(file);
-    h.keyFile = file;
+    h.keyFolder = folder;
     return &*h.key;
 }
 
