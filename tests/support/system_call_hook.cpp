@@ -28,6 +28,9 @@ ssize_t ScopedSystemCallHook::read(int fd, void* buffer, std::size_t size) {
 ssize_t ScopedSystemCallHook::write(int fd, const void* data, std::size_t size) {
     return refused({SystemCall::Write, fd}) ? -1 : SystemCalls::write(fd, data, size);
 }
+ssize_t ScopedSystemCallHook::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
+    return refused({SystemCall::Write, fd}) ? -1 : SystemCalls::pwrite(fd, data, size, offset);
+}
 int ScopedSystemCallHook::close(int fd) {
     if (refused({SystemCall::Close, fd})) {
         // A failed close still frees the descriptor on Linux.

@@ -53,6 +53,7 @@ public:
     int openat(int dirFd, const char* name, int flags, mode_t mode) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;
     ssize_t write(int fd, const void* data, std::size_t size) override;
+    ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
     int close(int fd) override;
     int fstat(int fd, struct stat* st) override;
     int fstatat(int dirFd, const char* name, struct stat* st, int flags) override;

@@ -24,6 +24,8 @@ UniqueFd refuse(int error) {
 
 std::string errorText(int error) {
     if (error == kNotRegularFile) return "not a regular file";
+    // Every name here is opened without following a link: a link is what ELOOP says.
+    if (error == ELOOP) return "a symbolic link";
     return std::strerror(error);
 }
 

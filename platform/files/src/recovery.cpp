@@ -8,15 +8,14 @@
 #include <cerrno>
 #include <optional>
 
-#include "files/file_stamp.hpp"
 #include "files/keyed_code.hpp"
 #include "files/open.hpp"
-#include "files/read_file.hpp"
+#include "files/removal.hpp"
 #include "files/system_calls.hpp"
-#include "files/temporary.hpp"
+#include "files/temporary_names.hpp"
+#include "files/version.hpp"
 #include "rename_no_replace.hpp"
-#include "set_aside.hpp"
-#include "temporary_names.hpp"
+#include "files/set_aside.hpp"
 
 namespace files {
 namespace {
@@ -24,69 +23,35 @@ namespace {
 std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 // The ways a put-back ends.
-PutBack restored() { return {PutBack::Outcome::Restored, {}, {}}; }
+PutBack putBack() { return {PutBack::Outcome::PutBack, {}, {}}; }
 PutBack staysParked(const std::string& parked, std::string reason) {
-    return {PutBack::Outcome::StaysParked, parked, std::move(reason)};
+    return {PutBack::Outcome::Parked, parked, std::move(reason)};
 }
-// `name` set aside: the parked version itself (Superseded), or an older one it took the name from.
+// `name` set aside: the parked version itself (SetAside), or an older one it took the name from.
 PutBack setAsideAndEnd(int dir, const std::string& name, std::string_view stem, std::string reason, PutBack::Outcome outcome) {
     return {outcome, setAside(dir, name, stem), std::move(reason)};
 }
 
-// The code of an entry's identity, for a version that is not told by its contents.
-std::uint64_t identityCode(const CodeKey& key, const struct stat& st) {
-    return key.code("\n(entry " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ")");
-}
-
 }  // namespace
 
-Version versionAt(const CodeKey& key, int dir, const std::string& name, std::size_t largestOwn) {
-    Version v;
-    const FileContents read = readRegularFile(dir, name.c_str(), largestOwn);
-    if (read.error == 0) {
-        v.regular = true;
-        v.code = key.code(read.text);
-        return v;
-    }
-    if (read.error == ENOENT) {
-        v.error = ENOENT;
-        return v;
-    }
-    // Not a regular file, too large to be a writer's own, or unreadable: told by its identity.
-    struct stat st {};
-    if (sys().fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        v.error = errno;
-        return v;
-    }
-    v.regular = S_ISREG(st.st_mode);
-    if (v.regular) v.readError = read.error;
-    v.code = identityCode(key, st);
-    return v;
-}
-
-DisplacedVersion judgeDisplaced(const CodeKey& key, int dir, const std::string& name,
-                                const TemporaryName::SwapRecord& record, std::size_t largestOwn) {
-    const Version v = versionAt(key, dir, name, largestOwn);
-    if (v.error != 0) return {Displaced::Unknown, v};
-    if (v.regular && v.readError == 0) {
-        if (v.code == record.written) return {Displaced::WritersOwn, v};
-        if (v.code == record.basis) return {Displaced::Basis, v};
-    }
-    return {Displaced::Theirs, v};
+Removal removeDisplaced(const CodeKey& key, int dir, const std::string& name, const SwapRecord& record,
+                        std::size_t largestOwn) noexcept {
+    return removeProven(dir, name, largestOwn, [&](std::string_view contents) {
+        const std::uint64_t code = key.code(contents);
+        return code == record.written || code == record.basis;
+    });
 }
 
 PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, const std::string& home,
-                      const TemporaryName::SwapRecord& record, std::size_t largestOwn) noexcept {
+                      const SwapRecord& record, std::size_t largestOwn) noexcept {
     try {
-        const std::optional<TemporaryName> parsed = names::parse(parked);
+        const std::optional<TemporaryName> parsed = parseTemporaryName(parked);
         if (!parsed) return staysParked(parked, "it is no temporary of this user's");
         const std::string_view stem = parsed->stem;
         const std::string superseded = "an older version of " + inQuotes(home) + ", which a newer one superseded";
         const auto versionOf = [&](const std::string& name) { return versionAt(key, dir, name, largestOwn); };
         // What the writer put at the name itself: its save, or a version its swap back returned there.
-        const auto putThereByTheWriter = [&](const Version& v) {
-            return v.error == 0 && v.regular && v.readError == 0 && (v.code == record.written || v.code == record.putBack);
-        };
+        const auto putThereByTheWriter = [&](const Version& v) { return v.holds(record.written) || v.holds(record.putBack); };
         // The parked version has lost the name to a newer one, which the writer's last swap took out
         // of the name: the record is made to say what that swap put there instead, so that the
         // next recovery tells it for the writer's and puts the newer one back.
@@ -103,26 +68,32 @@ PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, co
             const Version atHome = versionOf(home);
             if (atHome.error == ENOENT) {
                 const int error = renameNoReplace(dir, parked.c_str(), home.c_str());
-                if (error == 0) return restored();
+                if (error == 0) return putBack();
                 if (error == EEXIST) continue;  // made again meanwhile: looked at again
                 return staysParked(parked, "it could not be put back: " + errorText(error));
             }
             if (atHome.error != 0) return staysParked(parked, "it could not be put back: " + errorText(atHome.error));
             // Whatever has the name that the writer did not put there arrived after the parked
             // version: it is the newer.
-            if (!putThereByTheWriter(atHome)) return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::Superseded);
+            if (!putThereByTheWriter(atHome)) return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::SetAside);
             if (sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
                 const int error = errno;
                 if (error == ENOENT) continue;  // the name went free meanwhile
                 return staysParked(parked, "it could not be put back: " + errorText(error));
             }
             const Version out = versionOf(parked);
-            if (putThereByTheWriter(out) && out.code == record.written) {
-                sys().unlinkat(dir, parked.c_str(), 0);  // the writer's own save
-                return restored();
+            if (out.holds(record.written)) {
+                // The writer's own save, which a process that opened it at the name may still write.
+                const Removal removal = removeProven(dir, parked, largestOwn, [&](std::string_view contents) {
+                    return key.code(contents) == record.written;
+                });
+                if (removal.outcome == Removal::Outcome::Removed || removal.outcome == Removal::Outcome::Gone) return putBack();
+                const std::string why = removal.reason.empty() ? "another program has written it since" : removal.reason;
+                return setAsideAndEnd(dir, parked, stem, "this program's save of " + inQuotes(home) + ", kept: " + why,
+                                      PutBack::Outcome::PutBackOlderSetAside);
             }
             if (putThereByTheWriter(out)) {
-                return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::RestoredOlderSetAside);
+                return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::PutBackOlderSetAside);
             }
             // What came out was written at the name between the look and the swap: newer, so it
             // goes back, and the parked version is set aside.
@@ -136,7 +107,7 @@ PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, co
                                                                 " could not go back: " + errorText(error));
             }
             if (versionOf(parked).code == theirs.code) {
-                return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::Superseded);
+                return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::SetAside);
             }
             return leaveForTheNextRecovery(out.code, inQuotes(home) + " kept changing while another program's version of it was put back");
         }

@@ -14,7 +14,7 @@
 #include "files/system_calls.hpp"
 #include "files/temporary_key.hpp"
 #include "rename_no_replace.hpp"
-#include "temporary_names.hpp"
+#include "files/temporary_names.hpp"
 
 namespace files {
 namespace {
@@ -74,13 +74,13 @@ bool place(Temporary& temporary, Placement placement) {
 Exchanged exchange(Temporary& temporary, std::uint64_t basisCode) {
     const int dir = temporary.dirFd_;
     if (!temporary.armed()) {
-        const std::string armed =
-            names::withSwapRecord(temporaryKey(), temporary.name_, {temporary.writtenCode_, basisCode, temporary.writtenCode_});
+        const SwapRecord record{temporary.writtenCode_, basisCode, temporary.writtenCode_};
+        const std::string armed = names::withSwapRecord(temporary.key(), temporary.name_, record);
         if (sys().renameat(dir, temporary.name_.c_str(), dir, armed.c_str()) != 0) {
             throw IoError("Could not prepare the new contents of", temporary.targetPath(), errno);
         }
         temporary.name_ = armed;
-        temporary.basisCode_ = basisCode;
+        temporary.record_ = record;
     }
     if (sys().renameat2(dir, temporary.name_.c_str(), dir, temporary.target_.c_str(), RENAME_EXCHANGE) == 0) {
         return Exchanged::Swapped;
@@ -91,12 +91,13 @@ Exchanged exchange(Temporary& temporary, std::uint64_t basisCode) {
 }
 
 void prepareToPutBack(Temporary& temporary, std::uint64_t displacedCode) {
-    const std::string rearmed = names::withSwapRecord(temporaryKey(), temporary.name_,
-                                                      {temporary.writtenCode_, temporary.basisCode_, displacedCode});
+    const SwapRecord record{temporary.writtenCode_, temporary.record_->basis, displacedCode};
+    const std::string rearmed = names::withSwapRecord(temporary.key(), temporary.name_, record);
     if (sys().renameat(temporary.dirFd_, temporary.name_.c_str(), temporary.dirFd_, rearmed.c_str()) != 0) {
         throw IoError("Could not prepare to put back another program's version of", temporary.targetPath(), errno);
     }
     temporary.name_ = rearmed;
+    temporary.record_ = record;
 }
 
 void syncDirectory(int dirFd, const std::filesystem::path& folder) {
@@ -109,7 +110,8 @@ void replaceFile(const std::filesystem::path& file, std::string_view contents) {
     const UniqueFd dir = openDirectory(folder.c_str());
     if (!dir) throw IoError("Could not open the folder", folder, errno);
     const std::string name = file.filename().string();
-    Temporary temporary = writeTemporary(dir.get(), folder, name, contents, replacementMode(dir.get(), name.c_str()));
+    Temporary temporary =
+        writeTemporary(temporaryKey(), dir.get(), folder, name, contents, replacementMode(dir.get(), name.c_str()));
     const Temporary* const written[] = {&temporary};
     syncContents(written);
     place(temporary, Placement::Replace);

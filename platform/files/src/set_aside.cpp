@@ -1,11 +1,11 @@
-#include "set_aside.hpp"
+#include "files/set_aside.hpp"
 
 #include <cerrno>
 #include <cstdint>
 
 #include "files/random.hpp"
 #include "rename_no_replace.hpp"
-#include "temporary_names.hpp"
+#include "files/temporary_names.hpp"
 
 namespace files {
 

@@ -14,22 +14,11 @@
 #include "files/recovery.hpp"
 #include "files/system_calls.hpp"
 #include "files/temporary_key.hpp"
-#include "set_aside.hpp"
-#include "temporary_names.hpp"
+#include "files/set_aside.hpp"
+#include "files/temporary_names.hpp"
 
 namespace files {
 namespace {
-
-// Why an entry is not what a temporary of this writer's holds: it is no regular file, or it
-// could not be read.
-std::string whyUnread(int error) {
-    switch (error) {
-        case ELOOP: return "it is a symbolic link";
-        case kNotRegularFile: return "it is not a regular file";
-        case EFBIG: return "it is larger than any file this writer makes";
-        default: return "it could not be read: " + errorText(error);
-    }
-}
 
 class Recoverer {
 public:
@@ -39,7 +28,7 @@ public:
     }
 
     void recover(const ListedEntry& entry) {
-        const std::optional<TemporaryName> parsed = names::parse(entry.name);
+        const std::optional<TemporaryName> parsed = parseTemporaryName(entry.name);
         if (!parsed || !rules_.wanted(parsed->stem)) return;
         if (parsed->swap) {
             recoverArmed(entry.name, *parsed);
@@ -53,12 +42,20 @@ public:
 private:
     // A temporary never swapped holds the writer's own contents, whose code its name carries.
     void recoverUnswapped(const std::string& name, const TemporaryName& parsed) {
-        const FileContents read = readRegularFile(dir_, name.c_str(), rules_.largestOwn);
-        if (read.error == ENOENT) return;
-        if (read.error != 0) return unproven(name, whyUnread(read.error));
-        for (const CodeKey& key : keys_) {
-            if (key.code(read.text) == parsed.written) return removeIfStill(name, read.stamp);
+        const Removal removal = removeProven(dir_, name, rules_.largestOwn, [&](std::string_view contents) {
+            return std::any_of(keys_.begin(), keys_.end(), [&](const CodeKey& key) { return key.code(contents) == parsed.written; });
+        });
+        switch (removal.outcome) {
+            case Removal::Outcome::Removed: ++out.removed; return;
+            case Removal::Outcome::Gone: return;
+            case Removal::Outcome::Kept:
+                out.notPutBack.push_back({name, std::string(parsed.stem),
+                                          "a temporary of this program's, kept for the next recovery: " + removal.reason});
+                return;
+            case Removal::Outcome::Failed: return unproven(name, removal.reason);
+            case Removal::Outcome::Unproven: break;
         }
+        if (!removal.reason.empty()) return unproven(name, removal.reason);
         unproven(name, "its contents are not those its name was made for under any key of this user's: another user's or "
                        "a lost key's, cut short, or another file moved under its name");
     }
@@ -71,29 +68,26 @@ private:
                                   "older version of this program");
         }
         const std::string target = targetOf(parsed.stem, *key);
-        const DisplacedVersion displaced = judgeDisplaced(*key, dir_, name, *parsed.swap, rules_.largestOwn);
-        switch (displaced.what) {
-            case Displaced::Unknown:
-                if (displaced.version.error == ENOENT) return;
-                out.unreturned.push_back({name, target, "it could not be looked at (" + errorText(displaced.version.error) +
-                                                            "), and stays as it is"});
+        const Removal removal = removeDisplaced(*key, dir_, name, *parsed.swap, rules_.largestOwn);
+        switch (removal.outcome) {
+            case Removal::Outcome::Removed: ++out.removed; return;
+            case Removal::Outcome::Gone: return;
+            case Removal::Outcome::Failed:
+                out.notPutBack.push_back({name, target, removal.reason + ", and it stays as it is"});
                 return;
-            case Displaced::WritersOwn:
-            case Displaced::Basis:
-                if (sys().unlinkat(dir_, name.c_str(), 0) == 0) ++out.removed;
-                return;
-            case Displaced::Theirs: break;
+            case Removal::Outcome::Kept:    // proven, but a process may still write it: put back as theirs
+            case Removal::Outcome::Unproven: break;
         }
         const std::string home = rules_.belongsAt ? rules_.belongsAt(name, target) : target;
         if (home.empty()) {
             const std::string belonged = target.empty() ? std::string(parsed.stem) : target;
-            out.unreturned.push_back({setAside(dir_, name, parsed.stem), belonged,
+            out.notPutBack.push_back({setAside(dir_, name, parsed.stem), belonged,
                                       "another program's version of \"" + belonged + "\", whose contact is gone"});
             return;
         }
         PutBack put = putBackParked(*key, dir_, name, home, *parsed.swap, rules_.largestOwn);
-        if (put.restored()) out.restored.push_back(home);
-        if (!put.entry.empty()) out.unreturned.push_back({std::move(put.entry), home, std::move(put.reason)});
+        if (put.atItsName()) out.putBack.push_back(home);
+        if (!put.entry.empty()) out.notPutBack.push_back({std::move(put.entry), home, std::move(put.reason)});
     }
 
     // The key whose tag the armed name `name` carries; null when none of this user's does.
@@ -115,14 +109,6 @@ private:
         return {};
     }
 
-    // Removes `name` while it is still the file read (`read`, stamped after the read): any change
-    // since, in place too, shows in its stamp and leaves it for the next recovery.
-    void removeIfStill(const std::string& name, const FileStamp& read) {
-        struct stat st {};
-        if (sys().fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || FileStamp::of(st) != read) return;
-        if (sys().unlinkat(dir_, name.c_str(), 0) == 0) ++out.removed;
-    }
-
     void unproven(const std::string& name, const std::string& why) {
         out.unproven.push_back({name, "named like a temporary of this program's but not proven its own (" + why + "); left as it is"});
     }
@@ -138,7 +124,7 @@ private:
 std::vector<CodeKey> keysToTry(const RecoveryRules& rules) {
     std::vector<CodeKey> keys;
     if (const CodeKey* own = existingTemporaryKey()) keys.push_back(*own);
-    for (const CodeKey& recorded : rules.recordedKeys) {
+    for (const CodeKey& recorded : rules.keys) {
         const bool known = std::any_of(keys.begin(), keys.end(),
                                        [&](const CodeKey& k) { return k.secret() == recorded.secret(); });
         if (!known) keys.push_back(recorded);

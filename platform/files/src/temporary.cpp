@@ -12,8 +12,6 @@
 #include "files/open.hpp"
 #include "files/random.hpp"
 #include "files/system_calls.hpp"
-#include "files/temporary_key.hpp"
-#include "temporary_names.hpp"
 #include "unnamed_file.hpp"
 
 namespace files {
@@ -30,8 +28,9 @@ Temporary::Temporary(Temporary&& other) noexcept
       target_(std::move(other.target_)),
       name_(std::exchange(other.name_, {})),
       written_(other.written_),
+      key_(other.key_),
       writtenCode_(other.writtenCode_),
-      basisCode_(other.basisCode_) {}
+      record_(other.record_) {}
 
 Temporary& Temporary::operator=(Temporary&& other) noexcept {
     if (this != &other) {
@@ -41,8 +40,9 @@ Temporary& Temporary::operator=(Temporary&& other) noexcept {
         target_ = std::move(other.target_);
         name_ = std::exchange(other.name_, {});
         written_ = other.written_;
+        key_ = other.key_;
         writtenCode_ = other.writtenCode_;
-        basisCode_ = other.basisCode_;
+        record_ = other.record_;
     }
     return *this;
 }
@@ -64,15 +64,9 @@ std::filesystem::path Temporary::release() noexcept {
     return where;
 }
 
-bool Temporary::armed() const noexcept {
-    const std::optional<TemporaryName> parsed = names::parse(name_);
-    return parsed && parsed->swap;
-}
-
-Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::string_view target,
+Temporary writeTemporary(const CodeKey& key, int dirFd, const std::filesystem::path& folder, std::string_view target,
                          std::string_view contents, mode_t mode) {
     const std::filesystem::path targetPath = folder / std::string(target);
-    const CodeKey& key = temporaryKey();
     const std::string stem = names::stem(key, target);
     const std::uint64_t written = key.code(contents);
     const auto freshName = [&] {
@@ -85,6 +79,7 @@ Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::st
     t.dirFd_ = dirFd;
     t.folder_ = folder;
     t.target_ = std::string(target);
+    t.key_ = key;
     t.writtenCode_ = written;
 
     UniqueFd fd = openUnnamed(dirFd);
@@ -127,9 +122,5 @@ Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::st
     if (const int error = fd.close()) throw IoError("Could not write the new contents of", targetPath, error);
     return t;
 }
-
-std::uint64_t contentCode(std::string_view contents) { return temporaryKey().code(contents); }
-
-std::optional<TemporaryName> parseTemporaryName(std::string_view entryName) { return names::parse(entryName); }
 
 }  // namespace files

@@ -98,29 +98,30 @@ const CodeKey* keyOfTheFolder(bool make) {
     return &*h.key;
 }
 
-// A record: the key's 32 bytes in hexadecimal, and a line end.
-constexpr std::size_t kRecordLength = 2 * CodeKey::kBytes + 1;
-// More than this is no file of records (a record for each of 16,384 keys).
+// A record: "book " and the folder's own key in hexadecimal, or (as an older version wrote them)
+// a key of the user's alone; and a line end.
+constexpr std::string_view kOwnRecord = "book ";
+constexpr std::size_t kHexLength = 2 * CodeKey::kBytes;
+// More than this is no file of records (a record for each of some 15,000 keys).
 constexpr std::size_t kMostRecords = std::size_t{1} << 20;
 
-std::string recordOf(const CodeKey& key) {
+std::string hexOf(const CodeKey& key) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string line;
-    line.reserve(kRecordLength);
+    std::string hex;
+    hex.reserve(kHexLength);
     for (const std::byte b : key.secret()) {
-        line += kHex[std::to_integer<unsigned>(b) >> 4];
-        line += kHex[std::to_integer<unsigned>(b) & 15];
+        hex += kHex[std::to_integer<unsigned>(b) >> 4];
+        hex += kHex[std::to_integer<unsigned>(b) & 15];
     }
-    line += '\n';
-    return line;
+    return hex;
 }
 
-std::optional<CodeKey> keyOfRecord(std::string_view line) {
-    if (line.size() != kRecordLength - 1) return std::nullopt;
+std::optional<CodeKey> keyOfHex(std::string_view hex) {
+    if (hex.size() != kHexLength) return std::nullopt;
     std::array<std::byte, CodeKey::kBytes> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         unsigned value = 0;
-        for (const char c : line.substr(2 * i, 2)) {
+        for (const char c : hex.substr(2 * i, 2)) {
             if (c >= '0' && c <= '9') {
                 value = value * 16 + static_cast<unsigned>(c - '0');
             } else if (c >= 'a' && c <= 'f') {
@@ -133,6 +134,8 @@ std::optional<CodeKey> keyOfRecord(std::string_view line) {
     }
     return CodeKey(bytes);
 }
+
+bool sameKey(const CodeKey& a, const CodeKey& b) noexcept { return a.secret() == b.secret(); }
 
 }  // namespace
 
@@ -178,36 +181,67 @@ KeyRecords KeyRecords::read(int fd, int dirFd, std::filesystem::path path) noexc
             return out;
         }
         out.endsInALine_ = text.empty() || text.back() == '\n';
+        const CodeKey* users = existingTemporaryKey();
         for (std::size_t start = 0; start < text.size();) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
+            const std::string_view line = std::string_view(text).substr(start, end - start);
             // A line that is no record (one a crash cut short) is passed over.
-            if (std::optional<CodeKey> key = keyOfRecord(std::string_view(text).substr(start, end - start))) {
-                if (!out.holds(*key)) out.keys_.push_back(*key);
+            const bool own = line.starts_with(kOwnRecord);
+            std::optional<CodeKey> key = keyOfHex(own ? line.substr(kOwnRecord.size()) : line);
+            if (key && !own && users && sameKey(*key, *users)) {
+                // The user's own key, as an older version recorded it: the key file proves what it
+                // named, and no secret of the user's stays in the folder. Blanked in place, where the
+                // file can be written; else it stays, and is tried as before.
+                const std::string blank(kHexLength, ' ');
+                if (sys().pwrite(fd, blank.data(), blank.size(), static_cast<off_t>(start)) == static_cast<ssize_t>(kHexLength)) {
+                    sys().fsync(fd);
+                    key.reset();
+                }
+            }
+            const auto known = [&] { return std::any_of(out.keys_.begin(), out.keys_.end(), [&](const CodeKey& k) { return sameKey(k, *key); }); };
+            if (key && !known()) out.keys_.push_back(*key);
+            if (key && own && !out.own_) {
+                out.own_ = static_cast<std::size_t>(std::find_if(out.keys_.begin(), out.keys_.end(), [&](const CodeKey& k) {
+                                                         return sameKey(k, *key);
+                                                     }) - out.keys_.begin());
             }
             start = end + 1;
         }
     } catch (...) {
         out.keys_.clear();
+        out.own_.reset();
         out.refused_ = "out of memory";
     }
     return out;
 }
 
-bool KeyRecords::holds(const CodeKey& key) const noexcept {
-    return std::any_of(keys_.begin(), keys_.end(), [&](const CodeKey& k) { return k.secret() == key.secret(); });
+void KeyRecords::append(const std::string& lines) {
+    const std::string text = (endsInALine_ ? "" : "\n") + lines;
+    if (const int error = writeAll(fd_, text)) throw IoError("Could not record the key of this folder's temporaries in", path_, error);
+    endsInALine_ = true;
+    if (sys().fsync(fd_) != 0) throw IoError("Could not record the key of this folder's temporaries in", path_, errno);
+    // The file may be as new as the lock it holds: its entry is made durable too.
+    if (sys().fsync(dirFd_) != 0) throw IoError("Could not flush the folder", path_.parent_path(), errno);
 }
 
-bool KeyRecords::add(const CodeKey& key) {
-    if (!refused_.empty()) return false;
-    if (holds(key)) return true;
-    const std::string line = (endsInALine_ ? "" : "\n") + recordOf(key);
-    if (const int error = writeAll(fd_, line)) throw IoError("Could not record the key of this user's temporaries in", path_, error);
-    endsInALine_ = true;
-    if (sys().fsync(fd_) != 0) throw IoError("Could not record the key of this user's temporaries in", path_, errno);
-    // The file may be as new as the lock it holds: its entry is made durable too, once.
-    if (keys_.empty() && sys().fsync(dirFd_) != 0) throw IoError("Could not flush the folder", path_.parent_path(), errno);
+const CodeKey* KeyRecords::ownKey() {
+    if (!refused_.empty()) return nullptr;
+    if (own_) return &keys_[*own_];
+    std::array<std::byte, CodeKey::kBytes> bytes{};
+    randomBytes(bytes);
+    const CodeKey key(bytes);
+    append(std::string(kOwnRecord) + hexOf(key) + "\n");
     keys_.push_back(key);
-    return true;
+    own_ = keys_.size() - 1;
+    return &keys_[*own_];
+}
+
+void KeyRecords::recordIn(int fd) {
+    fd_ = fd;
+    endsInALine_ = true;
+    std::string lines;
+    for (std::size_t i = 0; i < keys_.size(); ++i) lines += (own_ == i ? std::string(kOwnRecord) : "") + hexOf(keys_[i]) + "\n";
+    if (!lines.empty()) append(lines);
 }
 
 }  // namespace files

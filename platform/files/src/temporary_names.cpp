@@ -1,4 +1,4 @@
-#include "temporary_names.hpp"
+#include "files/temporary_names.hpp"
 
 namespace files::names {
 namespace {
@@ -109,7 +109,7 @@ std::string unswapped(std::string_view stem, std::string_view random, std::uint6
     return name;
 }
 
-std::string withSwapRecord(const CodeKey& key, std::string_view name, TemporaryName::SwapRecord record) {
+std::string withSwapRecord(const CodeKey& key, std::string_view name, SwapRecord record) {
     const std::size_t marker = name.rfind(kMarker);
     std::string out(name.substr(0, marker + kMarker.size() + kRandomLength));  // without a record and its tag
     out += '-';
@@ -127,7 +127,12 @@ std::string setAside(std::string_view stem, std::string_view random) {
     return name;
 }
 
-std::optional<TemporaryName> parse(std::string_view entryName) {
+}  // namespace files::names
+
+namespace files {
+
+std::optional<TemporaryName> parseTemporaryName(std::string_view entryName) {
+    using namespace names;
     if (entryName.size() < 2 || entryName.front() != '.') return std::nullopt;
     const std::size_t marker = entryName.rfind(kMarker);
     if (marker == std::string_view::npos || marker < 2) return std::nullopt;
@@ -144,7 +149,7 @@ std::optional<TemporaryName> parse(std::string_view entryName) {
         const std::optional<std::uint64_t> putBack = decode(suffix.substr(kRandomLength + 1 + 2 * kCodeLength, kCodeLength));
         if (!written || !basis || !putBack || !isCodeText(suffix.substr(suffix.size() - kCodeLength))) return std::nullopt;
         out.written = *written;
-        out.swap = TemporaryName::SwapRecord{*written, *basis, *putBack};
+        out.swap = SwapRecord{*written, *basis, *putBack};
         return out;
     }
     const std::optional<std::uint64_t> written = decode(suffix.substr(kRandomLength));
@@ -153,8 +158,12 @@ std::optional<TemporaryName> parse(std::string_view entryName) {
     return out;
 }
 
+}  // namespace files
+
+namespace files::names {
+
 bool tagPasses(const CodeKey& key, std::string_view entryName) {
-    const std::optional<TemporaryName> parsed = parse(entryName);
+    const std::optional<TemporaryName> parsed = parseTemporaryName(entryName);
     if (!parsed || !parsed->swap) return false;
     // Compared as text: a code's last character holds four bits of the value and one unused, so
     // that only the one spelling the writer made passes.

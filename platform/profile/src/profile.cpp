@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/home_folder.hpp"
+#include "files/private_folders.hpp"
 #include "ini_file.hpp"
 #include "ini_text.hpp"
 #include "vb/strings.hpp"
@@ -68,10 +69,13 @@ int WritePrivateProfileSection(std::string_view section, std::string_view entrie
         const std::vector<std::string_view> lines = detail::splitEntries(entries);
         if (fileName.empty() || !detail::isWritable(section, lines)) return 0;
         const std::filesystem::path file = resolveProfilePath(fileName);
+        // The Windows folder always exists on the system the callers were written for; where it
+        // cannot be made, the write below fails and says so.
         if (isBareName(fileName)) {
-            // The Windows folder always exists on the system the callers were written for.
-            std::error_code ec;
-            std::filesystem::create_directories(file.parent_path(), ec);
+            try {
+                files::makePrivateFolders(file.parent_path(), "Could not create the Windows folder");
+            } catch (...) {
+            }
         }
         const bool written = detail::changeFile(file, [&](const std::string& content) {
             return detail::replaceSection(content, section, lines);

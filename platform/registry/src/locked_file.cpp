@@ -6,6 +6,7 @@
 #include "files/io_error.hpp"
 #include "files/lock.hpp"
 #include "files/open.hpp"
+#include "files/private_folders.hpp"
 #include "files/listing.hpp"
 #include "files/recovery.hpp"
 #include "files/replace.hpp"
@@ -40,9 +41,11 @@ FileLock::FileLock(const std::filesystem::path& file, Mode mode) {
     const bool exclusive = mode == Mode::Exclusive;
     const std::filesystem::path lock = lockFileOf(file);
     if (exclusive && file.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        if (ec) raiseIo("Cannot create the folder of the registry file", file.parent_path(), ec.value());
+        try {
+            files::makePrivateFolders(file.parent_path(), "Cannot create the folder of the registry file");
+        } catch (const files::IoError& e) {
+            vb::RaiseError(err::FileAccess, kErrorSource, e.what());
+        }
     }
     files::UniqueFd fd = files::openRegular(lock.c_str(), O_RDWR | O_CREAT, 0600);
     if (!fd) {

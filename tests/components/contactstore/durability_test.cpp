@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -410,6 +411,62 @@ TEST_F(Durability, TheLockIsTakenOnAFileOpenedForWriting) {
     const auto [number, text] = errorOf([] { Folder::openDefault(); });
     EXPECT_EQ(number, 75);
     EXPECT_NE(text.find((other / AddressBook::kLockFileName).string()), std::string::npos) << text;
+}
+
+// A lock on a file that lost its name locks nothing: the name is made sure of when the lock is
+// taken and before each batch is put in place. A lock file removed meanwhile is made and locked
+// again (with the book's key in it); one another transfer holds in its place stops this one before
+// anything of the batch is in place. A lock file with a second name is refused: what a transfer
+// records in it would change that other file too.
+TEST_F(Durability, TheLockHoldsOnlyWhileTheLockFileKeepsItsName) {
+    const fs::path book = dir.path() / "book";
+    const fs::path lockFile = book / AddressBook::kLockFileName;
+    const testenv::ScopedEnv location("TESSALINE_CONTACTS", book.string());
+    const auto lockedByAnother = [&] {
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+        const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (fd >= 0) ::close(fd);
+        return locked;
+    };
+    {
+        std::shared_ptr<Folder> top = Folder::openDefault();
+        ContactItem item = top->addItem();
+        item.set("User3", "first");
+        item.save();
+        fs::remove(lockFile);
+        ASSERT_NO_THROW(top->flush());
+        EXPECT_TRUE(lockedByAnother()) << "the lock file made again is not locked";
+        EXPECT_NE(readFile(lockFile).find("book "), std::string::npos) << "the book's key is not in the new lock file";
+        ASSERT_FALSE(top->skippedFiles().empty());
+        EXPECT_NE(top->book().skippedFiles().back().reason.find("was removed or replaced while this transfer held it"),
+                  std::string::npos);
+        EXPECT_EQ(entriesOf(book).items.size(), 1u);
+
+        // Another transfer's lock file in its place, held.
+        item = top->addItem();
+        item.set("User3", "second");
+        item.save();
+        const fs::path theirs = book / ".theirs";
+        writeFile(theirs, "");
+        const int held = ::open(theirs.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        fs::rename(theirs, lockFile);
+        const auto [number, text] = errorOf([&] { top->flush(); });
+        EXPECT_EQ(number, 70);
+        EXPECT_NE(text.find("in use by another transfer"), std::string::npos) << text;
+        EXPECT_NE(text.find(lockFile.string()), std::string::npos) << text;
+        EXPECT_EQ(entriesOf(book).items.size(), 1u) << "a save put in place while another transfer held the book";
+        ::close(held);
+    }
+
+    const fs::path elsewhere = dir.path() / "elsewhere";
+    writeFile(elsewhere, "a file of the user's\n");
+    fs::remove(lockFile);
+    fs::create_hard_link(elsewhere, lockFile);
+    const auto [number, text] = errorOf([] { Folder::openDefault(); });
+    EXPECT_EQ(number, 75);
+    EXPECT_NE(text.find("another name too (a hard link)"), std::string::npos) << text;
+    EXPECT_EQ(readFile(elsewhere), "a file of the user's\n");
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ TEST_F(DamagedEntries, FilesLargerThanAnyCardAndOddEntriesAreSkippedUnread) {
     EXPECT_EQ(folder->count(), 1u);
     EXPECT_EQ(folder->itemFileNames(), std::vector<std::string>{"large.vcf"});
     const std::vector<std::pair<std::string, std::string>> expected = {
+        {"directory.vcf", "is a folder"},
         {"fifo.vcf", "not a regular file"},
         {"sparse.vcf", "larger than any contact card"},
         {"too-large.vcf", "larger than any contact card"},

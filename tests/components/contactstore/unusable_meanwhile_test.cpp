@@ -106,11 +106,16 @@ TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsWriterIsDone) {
     for (const auto& [uid, files] : filesByUid(dir.path())) EXPECT_EQ(files.size(), 1u) << uid;
 }
 
-TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactStaysAndTheSaveIsStoredAsAContactOfItsOwn) {
+// A contact that is no usable contact when its save is put in place: a file of its card's that is
+// damaged is set aside, named, and the save takes its name (the card keeps one contact, where it
+// was); an entry of another kind put at its name stays as it is, named, and the save is stored as
+// a contact of its own.
+TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactIsSetAsideOrLeftAsItIs) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> spoil;
-        std::function<bool(const fs::path&)> leftAsItIs;
+        std::function<bool(const fs::path&)> leftAsItIs;  // of the entry as it is now, wherever it went
+        bool sameName = false;  // the save takes the contact's name
     };
     const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Someone\r\nEND:VCARD\r\n";
     const auto textIs = [](std::string text) { return [text](const fs::path& f) { return readFile(f) == text; }; };
@@ -122,8 +127,8 @@ TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactStaysAndTheSaveIsStoredAsAC
     };
     const std::vector<Case> cases = {
         {"text that is no vCard", [&](const fs::path& f) { rewriteInPlace(f, "this is no vCard\r\n"); },
-         textIs("this is no vCard\r\n")},
-        {"a file of two cards", [&](const fs::path& f) { rewriteInPlace(f, card + card); }, textIs(card + card)},
+         textIs("this is no vCard\r\n"), true},
+        {"a file of two cards", [&](const fs::path& f) { rewriteInPlace(f, card + card); }, textIs(card + card), true},
         {"a symbolic link", replaced([&](const fs::path& f) { fs::create_symlink(dir.path() / "elsewhere", f); }),
          [](const fs::path& f) { return fs::is_symlink(f); }},
         {"a folder", replaced([](const fs::path& f) { fs::create_directory(f); }),
@@ -136,6 +141,7 @@ TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactStaysAndTheSaveIsStoredAsAC
         SCOPED_TRACE(c.name);
         const std::string key = "K" + std::to_string(++n);
         const fs::path file = dir.path() / stored(key);
+        const std::string uid = found(key).uid();
         bool spoiled = false;
         {
             const testenv::ScopedSystemCallHook atTheFlush([&](const SystemCall& call) {
@@ -151,16 +157,25 @@ TEST_F(OthersEdits, AContactSwappedForWhatIsNoContactStaysAndTheSaveIsStoredAsAC
             folder->flush();
         }
         ASSERT_TRUE(spoiled);
-        EXPECT_TRUE(c.leftAsItIs(file));
         const std::optional<ContactItem> own = folder->find("[User3] = \"" + key + "\"");
         ASSERT_TRUE(own) << "the save was stored nowhere";
-        EXPECT_NE(own->fileName(), file.filename().string());
         EXPECT_EQ(own->get("FullName"), "Ours");
         EXPECT_EQ(own->get("Email1Address"), key + "@example.com") << "the rest of the card goes with it";
         const std::vector<SkippedFile> skipped = folder->skippedFiles();
         ASSERT_FALSE(skipped.empty());
-        EXPECT_EQ(skipped.back().path, file);
-        EXPECT_NE(skipped.back().reason.find(own->fileName()), std::string::npos) << skipped.back().reason;
+        if (c.sameName) {
+            EXPECT_EQ(own->fileName(), file.filename().string()) << "a contact beside the damaged one";
+            EXPECT_EQ(own->uid(), uid) << "the card's own UID";
+            EXPECT_TRUE(skipped.back().path.filename().string().starts_with("." + file.filename().string() + ".kept-"))
+                << skipped.back().path;
+            EXPECT_TRUE(c.leftAsItIs(skipped.back().path)) << "the damaged version is kept, set aside";
+            EXPECT_NE(skipped.back().reason.find("set aside from"), std::string::npos) << skipped.back().reason;
+        } else {
+            EXPECT_TRUE(c.leftAsItIs(file));
+            EXPECT_NE(own->fileName(), file.filename().string());
+            EXPECT_EQ(skipped.back().path, file);
+            EXPECT_NE(skipped.back().reason.find(own->fileName()), std::string::npos) << skipped.back().reason;
+        }
     }
     for (const auto& [uid, files] : filesByUid(dir.path())) {
         if (!uid.empty()) {
@@ -210,7 +225,7 @@ TEST_F(OthersEdits, AContactLeftEmptyOrCutShortFailsItsSaveRatherThanGetATwin) {
             EXPECT_GT(pauses, 0) << "its writer was given no time";
             EXPECT_EQ(number, 75);
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-            EXPECT_NE(text.find("another program may still be writing it"), std::string::npos) << text;
+            EXPECT_NE(text.find("is being written by another program (it was emptied or cut short"), std::string::npos) << text;
             EXPECT_EQ(readFile(file), left) << "left as it is";
             for (const auto& [uid, files] : filesByUid(dir.path())) {
                 for (const std::string& f : files) {

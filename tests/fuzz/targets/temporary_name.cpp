@@ -17,7 +17,7 @@
 #include "files/keyed_code.hpp"
 #include "files/temporary.hpp"
 #include "fuzz_support.hpp"
-#include "temporary_names.hpp"
+#include "files/temporary_names.hpp"
 
 namespace {
 
@@ -31,8 +31,8 @@ std::uint64_t take64(std::string_view& input) {
     return value;
 }
 
-bool sameRecord(const std::optional<files::TemporaryName::SwapRecord>& a,
-                const std::optional<files::TemporaryName::SwapRecord>& b) {
+bool sameRecord(const std::optional<files::SwapRecord>& a,
+                const std::optional<files::SwapRecord>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a || (a->written == b->written && a->basis == b->basis && a->putBack == b->putBack);
 }
@@ -45,7 +45,7 @@ const files::CodeKey& key() {
 }  // namespace
 
 void fuzz::run(std::string_view input) {
-    const files::TemporaryName::SwapRecord record{take64(input), take64(input), take64(input)};
+    const files::SwapRecord record{take64(input), take64(input), take64(input)};
     const std::string_view entryName = input;
 
     if (const std::optional<files::TemporaryName> read = files::parseTemporaryName(entryName)) {

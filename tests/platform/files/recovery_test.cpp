@@ -28,7 +28,7 @@
 #include "files/replace.hpp"
 #include "files/temporary_key.hpp"
 #include "system_call_hook.hpp"
-#include "temporary_names.hpp"
+#include "files/temporary_names.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
@@ -80,7 +80,7 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        files::Temporary t = files::writeTemporary(dirFd, dir.path(), "dead.vcf", "left behind", 0600);
+        files::Temporary t = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "dead.vcf", "left behind", 0600);
         ::_exit(0);  // dies holding it: no destructor runs
     }
     int status = 0;
@@ -88,7 +88,7 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
     ASSERT_TRUE(WIFEXITED(status));
 
     const files::CodeKey& key = files::temporaryKey();
-    const files::Temporary other = files::writeTemporary(dirFd, dir.path(), "registry.reg", "held", 0600);
+    const files::Temporary other = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "registry.reg", "held", 0600);
     std::ofstream(dir / "card.vcf") << "their contact";
     const std::string random = names::code(42, names::kRandomLength);
     const auto unswapped = [&](const std::string& stem, const std::string& contents) {
@@ -97,7 +97,7 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
     // A name of the right shape whose record says the file it holds is the contact's save, which a
     // program without the key can only guess the tag of.
     std::string forged = names::withSwapRecord(key, unswapped("card.vcf", "x"),
-                                               {files::contentCode("their contact"), 1, files::contentCode("their contact")});
+                                               {files::temporaryKey().code("their contact"), 1, files::temporaryKey().code("their contact")});
     forged.back() = forged.back() == '0' ? '1' : '0';
     std::ofstream(dir / forged) << "planted";
     const files::CodeKey otherUsers(std::array<std::byte, files::CodeKey::kBytes>{std::byte{7}});
@@ -123,8 +123,8 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
 
     const files::Recovery recovered = recover();
     EXPECT_EQ(recovered.removed, 2u);
-    EXPECT_TRUE(recovered.restored.empty());
-    EXPECT_TRUE(recovered.unreturned.empty());
+    EXPECT_TRUE(recovered.putBack.empty());
+    EXPECT_TRUE(recovered.notPutBack.empty());
     std::vector<std::string> expected;
     for (const std::string& name : before) {
         if (!name.starts_with(".dead.vcf.tmp-") && name != chowned) expected.push_back(name);
@@ -161,21 +161,23 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
     EXPECT_EQ(again.unproven.size(), named.size()) << "named again by each recovery, as long as they are there";
 }
 
-// Where the user's key is gone or another (a new data folder, another program folder), the keys
-// recorded in the folder's tree still prove what a killed writer left: its own contents go, and
-// another program's parked file goes back. Without them, nothing is acted on, and all is named.
-TEST_F(Recovery, KeysRecordedInTheFolderProveWhatTheUsersKeyNoLongerCan) {
+// Whatever becomes of the user's key (a new data folder, another program folder), the key the
+// folder keeps proves what a killed writer left with it: its own contents go, and another
+// program's parked file goes back. Without it, nothing is acted on, and all is named.
+TEST_F(Recovery, TheFoldersOwnKeyProvesWhatItsWriterLeft) {
     const fs::path recordsFile = dir / ".records";
     const int recordsFd = ::open(recordsFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(recordsFd, 0);
     files::setTemporaryKeyFolder(dir / "first data folder");
-    ASSERT_TRUE(files::KeyRecords::read(recordsFd, dirFd, recordsFile).add(files::temporaryKey()));
+    files::KeyRecords records = files::KeyRecords::read(recordsFd, dirFd, recordsFile);
+    ASSERT_NE(records.ownKey(), nullptr);
+    const files::CodeKey folderKey = *records.ownKey();
     ::close(recordsFd);
     std::ofstream(dir / "card.vcf") << "basis";
-    files::Temporary unswapped = files::writeTemporary(dirFd, dir.path(), "new.vcf", "never placed", 0600);
-    files::Temporary save = files::writeTemporary(dirFd, dir.path(), "card.vcf", "ours", 0600);
+    files::Temporary unswapped = files::writeTemporary(folderKey, dirFd, dir.path(), "new.vcf", "never placed", 0600);
+    files::Temporary save = files::writeTemporary(folderKey, dirFd, dir.path(), "card.vcf", "ours", 0600);
     theyWrite("card.vcf", "theirs");
-    ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
+    ASSERT_EQ(files::exchange(save, folderKey.code("basis")), files::Exchanged::Swapped);
     unswapped.release();
     save.release();  // killed
     files::setTemporaryKeyFolder(dir / "second data folder");
@@ -187,7 +189,7 @@ TEST_F(Recovery, KeysRecordedInTheFolderProveWhatTheUsersKeyNoLongerCan) {
         files::RecoveryRules rules{isCard, {}};
         if (records) {
             const int fd = ::open(recordsFile.c_str(), O_RDWR | O_CLOEXEC);
-            rules.recordedKeys = files::KeyRecords::read(fd, dirFd, recordsFile).keys();
+            rules.keys = files::KeyRecords::read(fd, dirFd, recordsFile).keys();
             ::close(fd);
         }
         return files::recoverStaleTemporaries(dirFd, listing, rules);
@@ -200,7 +202,7 @@ TEST_F(Recovery, KeysRecordedInTheFolderProveWhatTheUsersKeyNoLongerCan) {
     const files::Recovery with = recoverWith(true);
     EXPECT_TRUE(with.unproven.empty());
     EXPECT_EQ(with.removed, 1u);
-    EXPECT_EQ(with.restored, std::vector<std::string>{"card.vcf"});
+    EXPECT_EQ(with.putBack, std::vector<std::string>{"card.vcf"});
     EXPECT_EQ(text("card.vcf"), "theirs");
     EXPECT_EQ(named(".card.vcf."), std::vector<std::string>{});
     EXPECT_EQ(named(".new.vcf."), std::vector<std::string>{});
@@ -240,15 +242,15 @@ TEST_F(Recovery, AParkedEntryOfAnyKindOrOwnerGoesBack) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir / "card.vcf");
         std::ofstream(dir / "card.vcf") << "basis";
-        files::Temporary save = files::writeTemporary(dirFd, dir.path(), "card.vcf", "ours", 0600);
+        files::Temporary save = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "card.vcf", "ours", 0600);
         fs::remove(dir / "card.vcf");
         c.make(dir / "card.vcf");  // another program's, just before the swap
-        ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
+        ASSERT_EQ(files::exchange(save, files::temporaryKey().code("basis")), files::Exchanged::Swapped);
         save.release();  // killed
 
         const files::Recovery recovered = recover();
-        EXPECT_EQ(recovered.restored, std::vector<std::string>{"card.vcf"});
-        EXPECT_TRUE(recovered.unreturned.empty()) << recovered.unreturned[0].reason;
+        EXPECT_EQ(recovered.putBack, std::vector<std::string>{"card.vcf"});
+        EXPECT_TRUE(recovered.notPutBack.empty()) << recovered.notPutBack[0].reason;
         EXPECT_TRUE(recovered.unproven.empty());
         EXPECT_TRUE(c.isIt(dir / "card.vcf"));
         EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"card.vcf", "elsewhere"}));
@@ -267,11 +269,11 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
         testenv::SystemCallHook duringRecovery;
         std::string atTheName;  // what "card.vcf" holds afterwards ("" for nothing)
         std::size_t removed;
-        bool restored;
-        const char* unreturned;  // what the reason says, or null when nothing is kept
+        bool putBack;
+        const char* setAside;  // what the reason says, or null when nothing is set aside
         std::string keptText = "theirs";  // what the file set aside holds
     };
-    const std::uint64_t basis = files::contentCode("basis");
+    const std::uint64_t basis = files::temporaryKey().code("basis");
     const auto swap = [&](files::Temporary& save) { ASSERT_EQ(files::exchange(save, basis), files::Exchanged::Swapped); };
     const auto theirsBeforeTheSwap = [&](files::Temporary& save) {
         theyWrite("card.vcf", "theirs");
@@ -318,13 +320,13 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
          "newer", 0, false, "superseded"},
         {"killed once ready to put their file back", [&](files::Temporary& save) {
              theirsBeforeTheSwap(save);
-             files::prepareToPutBack(save, files::contentCode("theirs"));
+             files::prepareToPutBack(save, files::temporaryKey().code("theirs"));
          },
          {}, none, "theirs", 0, true, nullptr},
         {"killed after the swap back, a third program's file having come in between",
          [&](files::Temporary& save) {
              theirsBeforeTheSwap(save);
-             files::prepareToPutBack(save, files::contentCode("theirs"));
+             files::prepareToPutBack(save, files::temporaryKey().code("theirs"));
              theyWrite("card.vcf", "third");
              swap(save);  // the swap back: the third program's file comes out, theirs goes back
          },
@@ -334,7 +336,7 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
         SCOPED_TRACE(c.name);
         for (const std::string& name : entriesOf(dir.path())) fs::remove(dir / name);
         std::ofstream(dir / "card.vcf") << "basis";
-        files::Temporary save = files::writeTemporary(dirFd, dir.path(), "card.vcf", "ours", 0600);
+        files::Temporary save = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "card.vcf", "ours", 0600);
         c.killed(save);
         save.release();
         if (c.meanwhile) c.meanwhile();
@@ -346,21 +348,21 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
         }
         EXPECT_EQ(text("card.vcf"), c.atTheName);
         EXPECT_EQ(recovered.removed, c.removed);
-        if (c.unreturned) {
-            ASSERT_EQ(recovered.unreturned.size(), 1u);
-            const files::Recovery::Unreturned& kept = recovered.unreturned[0];
+        if (c.setAside) {
+            ASSERT_EQ(recovered.notPutBack.size(), 1u);
+            const files::Recovery::NotPutBack& kept = recovered.notPutBack[0];
             EXPECT_EQ(kept.home, "card.vcf");
-            EXPECT_NE(kept.reason.find(c.unreturned), std::string::npos) << kept.reason;
+            EXPECT_NE(kept.reason.find(c.setAside), std::string::npos) << kept.reason;
             EXPECT_TRUE(kept.name.starts_with(".card.vcf.kept-")) << kept.name;
             EXPECT_EQ(text(kept.name), c.keptText);
             EXPECT_EQ(named(".card.vcf.tmp-"), std::vector<std::string>{}) << "nothing is left for the next recovery";
-            EXPECT_TRUE(recover().unreturned.empty()) << "named once";
+            EXPECT_TRUE(recover().notPutBack.empty()) << "named once";
         } else {
-            EXPECT_TRUE(recovered.unreturned.empty());
+            EXPECT_TRUE(recovered.notPutBack.empty());
             EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"card.vcf"});
         }
-        if (!c.unreturned || c.restored) {
-            EXPECT_EQ(recovered.restored, c.restored ? std::vector<std::string>{"card.vcf"} : std::vector<std::string>{});
+        if (!c.setAside || c.putBack) {
+            EXPECT_EQ(recovered.putBack, c.putBack ? std::vector<std::string>{"card.vcf"} : std::vector<std::string>{});
         }
     }
 }
@@ -369,21 +371,21 @@ TEST_F(Recovery, PutsBackWhatAKilledSwapParkedAndLetsArrivalDecideWhichVersionKe
 // back.
 TEST_F(Recovery, AFileThatCannotGoBackStaysParkedForTheNextRecovery) {
     std::ofstream(dir / "card.vcf") << "basis";
-    files::Temporary save = files::writeTemporary(dirFd, dir.path(), "card.vcf", "ours", 0600);
+    files::Temporary save = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "card.vcf", "ours", 0600);
     theyWrite("card.vcf", "theirs");
-    ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
+    ASSERT_EQ(files::exchange(save, files::temporaryKey().code("basis")), files::Exchanged::Swapped);
     const std::string parked = save.name();
     save.release();
     {
         const testenv::ScopedSystemCallHook refused(testenv::failingEvery(SystemCall::RenameExchange, EIO));
         const files::Recovery recovered = recover();
-        ASSERT_EQ(recovered.unreturned.size(), 1u);
-        EXPECT_EQ(recovered.unreturned[0].name, parked);
-        EXPECT_NE(recovered.unreturned[0].reason.find("Input/output error"), std::string::npos) << recovered.unreturned[0].reason;
+        ASSERT_EQ(recovered.notPutBack.size(), 1u);
+        EXPECT_EQ(recovered.notPutBack[0].name, parked);
+        EXPECT_NE(recovered.notPutBack[0].reason.find("Input/output error"), std::string::npos) << recovered.notPutBack[0].reason;
     }
     EXPECT_EQ(text("card.vcf"), "ours");
     const files::Recovery again = recover();
-    EXPECT_EQ(again.restored, std::vector<std::string>{"card.vcf"});
+    EXPECT_EQ(again.putBack, std::vector<std::string>{"card.vcf"});
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"card.vcf"});
     EXPECT_EQ(text("card.vcf"), "theirs");
 }
@@ -405,9 +407,9 @@ TEST_F(Recovery, AParkedFileGoesWhereItsContactIsNow) {
             SCOPED_TRACE(c.name);
             for (const std::string& name : entriesOf(dir.path())) fs::remove(dir / name);
             std::ofstream(dir / target) << "basis";
-            files::Temporary save = files::writeTemporary(dirFd, dir.path(), target, "ours", 0600);
+            files::Temporary save = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), target, "ours", 0600);
             theyWrite(target, "theirs");
-            ASSERT_EQ(files::exchange(save, files::contentCode("basis")), files::Exchanged::Swapped);
+            ASSERT_EQ(files::exchange(save, files::temporaryKey().code("basis")), files::Exchanged::Swapped);
             save.release();
             if (!c.renamedTo.empty()) fs::rename(dir / target, dir / c.renamedTo);
             std::string askedFor;
@@ -418,11 +420,11 @@ TEST_F(Recovery, AParkedFileGoesWhereItsContactIsNow) {
             EXPECT_EQ(askedFor, c.renamedTo.empty() || target.size() < 200 ? target : std::string())
                 << "the target, as far as the folder still tells it";
             if (c.belongsAt.empty()) {
-                ASSERT_EQ(recovered.unreturned.size(), 1u);
-                EXPECT_NE(recovered.unreturned[0].reason.find("whose contact is gone"), std::string::npos);
-                EXPECT_EQ(text(recovered.unreturned[0].name), "theirs");
+                ASSERT_EQ(recovered.notPutBack.size(), 1u);
+                EXPECT_NE(recovered.notPutBack[0].reason.find("whose contact is gone"), std::string::npos);
+                EXPECT_EQ(text(recovered.notPutBack[0].name), "theirs");
             } else {
-                EXPECT_EQ(recovered.restored, std::vector<std::string>{c.belongsAt});
+                EXPECT_EQ(recovered.putBack, std::vector<std::string>{c.belongsAt});
                 EXPECT_EQ(text(c.belongsAt), "theirs");
                 EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{c.belongsAt});
             }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dir_entries.hpp"
+#include "files/temporary_key.hpp"
 #include "files/io_error.hpp"
 #include "files/replace.hpp"
 #include "system_call_hook.hpp"
@@ -91,7 +92,7 @@ TEST_F(Replace, ABatchIsSyncedOnceAndPlacedAfterwards) {
         ASSERT_GE(dirFd, 0);
         std::vector<files::Temporary> written;
         for (std::size_t i = 0; i < count; ++i) {
-            written.push_back(files::writeTemporary(dirFd, batch.path(), "n" + std::to_string(i), "v", 0600));
+            written.push_back(files::writeTemporary(files::temporaryKey(), dirFd, batch.path(), "n" + std::to_string(i), "v", 0600));
         }
         EXPECT_FALSE(fs::exists(batch.path() / "n0"));
         std::vector<const files::Temporary*> pointers;
@@ -120,13 +121,13 @@ TEST_F(Replace, CreateNewNeverTakesAName) {
     std::ofstream(dir / "taken") << "old";
     fs::create_symlink(dir / "nowhere", dir / "link");
     for (const char* name : {"taken", "link"}) {
-        files::Temporary t = files::writeTemporary(dirFd, dir.path(), name, "new", 0600);
+        files::Temporary t = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), name, "new", 0600);
         EXPECT_FALSE(files::place(t, files::Placement::CreateNew)) << name;
         EXPECT_TRUE(t) << "still held after a refused placement";
     }
     EXPECT_EQ(testenv::fileText(dir / "taken"), "old");
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
-    files::Temporary fresh = files::writeTemporary(dirFd, dir.path(), "fresh", "new", 0600);
+    files::Temporary fresh = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "fresh", "new", 0600);
     EXPECT_TRUE(files::place(fresh, files::Placement::CreateNew));
     EXPECT_FALSE(fresh);
     EXPECT_EQ(testenv::fileText(dir / "fresh"), "new");
@@ -141,8 +142,8 @@ TEST_F(Replace, ASwapParksWhatHadTheNameUnderARecordOfBothFiles) {
     const int dirFd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
     std::ofstream(file) << "old";
-    const std::uint64_t basis = files::contentCode("old");
-    files::Temporary t = files::writeTemporary(dirFd, dir.path(), "settings.ini", "new", 0600);
+    const std::uint64_t basis = files::temporaryKey().code("old");
+    files::Temporary t = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "settings.ini", "new", 0600);
     EXPECT_FALSE(t.armed());
     ASSERT_EQ(files::exchange(t, basis), files::Exchanged::Swapped);
     EXPECT_TRUE(t.armed());
@@ -150,14 +151,14 @@ TEST_F(Replace, ASwapParksWhatHadTheNameUnderARecordOfBothFiles) {
     EXPECT_EQ(testenv::fileText(dir / t.name()), "old");
     const std::optional<files::TemporaryName> name = files::parseTemporaryName(t.name());
     ASSERT_TRUE(name && name->swap) << t.name();
-    EXPECT_EQ(name->swap->written, files::contentCode("new"));
+    EXPECT_EQ(name->swap->written, files::temporaryKey().code("new"));
     EXPECT_EQ(name->swap->basis, basis);
     EXPECT_EQ(name->swap->putBack, name->swap->written) << "nothing was put back yet";
-    files::prepareToPutBack(t, files::contentCode("old"));
-    EXPECT_EQ(files::parseTemporaryName(t.name())->swap->putBack, files::contentCode("old"));
+    files::prepareToPutBack(t, files::temporaryKey().code("old"));
+    EXPECT_EQ(files::parseTemporaryName(t.name())->swap->putBack, files::temporaryKey().code("old"));
     ASSERT_EQ(files::exchange(t, basis), files::Exchanged::Swapped) << "swapped back";
     EXPECT_EQ(testenv::fileText(file), "old");
-    EXPECT_EQ(files::parseTemporaryName(t.name())->swap->written, files::contentCode("new")) << "the record stays";
+    EXPECT_EQ(files::parseTemporaryName(t.name())->swap->written, files::temporaryKey().code("new")) << "the record stays";
 
     struct Case {
         const char* name;
@@ -174,7 +175,7 @@ TEST_F(Replace, ASwapParksWhatHadTheNameUnderARecordOfBothFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        files::Temporary fresh = files::writeTemporary(dirFd, dir.path(), "settings.ini", "newer", 0600);
+        files::Temporary fresh = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "settings.ini", "newer", 0600);
         const testenv::ScopedSystemCallHook hook(c.hook);
         if (c.result) {
             EXPECT_EQ(files::exchange(fresh, basis), *c.result);
@@ -200,13 +201,13 @@ TEST_F(Replace, CreateNewWithoutNoReplaceLinksTheFileInstead) {
     ASSERT_GE(dirFd, 0);
     const testenv::ScopedSystemCallHook noNoReplace(testenv::failingEvery(testenv::SystemCall::RenameNoReplace, EINVAL));
     std::ofstream(dir / "taken") << "old";
-    files::Temporary refused = files::writeTemporary(dirFd, dir.path(), "taken", "new", 0600);
+    files::Temporary refused = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "taken", "new", 0600);
     EXPECT_FALSE(files::place(refused, files::Placement::CreateNew));
     EXPECT_TRUE(refused);
     EXPECT_EQ(testenv::fileText(dir / "taken"), "old");
     refused.discard();
 
-    files::Temporary fresh = files::writeTemporary(dirFd, dir.path(), "fresh", "new", 0600);
+    files::Temporary fresh = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "fresh", "new", 0600);
     EXPECT_TRUE(files::place(fresh, files::Placement::CreateNew));
     EXPECT_FALSE(fresh);
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"fresh", "taken"})) << "no second name left behind";
@@ -215,7 +216,7 @@ TEST_F(Replace, CreateNewWithoutNoReplaceLinksTheFileInstead) {
         if (call.kind == testenv::SystemCall::RenameNoReplace) return EINVAL;
         return call.kind == testenv::SystemCall::Link ? EPERM : 0;
     });
-    files::Temporary unlinkable = files::writeTemporary(dirFd, dir.path(), "other", "new", 0600);
+    files::Temporary unlinkable = files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "other", "new", 0600);
     try {
         files::place(unlinkable, files::Placement::CreateNew);
         ADD_FAILURE() << "no error";
@@ -275,7 +276,7 @@ TEST_F(Replace, AFileSystemSyncThatFailsNamesTheFolder) {
     std::vector<files::Temporary> written;
     std::vector<const files::Temporary*> pointers;
     for (std::size_t i = 0; i <= files::kSyncFileSystemFrom; ++i) {
-        written.push_back(files::writeTemporary(dirFd, dir.path(), "n" + std::to_string(i), "v", 0600));
+        written.push_back(files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), "n" + std::to_string(i), "v", 0600));
     }
     for (const files::Temporary& t : written) pointers.push_back(&t);
     const testenv::ScopedSystemCallHook failing(testenv::failingEvery(testenv::SystemCall::SyncFileSystem, EIO));

@@ -1,7 +1,7 @@
 // The key behind the codes of this user's temporaries: made once, private, in the data folder;
 // taken from another process that made it first; refused where anyone else could read or change
-// it; and recorded, as privately, in a folder shared with others, whose records prove its
-// temporaries however the data folder changes.
+// it. A folder shared with others keeps a key of its own, as privately, which proves its
+// temporaries however the data folder changes, and never the user's.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -98,7 +98,7 @@ TEST_F(TemporaryKey, IsRefusedWhereAnotherCouldReadOrChangeIt) {
              fs::rename(keyFile(), dir / "elsewhere");
              fs::create_symlink(dir / "elsewhere", keyFile());
          },
-         "Too many levels of symbolic links"},
+         ": a symbolic link"},
         {"cut short", [&] { fs::resize_file(keyFile(), 3); }, "Invalid argument"},
     };
     for (const Case& c : cases) {
@@ -121,25 +121,38 @@ TEST_F(TemporaryKey, IsRefusedWhereAnotherCouldReadOrChangeIt) {
     }
 }
 
-// The records of a shared folder: each key once, a line each, durable before add() returns; read
-// back as the keys to try; a line a crash cut short passed over; and nothing read from or written
-// to a file that is not a private file of this user's.
-TEST_F(TemporaryKey, IsRecordedOncePrivatelyInTheFileItsWritersLock) {
+// A shared folder's own key: made once, a line of its own, durable before ownKey() returns; read
+// back with the keys an older version recorded (the user's own: blanked out of the file, as the
+// key file proves what it named); a line a crash cut short passed over; carried into a new lock
+// file whole; and nothing read from or written to a file that is not a private file of this user's.
+TEST_F(TemporaryKey, AFolderKeepsAKeyOfItsOwnAndNeverTheUsers) {
     const fs::path book = dir / "book";
     fs::create_directory(book);
     const fs::path lockFile = book / ".lock";
     const int bookFd = ::open(book.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(bookFd, 0);
-    const auto opened = [&] {
-        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const auto opened = [&](const fs::path& file) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         EXPECT_GE(fd, 0);
         return fd;
     };
-    const files::CodeKey first = files::temporaryKey();
-    files::setTemporaryKeyFolder(dir / "another data folder");
-    const files::CodeKey second = files::temporaryKey();
+    const auto hexOf = [](const files::CodeKey& key) {
+        std::string hex;
+        for (const std::byte b : key.secret()) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            hex += kDigits[std::to_integer<unsigned>(b) >> 4];
+            hex += kDigits[std::to_integer<unsigned>(b) & 15];
+        }
+        return hex;
+    };
+    const auto fileText = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const files::CodeKey users = files::temporaryKey();
+    std::uint64_t own = 0;
     {
-        const int fd = opened();
+        const int fd = opened(lockFile);
         files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
         EXPECT_TRUE(records.keys().empty());
         EXPECT_EQ(records.refused(), "");
@@ -148,47 +161,59 @@ TEST_F(TemporaryKey, IsRecordedOncePrivatelyInTheFileItsWritersLock) {
             calls.push_back(call.kind);
             return 0;
         });
-        EXPECT_TRUE(records.add(first));
-        EXPECT_EQ(calls, (std::vector<SystemCall::Kind>{SystemCall::Write, SystemCall::Sync, SystemCall::Sync}))
-            << "the line, made durable with the file's entry in its folder";
+        const files::CodeKey* key = records.ownKey();
+        ASSERT_NE(key, nullptr);
+        own = key->code("x");
+        EXPECT_NE(own, users.code("x")) << "a key of the folder's own, not the user's";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), SystemCall::Write), 1) << "one line";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), SystemCall::Sync), 2) << "made durable with the file's entry";
         calls.clear();
-        EXPECT_TRUE(records.add(first));
-        EXPECT_TRUE(calls.empty()) << "a key recorded is not written again";
-        EXPECT_TRUE(records.add(second));
-        EXPECT_EQ(calls, (std::vector<SystemCall::Kind>{SystemCall::Write, SystemCall::Sync}));
+        EXPECT_EQ(records.ownKey(), key);
+        EXPECT_TRUE(calls.empty()) << "made once";
         ::close(fd);
     }
     EXPECT_EQ(modeOf(lockFile), 0600u);
-    EXPECT_EQ(fs::file_size(lockFile), 2 * (2 * files::CodeKey::kBytes + 1));
-    // A line a crash cut short, and one of no record, are passed over; the next record starts a line of its own.
-    std::ofstream(lockFile, std::ios::app) << "0123456789abcdef\nnot a record\n0123";
-    files::setTemporaryKeyFolder(dir / "a third data folder");
-    const files::CodeKey third = files::temporaryKey();
+    EXPECT_EQ(fileText(lockFile).find(hexOf(users)), std::string::npos) << "the user's key is never written";
+
+    // What an older version recorded: the user's key then (it is now too), and a key since
+    // replaced; a line a crash cut short, and one of no record.
+    files::setTemporaryKeyFolder(dir / "an older data folder");
+    const files::CodeKey older = files::temporaryKey();
+    files::setTemporaryKeyFolder({});
+    std::ofstream(lockFile, std::ios::app) << hexOf(users) << "\n" << hexOf(older) << "\nnot a record\n0123";
     {
-        const int fd = opened();
+        const int fd = opened(lockFile);
         files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
         ASSERT_EQ(records.keys().size(), 2u);
-        EXPECT_EQ(records.keys()[0].code("x"), first.code("x"));
-        EXPECT_EQ(records.keys()[1].code("x"), second.code("x"));
-        EXPECT_TRUE(records.add(third));
-        ::close(fd);
-    }
-    {
-        const int fd = opened();
-        EXPECT_EQ(files::KeyRecords::read(fd, bookFd, lockFile).keys().size(), 3u);
+        EXPECT_EQ(records.keys()[0].code("x"), own);
+        EXPECT_EQ(records.keys()[1].code("x"), older.code("x")) << "a key the user's key file no longer holds is still tried";
+        ASSERT_NE(records.ownKey(), nullptr);
+        EXPECT_EQ(records.ownKey()->code("x"), own);
+        EXPECT_EQ(fileText(lockFile).find(hexOf(users)), std::string::npos) << "blanked out of the folder";
+
+        // Carried whole into a new lock file, the older key and the folder's own alike.
+        const fs::path next = book / ".lock.new";
+        const int nextFd = opened(next);
+        records.recordIn(nextFd);
+        ::close(nextFd);
+        const int again = opened(next);
+        files::KeyRecords moved = files::KeyRecords::read(again, bookFd, next);
+        ASSERT_EQ(moved.keys().size(), 2u);
+        EXPECT_EQ(moved.ownKey()->code("x"), own);
+        EXPECT_EQ(moved.keys()[1].code("x"), older.code("x"));
+        ::close(again);
         ::close(fd);
     }
 
     // Another user's file, or one others may change, might hold a key made to pass for this
-    // user's: nothing is read from it, and nothing of a key is written to it.
+    // user's: nothing is read from it, and no key is made in it.
     const auto refused = [&](const char* says) {
         const std::uintmax_t size = fs::file_size(lockFile);
-        const int fd = opened();
+        const int fd = opened(lockFile);
         files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
         EXPECT_TRUE(records.keys().empty());
         EXPECT_NE(records.refused().find(says), std::string::npos) << records.refused();
-        files::setTemporaryKeyFolder(dir / "a fourth data folder");
-        EXPECT_FALSE(records.add(files::temporaryKey()));
+        EXPECT_EQ(records.ownKey(), nullptr);
         EXPECT_EQ(fs::file_size(lockFile), size);
         ::close(fd);
     };
@@ -203,7 +228,7 @@ TEST_F(TemporaryKey, IsRecordedOncePrivatelyInTheFileItsWritersLock) {
 }
 
 // A file system that cannot keep a file private (FAT, a share mounted with fixed modes) shows a
-// file of 0600 as open to others: no key is written there.
+// file of 0600 as open to others: no key is made there.
 TEST_F(TemporaryKey, IsNotRecordedWhereItCannotBeKeptPrivate) {
     const fs::path book = dir / "book";
     fs::create_directory(book);
@@ -223,7 +248,7 @@ TEST_F(TemporaryKey, IsNotRecordedWhereItCannotBeKeptPrivate) {
     files::KeyRecords records = files::KeyRecords::read(fd, bookFd, book / ".lock");
     files::installSystemCalls(real);
     EXPECT_FALSE(records.refused().empty());
-    EXPECT_FALSE(records.add(files::temporaryKey()));
+    EXPECT_EQ(records.ownKey(), nullptr);
     EXPECT_EQ(fs::file_size(book / ".lock"), 0u);
     ::close(fd);
     ::close(bookFd);

@@ -20,9 +20,9 @@
 #include "files/replace.hpp"
 #include "files/temporary.hpp"
 #include "files/temporary_key.hpp"
-#include "set_aside.hpp"
+#include "files/set_aside.hpp"
 #include "system_call_hook.hpp"
-#include "temporary_names.hpp"
+#include "files/temporary_names.hpp"
 #include "test_env.hpp"
 #include "vb/utf8.hpp"
 
@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override { ::close(dirFd); }
     files::Temporary write(const std::string& target, const std::string& contents = "data", mode_t mode = 0600) {
-        return files::writeTemporary(dirFd, dir.path(), target, contents, mode);
+        return files::writeTemporary(files::temporaryKey(), dirFd, dir.path(), target, contents, mode);
     }
 
     testenv::TempDir dir;
@@ -139,7 +139,7 @@ TEST_F(Temporaries, NamesFitNameMaxWhateverTheTarget) {
         ASSERT_LE(target.size(), 255u);
         files::Temporary t = write(target, "new");
         EXPECT_LE(t.name().size(), names::kNameMax);
-        ASSERT_EQ(files::exchange(t, files::contentCode("nothing there")), files::Exchanged::NoTarget);
+        ASSERT_EQ(files::exchange(t, files::temporaryKey().code("nothing there")), files::Exchanged::NoTarget);
         EXPECT_TRUE(t.armed());
         EXPECT_LE(t.name().size(), names::kNameMax) << t.name();
         const std::string stem(files::parseTemporaryName(t.name())->stem);
@@ -164,7 +164,7 @@ TEST_F(Temporaries, NamesReadBackAndOnlyTheKeysTagPasses) {
     const files::CodeKey& key = files::temporaryKey();
     const std::string random = names::code(0x123456789abcdefu, names::kRandomLength);
     const std::string plain = names::unswapped("card.vcf", random, key.code("ours"));
-    const files::TemporaryName::SwapRecord record{1, 2, 3};
+    const files::SwapRecord record{1, 2, 3};
     const std::string armed = names::withSwapRecord(key, plain, record);
     EXPECT_EQ(names::withSwapRecord(key, armed, record), armed) << "armed again with the same record";
     struct Case {
@@ -241,7 +241,7 @@ TEST_F(Temporaries, AreNamedOnlyOnceWrittenWhole) {
         EXPECT_EQ(namesAtTheWrite.empty(), c.madeUnnamed) << "named before it was written";
         EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{t.name()});
         EXPECT_EQ(testenv::fileText(dir / t.name()), "the new card");
-        EXPECT_EQ(files::parseTemporaryName(t.name())->written, files::contentCode("the new card"));
+        EXPECT_EQ(files::parseTemporaryName(t.name())->written, files::temporaryKey().code("the new card"));
         struct stat st {};
         ASSERT_EQ(::lstat((dir / t.name()).c_str(), &st), 0);
         EXPECT_EQ(files::FileStamp::of(st), t.written()) << "stamped once named";
@@ -266,10 +266,10 @@ TEST_F(Temporaries, AreNamedOnlyOnceWrittenWhole) {
 
 // Codes of contents: one per content and key.
 TEST(ContentCodes, AreTheKeysOwn) {
-    EXPECT_EQ(files::contentCode("a card"), files::contentCode("a card"));
-    EXPECT_NE(files::contentCode("a card"), files::contentCode("a card "));
+    EXPECT_EQ(files::temporaryKey().code("a card"), files::temporaryKey().code("a card"));
+    EXPECT_NE(files::temporaryKey().code("a card"), files::temporaryKey().code("a card "));
     const files::CodeKey otherUsers(std::array<std::byte, files::CodeKey::kBytes>{std::byte{7}});
-    EXPECT_NE(otherUsers.code("a card"), files::contentCode("a card"));
+    EXPECT_NE(otherUsers.code("a card"), files::temporaryKey().code("a card"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The file on disk: where it lives, that reads leave no trace, and that concurrent writers
 // through separate handles lose nothing.
 
+#include "files/temporary_key.hpp"
 #include "files/temporary.hpp"
 #include "temp_registry.hpp"
 
@@ -98,7 +99,7 @@ TEST_F(TempRegistryTest, AWriteRemovesStaleTemporaryFilesOfItsOwn) {
         const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(dirFd, 0);
         for (int i = 0; i < 3; ++i) {
-            files::Temporary left = files::writeTemporary(dirFd, folder_, "registry.reg", "partial", 0600);
+            files::Temporary left = files::writeTemporary(files::temporaryKey(), dirFd, folder_, "registry.reg", "partial", 0600);
             stale.push_back(left.name());
             left.release();  // as a killed writer leaves it
         }

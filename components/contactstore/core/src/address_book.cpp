@@ -1,6 +1,7 @@
 #include "contactstore/address_book.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "files/lock.hpp"
 #include "files/open.hpp"
 #include "files/replace.hpp"
+#include "files/system_calls.hpp"
 #include "files/temporary_key.hpp"
 
 namespace contactstore {
@@ -31,22 +33,41 @@ AddressBook::AddressBook(const Directory& root) : root_(files::openDirectory(roo
     if (!root_) failIo("Could not open the address book", path_.string(), errno);
 }
 
+files::UniqueFd AddressBook::takeLockFile() const {
+    const std::string lockPath = (path_ / kLockFileName).string();
+    // A remover may take the name from the file between its open and its lock: the file is taken
+    // again, a few times.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        struct stat opened {};
+        files::UniqueFd lock = files::openRegular(root_.get(), kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600, &opened);
+        if (!lock) failIo("Could not open the lock file of the address book", lockPath, errno);
+        if (opened.st_nlink > 1) {
+            fail(err::FileAccess, "Refused the lock file \"" + lockPath +
+                                      "\" of the address book: it has another name too (a hard link), and what a transfer "
+                                      "records in it would change that other file as well");
+        }
+        if (const int error = files::lockFile(lock.get(), files::LockMode::Exclusive, files::LockWait::No)) {
+            if (error == EWOULDBLOCK) {
+                fail(err::InUse, "The address book \"" + path_.string() + "\" is in use by another transfer");
+            }
+            failIo("Could not lock the address book", lockPath, error);
+        }
+        struct stat named {};
+        if (files::sys().fstatat(root_.get(), kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 && files::sameFile(named, opened)) {
+            return lock;
+        }
+    }
+    fail(err::FileAccess, "The lock file \"" + lockPath + "\" of the address book kept being removed or replaced while it was taken");
+}
+
 void AddressBook::lockForTransfer() {
     if (lockedForTransfer_) return;
     const std::string lockPath = (path_ / kLockFileName).string();
-    files::UniqueFd lock = files::openRegular(root_.get(), kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
-    if (!lock) failIo("Could not open the lock file of the address book", lockPath, errno);
-    if (const int error = files::lockFile(lock.get(), files::LockMode::Exclusive, files::LockWait::No)) {
-        if (error == EWOULDBLOCK) {
-            fail(err::InUse, "The address book \"" + path_.string() + "\" is in use by another transfer");
-        }
-        failIo("Could not lock the address book", lockPath, error);
-    }
-    lock_ = std::move(lock);
+    lock_ = takeLockFile();
     lockedForTransfer_ = true;
     keyRecords_ = files::KeyRecords::read(lock_.get(), root_.get(), lockPath);
     if (!keyRecords_->refused().empty()) {
-        noteSkipped(lockPath, "the keys of this user's temporaries are not recorded in it, as " + keyRecords_->refused() +
+        noteSkipped(lockPath, "the key of this address book's temporaries is not kept in it, as " + keyRecords_->refused() +
                                   ": a save interrupted in this address book is put right only with \"" +
                                   (files::temporaryKeyFolder() / files::kTemporaryKeyFile).string() + "\"");
     }
@@ -55,18 +76,46 @@ void AddressBook::lockForTransfer() {
     }
 }
 
-void AddressBook::addFolder(const std::shared_ptr<Folder>& folder) {
-    std::erase_if(folders_, [](const std::weak_ptr<Folder>& f) { return f.expired(); });
-    folders_.push_back(folder);
-}
-
-void AddressBook::recordKey() {
-    if (!keyRecords_) return;  // no transfer: nothing of it is recovered
+void AddressBook::checkLock() {
+    if (!lockedForTransfer_) return;
+    const std::string lockPath = (path_ / kLockFileName).string();
+    struct stat named {};
+    struct stat held {};
+    if (files::sys().fstat(lock_.get(), &held) != 0) failIo("Could not look at the lock file of the address book", lockPath, errno);
+    if (files::sys().fstatat(root_.get(), kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (files::sameFile(named, held)) return;
+    } else if (errno != ENOENT) {
+        failIo("Could not look at the lock file of the address book", lockPath, errno);
+    }
     try {
-        keyRecords_->add(files::temporaryKey());
+        lock_ = takeLockFile();
+    } catch (const vb::Error& e) {
+        fail(e.number() == err::InUse ? err::InUse : err::FileAccess,
+             "The lock file \"" + lockPath + "\" of the address book was removed or replaced while this transfer held it, and "
+             "could not be taken again: " + e.description() + "; this transfer stops");
+    }
+    try {
+        if (keyRecords_ && keyRecords_->refused().empty()) keyRecords_->recordIn(lock_.get());
     } catch (const files::IoError& e) {
         failIo(e);
     }
+    noteSkipped(lockPath, "was removed or replaced while this transfer held it; the transfer locked it again");
+}
+
+const files::CodeKey& AddressBook::temporaryKey() {
+    try {
+        if (keyRecords_) {
+            if (const files::CodeKey* own = keyRecords_->ownKey()) return *own;
+        }
+        return files::temporaryKey();
+    } catch (const files::IoError& e) {
+        failIo(e);
+    }
+}
+
+void AddressBook::addFolder(const std::shared_ptr<Folder>& folder) {
+    std::erase_if(folders_, [](const std::weak_ptr<Folder>& f) { return f.expired(); });
+    folders_.push_back(folder);
 }
 
 bool AddressBook::notePending(std::size_t newFiles, std::size_t bytes) {
@@ -108,6 +157,13 @@ void AddressBook::flushFolders(std::span<Folder* const> folders, bool holdBackPl
         changed.push_back(f);
     }
     if (changed.empty()) return;
+    try {
+        checkLock();
+    } catch (...) {
+        // Another transfer may write the book now: nothing of this batch is put in place.
+        for (Folder* f : changed) f->discardPending();
+        throw;
+    }
     std::size_t bytes = 0;
     for (const files::Temporary* t : temporaries) bytes += static_cast<std::size_t>(t->written().size);
     pendingFiles_ -= std::min(pendingFiles_, temporaries.size());

@@ -100,14 +100,14 @@ bool Directory::makeChild(std::string_view name) const {
     failIo("Could not create the folder", pathOf(name), errno);
 }
 
-files::Temporary Directory::writeTemporary(std::string_view name, std::string_view contents,
+files::Temporary Directory::writeTemporary(const files::CodeKey& key, std::string_view name, std::string_view contents,
                                            files::Placement placement) const {
     const std::string entry(name);
     // Contacts are personal data: a new file is readable by its owner only.
     const mode_t permissions =
         placement == files::Placement::Replace ? files::replacementMode(fd_.get(), entry.c_str()) : 0600;
     try {
-        return files::writeTemporary(fd_.get(), path_, entry, contents, permissions);
+        return files::writeTemporary(key, fd_.get(), path_, entry, contents, permissions);
     } catch (const files::IoError& e) {
         failIo(e);
     }
@@ -131,7 +131,11 @@ FileRead Directory::readFile(std::string_view name, std::size_t limit) const {
             return out;
         case ENOENT: return out;
         case ELOOP: return unusable("is a symbolic link, which the contact store does not follow");
-        case files::kNotRegularFile: return unusable("is not a regular file");
+        case files::kNotRegularFile: {
+            struct stat st {};
+            const bool folder = files::sys().fstatat(fd_.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            return unusable(folder ? "is a folder, not a contact file" : "is not a regular file (a FIFO, socket or device)");
+        }
         case EFBIG: return unusable("is larger than any contact card (over " + sizeText(limit) + ")");
         default:
             out.outcome = FileRead::Outcome::Failed;

@@ -24,10 +24,14 @@ namespace fs = std::filesystem;
 namespace contactstore {
 namespace {
 
-// Why a file still being written once given its time is left as it is, for the log.
-constexpr const char* kBeingWrittenReason =
-    "is being written by another program (it was emptied or cut short a moment ago, and is not whole yet); no new "
-    "contact is added to its folder in this transfer, as it may hold any card's";
+// How long ago, in words, for the log: `nanoseconds` of the file system's clock.
+std::string agoText(std::int64_t nanoseconds) {
+    const std::int64_t seconds = nanoseconds / 1'000'000'000;
+    if (seconds < 1) return "less than a second ago";
+    if (seconds < 120) return std::to_string(seconds) + (seconds == 1 ? " second ago" : " seconds ago");
+    if (seconds < 7200) return std::to_string(seconds / 60) + " minutes ago";
+    return std::to_string(seconds / 3600) + " hours ago";
+}
 
 // Whether a file of that name is in the directory, for a path that must not raise.
 bool isPlaced(const Directory& dir, const std::string& fileName) noexcept {
@@ -212,8 +216,8 @@ std::vector<std::string> Folder::listItemFiles() {
         [this] { directory_.fileSystemNow(); });
     std::vector<std::string> names;
     for (DirectoryEntry& e : listing.entries) {
-        // Links and other odd entries under an item's name are met, and skipped, by readOnce.
-        if (isItemFileName(e.name) && e.kind != EntryKind::Directory) names.push_back(std::move(e.name));
+        // Folders, links and other odd entries under an item's name are met, and named, by readOnce.
+        if (isItemFileName(e.name)) names.push_back(std::move(e.name));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -231,7 +235,7 @@ bool Folder::indexFiles(std::vector<std::string> fileNames) {
                 case StoredRead::Unusable:
                     // Still being written once given its time: it may be any card's contact, so no
                     // card can be told to have none (placePending refuses new contacts here).
-                    if (read.damage == StoredRead::Damage::BeingWritten) undecided_.insert(file);
+                    if (read.damage == StoredRead::Damage::BeingWritten) undecided_.emplace(file, read.problem);
                     break;
                 case StoredRead::Card: index_.addCard(file, std::move(*read.card)); break;
             }
@@ -244,11 +248,18 @@ bool Folder::indexFiles(std::vector<std::string> fileNames) {
 bool Folder::mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp) {
     const files::Writers writers = files::writersOf(directory_.fd(), stored.c_str(), stamp);
     if (writers == files::Writers::Some) return true;
-    // Nobody has it open for writing now, or the kernel cannot tell: a change within the window,
-    // by the file system's own clock, may be a writer's that opens it again.
+    // Nobody has it open for writing now, or the kernel cannot tell: a change within the window
+    // before the file was first met so, or at any time since (the wait it was given), by the file
+    // system's own clock, may be a writer's that opens it again.
     const std::optional<std::int64_t> now = directory_.fileSystemNow();
     if (!now) return writers == files::Writers::Unknown;
-    return stamp.changed > *now - kRewriteWindow;
+    const std::int64_t since = metUnwhole_.try_emplace(stored, *now).first->second;
+    return stamp.changed > since - kRewriteWindow;
+}
+
+std::string Folder::unwholeSince(const files::FileStamp& stamp) const {
+    const std::optional<std::int64_t> now = directory_.timeReference();
+    return "it was emptied or cut short " + (now ? agoText(*now - stamp.changed) : std::string("at a time its file system cannot tell"));
 }
 
 bool Folder::pickUpNewFiles(bool* missed) {
@@ -310,19 +321,25 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, ReadMode mode) 
             return std::move(out);
         }
         out.outcome = StoredRead::Unusable;
+        out.problem = beingWritten ? "is being written by another program (" + unwholeSince(file.stamp) + ", and it is not whole yet)"
+                                   : std::move(problem);
         if (!mode.knownCard) {
-            noteSkipped(fileName, beingWritten ? std::string(kBeingWrittenReason) : "not a usable contact: " + problem);
+            noteSkipped(fileName, beingWritten ? out.problem + "; no new contact is added to its folder in this transfer, as it "
+                                                               "may hold any card's"
+                                               : "not a usable contact: " + out.problem);
         }
-        out.problem = std::move(problem);
         return std::move(out);
     };
     switch (file.outcome) {
         case FileRead::Outcome::Read: break;
         case FileRead::Outcome::Missing: return out;
-        case FileRead::Outcome::Unusable: return unusable(std::move(file.problem), false);
+        case FileRead::Outcome::Unusable:
+            out.otherKind = file.stamp.inode == 0;  // a link, folder, FIFO or device; not one too large
+            return unusable(std::move(file.problem), false);
         case FileRead::Outcome::Failed: fail(err::FileAccess, file.problem);
     }
     if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason), invalid->cutShort);
+    metUnwhole_.erase(stored);
     out.outcome = StoredRead::Card;
     out.card = StoredCard{std::move(static_cast<files::TextAsRead&>(file)), std::move(std::get<vcard::ReadCard>(result))};
     return out;
@@ -507,8 +524,7 @@ void Folder::save(ContactItem& item) {
         return;
     }
     const files::Placement placement = isNew ? files::Placement::CreateNew : files::Placement::Replace;
-    book_->recordKey();
-    files::Temporary temporary = directory_.writeTemporary(fileName, written.text, placement);
+    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), fileName, written.text, placement);
     if (held == pending_.end()) {
         PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
         if (!isNew && item.base_ && item.base_->stamp.inode != 0) {
@@ -580,13 +596,7 @@ ContactItem Folder::item(std::string_view fileName) {
     return loaded;
 }
 
-const files::CodeKey& Folder::temporaryKey() {
-    try {
-        return files::temporaryKey();
-    } catch (const files::IoError& e) {
-        failIo(e);
-    }
-}
+const files::CodeKey& Folder::temporaryKey() { return book_->temporaryKey(); }
 
 std::uint64_t Folder::contentCodeOf(std::string_view text) { return temporaryKey().code(text); }
 
@@ -595,13 +605,13 @@ void Folder::recoverStale() {
     rules.wanted = isItemFileName;
     rules.belongsAt = [this](const std::string& parked, const std::string& target) { return whereCardIsNow(parked, target); };
     rules.largestOwn = vcard::kMaxCardBytes;
-    if (book_->keyRecords_) rules.recordedKeys = book_->keyRecords_->keys();
+    if (book_->keyRecords_) rules.keys = book_->keyRecords_->keys();
     const files::Recovery recovered = files::recoverStaleTemporaries(directory_.fd(), directory_.list(), rules);
-    for (const std::string& name : recovered.restored) {
+    for (const std::string& name : recovered.putBack) {
         if (loaded_) reindexFromDisk(name);
     }
-    for (const files::Recovery::Unreturned& kept : recovered.unreturned) {
-        noteSkipped(kept.name, kept.reason + " (found after a save that was interrupted)");
+    for (const files::Recovery::NotPutBack& away : recovered.notPutBack) {
+        noteSkipped(away.name, away.reason + " (found after a save that was interrupted)");
     }
     const std::size_t unproven = recovered.unproven.size();
     for (const files::Recovery::Unproven& u : recovered.unproven) {

@@ -14,6 +14,8 @@
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/recovery.hpp"
+#include "files/set_aside.hpp"
+#include "files/version.hpp"
 
 namespace fs = std::filesystem;
 
@@ -68,14 +70,14 @@ Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, Pendin
         save.temporary.discard();
         return {Rebuilt::AlreadySaid, {}, {}};
     }
-    files::Temporary temporary = directory_.writeTemporary(fileName, merged.text, files::Placement::Replace);
+    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), fileName, merged.text, files::Placement::Replace);
     syncOne(temporary);
     save.temporary = std::move(temporary);
     index_.add(fileName, card.values, std::nullopt, card.document.uid);
     return {Rebuilt::Built, SaveBasis{current.stamp, contentCodeOf(current.text)}, {}};
 }
 
-void Folder::swapBack(const std::string& fileName, PendingSave& save, const files::Version& displaced) {
+void Folder::swapBack(const std::string& fileName, PendingSave& save) {
     const std::string parked = save.temporary.name();
     const auto keepAndFail = [&](const std::string& cause, const std::string& kept) {
         save.temporary.release();
@@ -84,24 +86,22 @@ void Folder::swapBack(const std::string& fileName, PendingSave& save, const file
                                   "); its version is kept as \"" + (path() / kept).string() +
                                   "\" and the next transfer puts it back");
     };
-    const files::CodeKey& key = temporaryKey();
+    const files::CodeKey& key = save.temporary.key();
     // What the swap displaced is recorded before it goes back, so that whatever a kill leaves
     // behind tells the version a swap back returned to the name from one written there since.
     try {
-        files::prepareToPutBack(save.temporary, displaced.code);
+        files::prepareToPutBack(save.temporary, files::versionAt(key, directory_.fd(), parked, vcard::kMaxCardBytes).code);
     } catch (const files::IoError& e) {
         keepAndFail(e.what(), parked);
     }
-    const std::optional<files::TemporaryName> name = files::parseTemporaryName(save.temporary.name());
-    const files::PutBack put =
-        files::putBackParked(key, directory_.fd(), save.temporary.name(), fileName, *name->swap, vcard::kMaxCardBytes);
+    const files::PutBack put = files::putBackParked(key, directory_.fd(), save.temporary.name(), fileName,
+                                                    *save.temporary.swapRecord(), vcard::kMaxCardBytes);
     save.temporary.release();  // its name holds nothing of this save's any more, or is kept
-    if (put.outcome == files::PutBack::Outcome::StaysParked) keepAndFail(put.reason, put.entry);
+    if (put.outcome == files::PutBack::Outcome::Parked) keepAndFail(put.reason, put.entry);
     if (!put.entry.empty()) noteSkipped(put.entry, put.reason);
 }
 
-void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem) {
-    // The card the save would have written: its own contents, else the values it assigned.
+vcard::ReadCard Folder::cardOfSave(const PendingSave& save) const {
     vcard::ReadCard card{{}, vcard::defaultValues()};
     if (save.temporary) {
         if (const FileRead ours = directory_.readFile(save.temporary.name(), vcard::kMaxCardBytes);
@@ -111,13 +111,18 @@ void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, c
         }
     }
     applyAssigned(card.values, save.assigned);
-    // A new UID, so that the file left as it is never shares one with it should it be a card again.
+    return card;
+}
+
+void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem) {
+    vcard::ReadCard card = cardOfSave(save);
+    // A new UID, so that the entry left as it is never shares one with it should it be a card again.
     std::erase_if(card.document.lines, [](const vcard::CardLine& l) { return l.role == vcard::LineRole::Uid; });
     card.document.uid.clear();
     const std::string uid = newUid();
     const std::string ownName = uid + ".vcf";
     const vcard::WrittenCard written = vcard::writeCard(card.document, card.values, uid);
-    files::Temporary temporary = directory_.writeTemporary(ownName, written.text, files::Placement::CreateNew);
+    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), ownName, written.text, files::Placement::CreateNew);
     syncOne(temporary);
     const files::FileStamp stamp = temporary.written();
     if (!files::place(temporary, files::Placement::CreateNew)) failKeptChanging(ownName);
@@ -126,6 +131,33 @@ void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, c
     index_.add(ownName, card.values, std::nullopt, uid);
     notePlaced(ownName, stamp);
     noteSkipped(fileName, "not a usable contact: " + problem + "; the contact saved to it is stored as \"" + ownName + "\"");
+}
+
+void Folder::replaceDamaged(const std::string& fileName, PendingSave& save, const std::string& problem) {
+    const vcard::ReadCard card = cardOfSave(save);
+    const vcard::WrittenCard written = vcard::writeCard(card.document, card.values, save.uid);
+    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), fileName, written.text, files::Placement::CreateNew);
+    syncOne(temporary);
+    const files::FileStamp stamp = temporary.written();
+    const std::string aside = files::setAside(directory_.fd(), fileName, files::names::stem(temporaryKey(), fileName));
+    if (aside == fileName) {
+        fail(err::FileAccess, "Could not set aside \"" + (path() / fileName).string() + "\", which is no usable contact (" +
+                                  problem + "); the contact saved to it was not stored");
+    }
+    noteSkipped(aside, "not a usable contact: " + problem + "; set aside from \"" + fileName +
+                           "\", where the contact saved to it is stored");
+    if (!files::place(temporary, files::Placement::CreateNew)) failKeptChanging(fileName);
+    save.temporary.discard();
+    index_.add(fileName, card.values, std::nullopt, save.uid);
+    notePlaced(fileName, stamp);
+}
+
+std::optional<Caught> Folder::heldOpen(const std::string& fileName, PendingSave& save, const std::string& why, bool lastLook) {
+    save.temporary.discard();
+    save.basis.reset();
+    if (!lastLook) return Caught{files::kFineTick, true};
+    fail(err::FileAccess, "\"" + (path() / fileName).string() + "\" is left as it is, as " + why +
+                              "; the contact saved to it was not stored (the next transfer saves it)");
 }
 
 std::optional<Caught> Folder::placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook) {
@@ -140,16 +172,18 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                 save.basis = std::move(rebuilt.basis);
             } else if (rebuilt.read.outcome == StoredRead::Unsettled) {
                 return rebuilt.read.caught;
-            } else if (rebuilt.read.outcome == StoredRead::Unusable && rebuilt.read.cutShort()) {
+            } else if (rebuilt.read.outcome == StoredRead::Unusable && rebuilt.read.damage == StoredRead::Damage::BeingWritten) {
                 // Emptied or cut short since the save's card read it whole, and not written whole
-                // again in time: most likely a rewrite still under way. No second contact is made
-                // for the card; the next transfer saves it again.
+                // again in time: a rewrite still under way. No second contact is made for the card;
+                // the next transfer saves it again.
                 save.temporary.discard();
                 fail(err::FileAccess, "\"" + (path() / target).string() + "\" " + rebuilt.read.problem +
-                                          " while the contact store saved it (another program may still be writing "
-                                          "it); the save was not stored");
-            } else if (rebuilt.read.outcome == StoredRead::Unusable) {
+                                          " while the contact store saved it; the save was not stored");
+            } else if (rebuilt.read.outcome == StoredRead::Unusable && rebuilt.read.otherKind) {
                 storeAsOwnContact(target, save, rebuilt.read.problem);
+                return std::nullopt;
+            } else if (rebuilt.read.outcome == StoredRead::Unusable) {
+                replaceDamaged(target, save, rebuilt.read.problem);
                 return std::nullopt;
             } else {
                 index_.remove(target);
@@ -162,7 +196,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                 if (!save.temporary) {
                     vcard::PropertyValues values = vcard::defaultValues();
                     applyAssigned(values, save.assigned);
-                    save.temporary = directory_.writeTemporary(target, vcard::writeCard({}, values, save.uid).text,
+                    save.temporary = directory_.writeTemporary(temporaryKey(), target, vcard::writeCard({}, values, save.uid).text,
                                                                files::Placement::CreateNew);
                     syncOne(save.temporary);
                 }
@@ -177,45 +211,64 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
         const files::FileStamp ours = save.temporary.written();
         const files::Exchanged exchanged =
             cannotExchange_ ? files::Exchanged::Unsupported : files::exchange(save.temporary, save.basis->code);
-        switch (exchanged) {
-            case files::Exchanged::Unsupported: {
-                cannotExchange_ = true;
-                // The last look at the file, by its content, after the save is on disk and right
-                // before the rename: the instant between the two is what a file system that cannot
-                // swap leaves open.
-                const files::Version now = files::versionAt(temporaryKey(), directory_.fd(), target, vcard::kMaxCardBytes);
-                if (now.error != 0 || !now.regular || now.readError != 0 || now.code != save.basis->code) {
-                    save.basis.reset();
-                    continue;
-                }
-                files::place(save.temporary, files::Placement::Replace);
-                notePlaced(target, ours);
-                return std::nullopt;
-            }
-            case files::Exchanged::NoTarget: save.basis.reset(); continue;
-            case files::Exchanged::Swapped: break;
+        if (exchanged == files::Exchanged::NoTarget) {
+            save.basis.reset();
+            continue;
         }
-        // Content alone says whether what the swap displaced is the file the save was built on.
-        const files::DisplacedVersion displaced = files::judgeDisplaced(
-            temporaryKey(), directory_.fd(), save.temporary.name(), *files::parseTemporaryName(save.temporary.name())->swap,
-            vcard::kMaxCardBytes);
-        switch (displaced.what) {
-            case files::Displaced::WritersOwn:
-            case files::Displaced::Basis:
-                save.temporary.discard();
+        if (exchanged == files::Exchanged::Unsupported && !cannotExchange_) {
+            cannotExchange_ = true;
+            book_->noteSkipped(path(), "its file system cannot exchange two names in one step, so a save replaces a contact by a rename "
+                             "after a last look at it: an edit another program makes between that look and the rename is "
+                             "lost, unless that program holds the file open for writing where leases can tell");
+        }
+        // The file a save was built on goes only as files::removeProven allows: never while a
+        // process may still write it.
+        if (exchanged == files::Exchanged::Unsupported) {
+            // The last look at the file, by its content, made once the save is on disk, and the
+            // rename over it: the instant between the two is what such a file system leaves open.
+            const std::uint64_t basis = save.basis->code;
+            const files::Removal replaced = files::removeProven(
+                directory_.fd(), target, vcard::kMaxCardBytes,
+                [&](std::string_view contents) { return save.temporary.key().code(contents) == basis; },
+                [&]() -> int {
+                    try {
+                        files::place(save.temporary, files::Placement::Replace);
+                        return 0;
+                    } catch (const files::IoError& e) {
+                        return e.error();
+                    }
+                });
+            switch (replaced.outcome) {
+                case files::Removal::Outcome::Removed: notePlaced(target, ours); return std::nullopt;
+                case files::Removal::Outcome::Kept: return heldOpen(target, save, replaced.reason, lastLook);
+                case files::Removal::Outcome::Failed:
+                    fail(err::FileAccess, "Could not replace \"" + (path() / target).string() + "\": " + replaced.reason);
+                case files::Removal::Outcome::Gone:
+                case files::Removal::Outcome::Unproven: save.basis.reset(); continue;
+            }
+        }
+        // Swapped: what the swap displaced is under the temporary's name.
+        const files::Removal displaced = files::removeDisplaced(save.temporary.key(), directory_.fd(), save.temporary.name(),
+                                                                *save.temporary.swapRecord(), vcard::kMaxCardBytes);
+        switch (displaced.outcome) {
+            case files::Removal::Outcome::Removed:
+            case files::Removal::Outcome::Gone:
+                save.temporary.release();  // its name holds nothing now
                 notePlaced(target, ours);
                 return std::nullopt;
-            case files::Displaced::Unknown:
+            case files::Removal::Outcome::Failed:
                 save.temporary.release();
-                fail(err::FileAccess, "Could not look at what the save of \"" + (path() / target).string() +
-                                          "\" displaced (" + files::errorText(displaced.version.error) +
-                                          "); it is kept as \"" + save.temporary.path().string() +
+                fail(err::FileAccess, "Could not look at what the save of \"" + (path() / target).string() + "\" displaced (" +
+                                          displaced.reason + "); it is kept as \"" + save.temporary.path().string() +
                                           "\" and the next transfer puts it right");
-            case files::Displaced::Theirs: break;
+            case files::Removal::Outcome::Kept:
+                swapBack(target, save);
+                return heldOpen(target, save, displaced.reason, lastLook);
+            case files::Removal::Outcome::Unproven: break;
         }
         // Another program's version, of whatever kind: back to the name at once, by arrival, and
         // the save built again on what has the name then.
-        swapBack(target, save, displaced.version);
+        swapBack(target, save);
         save.basis.reset();
     }
     save.temporary.discard();  // at the end of a try it holds the save's own contents, or nothing
@@ -224,6 +277,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
 
 void Folder::placePending() {
     std::string firstFailure;
+    std::size_t refusedAdds = 0;  // new items not added while a file of the folder is undecided
     std::vector<std::string> failed;
     // Places one save; what it caught of a file caught mid-rewrite, to be tried again.
     const auto placeOne = [&](const std::string& fileName, PendingSave& save, bool lastLook) -> std::optional<Caught> {
@@ -233,10 +287,8 @@ void Folder::placePending() {
             const files::FileStamp written = save.temporary.written();
             if (!undecided_.empty()) {
                 save.temporary.discard();
-                failure = "Could not add the new item \"" + (path() / fileName).string() + "\": \"" +
-                          (path() / *undecided_.begin()).string() +
-                          "\" is being written by another program and may hold the same card; it is added once that "
-                          "file is whole";
+                ++refusedAdds;
+                return std::nullopt;
             } else if (files::place(save.temporary, files::Placement::CreateNew)) {
                 notePlaced(fileName, written);
                 return std::nullopt;
@@ -287,6 +339,13 @@ void Folder::placePending() {
     directoryUnsynced_ = true;
     directory_.sync();
     directoryUnsynced_ = false;
+    if (refusedAdds > 0) {
+        const auto& [undecided, why] = *undecided_.begin();
+        firstFailure = "\"" + (path() / undecided).string() + "\" " + why + ", and it may hold any card's contact: " +
+                       (refusedAdds == 1 ? std::string("a new contact") : std::to_string(refusedAdds) + " new contacts") +
+                       " of \"" + path().string() + "\" were not added (they are added once that file is whole)" +
+                       (firstFailure.empty() ? "" : "; also: " + firstFailure);
+    }
     if (!firstFailure.empty()) fail(err::FileAccess, firstFailure);
 }
 

@@ -15,20 +15,22 @@
 //
 // A proven temporary is one of three things, told apart by its swap record, which holds keyed
 // codes of contents (so that no other program can make a file pass for one):
-// - its own new contents, never placed (no record, or the record's own code): removed;
+// - its own new contents, never placed (no record, or the record's own code): removed, as
+//   removeProven allows (removal.hpp: never while a process may still write it);
 // - the file its save was built on, displaced by the swap that put the save in place (the
-//   record's basis code): removed, as the save in place holds it;
+//   record's basis code): removed likewise, as the save in place holds it;
 // - another program's version of any kind (a file, or a link, folder or FIFO, never opened or
 //   followed), displaced by a swap, "parked": never removed. It goes back to where its contact is
 //   now (the caller says where: a contact another program renamed meanwhile is followed), as
-//   putBackParked decides.
+//   putBackParked decides. So does a proven one that a process may still write.
 //
 // One rule decides which version keeps a name, here and when a live save swaps a file back:
 // arrival. Whatever has the name that the writer did not put there itself (its save, or a file
 // its swap back returned, both named by the record) arrived after the parked file, and is newer.
-// A version that loses its name is set aside under a set-aside name (temporary.hpp), reported
-// once, and never acted on again; one that cannot go back for a failure of the system stays
-// parked, reported, for the next recovery.
+// A version is parked (under a temporary's name), put back (at its name), or set aside (under a
+// set-aside name, temporary_names.hpp: one that lost its name to a newer one, reported once and
+// never acted on again); one that cannot go back for a failure of the system stays parked,
+// reported, for the next recovery.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,23 +41,24 @@
 
 #include "files/keyed_code.hpp"
 #include "files/listing.hpp"
-#include "files/temporary.hpp"
+#include "files/removal.hpp"
+#include "files/temporary_names.hpp"
 
 namespace files {
 
 struct Recovery {
     // Temporaries removed: a writer's own contents, or files its saves had replaced.
     std::size_t removed = 0;
-    // Entry names that got another program's version back.
-    std::vector<std::string> restored;
-    // Another program's versions that are not at their names now (set aside as superseded, or
-    // left parked for the next recovery), each named once, with why.
-    struct Unreturned {
+    // Entry names another program's version was put back at.
+    std::vector<std::string> putBack;
+    // Another program's versions, and temporaries a process may still write, that are not at
+    // their names now (set aside, or parked for the next recovery), each named once, with why.
+    struct NotPutBack {
         std::string name;  // the entry name it is under now
         std::string home;  // the entry name it belonged at
         std::string reason;
     };
-    std::vector<Unreturned> unreturned;
+    std::vector<NotPutBack> notPutBack;
     // Entries named like a temporary that no key of this user's proves, left as they are.
     struct Unproven {
         std::string name;
@@ -74,68 +77,49 @@ struct RecoveryRules {
     std::function<std::string(const std::string& parked, const std::string& target)> belongsAt;
     // No file larger than this can be a writer's own contents or the file its save was built on.
     std::size_t largestOwn = std::size_t{64} << 20;
-    // The keys recorded for the folder's tree (KeyRecords), tried beside the user's own.
-    std::vector<CodeKey> recordedKeys;
+    // The keys that may have named temporaries here (temporary_key.hpp), tried beside the user's own.
+    std::vector<CodeKey> keys;
 };
 
-// A version of an entry, as swap records tell versions apart (temporary.hpp): a regular file by
-// the keyed code of its contents, so that content alone decides, however the file is stamped;
-// any other entry (a symbolic link, folder, FIFO, socket or device), and a regular file that
-// cannot be read or is larger than `largestOwn`, by a keyed code of its identity (device and
-// inode), never opened or followed. No other program can make an entry pass for a version a
-// record names.
-struct Version {
-    int error = 0;  // 0; else why the entry could not be looked at (ENOENT: there is none)
-    bool regular = false;
-    // Why a regular file's contents could not be read (its code is then its identity's); 0 when read.
-    int readError = 0;
-    std::uint64_t code = 0;
-};
-Version versionAt(const CodeKey& key, int dirFd, const std::string& name, std::size_t largestOwn);
-
-// What a swap left under an armed temporary's name (`name`, carrying `record`), judged by content:
-// the one rule by which a live save and the recovery tell whether it may go.
-enum class Displaced {
-    WritersOwn,  // the writer's own contents (record.written): nothing was displaced, or a swap back undid it
-    Basis,       // the contents the save was built on (record.basis): the save in place holds them
-    Theirs,      // anything else, of any kind: another program's version, never removed
-    Unknown,     // it could not be looked at (Version::error): left as it is, never removed
-};
-struct DisplacedVersion {
-    Displaced what;
-    Version version;
-};
-DisplacedVersion judgeDisplaced(const CodeKey& key, int dirFd, const std::string& name,
-                                const TemporaryName::SwapRecord& record, std::size_t largestOwn);
+// What a swap left under an armed temporary's name (`name`, carrying `record`), removed when it is
+// the writer's own contents (record.written: nothing was displaced, or a swap back undid it) or
+// the contents the save was built on (record.basis: the save in place holds them), as
+// removeProven allows: the one rule by which a live save and the recovery remove it. Unproven:
+// another program's version, of any kind, never removed; Kept: one of those two that a process
+// may still write, which is put back as another program's version is.
+Removal removeDisplaced(const CodeKey& key, int dirFd, const std::string& name, const SwapRecord& record,
+                        std::size_t largestOwn) noexcept;
 
 // What became of a parked version.
 struct PutBack {
     enum class Outcome {
-        Restored,           // the parked version has the name
-        RestoredOlderSetAside,  // it has the name, and an older version that had it is set aside (`entry`)
-        Superseded,             // a newer version has the name: the parked one is set aside (`entry`)
-        StaysParked,        // the system refused a step: it stays parked under `entry`, for the next recovery
+        PutBack,               // the parked version has the name
+        PutBackOlderSetAside,  // it has the name, and an older version that had it is set aside (`entry`)
+        SetAside,              // a newer version has the name: the parked one is set aside (`entry`)
+        Parked,                // the system refused a step: it stays parked under `entry`, for the next recovery
     };
-    Outcome outcome = Outcome::Restored;
-    std::string entry;   // what is set aside, or stays parked; "" for Restored
+    Outcome outcome = Outcome::PutBack;
+    std::string entry;   // what is set aside, or stays parked; "" for PutBack
     std::string reason;  // why it is not at the name
-    bool restored() const { return outcome == Outcome::Restored || outcome == Outcome::RestoredOlderSetAside; }
+    bool atItsName() const { return outcome == Outcome::PutBack || outcome == Outcome::PutBackOlderSetAside; }
 };
 
 // Puts another program's version, of any kind, parked under the armed temporary `parked` (its swap
 // record `record`, its codes under `key`) in the directory open as `dirFd`, back at the entry
 // `home`, by arrival: to a free name; in place of a file the writer put there itself (its save,
-// removed; or a version it returned there, set aside as the older); and not in place of anything
-// else, which is newer (the parked version is set aside). Whatever the outcome, `parked` names
-// nothing of the writer's afterwards. The reason of a version not at the name names the true cause.
+// removed as removeProven allows, else set aside; or a version it returned there, set aside as the
+// older); and not in place of anything else, which is newer (the parked version is set aside).
+// Whatever the outcome, `parked` names nothing of the writer's afterwards. The reason of a version
+// not at the name names the true cause.
 PutBack putBackParked(const CodeKey& key, int dirFd, const std::string& parked, const std::string& home,
-                      const TemporaryName::SwapRecord& record, std::size_t largestOwn) noexcept;
+                      const SwapRecord& record, std::size_t largestOwn) noexcept;
 
 // Recovers the temporaries among `listing`'s entries of the directory open as `dirFd`. The
 // caller holds the lock that every writer of these temporaries writes under (temporary.hpp).
 // Failures to remove are passed over (what is left is the caller's own clutter, for the next
-// time); a file another program wrote is never removed. With no key at all (none was ever made,
-// none is recorded) nothing can be proven: every temporary of the caller's targets is unproven.
+// time); a file another program wrote, or one a process may still write, is never removed. With
+// no key at all (none was ever made, none is given) nothing can be proven: every temporary of the
+// caller's targets is unproven.
 Recovery recoverStaleTemporaries(int dirFd, const Listing& listing, const RecoveryRules& rules) noexcept;
 
 }  // namespace files

@@ -26,6 +26,7 @@ public:
     virtual int openat(int dirFd, const char* name, int flags, mode_t mode);
     virtual ssize_t read(int fd, void* buffer, std::size_t size);
     virtual ssize_t write(int fd, const void* data, std::size_t size);
+    virtual ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset);
     virtual int close(int fd);
     virtual int fstat(int fd, struct stat* st);
     virtual int fstatat(int dirFd, const char* name, struct stat* st, int flags);

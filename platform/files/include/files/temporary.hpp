@@ -9,7 +9,8 @@
 // running writer's temporary is ever taken for stale.
 //
 // Names (spelt in temporary_names.hpp): "." + stem + ".tmp-" + twelve random characters + the
-// code of its contents keyed with this user's secret (keyed_code.hpp, temporary_key.hpp). Hidden
+// code of its contents keyed with its writer's key (keyed_code.hpp): the user's own
+// (temporary_key.hpp), or in a folder that keeps a key of its own, that one. Hidden
 // (a leading '.'), so no reader of the folder takes one for a file of its own. The stem is the
 // target, or for a target too long to leave room for the rest within NAME_MAX, its head, a code
 // of the whole target and its extension: any name a file system allows can have temporaries.
@@ -38,6 +39,8 @@
 #include <string_view>
 
 #include "files/file_stamp.hpp"
+#include "files/keyed_code.hpp"
+#include "files/temporary_names.hpp"
 
 namespace files {
 
@@ -65,11 +68,16 @@ public:
     int dirFd() const noexcept { return dirFd_; }
     // The file as written: its device and inode (which a rename keeps), size and times.
     const FileStamp& written() const noexcept { return written_; }
-    // Whether it carries a swap record: after a swap it may hold what was displaced.
-    bool armed() const noexcept;
+    // The key its name and codes are made with.
+    const CodeKey& key() const noexcept { return *key_; }
+    // The swap record its name carries once armed (before its first swap, exchange): after a swap
+    // its name may hold what was displaced, which the record tells apart.
+    const std::optional<SwapRecord>& swapRecord() const noexcept { return record_; }
+    bool armed() const noexcept { return record_.has_value(); }
 
     // Removes the temporary and lets go of it; nothing of it reaches the target. One that cannot
-    // be removed is left for recoverStaleTemporaries.
+    // be removed is left for recoverStaleTemporaries. Only for one that holds its own contents:
+    // what a swap displaced is removed only as removeProven allows (removal.hpp).
     void discard() noexcept;
     // Lets go of the temporary and leaves whatever its name holds where it is: after a swap that
     // may be another program's file, which nothing of this process may remove
@@ -77,7 +85,8 @@ public:
     std::filesystem::path release() noexcept;
 
 private:
-    friend Temporary writeTemporary(int, const std::filesystem::path&, std::string_view, std::string_view, mode_t);
+    friend Temporary writeTemporary(const CodeKey&, int, const std::filesystem::path&, std::string_view, std::string_view,
+                                    mode_t);
     friend bool place(Temporary&, Placement);
     friend Exchanged exchange(Temporary&, std::uint64_t);
     friend void prepareToPutBack(Temporary&, std::uint64_t);
@@ -87,37 +96,16 @@ private:
     std::string target_;
     std::string name_;  // empty when nothing is held
     FileStamp written_;
-    std::uint64_t writtenCode_ = 0;  // contentCode of what was written
-    std::uint64_t basisCode_ = 0;    // once armed
+    std::optional<CodeKey> key_;
+    std::uint64_t writtenCode_ = 0;  // the code of what was written
+    std::optional<SwapRecord> record_;
 };
 
 // Writes `contents` to a new temporary for `target` (an entry name, no '/') in the directory
-// open as `dirFd` (named `folder` in errors), created with `mode` whatever the umask. Neither
-// the directory's path nor any symbolic link is followed. Throws IoError, leaving nothing.
-Temporary writeTemporary(int dirFd, const std::filesystem::path& folder, std::string_view target,
+// open as `dirFd` (named `folder` in errors), named and coded with `key`, created with `mode`
+// whatever the umask. Neither the directory's path nor any symbolic link is followed. Throws
+// IoError, leaving nothing.
+Temporary writeTemporary(const CodeKey& key, int dirFd, const std::filesystem::path& folder, std::string_view target,
                          std::string_view contents, mode_t mode);
-
-// The code of a file's contents in a swap record, keyed with this user's secret. Throws IoError
-// when the key cannot be had.
-std::uint64_t contentCode(std::string_view contents);
-
-// What a temporary's name says.
-struct TemporaryName {
-    std::string_view stem;    // the target, or the stem that stands for a long one (see above)
-    std::string_view random;  // what sets it apart from the other temporaries of that target
-    std::uint64_t written = 0;  // contentCode of what the writer wrote to it
-    struct SwapRecord {
-        std::uint64_t written;  // contentCode of the temporary's own contents
-        std::uint64_t basis;    // contentCode of the contents it was to displace
-        // contentCode of another program's file a swap back returns to the target (`written`
-        // until there is one): what the target holds then was put there, not written there since.
-        std::uint64_t putBack;
-    };
-    std::optional<SwapRecord> swap;  // none until the temporary was about to be swapped
-};
-
-// The stem and swap record of a temporary's entry name; nullopt for a name of any other shape.
-// Whether its tag passes is the recovery's to judge.
-std::optional<TemporaryName> parseTemporaryName(std::string_view entryName);
 
 }  // namespace files

@@ -65,7 +65,9 @@ void readTheKeyAnew() { files::setTemporaryKeyFolder(files::temporaryKeyFolder()
 // The key of the temporaries gone, as in a new data folder, another TESSALINE_PROGRAM_DIR, or on
 // another machine sharing the book.
 void deleteTheKey(OtherProgram&, const std::string&) {
-    if (::unlink(keyFile().c_str()) != 0)
+    // The contact store names its temporaries with the book's own key: the user's may never have
+    // been made.
+    if (::unlink(keyFile().c_str()) != 0 && errno != ENOENT)
         throw std::runtime_error("could not delete " + keyFile().string() + ": " + std::strerror(errno));
     readTheKeyAnew();
 }
@@ -76,6 +78,7 @@ void replaceTheKey(OtherProgram&, const std::string&) {
     std::string bytes;
     while (bytes.size() < 32) bytes += static_cast<char>(random() & 0xff);
     const fs::path next = keyFile().string() + ".another";
+    fs::create_directories(keyFile().parent_path());
     {
         const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());

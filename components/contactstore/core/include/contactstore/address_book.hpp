@@ -21,13 +21,19 @@
 // machine, stops at once. Sync tools pass the file over as they pass over temporaries: its name
 // is hidden and not a card's. The lock lasts as long as this object, that is while any folder of
 // the book is in use, and ends with the process; the file stays (removing a lock file races
-// with its next taker). Only the holder puts right the temporaries a killed save left in the
-// book's folders (files/recovery.hpp): a book opened without it never takes another's save for
-// stale, and another program's file a killed save had set aside goes back to its name. The lock
-// file also holds a record of each key of this user's that named temporaries in the book
-// (files::KeyRecords), added before the first save of a transfer that makes one, so that what a
-// killed save left is put right whatever became of the user's own key; the recovery tries them
-// all, and names each hidden file it cannot prove, with how many there are.
+// with its next taker). A lock on a file that no longer has the name locks nothing: the name is
+// checked to hold the file locked once the lock is taken, and again before each batch of saves is
+// put in place; where it holds another file now, that file is locked in its turn (the transfer
+// stops, raising err::InUse, when another transfer holds it). A lock file with a second name (a
+// hard link) is refused, as what a transfer records in it would change that other file too.
+// Only the holder puts right the temporaries a killed save left in the book's folders
+// (files/recovery.hpp): a book opened without it never takes another's save for stale, and
+// another program's file a killed save had set aside goes back to its name. The lock file also
+// keeps the book's own key (files::KeyRecords), with which a transfer names its temporaries in
+// the book, recorded before its first save, so that what a killed save left is put right
+// whatever became of the user's own key, which is never written into the book; the recovery
+// tries every key the file records and the user's own, and names each hidden file it cannot
+// prove, with how many there are.
 //
 // Like the rest of the store, address books and their folders are used by the program's one
 // thread (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
@@ -73,7 +79,8 @@ public:
     // so far (folders opened later are recovered as they open); a file another program wrote that
     // cannot go back to its name is listed in skippedFiles(). Raises err::InUse, naming the
     // address book's folder, when another process holds the lock, and err::FileAccess when the
-    // lock file cannot be opened or locked. Taking it again through this object does nothing.
+    // lock file cannot be opened or locked, or has a second name. Taking it again through this
+    // object does nothing.
     void lockForTransfer();
     bool lockedForTransfer() const { return lockedForTransfer_; }
 
@@ -100,9 +107,16 @@ private:
     // flush() of these folders only; `holdBackPlacementFailures`: as flushFull.
     void flushFolders(std::span<Folder* const> folders, bool holdBackPlacementFailures = false);
     void noteSkipped(std::filesystem::path path, std::string reason);
-    // Before a save writes its temporary: while the lock is held, its file records the key that
-    // names the temporary. Raises err::FileAccess when the record cannot be written.
-    void recordKey();
+    // The key this book's temporaries are named and coded with: while a transfer holds the lock, the
+    // book's own (made and recorded at its first use); else, or where the lock file keeps no keys,
+    // the user's own. Raises err::FileAccess when it cannot be had.
+    const files::CodeKey& temporaryKey();
+    // The lock file, opened (made when missing), locked, and still at its name. Raises as
+    // lockForTransfer does.
+    files::UniqueFd takeLockFile() const;
+    // Before a batch of saves: raises err::InUse when the lock file's name holds another file now,
+    // which another transfer holds; else a lock of a file that lost its name is taken again there.
+    void checkLock();
 
     files::UniqueFd root_;  // the top folder, where the lock file is
     files::UniqueFd lock_;  // the lock file, once the lock is held
@@ -114,7 +128,8 @@ private:
     std::vector<SkippedFile> skipped_;
     std::string heldBackFailure_;  // the first save a full batch could not put in place, for flush()
     std::set<std::filesystem::path> skippedPaths_;
-    // The keys the lock file records, once the lock is held: its recoveries try them.
+    // The keys the lock file records, once the lock is held: the book's own, and what its
+    // recoveries try.
     std::optional<files::KeyRecords> keyRecords_;
 };
 

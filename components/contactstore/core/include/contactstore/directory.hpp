@@ -85,11 +85,11 @@ public:
     // Raises err::FileAccess for any other failure.
     bool makeChild(std::string_view name) const;
 
-    // A temporary holding `contents` for the entry `name` (files::writeTemporary), to be put in
-    // place as `placement` says: a new file is 0600; a replacement takes the permissions
-    // files::replacementMode gives (a link or other entry there is replaced, never written
-    // through). Raises err::FileAccess, leaving nothing behind.
-    files::Temporary writeTemporary(std::string_view name, std::string_view contents,
+    // A temporary holding `contents` for the entry `name` (files::writeTemporary), named with
+    // `key`, to be put in place as `placement` says: a new file is 0600; a replacement takes the
+    // permissions files::replacementMode gives (a link or other entry there is replaced, never
+    // written through). Raises err::FileAccess, leaving nothing behind.
+    files::Temporary writeTemporary(const files::CodeKey& key, std::string_view name, std::string_view contents,
                                     files::Placement placement) const;
 
     // Reads the regular file `name` when it holds at most `limit` bytes (files::readRegularFile:

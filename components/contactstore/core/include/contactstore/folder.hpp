@@ -230,10 +230,10 @@ private:
             CutShort,      // emptied or cut short (vcard::InvalidCard::cutShort), no writer at it
             BeingWritten,  // emptied or cut short, and it may still be being written (mayStillBeWritten)
         } damage = Damage::ForGood;
+        bool otherKind = false;  // Unusable: no regular file (a link, folder, FIFO or device)
         std::optional<StoredCard> card;
         Caught caught;        // Unsettled
         std::string problem;  // Unusable
-        bool cutShort() const { return damage == Damage::CutShort || damage == Damage::BeingWritten; }
     };
     struct ReadMode {
         bool lastLook = false;   // the file is taken as it is, even caught mid-rewrite
@@ -255,9 +255,12 @@ private:
     bool indexFiles(std::vector<std::string> fileNames);
     // Whether the file `stored`, read emptied or cut short and stamped `stamp`, may still be being
     // written: a process has it open for writing (files::writersOf), or it changed within
-    // kRewriteWindow by its file system's clock; where neither the kernel nor that clock can
-    // tell, only the kernel's word that nobody has it open for writing says it is not.
+    // kRewriteWindow before this transfer first met it so, or since (by its file system's clock):
+    // a file is never taken for old damage while its wait lasts. Where neither the kernel nor
+    // that clock can tell, only the kernel's word that nobody has it open for writing says it is not.
     bool mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp);
+    // "it was emptied or cut short ... ago", of a file stamped `stamp`, by the file system's clock.
+    std::string unwholeSince(const files::FileStamp& stamp) const;
     // Indexes the item files added to the directory since it was read: true when there were any.
     // Sets `missed` when one was gone again by its read.
     bool pickUpNewFiles(bool* missed = nullptr);
@@ -275,10 +278,10 @@ private:
     void noteSkipped(const std::string& fileName, std::string reason);
     // Index entry of `fileName` as it stands on disk (after its pending save was let go).
     void reindexFromDisk(const std::string& fileName);
-    // The key of this user's temporaries, and the code of a file's bytes under it, for a swap
-    // record; raise err::FileAccess when the key cannot be had.
-    static const files::CodeKey& temporaryKey();
-    static std::uint64_t contentCodeOf(std::string_view text);
+    // The key of the book's temporaries (AddressBook::temporaryKey), and the code of a file's bytes
+    // under it, for a swap record; raise err::FileAccess when the key cannot be had.
+    const files::CodeKey& temporaryKey();
+    std::uint64_t contentCodeOf(std::string_view text);
     // Puts right what a killed save left in this folder (files::recoverStaleTemporaries); only
     // while the book's lock is held. Another program's file a killed save parked goes back to
     // where its card's UID is now.
@@ -313,10 +316,20 @@ private:
     // where a newer version has the name. The temporary is let go. Raises err::FileAccess, keeping
     // another program's version under the temporary's name for the next transfer, when the system
     // refuses a step.
-    void swapBack(const std::string& fileName, PendingSave& save, const files::Version& displaced);
-    // The save stored as a contact of its own, under a new UID: its file `fileName` is no usable
-    // contact any more (`problem`), and is left as it is.
+    void swapBack(const std::string& fileName, PendingSave& save);
+    // The card `save` would write: its temporary's contents, else (they went with a swap back) the
+    // values it assigned.
+    vcard::ReadCard cardOfSave(const PendingSave& save) const;
+    // The save stored as a contact of its own, under a new UID: the entry `fileName` is no file
+    // any more (a link, folder, FIFO or device put there: `problem`), and is left as it is.
     void storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem);
+    // The save stored at `fileName`, a file of its card's that is no usable contact any more
+    // (`problem`) and no longer being written: the card's contact goes to that same name, never
+    // beside it, and the damaged file is set aside and named.
+    void replaceDamaged(const std::string& fileName, PendingSave& save, const std::string& problem);
+    // A save whose file a process may still write (`why`): it stays as it is, and the save is tried
+    // again a fine tick later, or, at the `lastLook`, fails, told.
+    std::optional<Caught> heldOpen(const std::string& fileName, PendingSave& save, const std::string& why, bool lastLook);
     [[noreturn]] void failKeptChanging(const std::string& fileName) const;
     // The index entry of a file this process just put in place from `written`.
     void notePlaced(const std::string& fileName, const files::FileStamp& written);
@@ -336,7 +349,10 @@ private:
     // Files this transfer found still being written once given their time, whose cards cannot be
     // told: while there is one, no new contact is added to the folder (its save fails, told), lest a
     // card get a second one; every other save goes on.
-    std::set<std::string> undecided_;
+    std::map<std::string, std::string> undecided_;  // file name -> why it is undecided
+    // The file system's time at which this transfer first met each file emptied or cut short that
+    // is not whole again since (mayStillBeWritten).
+    std::map<std::string, std::int64_t> metUnwhole_;
     // This process made the directory, empty: its first listing misses no file moved meanwhile
     // (none was there to move) and need not wait to be settled.
     bool createdHere_ = false;

@@ -14,6 +14,7 @@
 
 #include "files/file_stamp.hpp"
 #include "files/file_system_clock.hpp"
+#include "files/writers.hpp"
 
 namespace contactstore {
 
@@ -23,7 +24,7 @@ inline constexpr int kSettleRounds = 3;
 // A card found emptied or cut short while a writer may still be at it is given this long to be
 // written whole again: a writer that truncates a file and then writes it may pause for longer
 // than a tick of the clock between the two. Whatever it is given, no file waits longer.
-inline constexpr std::int64_t kRewriteWindow = 2'000'000'000;
+using files::kRewriteWindow;
 
 // What a look that caught a file mid-rewrite asks for.
 struct Caught {

@@ -1,6 +1,7 @@
 #pragma once
-// Moving another program's file out of a temporary's name to a set-aside name of its own
-// (temporary_names.hpp: "." stem ".kept-" random), which no recovery acts on again.
+// Moving another program's file to a set-aside name of its own (temporary_names.hpp: "." stem
+// ".kept-" random), which no recovery acts on again: a version parked under a temporary's name
+// that lost its name to a newer one, or a file that is no usable contact where a contact is saved.
 
 #include <string>
 #include <string_view>

@@ -21,7 +21,32 @@
 #include <string_view>
 
 #include "files/keyed_code.hpp"
-#include "files/temporary.hpp"
+
+namespace files {
+
+// A swap record: what a temporary about to be swapped with its target records of the versions
+// involved, each as the keyed code of its contents (temporary.hpp).
+struct SwapRecord {
+    std::uint64_t written;  // the temporary's own contents
+    std::uint64_t basis;    // the contents it was built on, which the swap is meant to displace
+    // Another program's file a swap back returns to the target (`written` until there is one):
+    // what the target holds then was put there, not written there since.
+    std::uint64_t putBack;
+};
+
+// What a temporary's name says.
+struct TemporaryName {
+    std::string_view stem;      // the target, or the stem that stands for a long one
+    std::string_view random;    // what sets it apart from the other temporaries of that target
+    std::uint64_t written = 0;  // the code of what the writer wrote to it
+    std::optional<SwapRecord> swap;  // none until the temporary was about to be swapped
+};
+
+// The stem and swap record of a temporary's entry name; nullopt for a name of any other shape.
+// Whether its tag passes is the recovery's to judge (names::tagPasses).
+std::optional<TemporaryName> parseTemporaryName(std::string_view entryName);
+
+}  // namespace files
 
 namespace files::names {
 
@@ -51,12 +76,9 @@ bool cutStemMatches(const CodeKey& key, std::string_view stem, std::string_view 
 // The name of a temporary of `stem` whose contents have the code `written`.
 std::string unswapped(std::string_view stem, std::string_view random, std::uint64_t written);
 // The name of the temporary `name` (unswapped, or armed with another record) carrying `record`.
-std::string withSwapRecord(const CodeKey& key, std::string_view name, TemporaryName::SwapRecord record);
+std::string withSwapRecord(const CodeKey& key, std::string_view name, SwapRecord record);
 std::string setAside(std::string_view stem, std::string_view random);
 
-// The shape of a temporary's name (not whether the key proves it: tagPasses, and for an
-// unswapped name the code of its contents).
-std::optional<TemporaryName> parse(std::string_view entryName);
 // Whether the armed name `entryName` (one parse reads with a swap record) carries the key's tag;
 // false for any other name.
 bool tagPasses(const CodeKey& key, std::string_view entryName);

@@ -1,0 +1,47 @@
+#pragma once
+// The one way this library removes a file that another program may have opened: a temporary of
+// its writer's, a save the writer put at a target's name, or the file a save was built on, which
+// a swap displaced. Each is removed only once proven by its contents, and never while a process
+// may still write it: a file held open for writing can be written through that descriptor after
+// the proof, and a removed name would send that write into a file no one can reach.
+//
+// The descriptor that reads the file to prove it first takes a read lease (writers.hpp), held
+// across the proof and the removal only:
+// - refused, a process holds it open for writing: it stays (Kept);
+// - granted: it is read, proven, and removed unless a process began to open it for writing in
+//   the meanwhile (the lease is breaking: Kept); the lease is let go at once;
+// - where none can be had (another user's file, a file system without leases), the kernel cannot
+//   tell: a proven file is removed only when its contents were not written within kRewriteWindow
+//   by its file system's clock (else Kept, in doubt), as a writer that still holds it has mostly
+//   just written it.
+// What stays is the caller's to put back or set aside and name, as another program's version.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+struct Removal {
+    enum class Outcome {
+        Removed,   // proven and removed
+        Gone,      // nothing has the name
+        Unproven,  // not a regular file whose contents `proves` accepts: never removed (`reason`
+                   // says why where it is no such file)
+        Kept,      // proven, but it may still be written (`reason` says which rule kept it)
+        Failed,    // could not be read or removed (`reason`): left as it is
+    };
+    Outcome outcome = Outcome::Gone;
+    std::string reason;
+};
+
+// Removes the regular file `name` of the directory open as `dirFd`, of at most `largestOwn` bytes,
+// when `proves` accepts its contents and no process may still write it (above). Never a symbolic
+// link or any other kind of entry, never the file of another name that took `name` meanwhile.
+// `remove` removes it instead of an unlink (a rename over it, say): 0, or the errno it failed with.
+Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
+                     const std::function<bool(std::string_view contents)>& proves,
+                     const std::function<int()>& remove = {}) noexcept;
+
+}  // namespace files

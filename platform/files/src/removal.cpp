@@ -1,0 +1,76 @@
+#include "files/removal.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "files/file_system_clock.hpp"
+#include "files/io.hpp"
+#include "files/open.hpp"
+#include "files/system_calls.hpp"
+#include "files/writers.hpp"
+
+namespace files {
+namespace {
+
+Removal ended(Removal::Outcome outcome, std::string reason = {}) { return {outcome, std::move(reason)}; }
+
+// Without a lease: whether the file `st` was written within kRewriteWindow of its file system's
+// time now, or where that cannot be had, of its own last change (the swap that displaced it
+// stamped that, and the file system's clock with it).
+bool writtenLately(int dirFd, const struct stat& st) {
+    const std::optional<std::int64_t> now = fileSystemNow(dirFd);
+    return nanoseconds(st.st_mtim) > (now ? *now : nanoseconds(st.st_ctim)) - kRewriteWindow;
+}
+
+}  // namespace
+
+Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
+                     const std::function<bool(std::string_view contents)>& proves, const std::function<int()>& remove) noexcept {
+    try {
+        struct stat st {};
+        // Read only, as a read lease may only be taken on such a descriptor; never blocking.
+        const UniqueFd fd = openRegular(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0, &st);
+        if (!fd) {
+            if (errno == ENOENT) return ended(Removal::Outcome::Gone);
+            if (errno == ELOOP || errno == kNotRegularFile) return ended(Removal::Outcome::Unproven, "it is " + errorText(errno));
+            return ended(Removal::Outcome::Failed, "it could not be read: " + errorText(errno));
+        }
+        const ReadLease lease(fd.get());
+        std::string text;
+        text.reserve(static_cast<std::size_t>(st.st_size) + 1);
+        if (const int error = readRest(fd.get(), text, largestOwn)) {
+            if (error == EFBIG) return ended(Removal::Outcome::Unproven, "it is larger than any file its writer makes");
+            return ended(Removal::Outcome::Failed, "it could not be read: " + errorText(error));
+        }
+        if (!proves(text)) return ended(Removal::Outcome::Unproven);
+        switch (lease.writers()) {
+            case Writers::Some:
+                return ended(Removal::Outcome::Kept, "another program holds it open for writing");
+            case Writers::Unknown:
+                if (sys().fstat(fd.get(), &st) != 0 || writtenLately(dirFd, st)) {
+                    return ended(Removal::Outcome::Kept, "whether another program holds it open for writing cannot be asked "
+                                                         "here (" + errorText(lease.error()) +
+                                                         "), and it was written within the last two seconds");
+                }
+                break;
+            case Writers::None: break;
+        }
+        // The name must still be the file proven: another entry may have taken it meanwhile.
+        struct stat named {};
+        if (sys().fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            return ended(error == ENOENT ? Removal::Outcome::Gone : Removal::Outcome::Failed, errorText(error));
+        }
+        if (!sameFile(named, st)) return ended(Removal::Outcome::Unproven);
+        if (lease.breaking()) return ended(Removal::Outcome::Kept, "another program is opening it for writing");
+        const int error = remove ? remove() : (sys().unlinkat(dirFd, name.c_str(), 0) == 0 ? 0 : errno);
+        if (error != 0) return ended(Removal::Outcome::Failed, "it could not be removed: " + errorText(error));
+        return ended(Removal::Outcome::Removed);
+    } catch (...) {
+        return ended(Removal::Outcome::Failed, "out of memory");
+    }
+}
+
+}  // namespace files
