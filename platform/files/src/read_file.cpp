@@ -12,10 +12,12 @@
 
 namespace files {
 
-FileContents readRegularFile(int dirFd, const char* name, std::size_t limit, std::optional<std::int64_t> readStart) {
+FileContents readRegularFile(int dirFd, const char* name, std::size_t limit, std::optional<std::int64_t> readStart,
+                             struct stat* statOut) {
     FileContents out;
     const auto settledBy = [&](const FileStamp& stamp) { return readStart && stamp.settledBy(*readStart); };
-    struct stat st {};
+    struct stat unused {};
+    struct stat& st = statOut ? *statOut : unused;
     if (sys().fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         out.error = errno;
         return out;
@@ -64,7 +66,8 @@ FileContents readRegularFile(int dirFd, const char* name, std::size_t limit, std
         wanted = std::min(cap, wanted * 2);
     }
     out.text.resize(used);
-    struct stat after {};
+    const struct stat before = st;
+    struct stat& after = st;
     if (sys().fstat(fd, &after) != 0) {
         out.error = errno;
         out.text.clear();
@@ -86,7 +89,7 @@ FileContents readRegularFile(int dirFd, const char* name, std::size_t limit, std
     out.stamp = FileStamp::of(after);
     // The file as the read found it is the file as it was looked at, its length all that was
     // read, and nothing changed it from a tick before the read began.
-    out.settled = out.stamp == FileStamp::of(st) && static_cast<std::uintmax_t>(after.st_size) == used &&
+    out.settled = out.stamp == FileStamp::of(before) && static_cast<std::uintmax_t>(after.st_size) == used &&
                   settledBy(out.stamp);
     return out;
 }

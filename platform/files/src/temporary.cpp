@@ -72,9 +72,6 @@ Temporary writeTemporary(const CodeKey& key, int dirFd, const std::filesystem::p
     const auto freshName = [&] {
         return names::unswapped(stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength), written);
     };
-    const auto writeOrThrow = [&](int fd) {
-        if (const int error = writeAll(fd, contents)) throw IoError("Could not write the new contents of", targetPath, error);
-    };
     Temporary t;
     t.dirFd_ = dirFd;
     t.folder_ = folder;
@@ -82,31 +79,20 @@ Temporary writeTemporary(const CodeKey& key, int dirFd, const std::filesystem::p
     t.key_ = key;
     t.writtenCode_ = written;
 
-    UniqueFd fd = openUnnamed(dirFd);
-    if (fd) {
-        writeOrThrow(fd.get());
-        for (int attempt = 0; t.name_.empty(); ++attempt) {
-            if (attempt == kAttempts) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
-            std::string name = freshName();
-            const int error = linkUnder(fd.get(), dirFd, name);
-            if (error == 0) {
-                t.name_ = std::move(name);  // from here on, a failure removes it
-            } else if (error != EEXIST) {
-                if (!cannotLinkHere(error)) throw IoError("Could not create a temporary file for", targetPath, error);
-                fd.reset();  // made under its name instead
-                break;
-            }
-        }
-    }
-    if (!fd) {
-        for (int attempt = 0; !fd; ++attempt) {
-            if (attempt == kAttempts) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
-            std::string name = freshName();
-            fd = openRegular(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-            if (fd) t.name_ = std::move(name);
-            if (!fd && errno != EEXIST) throw IoError("Could not create a temporary file for", targetPath, errno);
-        }
-        writeOrThrow(fd.get());
+    UnnamedWritten unnamed = writeUnnamed(dirFd, contents, kAttempts, freshName);
+    if (unnamed.error == EEXIST) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
+    if (unnamed.error != 0) throw IoError("Could not write a temporary file for", targetPath, unnamed.error);
+    UniqueFd fd = std::move(unnamed.fd);
+    t.name_ = std::move(unnamed.name);  // from here on, a failure removes it
+    for (int attempt = 0; !fd; ++attempt) {
+        // Where no file can be made without a name, made under its name and written there.
+        if (attempt == kAttempts) throw IoError("Could not find a free temporary file name for", targetPath, EEXIST);
+        std::string name = freshName();
+        fd = openRegular(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (!fd && errno != EEXIST) throw IoError("Could not create a temporary file for", targetPath, errno);
+        if (!fd) continue;
+        t.name_ = std::move(name);
+        if (const int error = writeAll(fd.get(), contents)) throw IoError("Could not write the new contents of", targetPath, error);
     }
     struct stat st {};
     if (sys().fstat(fd.get(), &st) != 0) throw IoError("Could not inspect the new contents of", targetPath, errno);

@@ -13,6 +13,7 @@
 #include "files/open.hpp"
 #include "files/private_folders.hpp"
 #include "files/random.hpp"
+#include "files/read_file.hpp"
 #include "files/system_calls.hpp"
 #include "private_file.hpp"
 
@@ -43,15 +44,13 @@ std::string_view secretText(const CodeKey& key) {
 
 // The key in `file`: nullopt when there is none; throws when one is there but refused or unreadable.
 std::optional<CodeKey> readKey(const std::filesystem::path& file) {
-    const PrivateFileRead read = readPrivateFile(AT_FDCWD, file.c_str(), CodeKey::kBytes);
-    switch (read.outcome) {
-        case PrivateFileRead::Outcome::Absent: return std::nullopt;
-        case PrivateFileRead::Outcome::NotPrivate:
-            throw IoError("Refused the key of this user's temporaries, which another user may read or change,", file, EPERM);
-        case PrivateFileRead::Outcome::Failed:
-            throw IoError("Could not read the key of this user's temporaries", file, read.error == EFBIG ? EINVAL : read.error);
-        case PrivateFileRead::Outcome::Read: break;
+    struct stat st {};
+    const FileContents read = readRegularFile(AT_FDCWD, file.c_str(), CodeKey::kBytes, std::nullopt, &st);
+    if (read.error == ENOENT) return std::nullopt;
+    if ((read.error == 0 || read.error == EFBIG) && !privateToThisUser(st)) {
+        throw IoError("Refused the key of this user's temporaries, which another user may read or change,", file, EPERM);
     }
+    if (read.error != 0) throw IoError("Could not read the key of this user's temporaries", file, read.error == EFBIG ? EINVAL : read.error);
     std::optional<CodeKey> key = keyIn(read.text);
     if (!key) throw IoError("Could not read the key of this user's temporaries", file, EINVAL);
     return key;

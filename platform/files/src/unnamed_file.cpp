@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "files/io.hpp"
 #include "files/system_calls.hpp"
 
 namespace files {
@@ -19,13 +20,30 @@ UniqueFd openUnnamed(int dirFd) noexcept {
     return UniqueFd(fd);
 }
 
-int linkUnder(int fd, int dirFd, const std::string& name) {
-    // Through the file's entry in /proc, which any user may link; linkat's AT_EMPTY_PATH would
-    // need a privilege.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return sys().linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+UnnamedWritten writeUnnamed(int dirFd, std::string_view bytes, int attempts, const std::function<std::string()>& nextName,
+                            const std::function<int(int fd)>& whole) {
+    UnnamedWritten out;
+    UniqueFd fd = openUnnamed(dirFd);
+    if (!fd) return out;
+    out.error = writeAll(fd.get(), bytes);
+    if (out.error == 0 && whole) out.error = whole(fd.get());
+    if (out.error != 0) return out;
+    // Linked through the file's entry in /proc, which any user may link; linkat's AT_EMPTY_PATH
+    // would need a privilege.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::string name = nextName();
+        if (sys().linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            out.fd = std::move(fd);
+            out.name = std::move(name);
+            return out;
+        }
+        out.error = errno;
+        // No hard links here, or no /proc: the caller makes its file under its name.
+        if (out.error == EPERM || out.error == EOPNOTSUPP || out.error == ENOENT || out.error == EXDEV) out.error = 0;
+        if (out.error != EEXIST) return out;
+    }
+    return out;
 }
-
-bool cannotLinkHere(int error) noexcept { return error == EPERM || error == EOPNOTSUPP || error == ENOENT || error == EXDEV; }
 
 }  // namespace files

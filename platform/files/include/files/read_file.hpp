@@ -7,6 +7,8 @@
 // before it could not. The read's start is the file system's time (file_system_clock.hpp), never
 // the program's.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,7 +45,9 @@ struct FileContents : TextAsRead {
 // Reads the regular file `name` in the directory open as `dirFd` (AT_FDCWD: a path), at most
 // `limit` bytes, without following a symbolic link. `readStart`: the file system's time
 // (fileSystemNow of the file's folder) taken before the read; without it no read is settled.
+// `st`, when given, holds the last stat of the file taken (its owner and mode, say), for a text
+// read or refused as too large.
 FileContents readRegularFile(int dirFd, const char* name, std::size_t limit,
-                             std::optional<std::int64_t> readStart = std::nullopt);
+                             std::optional<std::int64_t> readStart = std::nullopt, struct stat* st = nullptr);
 
 }  // namespace files
