@@ -29,11 +29,14 @@ bool yieldAndCancelled(TransferSession& session) {
 }
 
 // The export's failure path: the caption and log line at card position `at` ("" before the
-// contacts folder is open) with the last value searched for, and the error, logged silently.
-void reportFailure(TransferSession& session, const std::string& at, const std::string& lastSearch) {
+// contacts folder is open) with the last value searched for, and the error, logged silently. A
+// failure of the store's final flush (`atTheFlush`) is no card's: a line of its own says what kept
+// the saves from being stored (the store names the file).
+void reportFailure(TransferSession& session, const std::string& at, const std::string& lastSearch, bool atTheFlush = false) {
     const vb::Error e = vb::currentError();
     session.display.SetCaption("Transfer Failed at " + at + ". Check OutLook then try again.");
     merrorhandler::WriteLog("Write Failed at Card (" + at + ") " + lastSearch + ". Check OutLook then try again.");
+    if (atTheFlush) merrorhandler::WriteLog("The transfer did not complete: " + e.description());
     merrorhandler::LogError(e, kExportMethod, kExportFailure);
 }
 
@@ -82,6 +85,7 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
     TransferDisplay& display = session.display;
     std::optional<std::int32_t> position;  // K; empty until the contacts folder is open
     std::string lastSearch;
+    bool flushing = false;
     try {
         const std::int32_t filter = vb::Variant(globals::CardTypeFilter).toLong();
         KindFlags wanted{};
@@ -154,6 +158,7 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
 
         position = addLong(*position, -1);
         // The store batches its saves: they are stored, and the transfer complete, only once flushed.
+        flushing = true;
         com::call(contacts.get(), "Flush");
         logSkippedFiles(outlook);
         display.SetProgress(100);
@@ -161,7 +166,7 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
                            " Contacts Added.");
         return true;
     } catch (...) {
-        reportFailure(session, position ? std::to_string(*position) : std::string(), lastSearch);
+        reportFailure(session, position ? std::to_string(*position) : std::string(), lastSearch, flushing);
         logSkippedFiles(outlook);
         return false;
     }
