@@ -47,10 +47,10 @@ Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
         if (!proves(text)) return ended(Removal::Outcome::Unproven);
         switch (lease.writers()) {
             case Writers::Some:
-                return ended(Removal::Outcome::Kept, "another program holds it open for writing");
+                return ended(Removal::Outcome::MayBeWritten, "another program holds it open for writing");
             case Writers::Unknown:
                 if (sys().fstat(fd.get(), &st) != 0 || writtenLately(dirFd, st)) {
-                    return ended(Removal::Outcome::Kept, "whether another program holds it open for writing cannot be asked "
+                    return ended(Removal::Outcome::MayBeWritten, "whether another program holds it open for writing cannot be asked "
                                                          "here (" + errorText(lease.error()) +
                                                          "), and it was written within the last two seconds");
                 }
@@ -64,7 +64,7 @@ Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
             return ended(error == ENOENT ? Removal::Outcome::Gone : Removal::Outcome::Failed, errorText(error));
         }
         if (!sameFile(named, st)) return ended(Removal::Outcome::Unproven);
-        if (lease.breaking()) return ended(Removal::Outcome::Kept, "another program is opening it for writing");
+        if (lease.breaking()) return ended(Removal::Outcome::MayBeWritten, "another program is opening it for writing");
         const int error = remove ? remove() : (sys().unlinkat(dirFd, name.c_str(), 0) == 0 ? 0 : errno);
         if (error != 0) return ended(Removal::Outcome::Failed, "it could not be removed: " + errorText(error));
         return ended(Removal::Outcome::Removed);

@@ -48,7 +48,7 @@ private:
         switch (removal.outcome) {
             case Removal::Outcome::Removed: ++out.removed; return;
             case Removal::Outcome::Gone: return;
-            case Removal::Outcome::Kept:
+            case Removal::Outcome::MayBeWritten:
                 out.notPutBack.push_back({name, std::string(parsed.stem),
                                           "a temporary of this program's, kept for the next recovery: " + removal.reason});
                 return;
@@ -75,7 +75,7 @@ private:
             case Removal::Outcome::Failed:
                 out.notPutBack.push_back({name, target, removal.reason + ", and it stays as it is"});
                 return;
-            case Removal::Outcome::Kept:    // proven, but a process may still write it: put back as theirs
+            case Removal::Outcome::MayBeWritten:    // proven, but a process may still write it: put back as theirs
             case Removal::Outcome::Unproven: break;
         }
         const std::string home = rules_.belongsAt ? rules_.belongsAt(name, target) : target;

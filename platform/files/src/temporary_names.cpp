@@ -122,7 +122,7 @@ std::string withSwapRecord(const CodeKey& key, std::string_view name, SwapRecord
 std::string setAside(std::string_view stem, std::string_view random) {
     std::string name = ".";
     name += stem;
-    name += kKeptMarker;
+    name += kSetAsideMarker;
     name += random;
     return name;
 }

@@ -82,7 +82,7 @@ TEST_F(Removal, RemovesOnlyWhatItProvesAndNoProcessMayStillWrite) {
              write("card.vcf", "ours");
              held = ::open((dir / "card.vcf").c_str(), O_WRONLY | O_CLOEXEC);
          },
-         Outcome::Kept, "holds it open for writing"},
+         Outcome::MayBeWritten, "holds it open for writing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +110,7 @@ TEST_F(Removal, WithoutALeaseAFileWrittenLatelyStays) {
     {
         const testenv::LaterClock now(0, withoutLeases());
         const files::Removal removal = remove();
-        EXPECT_EQ(removal.outcome, Outcome::Kept);
+        EXPECT_EQ(removal.outcome, Outcome::MayBeWritten);
         EXPECT_NE(removal.reason.find("cannot be asked"), std::string::npos) << removal.reason;
         EXPECT_NE(removal.reason.find("two seconds"), std::string::npos) << removal.reason;
     }
@@ -176,7 +176,7 @@ TEST_F(Removal, AWriterOpeningTheFileWhileItIsProvenKeepsIt) {
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     ::sigaction(SIGURG, &previous, nullptr);
     ASSERT_TRUE(leaseBroken) << "the writer never met the lease";
-    EXPECT_EQ(removal.outcome, Outcome::Kept);
+    EXPECT_EQ(removal.outcome, Outcome::MayBeWritten);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(textOf(dir / "card.vcf"), "edit");
 }

@@ -240,7 +240,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                 });
             switch (replaced.outcome) {
                 case files::Removal::Outcome::Removed: notePlaced(target, ours); return std::nullopt;
-                case files::Removal::Outcome::Kept: return heldOpen(target, save, replaced.reason, lastLook);
+                case files::Removal::Outcome::MayBeWritten: return heldOpen(target, save, replaced.reason, lastLook);
                 case files::Removal::Outcome::Failed:
                     fail(err::FileAccess, "Could not replace \"" + (path() / target).string() + "\": " + replaced.reason);
                 case files::Removal::Outcome::Gone:
@@ -261,7 +261,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                 fail(err::FileAccess, "Could not look at what the save of \"" + (path() / target).string() + "\" displaced (" +
                                           displaced.reason + "); it is kept as \"" + save.temporary.path().string() +
                                           "\" and the next transfer puts it right");
-            case files::Removal::Outcome::Kept:
+            case files::Removal::Outcome::MayBeWritten:
                 swapBack(target, save);
                 return heldOpen(target, save, displaced.reason, lastLook);
             case files::Removal::Outcome::Unproven: break;

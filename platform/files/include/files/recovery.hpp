@@ -85,8 +85,8 @@ struct RecoveryRules {
 // the writer's own contents (record.written: nothing was displaced, or a swap back undid it) or
 // the contents the save was built on (record.basis: the save in place holds them), as
 // removeProven allows: the one rule by which a live save and the recovery remove it. Unproven:
-// another program's version, of any kind, never removed; Kept: one of those two that a process
-// may still write, which is put back as another program's version is.
+// another program's version, of any kind, never removed; MayBeWritten: one of those two that a
+// process may still write, which is put back as another program's version is.
 Removal removeDisplaced(const CodeKey& key, int dirFd, const std::string& name, const SwapRecord& record,
                         std::size_t largestOwn) noexcept;
 

@@ -7,12 +7,12 @@
 //
 // The descriptor that reads the file to prove it first takes a read lease (writers.hpp), held
 // across the proof and the removal only:
-// - refused, a process holds it open for writing: it stays (Kept);
+// - refused, a process holds it open for writing: it stays (MayBeWritten);
 // - granted: it is read, proven, and removed unless a process began to open it for writing in
-//   the meanwhile (the lease is breaking: Kept); the lease is let go at once;
+//   the meanwhile (the lease is breaking: MayBeWritten); the lease is let go at once;
 // - where none can be had (another user's file, a file system without leases), the kernel cannot
 //   tell: a proven file is removed only when its contents were not written within kRewriteWindow
-//   by its file system's clock (else Kept, in doubt), as a writer that still holds it has mostly
+//   by its file system's clock (else MayBeWritten, in doubt), as a writer that still holds it has mostly
 //   just written it.
 // What stays is the caller's to put back or set aside and name, as another program's version.
 
@@ -29,7 +29,7 @@ struct Removal {
         Gone,      // nothing has the name
         Unproven,  // not a regular file whose contents `proves` accepts: never removed (`reason`
                    // says why where it is no such file)
-        Kept,      // proven, but it may still be written (`reason` says which rule kept it)
+        MayBeWritten,  // proven, but a process may still write it: it stays (`reason` says which rule tells)
         Failed,    // could not be read or removed (`reason`): left as it is
     };
     Outcome outcome = Outcome::Gone;

@@ -1,34 +1,19 @@
 #pragma once
 // A file's new contents written beside it under a hidden temporary name, before they are made
 // durable and renamed into place (replace.hpp). A temporary holds no descriptor once written,
-// so a writer may hold as many as it likes.
+// so a writer may hold as many as it likes. Its contents are written to a file with no name
+// (O_TMPFILE), linked under its name once whole; where the file system cannot make such a file,
+// it is made under its name and written there.
 //
 // Who removes a temporary: its holder, when it lets go of it unplaced; and, for those a killed
 // writer left behind, recoverStaleTemporaries (recovery.hpp), called only by a process that
 // holds the lock its writers write under (the registry's, the address book's), so that no
 // running writer's temporary is ever taken for stale.
 //
-// Names (spelt in temporary_names.hpp): "." + stem + ".tmp-" + twelve random characters + the
-// code of its contents keyed with its writer's key (keyed_code.hpp): the user's own
-// (temporary_key.hpp), or in a folder that keeps a key of its own, that one. Hidden
-// (a leading '.'), so no reader of the folder takes one for a file of its own. The stem is the
-// target, or for a target too long to leave room for the rest within NAME_MAX, its head, a code
-// of the whole target and its extension: any name a file system allows can have temporaries.
-// The contents are written to a file with no name (O_TMPFILE) that is linked under its name only
-// once written whole, so that a name is never seen with other contents than its code says; where
-// the file system cannot make such a file, the file is made under its name and written there.
-// A folder other programs or other users write too (an address book a sync tool shares) may hold
-// look-alike names, or a file another program moved under a name of this writer's: the recovery
-// removes an unswapped temporary only when its contents have the code its name carries under a
-// key of this user's. A temporary about to be swapped with its target (exchange, replace.hpp) is
-// first renamed to carry its swap record, tagged with the key: the keyed codes of its own
-// contents, of the contents it was built on (the ones it is to displace), and of the file a
-// swap back returns to the target. After a swap its name holds what was displaced; the record
-// tells what a killed writer left there: its own contents, the file its save was built on, or a
-// file another program put at the target in the instant before; and whether what the target
-// holds was put there by the writer or arrived after it (recovery.hpp). Another program's file
-// that lost its name to a newer one is moved to a set-aside name (".kept-"), which nothing acts
-// on again.
+// Its name (temporary_names.hpp) carries the code of its contents under its writer's key and,
+// once it is about to be swapped with its target (exchange, replace.hpp), a swap record tagged
+// with that key: what lets the recovery prove it its own and tell what a swap left under it,
+// whatever else a folder shared with other programs holds under look-alike names.
 
 #include <sys/types.h>
 

@@ -51,7 +51,7 @@ std::optional<TemporaryName> parseTemporaryName(std::string_view entryName);
 namespace files::names {
 
 inline constexpr std::string_view kMarker = ".tmp-";
-inline constexpr std::string_view kKeptMarker = ".kept-";
+inline constexpr std::string_view kSetAsideMarker = ".kept-";
 inline constexpr std::size_t kRandomLength = 12;
 inline constexpr std::size_t kCodeLength = 13;  // 64 bits, five to a character
 inline constexpr std::size_t kNameMax = 255;    // NAME_MAX of the file systems the store runs on
