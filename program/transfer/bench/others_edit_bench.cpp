@@ -20,6 +20,11 @@
 //              transfer fails, and the next one runs, twenty times, then one runs to its end
 //   third      their edit comes in the instant before a swap, and a third program's in the
 //              instant before the swap back, at random swaps of one run
+//   held-open  in the instant before the 1st, 2nd, 4th, 8th ... swap a second process opens the
+//              contact for writing (without truncating it) and writes its edit through that
+//              descriptor 1 ms to 2 s later, after the swap; then a transfer runs to its end
+//   comes-back a second process empties random contacts (truncated and closed), and writes each
+//              whole again, with its edit, 2.5 to 5.4 s later; then a transfer runs to its end
 // The instants are found at the files layer's system calls (the tests' seam), as no editor
 // running on its own would hit them. Afterwards every edit is looked for: in its contact, or,
 // for an edit a newer one superseded, in a file the transfer set aside and named in its log.
@@ -225,7 +230,25 @@ void addNicknamesInPlace(const std::vector<fs::path>& files, const std::string& 
     }
 }
 
-enum class Editing { Rename, RenameOver, InPlace };
+// Another program's edit that empties `file` (truncated and closed), and `pause` later writes it
+// whole with NICKNAME `token` added, as a writer does that is silent between the two. Records the
+// edit it made.
+void emptyThenComeBack(const fs::path& file, const std::string& token, std::chrono::microseconds pause, EditRecord& record) {
+    std::string card = testenv::fileText(file);
+    const std::size_t end = card.rfind("END:VCARD");
+    if (end == std::string::npos) return;
+    card.insert(end, "NICKNAME:" + token + "\r\n");
+    const int emptied = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (emptied < 0) return;
+    ::close(emptied);
+    std::this_thread::sleep_for(pause);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::write(fd, card.data(), card.size()) == static_cast<ssize_t>(card.size())) record.add(file, token);
+    ::close(fd);
+}
+
+enum class Editing { Rename, RenameOver, InPlace, ComesBack };
 
 // Set by SIGTERM: the other program stops once its edit under way is done, as a program that is
 // asked to end does (a kill between truncating a file and writing it would leave it empty).
@@ -252,7 +275,9 @@ volatile std::sig_atomic_t stopAsked = 0;
             continue;
         }
         const std::string token = "edit" + std::to_string(n);
-        if (how == Editing::InPlace) {
+        if (how == Editing::ComesBack) {
+            emptyThenComeBack(file, token, std::chrono::microseconds(2'500'000 + random() % 2'900'000), record);
+        } else if (how == Editing::InPlace) {
             std::vector<fs::path> batch{file};
             while (batch.size() < std::min(inFlight, files.size())) {
                 const fs::path& another = files[random() % files.size()];
@@ -389,6 +414,38 @@ testenv::SystemCallHook editBeforeSwap(const fs::path& book, EditRecord& record,
     };
 }
 
+// In the instant before the 1st, 2nd, 4th, 8th ... swap, another process opens the contact being
+// replaced for writing, without truncating it, and 1 ms to 2 s later writes the card as it read
+// it, with its edit, through that descriptor: after the swap, into whichever file the contact
+// was then. Its processes are `writers`, for the caller to wait for.
+testenv::SystemCallHook holdOpenAcrossSwaps(const fs::path& book, EditRecord& record, std::vector<pid_t>& writers) {
+    auto swaps = std::make_shared<int>(0);
+    auto next = std::make_shared<int>(1);
+    auto random = std::make_shared<std::mt19937>(777);
+    return [=, &record, &writers](const SystemCall& call) {
+        if (call.kind != SystemCall::RenameExchange || ++*swaps != *next) return 0;
+        *next *= 2;
+        const fs::path target = swapTarget(book, call);
+        std::string card = testenv::fileText(target);
+        const std::size_t end = card.rfind("END:VCARD");
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (end == std::string::npos || fd < 0) return 0;
+        const std::string token = "held-open-" + std::to_string(*swaps);
+        card.insert(end, "NICKNAME:" + token + "\r\n");
+        const auto pause = std::chrono::microseconds(1'000 + (*random)() % 1'999'000);
+        record.add(target, token);
+        std::fflush(stdout);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            std::this_thread::sleep_for(pause);
+            ::_exit(::pwrite(fd, card.data(), card.size(), 0) == static_cast<ssize_t>(card.size()) ? 0 : 1);
+        }
+        ::close(fd);
+        if (writer > 0) writers.push_back(writer);
+        return 0;
+    };
+}
+
 bool isContactFile(const char* name) {
     const std::string_view n(name);
     return !n.empty() && n.front() != '.' && n.ends_with(".vcf");
@@ -493,7 +550,8 @@ int main(int argc, char** argv) {
     int pauseMs = 0;
     int inFlight = 1;
     std::string scenario = "edit";
-    const std::set<std::string> scenarios = {"edit", "rename", "in-place", "calls", "kill", "swap-back", "third"};
+    const std::set<std::string> scenarios = {"edit",      "rename", "in-place",  "calls",
+                                             "kill",      "swap-back", "third", "held-open", "comes-back"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--unchanged") {
@@ -512,7 +570,8 @@ int main(int argc, char** argv) {
             cards = n;
         } else {
             std::fprintf(stderr,
-                         "usage: others_edit_bench [edit|rename|in-place|calls|kill|swap-back|third] [--unchanged] [--rate N] "
+                         "usage: others_edit_bench [edit|rename|in-place|calls|kill|swap-back|third|held-open|comes-back] [--unchanged] "
+                         "[--rate N] "
                          "[--pause-ms M] [--in-flight K] [--alone-too] [N]\n");
             return 2;
         }
@@ -542,6 +601,28 @@ int main(int argc, char** argv) {
         return status;
     }
     const fs::path book = bench.book();
+    if (scenario == "comes-back") {
+        runAlongside("comes-back, alongside", bench, rate, Editing::ComesBack, {}, 1, seconds);
+        bool completed = false;
+        seconds = bench.timedTransfer(completed);
+        return report("comes-back, then alone", bench, judge(book, bench.record(), bench.log(), bench.sharedAtStart()),
+                      completed, seconds);
+    }
+    if (scenario == "held-open") {
+        EditRecord record = bench.record();
+        std::vector<pid_t> writers;
+        bool completed = false;
+        {
+            const testenv::ScopedSystemCallHook hook(holdOpenAcrossSwaps(book, record, writers));
+            seconds = bench.timedTransfer(completed);
+        }
+        std::printf("held-open: the run with writers holding contacts open: %s\n",
+                    completed ? "complete" : ("did not complete: " + bench.lastCaption()).c_str());
+        for (const pid_t writer : writers) ::waitpid(writer, nullptr, 0);
+        seconds = bench.timedTransfer(completed);
+        return report("held-open, then alone", bench, judge(book, record, bench.log(), bench.sharedAtStart()), completed,
+                      seconds);
+    }
     if (scenario == "kill") {
         return runInterrupted("kill", bench, 20, true, [&](EditRecord& record, std::mt19937& random) {
             return editBeforeSwap(book, record, 1 + static_cast<int>(random() % 40), [](const SystemCall& call, int) {

@@ -339,6 +339,7 @@ TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) 
             EXPECT_EQ(number, 75);
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
             EXPECT_NE(text.find("is being written by another program"), std::string::npos) << text;
+            EXPECT_NE(text.find("a new contact of \"" + dir.path().string() + "\" was not added"), std::string::npos) << text;
         }
         EXPECT_NE(readFile(other).find("FN:Ours"), std::string::npos) << "another card was not saved";
         EXPECT_EQ(readFile(file), "") << "left as it is";

@@ -5,6 +5,7 @@
 // or kept and named, never removed.
 
 #include <algorithm>
+#include <functional>
 #include <variant>
 
 #include "contactstore/errors.hpp"
@@ -114,6 +115,18 @@ vcard::ReadCard Folder::cardOfSave(const PendingSave& save) const {
     return card;
 }
 
+void Folder::placeNewFile(const std::string& fileName, const vcard::ReadCard& card, const std::string& uid,
+                          const std::function<void()>& beforePlacing) {
+    const vcard::WrittenCard written = vcard::writeCard(card.document, card.values, uid);
+    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), fileName, written.text, files::Placement::CreateNew);
+    syncOne(temporary);
+    const files::FileStamp stamp = temporary.written();
+    if (beforePlacing) beforePlacing();
+    if (!files::place(temporary, files::Placement::CreateNew)) failKeptChanging(fileName);
+    index_.add(fileName, card.values, std::nullopt, uid);
+    notePlaced(fileName, stamp);
+}
+
 void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem) {
     vcard::ReadCard card = cardOfSave(save);
     // A new UID, so that the entry left as it is never shares one with it should it be a card again.
@@ -121,35 +134,23 @@ void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, c
     card.document.uid.clear();
     const std::string uid = newUid();
     const std::string ownName = uid + ".vcf";
-    const vcard::WrittenCard written = vcard::writeCard(card.document, card.values, uid);
-    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), ownName, written.text, files::Placement::CreateNew);
-    syncOne(temporary);
-    const files::FileStamp stamp = temporary.written();
-    if (!files::place(temporary, files::Placement::CreateNew)) failKeptChanging(ownName);
+    placeNewFile(ownName, card, uid);
     save.temporary.discard();
     index_.remove(fileName);
-    index_.add(ownName, card.values, std::nullopt, uid);
-    notePlaced(ownName, stamp);
     noteSkipped(fileName, "not a usable contact: " + problem + "; the contact saved to it is stored as \"" + ownName + "\"");
 }
 
 void Folder::replaceDamaged(const std::string& fileName, PendingSave& save, const std::string& problem) {
-    const vcard::ReadCard card = cardOfSave(save);
-    const vcard::WrittenCard written = vcard::writeCard(card.document, card.values, save.uid);
-    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), fileName, written.text, files::Placement::CreateNew);
-    syncOne(temporary);
-    const files::FileStamp stamp = temporary.written();
-    const std::string aside = files::setAside(directory_.fd(), fileName, files::names::stem(temporaryKey(), fileName));
-    if (aside == fileName) {
-        fail(err::FileAccess, "Could not set aside \"" + (path() / fileName).string() + "\", which is no usable contact (" +
-                                  problem + "); the contact saved to it was not stored");
-    }
-    noteSkipped(aside, "not a usable contact: " + problem + "; set aside from \"" + fileName +
-                           "\", where the contact saved to it is stored");
-    if (!files::place(temporary, files::Placement::CreateNew)) failKeptChanging(fileName);
+    placeNewFile(fileName, cardOfSave(save), save.uid, [&] {
+        const std::string aside = files::setAside(directory_.fd(), fileName, files::names::stem(temporaryKey(), fileName));
+        if (aside == fileName) {
+            fail(err::FileAccess, "Could not set aside \"" + (path() / fileName).string() + "\", which is no usable contact (" +
+                                      problem + "); the contact saved to it was not stored");
+        }
+        noteSkipped(aside, "not a usable contact: " + problem + "; set aside from \"" + fileName +
+                               "\", where the contact saved to it is stored");
+    });
     save.temporary.discard();
-    index_.add(fileName, card.values, std::nullopt, save.uid);
-    notePlaced(fileName, stamp);
 }
 
 std::optional<Caught> Folder::heldOpen(const std::string& fileName, PendingSave& save, const std::string& why, bool lastLook) {
@@ -341,10 +342,11 @@ void Folder::placePending() {
     directoryUnsynced_ = false;
     if (refusedAdds > 0) {
         const auto& [undecided, why] = *undecided_.begin();
+        const std::string of = " of \"" + path().string() + "\"";
         firstFailure = "\"" + (path() / undecided).string() + "\" " + why + ", and it may hold any card's contact: " +
-                       (refusedAdds == 1 ? std::string("a new contact") : std::to_string(refusedAdds) + " new contacts") +
-                       " of \"" + path().string() + "\" were not added (they are added once that file is whole)" +
-                       (firstFailure.empty() ? "" : "; also: " + firstFailure);
+                       (refusedAdds == 1 ? "a new contact" + of + " was not added (it is added"
+                                         : std::to_string(refusedAdds) + " new contacts" + of + " were not added (they are added") +
+                       " once that file is whole)" + (firstFailure.empty() ? "" : "; also: " + firstFailure);
     }
     if (!firstFailure.empty()) fail(err::FileAccess, firstFailure);
 }

@@ -1,19 +1,16 @@
 #pragma once
-// The one way this library removes a file that another program may have opened: a temporary of
-// its writer's, a save the writer put at a target's name, or the file a save was built on, which
-// a swap displaced. Each is removed only once proven by its contents, and never while a process
-// may still write it: a file held open for writing can be written through that descriptor after
-// the proof, and a removed name would send that write into a file no one can reach.
+// The one way this library removes a file another program may have opened: a temporary of its
+// writer's, a save the writer put at a target's name, or the file a save was built on, which a
+// swap displaced. Each is removed only once proven by its contents, and never while a process may
+// still write it: a write through a descriptor held open would go into a file no one can reach.
 //
 // The descriptor that reads the file to prove it first takes a read lease (writers.hpp), held
 // across the proof and the removal only:
-// - refused, a process holds it open for writing: it stays (MayBeWritten);
-// - granted: it is read, proven, and removed unless a process began to open it for writing in
-//   the meanwhile (the lease is breaking: MayBeWritten); the lease is let go at once;
-// - where none can be had (another user's file, a file system without leases), the kernel cannot
-//   tell: a proven file is removed only when its contents were not written within kRewriteWindow
-//   by its file system's clock (else MayBeWritten, in doubt), as a writer that still holds it has mostly
-//   just written it.
+// - refused (a process holds it open for writing): it stays (MayBeWritten);
+// - granted: it is proven and removed, unless a process began to open it for writing meanwhile
+//   (the lease is breaking: MayBeWritten);
+// - none to be had (another user's file, no leases there): a proven file is removed only when not
+//   written within kRewriteWindow by its file system's clock (else MayBeWritten, in doubt).
 // What stays is the caller's to put back or set aside and name, as another program's version.
 
 #include <cstddef>

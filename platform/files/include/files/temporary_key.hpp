@@ -4,22 +4,18 @@
 // time a temporary needs it. A key file that is not a regular file of this user's, closed to
 // everyone else, is refused: whoever could read or change the key could forge what it proves.
 //
-// A folder other programs, machines or users share with this one (an address book) keeps a key of
-// its own for the temporaries written there (KeyRecords), in the file its writers hold open and
-// locked while they write there (the address book's lock file, hidden in its top folder): made of
-// random bytes and recorded, durable, before the first temporary a writer makes under the lock.
-// What a killed writer left there then stays provable however the user's key file is lost or
-// changed afterwards (a new data folder, another program folder, another machine of this user's on
-// one shared book), and whoever reads the lock file (a sync or backup tool copies hidden files
-// too) learns a key that proves nothing outside that folder's tree: the user's own key is never
-// written there. Keys an older version of this program recorded there (the user's own, a line of
-// 64 hexadecimal digits) are still read and tried; the one that is the user's key now is blanked
-// out of the file (the user's key file proves its temporaries). A record is never removed
-// otherwise: a sub-folder no recovery has met yet may still hold what it proves. The file must be
-// a regular file of this user's, closed to everyone else, like the key file: otherwise (another
-// user's, or a file system that cannot keep a file private, such as FAT) no key is written to it
-// and none read from it, as whoever else could write it could make a key pass for this user's,
-// and the writer names its temporaries there with the user's own key.
+// A folder shared with other programs, machines or users (an address book) keeps a key of its own
+// for the temporaries written there (KeyRecords), in the file its writers hold locked while they
+// write (the book's lock file): random, recorded and durable before the first temporary made under
+// the lock. What a killed writer left there stays provable however the user's key file is lost or
+// changed, and whoever reads the lock file (sync and backup tools copy hidden files) learns a key
+// that proves nothing outside that folder's tree: the user's own key is never written there. Keys
+// an older version recorded (the user's own, 64 hexadecimal digits) are still read and tried; the
+// one that is the user's key now is blanked out of the file. No other record is ever removed: a
+// sub-folder no recovery has met yet may still hold what it proves. A lock file that is not a
+// regular file of this user's closed to everyone else (another user's, or on a file system that
+// cannot keep a file private, such as FAT) is neither read nor written: the writer names its
+// temporaries there with the user's own key.
 
 #include <cstddef>
 #include <filesystem>

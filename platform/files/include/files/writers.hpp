@@ -1,21 +1,17 @@
 #pragma once
 // Whether another process has a file open for writing, as the kernel knows it: a read lease
 // (F_SETLEASE F_RDLCK) is refused while any process, this one included, holds the file open for
-// writing (what the oplocks of file servers rest on). Its break signal, should a writer open the
-// file while it is held, is one whose default is to be ignored (SIGURG), so no handler is needed.
+// writing. Its break signal (SIGURG) is ignored by default, so no handler is needed.
 //
-// What a lease costs other programs, and why each is held as briefly as the work allows (one
-// read of a small file, and at most one removal): while this process holds one, another program
-// that opens the file for writing, or truncates it, waits until it is let go (a non-blocking open
-// fails with EWOULDBLOCK meanwhile, and a program that loops on such opens sees that many
-// refusals); should this process be stopped while it holds one (Ctrl-Z, a debugger), that program
-// waits the kernel's lease-break time (/proc/sys/fs/lease-break-time, 45 s by default), after
-// which the kernel takes the lease back. This process never opens for writing, nor truncates, a
-// file it holds a lease on: it would wait on itself.
+// What a lease costs other programs, and why each is held only for one read of a small file and
+// at most one removal: meanwhile another program that opens the file for writing, or truncates
+// it, waits until it is let go (a non-blocking open fails with EWOULDBLOCK); should this process
+// be stopped while it holds one (Ctrl-Z, a debugger), that program waits the kernel's lease-break
+// time (/proc/sys/fs/lease-break-time, 45 s by default). This process never opens for writing, nor
+// truncates, a file it holds a lease on: it would wait on itself.
 //
-// The kernel answers only for files of this user's (or for a process that may take leases), on
-// file systems that grant leases; elsewhere the answer is unknown and time must judge
-// (file_system_clock.hpp).
+// The kernel answers only for files of this user's, on file systems that grant leases; elsewhere
+// the answer is unknown and time must judge (file_system_clock.hpp).
 
 #include <cstdint>
 

@@ -3,40 +3,30 @@
 // as one for durability, for transfers and for telling what it could not use.
 //
 // Saves into its folders are batched here. Each save is written as a temporary beside its item
-// file (Directory::writeTemporary) and is seen by every read of the folder at once; the batch is
-// made durable together (one sync of the file system for a large batch), then each save is put
-// in place (checked against the file as it was read, folder.hpp), then the folders are synced:
-// nothing is renamed into place before it is on disk. A batch is flushed when it holds
-// kBatchFiles saves or kBatchBytes bytes (by the save that fills it), by flush(), and when a
-// folder holding saves of it goes (quietly, as a release cannot raise). A batch whose sync fails
-// is discarded, never put in place: the items keep what they held before, and the failure is
-// raised at once. A save of the batch that could not be put in place fails that save alone: the
-// others are put in place all the same, and the failure is raised by flush() (also when the save
-// that filled the batch flushed it: one file cannot stop the saves after it). A large batch costs one sync of the whole file system, whatever its
-// length, so a batch is as long as its bounds allow.
+// file (Directory::writeTemporary), seen by every read of the folder at once; the batch is made
+// durable together (one sync of the file system for a large batch, so a batch is as long as its
+// bounds allow), then each save is put in place (folder.hpp), then the folders are synced: nothing
+// is renamed into place before it is on disk. A batch is flushed when it holds kBatchFiles saves
+// or kBatchBytes bytes, by flush(), and when a folder holding saves of it goes (quietly). A batch
+// whose sync fails is discarded, never put in place, and the failure is raised at once. A save
+// that could not be put in place fails alone: the others are put in place all the same, and
+// flush() raises the failure.
 //
-// A transfer holds the address book's lock (lockForTransfer): an flock on the hidden file
-// kLockFileName in its top folder, opened for writing, as network file systems (NFS, SMB) need
-// to lock at all, so that a second transfer into the same address book, from another process or
-// machine, stops at once. Sync tools pass the file over as they pass over temporaries: its name
-// is hidden and not a card's. The lock lasts as long as this object, that is while any folder of
-// the book is in use, and ends with the process; the file stays (removing a lock file races
-// with its next taker). A lock on a file that no longer has the name locks nothing: the name is
-// checked to hold the file locked once the lock is taken, and again before each batch of saves is
-// put in place; where it holds another file now, that file is locked in its turn (the transfer
-// stops, raising err::InUse, when another transfer holds it). A lock file with a second name (a
-// hard link) is refused, as what a transfer records in it would change that other file too.
-// Only the holder puts right the temporaries a killed save left in the book's folders
-// (files/recovery.hpp): a book opened without it never takes another's save for stale, and
-// another program's file a killed save had set aside goes back to its name. The lock file also
-// keeps the book's own key (files::KeyRecords), with which a transfer names its temporaries in
-// the book, recorded before its first save, so that what a killed save left is put right
-// whatever became of the user's own key, which is never written into the book; the recovery
-// tries every key the file records and the user's own, and names each hidden file it cannot
-// prove, with how many there are.
+// A transfer holds the book's lock (lockForTransfer): an flock on the hidden file kLockFileName in
+// its top folder, opened for writing as network file systems need, so that a second transfer into
+// the book, from any process or machine, stops at once. The lock lasts while any folder of the
+// book is in use; the file stays (removing a lock file races with its next taker). The name is
+// checked to hold the locked file once the lock is taken and again before each batch is put in
+// place; where it holds another file now, that one is locked in its turn (err::InUse when another
+// transfer holds it). A lock file with a second name (a hard link) is refused: what a transfer
+// records in it would change that other file too. Only the holder puts right what a killed save
+// left in the book's folders (files/recovery.hpp). The lock file keeps the book's own key
+// (files::KeyRecords), recorded before the first save, with which a transfer names its
+// temporaries in the book: what a killed save left is put right whatever became of the user's
+// own key, which is never written into the book.
 //
-// Like the rest of the store, address books and their folders are used by the program's one
-// thread (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
+// Like the rest of the store, address books are used by the program's one thread
+// (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
 
 #include <cstddef>
 #include <filesystem>

@@ -1,79 +1,61 @@
 #pragma once
-// A contacts folder: one directory of vCard files (a "vdir" address book), each saved item
-// one file "<UID>.vcf"; sub-folders are sub-directories. Hidden entries (names beginning
-// with '.') are neither items nor folders, so temporary files never show.
+// A contacts folder: one directory of vCard files (a "vdir" address book), each saved item one
+// file "<UID>.vcf"; sub-folders are sub-directories. Hidden entries (names beginning with '.')
+// are neither items nor folders, so temporary files never show.
 //
-// Find is answered from an index of the searchable properties (User2, User3, FullName),
-// built on the folder's first use (find, save or count) by reading every item file once,
-// and kept up to date by every save through this process (item_index.hpp). Each entry holds the
-// stamp of the file it was made from (files::FileStamp, its one validator), the card's UID, and,
-// while the stamp vouches for it, the card as read: Find trusts an entry whose file still has
-// that stamp (and makes its item of the cached card, so an unchanged file is read and parsed
-// once however often it is looked up), and reads any other candidate again, so a file another program changed or spoiled since is re-indexed or
-// passed over. When a file the index knows is gone, the folder looks for files added since it
-// was read (another program may have renamed the file, as some sync tools do): a search goes on
-// over them, and a save or a load follows the card's UID to its new name. A file the folder's
-// listing named and its read did not find is looked for likewise. Other files added meanwhile
-// are seen from then on. A listing that may have missed a name moved meanwhile is made again
-// (files::Listing::settled).
+// Find is answered from an index of the searchable properties (User2, User3, FullName), built on
+// the folder's first use by reading every item file once and kept up to date by every save of
+// this process (item_index.hpp). An entry whose file still has the stamp it was made from
+// (files::FileStamp, its one validator) is trusted; any other candidate is read again, so a file
+// another program changed or spoiled since is re-indexed or passed over. A file the index knows
+// that is gone sends the folder to the files added since (sync tools rename contacts): a search
+// goes on over them, and a save or a load follows the card's UID to its new name. A listing that
+// may have missed a name moved meanwhile is made again (files::Listing::settled).
 //
-// One directory is one Folder object while anything holds it, so every caller shares its
-// index. The address book is a folder other programs write too (sync tools, phones), and
-// a file the store cannot use is never passed over in silence:
-// - one the system cannot read (an I/O or permission error) raises err::FileAccess, naming
-//   the file and the system's error, from whatever needed it (Find, a save, count, a load);
-// - one that is not a valid vCard, a symbolic link, a FIFO or device, or larger than any card
-//   (vcard::kMaxCardBytes, judged before it is read) is left untouched and listed once, with
-//   its reason, in skippedFiles() (and its address book's), for the caller to tell the user.
-//   Reads are judged by the state after them (files::readRegularFile), and stamps by the file
-//   system's own clock (files::fileSystemNow), never the program's. A file that reads as no
-//   valid card and may be caught in the middle of another program's rewrite in place (changed
-//   while or just before it was read) is read again once its tick has passed. One emptied or cut
-//   short that may still be being written (mayStillBeWritten: a process has it open for writing,
-//   as the kernel tells; else a change within kRewriteWindow by the file system's clock) is
-//   given up to kRewriteWindow to be written whole (each wait of at most one tick, shared by all
-//   the files a pass met so, the program's window answering meanwhile), and is never taken for
-//   old damage while it may still be written. A card's contact that Find or a load meets so is
-//   the card's all the same (no second contact is made for it), and its save waits for the
-//   writer when it is put in place: if the file is still emptied or cut short then, that save
-//   fails, told. One that a read of the folder meets so, and that is still being written once
-//   given its time, may be any card's: it is named in skippedFiles(), and no new item is added
-//   to the folder while it is so (each such save fails, told, naming the file); every other
-//   save goes on.
+// One directory is one Folder object while anything holds it, so every caller shares its index.
+// Other programs write the book too, and a file the store cannot use is never passed over in
+// silence:
+// - one the system cannot read raises err::FileAccess, naming the file and the system's error;
+// - one that is not a valid vCard, not a regular file, or larger than any card
+//   (vcard::kMaxCardBytes, judged before it is read) is left untouched and listed once, with its
+//   reason, in skippedFiles() (and its address book's).
+// Reads are judged by the state after them (files::readRegularFile), stamps by the file system's
+// own clock (files::fileSystemNow). A file that reads as no card and may have been caught in the
+// middle of a rewrite in place is read again once its tick has passed. One emptied or cut short
+// that may still be written (mayStillBeWritten) is given up to kRewriteWindow to be whole again
+// and is never taken for old damage meanwhile. A known card's file met so is still the card's (no
+// second contact is made for it; its save waits for the writer, and fails, told, if the file is
+// still unwhole at the last look). One that a read of the folder meets so may be any card's: it is
+// named, and no new item is added to the folder while it is so (each such save fails, told,
+// naming the file); every other save goes on.
 //
-// Symbolic links inside a folder are never followed: a sub-folder that is a link is not a
-// folder of the store (looking it up or adding one of its name raises err::FileAccess), and
-// item files are opened, written and renamed relative to the folder's own descriptor. The
-// directory a folder is opened at by path may itself be reached through links.
+// Symbolic links inside a folder are never followed; item files are opened, written and renamed
+// relative to the folder's own descriptor.
 //
-// Durability is batched across the folder's address book (address_book.hpp): a save is written
-// as a temporary, seen at once by Find, item, count and itemFileNames, and put in place with
-// its batch once the batch is on disk, so neither a reader, nor a killed process, nor a crash
-// of the machine finds a torn or empty item. flush() puts every save of the address book in
-// place; the last reference to a folder going puts its own saves in place.
+// Durability is batched across the folder's address book (address_book.hpp): a save is written as
+// a temporary, seen at once by Find, item, count and itemFileNames, and put in place with its
+// batch once the batch is on disk, so no reader, killed process or crash finds a torn or empty
+// item. flush() puts every save of the book in place; the last reference to a folder puts its own.
 //
-// Others' edits survive a save (folder_placement.cpp). A save of a stored item is built on the
-// file as the item read it; when that file has changed since, the store reads the file as it is
-// now, sets on it the properties the item was assigned since it was read (those values win;
-// every other line stays as the other program left it), and puts that in place instead. The
-// save goes in place by swapping it with the file in one step (files::exchange), never by
-// renaming over it, and what it displaced is removed only once its content is known to be the
-// file the save was built on (files::judgeDisplaced, the recovery's rule too: a stamp may say a
-// file changed, never that it did not); anything else, of whatever kind, goes back to the name
-// at once by arrival (files::putBackParked) and the save is built again on what has the name then. When a third program's file arrives between the two swaps, the newest file
-// keeps the name and the one it superseded is set aside and named, once; when a swap back
-// fails, the other program's file is kept under the temporary's name, the error names it, and
-// the next transfer puts it back where its card's UID is then (files/recovery.hpp); so is one a
-// kill left there. A file deleted meanwhile is written anew from the save; one renamed meanwhile gets
-// the save under its new name (found by UID); one that is not a usable contact any more (a
-// link, a folder, a FIFO, no valid card) is left as it is and named, and the save is stored as a
-// contact of its own under a new UID. On a file system that cannot swap two entries, the save is
-// renamed over the file after a last look at its content, made once the save is on disk; the
-// instant between that look and the rename remains.
+// Others' edits survive a save (folder_placement.cpp). A save is built on the file as its item
+// read it; when that file has changed since, the save's assigned properties are set on the file
+// as it is now (those values win; every other line stays) and that goes in place instead. It goes
+// in place by swapping it with the file (files::exchange), and what it displaced is removed only
+// once proven to be the file the save was built on and no process may still write it
+// (files::removeProven); anything else goes back to the name at once (files::putBackParked), or,
+// where a newer version has the name, is set aside and named. A swap back the system refuses
+// leaves the other program's file under the temporary's name, named, for the next transfer's
+// recovery (files/recovery.hpp). A file deleted meanwhile is written anew; one renamed meanwhile
+// gets the save under its new name (found by UID); a damaged file of the card's is set aside and
+// the save takes its name; an entry of another kind (a link, folder, FIFO) is left as it is and
+// named, and the save becomes a contact of its own under a new UID. On a file system that cannot
+// swap two entries, the save is renamed over the file after a last look at its content; the
+// instant between that look and the rename remains, and the log says so once.
 // A save whose bytes equal the file's as read writes nothing, so a re-run over unchanged data
 // leaves every file (its inode and times) as it was.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -320,6 +302,10 @@ private:
     // The card `save` would write: its temporary's contents, else (they went with a swap back) the
     // values it assigned.
     vcard::ReadCard cardOfSave(const PendingSave& save) const;
+    // Writes `card` (of UID `uid`) as the new file `fileName`, durable, and puts it in place and in
+    // the index; `beforePlacing` frees the name once the file is on disk. Raises err::FileAccess.
+    void placeNewFile(const std::string& fileName, const vcard::ReadCard& card, const std::string& uid,
+                      const std::function<void()>& beforePlacing = {});
     // The save stored as a contact of its own, under a new UID: the entry `fileName` is no file
     // any more (a link, folder, FIFO or device put there: `problem`), and is left as it is.
     void storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem);
