@@ -32,7 +32,6 @@ class TagList {
 public:
     // Replaces every item by the items `text` holds; `Index` keeps its value.
     void setList(std::string_view text);
-    // The text form of the items.
     std::string List() const;
 
     int32_t NumberOfFields() const noexcept { return Count(); }

@@ -23,7 +23,6 @@ namespace merrorhandler {
 inline constexpr const char* kLogFileName = "Tessaline.LOG";
 inline constexpr const char* kProgramTitle = "Tessaline";
 
-// The log file's full path.
 std::string LogFilePath();
 
 // Appends one line for `text` while globals::LoggingEnabled is True. True when the line was
