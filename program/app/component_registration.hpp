@@ -14,7 +14,6 @@
 
 namespace app {
 
-// The servers' file names.
 inline constexpr const char* kComponentFiles[] = {"libtessadeck.so", "libcontactstore.so", "libtlregistryhelper.so"};
 
 // Where the components lie for an executable in `executableFolder`: beside it in a build

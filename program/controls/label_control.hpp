@@ -5,20 +5,18 @@
 // shows a pointing-hand pointer, and raises `Click` when the caption is clicked or Enter is
 // pressed and `KeySelect` when the space bar is pressed.
 //
-// Each property has a getter and a setter of the same name, `Caption()` and
-// `Caption(text)`; `Enabled` and `Visible` are the caption's, not the widget's: the control
-// itself stays enabled and shown and can still take the focus. QWidget's own setEnabled and
-// setVisible keep their Qt meaning.
+// Each property has a getter and a setter of the same name, `Caption()` and `Caption(text)`;
+// `Enabled` and `Visible` are the caption's: the control stays enabled and shown and can still
+// take the focus. QWidget's own setEnabled and setVisible keep their Qt meaning.
 //
-// Colour rule: the caption shows the hover colour while `HasFocus` or `IsHot` is set and the
-// normal colour otherwise; every step that changes either flag or either colour repaints it.
-// While `HasFocus` is set a dotted frame in the normal colour also stands around the caption's
-// text: the hover colour alone looks much like a greyed caption, and the frame tells a focused
-// command from a disabled one at any scale.
+// The caption shows the hover colour while `HasFocus` or `IsHot` is set, the normal colour
+// otherwise, repainted at every change of either flag or colour. While `HasFocus` is set a
+// dotted frame in the normal colour also stands around the caption's text: the hover colour
+// alone looks much like a greyed caption, and the frame tells focused from disabled at any scale.
 // `IsHot` is set when the pointer moves over the caption and cleared by the first tick of the
-// 100 ms hover timer that finds the pointer off the caption (edges included as over). The
-// timer runs only from the pointer's arrival until that tick, while the focus is elsewhere,
-// and once after creation. The pointer position and the timer come from hover_seam.hpp.
+// 100 ms hover timer that finds the pointer off it (edges count as over). The timer runs only
+// from the pointer's arrival until that tick, while the focus is elsewhere, and once after
+// creation. The pointer position and the timer come from hover_seam.hpp.
 //
 // The mouse reaches the caption only while it is enabled and shown: a greyed or hidden
 // caption takes no click and no hover. Keys go to the control, which keeps the focus

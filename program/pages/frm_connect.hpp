@@ -6,10 +6,9 @@
 // source file (a MYOB company file, or an Accountants Office container ending in ".dbc", which
 // locks the filter on "All Cards"), the filter, the duplicate rule and the folders option, and
 // offers Connect (also Enter), Cancel (also Escape) and Help; Browse starts in the folder of the
-// file named in the box, else in the home folder. A path typed with a leading "~" or "~/" names
-// the home folder, as in a shell and in the file dialog. Connect hides the page before the
-// transfer page runs its transfer; the page stays loaded, hidden, until the summary page ends
-// the program.
+// file named in the box, else in the home folder. A typed leading "~" or "~/" names the home
+// folder, as in a shell and the file dialog. Connect hides the page before the transfer page
+// runs its transfer; the page stays loaded, hidden, until the summary page ends the program.
 //
 // The controls are public, named as the page names them, so the other pages and the tests
 // reach them as the original pages did (FrmConnect.txtMYOBCompanyfile.Text). The handlers are

@@ -20,7 +20,6 @@ class LabelControl;
 
 namespace pages {
 
-// The colour of the header band.
 QColor headerBandColor();  // RGB 224, 224, 224
 
 // A font of the design, `points` as designed (8.25, 9, 9.75).

@@ -5,16 +5,15 @@
 // of a workspace in this form; it sets `List` and calls `Find`.
 //
 // The cursor is stored unchecked and may stand anywhere, 0 in a new list. Members that need
-// a current item (`Marked`, `MarkThisTag`, `EditThisTag`, `RemoveThisTag`, `This`,
-// `ThisTag`, `InsertTag`) and `Item` raise 9 "Subscript out of range" (source "Tessaline",
-// as the ordered collection raises it) when there is none. Setting `List` never rejects a
-// text; it raises only when memory runs out, with the source "CAwk::ClearCollections()" or
-// "CAwk::ParseLine()" in place of the original one.
+// a current item (`Marked`, `MarkThisTag`, `EditThisTag`, `RemoveThisTag`, `This`, `ThisTag`,
+// `InsertTag`) and `Item` raise 9 "Subscript out of range" (source "Tessaline", as the ordered
+// collection raises it) when there is none. Setting `List` never rejects a text; it raises only
+// when memory runs out, with the source "CAwk::ClearCollections()" or "CAwk::ParseLine()".
 //
-// A tag or value given to an editing member that the text form could not give back
-// unchanged (a bracket in a tag, a tag beginning with "*", unbalanced brackets in a value)
-// is refused with 5 "Invalid procedure call or argument" and the list is left as it was,
-// so that writing the list back and reading it again never loses or reshapes an item.
+// A tag or value given to an editing member that the text form could not give back unchanged
+// (a bracket in a tag, a tag beginning with "*", unbalanced brackets in a value) is refused
+// with 5 "Invalid procedure call or argument", the list left as it was, so that writing the
+// list back and reading it again never loses or reshapes an item.
 
 #include <cstdint>
 #include <optional>
@@ -33,7 +32,6 @@ class TagList {
 public:
     // Replaces every item by the items `text` holds; `Index` keeps its value.
     void setList(std::string_view text);
-    // The text form of the items.
     std::string List() const;
 
     int32_t NumberOfFields() const noexcept { return Count(); }

@@ -8,16 +8,14 @@
 // Example: "<RPTMONTH><7><*NOTE><x<y>z>" holds RPTMONTH = 7 and the marked NOTE = x<y>z.
 //
 // The parser never rejects a text; stored texts rely on exactly what it makes of them:
-// - either bracket opens a tag between items and either bracket closes a tag, so a stray
-//   ">" before a tag opens it like "<";
+// - either bracket opens a tag between items and either closes one: a stray ">" opens like "<";
 // - text between items, and text between a tag and its value's opening bracket, is dropped;
 // - an item whose tag and value are both closed joins the list, even with an empty tag;
 // - an item whose tag was closed but whose value never was joins with an empty value,
 //   unmarked, its tag as written (a leading "*" kept); the value's characters are lost;
 // - a tag never closed gives no item.
-//
-// The brackets and the marker are ASCII, and no byte of a multi-byte UTF-8 character is
-// ASCII, so working byte by byte here is the same as working character by character.
+// The brackets and the marker are ASCII, and no byte of a multi-byte UTF-8 character is, so
+// working byte by byte is the same as working character by character.
 
 #include <string>
 #include <string_view>

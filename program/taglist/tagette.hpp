@@ -31,7 +31,6 @@ public:
     const std::string& TextDelim() const noexcept { return textDelim_; }
     void setTextDelim(std::string delim) { textDelim_ = std::move(delim); }
 
-    // Adds `text` to the end of the value.
     void Append(std::string_view text) { value_.append(text); }
 
 private:

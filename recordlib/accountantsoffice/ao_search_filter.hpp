@@ -8,19 +8,17 @@
 //   non-text column  <column><Operator i><value>
 //
 // <column> is SearchBy i as the caller wrote it (blanks and letter case kept) with the table
-// and the column each quoted as an SQL identifier: "CLIENTS"."GROUP". Operator i is written as
-// given: it is SQL text, for trusted callers. SearchFor i is data: its text, trimmed, is
-// quoted with every apostrophe doubled in a text column; as a LIKE pattern "*" and "?" are its
-// wildcards (written % and _) while "%", "_" and "\" match themselves (escaped with "\"). In
-// a non-text column it must be a number (written as bareNumber writes it) or a date (an ODBC
-// escape; in a date column a text that is a whole date, such as 2004-07-01, is read as one),
-// and anything else, a blank value or a date with text behind it included, is refused with
-// 13 "Type Mismatch".
+// and the column each quoted as an SQL identifier: "CLIENTS"."GROUP". Operator i is SQL text
+// written as given, for trusted callers. SearchFor i is data: in a text column its trimmed text
+// is quoted with every apostrophe doubled; as a LIKE pattern "*" and "?" are its wildcards
+// (written % and _) while "%", "_" and "\" match themselves (escaped with "\"). In a non-text
+// column it must be a number (as bareNumber writes it) or a date (an ODBC escape; in a date
+// column a text that is a whole date, such as 2004-07-01, is read as one); anything else, a
+// blank value or a date with text behind it included, is refused with 13 "Type Mismatch".
 //
 // Entries that name no column contribute nothing, and their Operator and SearchFor entries
-// are not read. A missing Operator or SearchFor position raises the list's error (9).
-//
-// Needs no connection: the text is built from the lists alone.
+// are not read. A missing Operator or SearchFor position raises the list's error (9). Needs
+// no connection: the text is built from the lists alone.
 
 #include <functional>
 #include <string>

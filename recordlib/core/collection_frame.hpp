@@ -4,17 +4,17 @@
 // plus "WHERE <RefreshFilter>" and " ORDER BY <SortOrder>" when set, and holds one record per
 // row (what a failing row does is the table's RowFailure); Add inserts the record's non-empty
 // values, reads a database-assigned key back and holds the record under its key; Remove
-// deletes "WHERE <filter>" and refreshes. RefreshFilter, SortOrder and Remove's filter are raw SQL fragments, for
-// trusted callers only.
+// deletes "WHERE <filter>" and refreshes. The filters and SortOrder are raw SQL, for trusted
+// callers only.
 //
 // A collection class is declared in one line per table:
 //
 //   TESSADECK_COLLECTION_CLASS(CardsCollection, _clsCardsColl, CardsRecord, _clsCards, int32_t, cardsDecl)
 //
 // Creation opens the collection's connection (errors pass unchanged): its own, or the one the
-// workspace operation under way shares (shared_workspace_connection.hpp); release drops the held
-// records, then its hold on the connection (or, where the table says so, the connection first).
-// A connection closes when the last collection sharing it is released.
+// workspace operation under way shares (shared_workspace_connection.hpp); release drops the
+// held records, then its hold on the connection (or, where the table says so, the connection
+// first). A connection closes when the last collection sharing it is released.
 
 #include <functional>
 #include <memory>

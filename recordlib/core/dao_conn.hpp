@@ -5,10 +5,9 @@
 //
 // Errors: creation re-raises with " (clsDAOConn.Class_Initialize)"; queries and statements
 // pass errors unchanged; a failure while closing is swallowed (nothing can catch it there).
-//
 // The workspace password is read from the registry by the first connection after
-// forgetWorkspacePassword() (called whenever the workspace path is given) and kept for the
-// connections after it, as long as the registry file the environment names stays the same.
+// forgetWorkspacePassword() (called whenever the workspace path is given) and kept while the
+// registry file the environment names stays the same.
 
 #include <memory>
 #include <string>

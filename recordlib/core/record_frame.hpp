@@ -6,15 +6,13 @@
 // it, defaults in place of empty ones) and selects the row by the key's loaded (or current)
 // value. Values written bare must be numbers (13 otherwise), so no text enters SQL unquoted.
 //
-// A record class is declared in one line per table:
-//
+// A record class is declared in one line per table,
 //   TESSADECK_RECORD_CLASS(CardsRecord, _clsCards, CARDS_COLUMNS, CardsCol, cardsDecl)
-//
-// which derives from TableRecord and forwards each column's let and get by index. Such a class
-// also lists its properties' names in column order (kPropertyColumns): where they are its
-// decl's column names, its property named after column i is exactly let(i) and get(i) of its
-// state, and the collection frame reads and writes the record through the state instead of by
-// name (propertiesAreColumns below).
+// which derives from TableRecord and forwards each column's let and get by index. It also
+// lists its properties' names in column order (kPropertyColumns): where they are its decl's
+// column names, its property named after column i is exactly let(i) and get(i) of its state,
+// and the collection frame reads and writes the record through the state instead of by name
+// (propertiesAreColumns below).
 
 #include <optional>
 #include <span>

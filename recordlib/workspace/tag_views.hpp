@@ -11,8 +11,8 @@
 //   Add      holds the caller's own item under its tag id as decimal text; writes nothing.
 //   Remove   deletes rows through a new table collection; the held items stay as they are.
 // Members that yield (through the table collections they refresh) hold a reference to their
-// own object, so a handler that releases the last outside reference cannot free it mid-call.
-// The tables one member reads or writes share one workspace connection.
+// own object, so a handler releasing the last outside reference cannot free it mid-call. The
+// tables one member reads or writes share one workspace connection.
 
 #include <span>
 #include <string>

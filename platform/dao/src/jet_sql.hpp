@@ -1,24 +1,22 @@
 #pragma once
 // Jet SQL text to SQLite SQL text. The translation is deliberately small: it covers what the
 // system's statements and the schema's expressions use, and leaves everything else to SQLite.
-// It reads the text through the one SQL tokenizer (sql_tokens.hpp), token by token.
+// It reads the text token by token through the one SQL tokenizer (sql_tokens.hpp).
 //
 //   "text"         Jet string literal       -> 'text'
 //   #m/d/yyyy#     date literal             -> the date's serial number
 //   True / False   Boolean constants        -> -1 / 0
 //   a & b          text concatenation       -> a || b
 //   LIKE 'a*b?'    Jet wildcards            -> LIKE 'a%b_'
-//
 // Brackets around names ([Account Types]) and single-quoted literals pass unchanged.
 //
-// A statement also comes as a shape: the same text with its literal values as parameters
-// ('?'), so that statements differing only in their values can share one prepared form. A
-// literal stays in the shape's text where a parameter would not mean the same: in a SELECT's
-// column list (the literal names its column), after ORDER BY or GROUP BY (a number there is a
-// column position), a number with a fraction or exponent, a hexadecimal one or one beyond 64
-// bits (left to SQLite's own reading), a date, True and False, and text holding a NUL
-// character. A statement that names parameters of its own (?, :name, @name, $name) or has an
-// unterminated literal has no shape.
+// A statement also comes as a shape: the text with its literal values as parameters ('?'), so
+// that statements differing only in their values share one prepared form. A literal stays in
+// the shape's text where a parameter would not mean the same: in a SELECT's column list (it
+// names its column), after ORDER BY or GROUP BY (a number is a column position), a number with
+// a fraction or exponent, a hexadecimal one or one beyond 64 bits (left to SQLite's reading), a
+// date, True and False, and text holding a NUL. A statement that names parameters of its own
+// (?, :name, @name, $name) or has an unterminated literal has no shape.
 
 #include <cstdint>
 #include <string>

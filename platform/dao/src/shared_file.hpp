@@ -1,33 +1,29 @@
 #pragma once
-// One open workspace file: the single SQLite handle that every Database object opened on the
-// same file in this process shares, with its functions and collation registered, its
-// prepared-statement cache and its part in the default workspace's transactions.
+// One open workspace file: the single SQLite handle every Database opened on the file in this
+// process shares, with its functions and collation registered, its prepared-statement cache and
+// its part in the default workspace's transactions.
 //
-// Handles are found by file identity, the device and inode the path names as it is opened: a
-// file deleted and made anew at the same path gets a handle of its own, and two paths naming
-// one file share one. A handle closes when the last Database, transaction or statement batch
-// that uses it lets go of it.
+// Handles are found by file identity (device and inode as the path is opened): a file deleted
+// and made anew at the same path gets a handle of its own, two paths naming one file share one.
+// A handle closes when the last Database, transaction or statement batch using it lets go.
 //
-// Every open looks its path up once (one stat), but while a statement batch (dao/batch.hpp) is
-// open on a file, opens by the path text the batch was opened with are taken to name the
-// batch's file without looking again: the path is looked up once per batch. A workspace this
-// process makes anew at that path ends this at once (opens then find the new file); another
-// process's replacing the file is seen once the batch ends. Every open checks the password it
-// gives. A handle
-// remembers the password verified on it last as a verifier (password::Verifier; never its
-// text), with the file's stamp (files/file_stamp.hpp) as the verification's validator. An open with
-// the same stamp and the same verifier is let in without reading the file. Otherwise the hash
-// stored in the file is read: the same hash as verified and the same verifier let the open in
-// and renew the stamp; anything else checks the password against the hash in full, and a
-// wrong password fails with 3031 every time. A new password set through this layer forgets
-// the verification at once. A change another process makes to the file is seen as the file's
-// stamp changes: since the engine writes to its write-ahead log first, at the latest once the
-// change is checkpointed into the file.
+// Every open looks its path up once (one stat), except that while a statement batch
+// (dao/batch.hpp) is open on a file, its path text names the batch's file without a lookup. A
+// workspace this process makes anew at that path ends this at once; another process's
+// replacement is seen once the batch ends.
 //
-// Threads: the program runs the data layer on its one thread, the user-interface thread, and
-// uses none of it from another. The process-wide table of open files and everything a handle
-// holds are therefore unsynchronised, and SQLite connections are opened without their own
-// mutex (SQLITE_OPEN_NOMUTEX).
+// Every open checks its password. A handle remembers the password verified on it last as a
+// verifier (password::Verifier; never its text) validated by the file's stamp
+// (files/file_stamp.hpp): the same stamp and verifier let an open in without reading the file.
+// Otherwise the stored hash is read: the hash as verified and the same verifier let the open in
+// and renew the stamp; anything else checks the password in full, a wrong one failing with 3031
+// every time. A password set through this layer forgets the verification at once. Another
+// process's change is seen as the stamp changes: at the latest once the engine checkpoints its
+// write-ahead log into the file.
+//
+// Threads: the data layer runs on the program's one user-interface thread only, so the
+// process-wide table of open files and all a handle holds are unsynchronised, and SQLite
+// connections are opened without their own mutex (SQLITE_OPEN_NOMUTEX).
 
 #include <sqlite3.h>
 

@@ -10,13 +10,10 @@
 // as long as the content stays. This process's own writes drop the kept parse at once
 // (noteWritten), whatever the file's times say.
 //
-// What a reader sees when another process rewrote the file: writers replace the file by
-// renaming a complete new one over it (a new inode), so the next read sees the new content. A
-// file rewritten in place (by hand) is seen when its size or times changed, and within one
-// timestamp tick of a read by a re-read of the bytes. A symbolic link pointed elsewhere names
-// a file of another identity and is read afresh.
-//
-// One thread: the kept parse is process-wide and unguarded (see docs/DEVELOPING.md, "Threads").
+// Writers replace the file by renaming a complete new one over it (a new inode), so the next
+// read sees the new content. A file rewritten in place (by hand) is seen when its size or times
+// changed, and within one timestamp tick of a read by a re-read of the bytes. A symbolic link
+// pointed elsewhere names a file of another identity and is read afresh.
 
 #include <cstdint>
 #include <filesystem>

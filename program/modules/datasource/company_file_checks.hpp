@@ -13,20 +13,17 @@
 // Accountants Office client database (".dbc"): the container must exist and the data source is
 // created with the "Microsoft Visual FoxPro Driver"; nothing is read.
 //
-// `currentCompanyfile` is the page's current company file, the path as typed or browsed.
-// Every message box is modal, through the program's seam; every routine but CreateMYOBDSN
-// traps its own errors, logs them through HandleError (no box) and returns its failure
-// result. Paths are joined with "/".
+// `currentCompanyfile` is the page's current company file, as typed or browsed. Every message
+// box is modal, through the program's seam; every routine but CreateMYOBDSN traps its own
+// errors, logs them through HandleError (no box) and returns its failure result. Paths are
+// joined with "/".
 //
-// A data source that is not created is logged with its cause, whatever box follows: the
-// driver's set-up that is missing by the file looked for (the installer's driver list, the
-// Setup library it names), or the installer's own words; for the MYOB driver also the settings
-// file "openrda.ini" or the schema folder it names that is missing.
-//
-// A source file that is missing, or a company file that cannot be read, is logged too, naming
-// the file and the cause in plain words (company_file_problem.hpp) before the box or the error
-// line. Only a regular file counts as there: a device or a pipe put where the file belongs
-// would stall the driver that opens it.
+// The log says the cause, whatever box follows, of a data source not created (the missing
+// driver set-up file looked for: the installer's driver list, the Setup library it names, or
+// the installer's own words; for the MYOB driver also the missing settings file "openrda.ini"
+// or the schema folder it names), and of a source file missing or a company file unreadable
+// (naming the file, in plain words: company_file_problem.hpp) before the box or error line.
+// Only a regular file counts as there: a device or a pipe there would stall the driver.
 
 #include <functional>
 #include <string>

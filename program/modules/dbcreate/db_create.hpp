@@ -7,10 +7,10 @@
 // critical icon, OK) and clears it. A failed field or index is shown and the build goes on;
 // a failed table step stops it.
 //
-// The result is False when the workspace is complete and closed, True otherwise: a failed
-// field, index, password or close step makes the result True too, so a workspace missing a
-// part never counts as built. After a stop the partly built database is closed, so the next
-// build can delete the file and start again.
+// The result is False when the workspace is complete and closed, True otherwise (a failed
+// field, index, password or close step included), so a workspace missing a part never counts
+// as built. After a stop the partly built database is closed, so the next build can delete
+// the file and start again.
 
 #include <memory>
 #include <optional>

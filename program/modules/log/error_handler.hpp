@@ -5,9 +5,8 @@
 // text, created when missing, readable by its owner alone (0600: it holds card names and
 // paths), and otherwise appended to, never truncated. Each line is the local date and time
 // (log_time.hpp), " - ", the text with its control characters escaped (log_text.hpp), and
-// CR LF, so one call is always one line. The file is opened and closed for every line, so no
-// handle stays open between calls. The clock is the program's seam (seam::Now), so tests fix
-// the time.
+// CR LF, so one call is always one line. The file is opened and closed for every line. The
+// clock is the program's seam (seam::Now), so tests fix the time.
 //
 // Callers log no secret: no password, workspace password or connection text holding one ever
 // goes into a log text or an error description passed here.
@@ -24,7 +23,6 @@ namespace merrorhandler {
 inline constexpr const char* kLogFileName = "Tessaline.LOG";
 inline constexpr const char* kProgramTitle = "Tessaline";
 
-// The log file's full path.
 std::string LogFilePath();
 
 // Appends one line for `text` while globals::LoggingEnabled is True. True when the line was

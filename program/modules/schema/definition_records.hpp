@@ -11,7 +11,6 @@
 
 namespace schema {
 
-// The definition of one field.
 struct FieldDef {
     std::string Name;
     std::int16_t Type = 0;             // the engine's field type code (kLong, kText, ...)
@@ -25,7 +24,6 @@ struct FieldDef {
     std::string ValidationText;        // shown when the rule fails; "" means none
 };
 
-// The definition of one index.
 struct IndexDef {
     bool FieldsDimensioned = false;  // True once Fields has been given its elements; never reset
     bool Clustered = false;          // never set by the builder

@@ -9,11 +9,11 @@
 // Transactions.Debit and .Credit): an existing workspace and the record library's SQL depend
 // on the schema being exactly this, so do not tidy it.
 //
-// The text columns a transfer fills from the company file or client database are Memo (long
-// text), so a source value of any length is stored whole, never refused for its size: the
-// names, e-mail address, salutation, Identification, AccountName and AccountBSB of Contacts,
-// Street, City, Country and Zip of Addresses, and Phones.PhoneNum. They keep their indexes
-// (Contacts.Identification, Contacts.LastName, Phones.PhoneNum) and every other setting.
+// The text columns a transfer fills from the source are Memo, so a value of any length is
+// stored whole: the names, e-mail address, salutation, Identification, AccountName and
+// AccountBSB of Contacts, Street, City, Country and Zip of Addresses, and Phones.PhoneNum. They
+// keep their indexes (Contacts.Identification, Contacts.LastName, Phones.PhoneNum) and every
+// other setting.
 //
 // Everything here is immutable and lives for the whole program; spans and string_views handed
 // out never dangle. No engine is touched: a builder walks these rows through the data-access

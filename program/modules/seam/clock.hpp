@@ -11,9 +11,7 @@ namespace seam {
 
 using Clock = std::chrono::system_clock;
 
-// The current date and time.
 Clock::time_point Now();
-// Suspends the program for `milliseconds`.
 void Sleep(std::uint32_t milliseconds);
 
 using NowHandler = std::function<Clock::time_point()>;

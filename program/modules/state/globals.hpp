@@ -10,11 +10,9 @@
 // file of any realistic size is counted, and raise 6 "Overflow" rather than wrap
 // (transfer_counter.hpp).
 //
-// Object variables hold counted references: assigning an object releases the one held
-// before, assigning nullptr releases it. Only the user-interface thread touches any of this.
-//
-// The logging switch LoggingEnabled is part of this state; it is declared once, beside the
-// log that reads it (log/logging_switch.hpp), and included here.
+// Object variables hold counted references: assigning an object (or nullptr) releases the one
+// held before. Only the user-interface thread touches any of this. LoggingEnabled is declared
+// once, beside the log that reads it (log/logging_switch.hpp), and included here.
 //
 // CMake target: tlstate. Include "state/globals.hpp".
 

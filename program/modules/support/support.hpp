@@ -18,13 +18,12 @@ std::string ShellErrorText(std::int32_t code);
 
 // Opens `file`; on failure shows a modal box (OK, no icon, title "Tessaline") holding the
 // failure's words, CR LF and `file` (then, when `afterFailure` is given, a blank line and it),
-// and returns once it is closed, and logs the failure with the file. Never raises.
+// returns once it is closed, and logs the failure with the file. Never raises.
 //
-// A document goes to the desktop's opener, which may only find out seconds later that nothing
-// on the machine can show it (no browser for a help page). That failure is reported the same
-// way, box and log line, on the user-interface thread once the opener has ended
-// (seam::PostUiWork): the call itself returns as soon as the opener is started, so the page
-// stays responsive meanwhile.
+// A document goes to the desktop's opener, which may find out only seconds later that nothing
+// can show it (no browser for a help page). That failure is reported the same way, box and log
+// line, on the user-interface thread once the opener has ended (seam::PostUiWork); the call
+// returns as soon as the opener is started, so the page stays responsive.
 void OpenDocument(std::string_view file, std::string_view parameters, std::string_view afterFailure = {});
 
 }  // namespace support

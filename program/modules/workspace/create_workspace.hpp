@@ -22,12 +22,11 @@ inline constexpr const char* kCreateFailedLog = "Failed to Create Transfer Works
 std::string WorkspaceFilePath();
 
 // Deletes any file at WorkspaceFilePath() (a read-only file is refused, not forced), shows the
-// hourglass and builds the new workspace (dbcreate::CreateContactsDB). When the build fails
-// (after the builder's own error box): a warning box titled kCreateFailedTitle with
-// kCreateFailedText, and false; the partly built file stays. When it succeeds:
-// globals::ManagerUserName and ManagerPassword take the program's default-manager settings,
-// globals::WorkspacePath the path, the workspace is seeded (SeedWorkspace) and the answer is
-// true.
+// hourglass and builds the new workspace (dbcreate::CreateContactsDB). A failed build (after the
+// builder's own error box) gives a warning box titled kCreateFailedTitle with kCreateFailedText
+// and false; the partly built file stays. A build that succeeds sets globals::ManagerUserName
+// and ManagerPassword to the program's default-manager settings and globals::WorkspacePath to
+// the path, seeds the workspace (SeedWorkspace) and answers true.
 //
 // Any error on the way (the old file cannot be deleted, a seeding step fails) is logged through
 // HandleError with kCreateMethod and kCreateFailedLog, without a box, and the answer is false;

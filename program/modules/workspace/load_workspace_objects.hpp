@@ -2,18 +2,15 @@
 // Loads the program-wide workspace objects (state/globals.hpp) over the workspace that
 // CreateWorkSpace built, in this order:
 //
-//   1. ClientFactory.databaseName = globals::WorkspacePath (every object created below opens
-//      that file);
+//   1. ClientFactory.databaseName = globals::WorkspacePath (every object below opens that file);
 //   2. CurrentManager and ManagersColl, ManagersColl refreshed;
-//   3. CurrentCard and CardDeck; ClientFactory.LyrCardDeck = CardDeck;
-//   4. CurrentTenant and TenantCards; ClientFactory.LyrTenantCards = TenantCards;
-//   5. CurrentOwner and OwnerCards; ClientFactory.LyrOwnerCards = OwnerCards;
-//   6. CurrentOther and OtherCards; ClientFactory.LyrOtherCards = OtherCards;
-//   7. CurrentTrades and TradesCards; ClientFactory.LyrTradesCards = TradesCards;
+//   3-7. for each pair CurrentCard and CardDeck, CurrentTenant and TenantCards, CurrentOwner and
+//      OwnerCards, CurrentOther and OtherCards, CurrentTrades and TradesCards: both, then
+//      ClientFactory.LyrCardDeck (LyrTenantCards, ...) = the collection;
 //   8. AddressTagsColl, PhoneTagsColl and CompanyInfoRec (which reads the row when created);
 //   9. PrefsTagList, a new tag list over CompanyInfoRec's Preferences;
-//  10. ClientFactory.DefaultFeatures = the value of the preferences item "CLIENTTAGS" ("" when
-//      there is none, as in a freshly seeded workspace);
+//  10. ClientFactory.DefaultFeatures = the preferences item "CLIENTTAGS" ("" when there is
+//      none, as in a freshly seeded workspace);
 //  11. refreshes AddressTagsColl, PhoneTagsColl, CardDeck, TenantCards, OwnerCards, OtherCards
 //      and TradesCards.
 //

@@ -13,20 +13,19 @@
 //   Unchecked  anything, Null included, is stored unchanged.
 // The let and get of a property append its label, by default " (Clients.<property>)".
 //
-// clsAOClients: Update writes the columns changed since the row was loaded (a blank value of
-// a non-text column as NULL) to the row of the loaded ClientID; Add inserts the non-blank
-// columns as a new row. Values of non-text columns go into the statement as numbers or ODBC
-// date escapes, texts that are not numbers as quoted texts; anything else is refused with 13
-// before a statement is sent. Either returns False, sending nothing, when there is nothing
-// to write. Errors carry " (Clients.Update)" / " (Clients_s.Insert)".
+// clsAOClients: Update writes the columns changed since loading (a blank non-text value as
+// NULL) to the row of the loaded ClientID; Add inserts the non-blank columns as a new row.
+// Non-text values go in as numbers or ODBC date escapes, non-numeric texts as quoted texts;
+// anything else is refused with 13 before sending. Either returns False, sending nothing, when
+// there is nothing to write. Errors carry " (Clients.Update)" / " (Clients_s.Insert)".
 //
 // clsAOClientsColl: Refresh reads "SELECT  * FROM clients " plus "WHERE <RefreshFilter>" and
-// " ORDER BY <SortOrder>" when set (RefreshFilter and SortOrder are raw SQL for trusted
-// callers). While RefreshFilter is empty, Refresh first builds it from the search lists:
-// entry i of SearchBy ("CLIENTS.<column>"), Operator (SQL comparison text, for trusted
-// callers) and SearchFor (the value, data: a text column's value is quoted, a non-text
-// column's must be a number or a date, else 13). Item takes a 1-based position only; Add
-// holds a new, empty record (under sKey when given) and writes nothing.
+// " ORDER BY <SortOrder>" when set (both raw SQL for trusted callers). While RefreshFilter is
+// empty, Refresh first builds it from the search lists: entry i of SearchBy
+// ("CLIENTS.<column>"), Operator (SQL comparison text, trusted) and SearchFor (data: a text
+// column's value is quoted, a non-text column's must be a number or a date, else 13). Item
+// takes a 1-based position only; Add holds a new, empty record (under sKey when given) and
+// writes nothing.
 
 #include "tessadeck/keyed_collection.hpp"
 #include "tessadeck/table_members.hpp"

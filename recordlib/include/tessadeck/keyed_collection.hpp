@@ -37,7 +37,6 @@ private:
     vb::Collection items_;
 };
 
-// A new, empty list.
 inline com::ComPtr<_Collection> NewCollection() { return com::ComPtr<_Collection>(com::make<KeyedCollection>()); }
 
 }  // namespace tessadeck

@@ -8,9 +8,8 @@
 //            reloads the two views; nothing is trapped or undone.
 //   Refresh  reloads both rows and both views by ContactID (nothing for a new card); errors
 //            carry " (clsCard.Refresh)".
-// Every table either reads or writes, and every row it updates, shares one workspace
-// connection. Both yield (through the table collections) and hold a reference to their own
-// object.
+// Both share one workspace connection for every table and row they touch, yield (through the
+// table collections) and hold a reference to their own object.
 
 #include <span>
 #include <string>

@@ -8,10 +8,10 @@
 //            is reloaded without reading: what was just written is known (WrittenCard). The
 //            tags are read by the first Add after the deck was made or loaded, and again only
 //            when the library has written a tag table or the workspace path has changed since
-//            (what another program writes meanwhile is not seen). A card of a caller's own is
-//            reloaded through its Refresh. A new contact's rows are the rows just written for
-//            it: its number is new (the engine never reuses one), and no row names a contact
-//            before it exists unless a caller gave a row or card a number no contact has.
+//            (what another program writes meanwhile is not seen). A caller's own card is
+//            reloaded through its Refresh. A new contact's rows are those just written: its
+//            number is new (the engine never reuses one), and no row names a contact before it
+//            exists unless a caller gave a row or card a number no contact has.
 //   Refresh  replaces the held cards by one card per Contacts row of RefreshFilter in
 //            SortOrder, tag texts derived from the workspace; hourglass while it runs.
 //   Remove   deletes a contact's Addresses, Phones, ContactOpts and Contacts rows, then drops

@@ -4,38 +4,29 @@
 // callers create "Outlook.Application" by ProgID once it is registered, never link it, and
 // reach everything below through late binding by name (com::get/let/call, com/create.hpp).
 //
-//   Application.GetNamespace("MAPI")              -> NameSpace (any other name raises 5)
-//   NameSpace.GetDefaultFolder(10)                -> the contacts folder, named "Contacts";
-//                                                    any other folder number raises 5
+//   Application.GetNamespace("MAPI") -> NameSpace (any other name raises 5)
+//   NameSpace.GetDefaultFolder(10) -> the contacts folder, named "Contacts"; other numbers raise 5
 //   MAPIFolder.Name / .Items / .Folders
-//   MAPIFolder.Flush                              -> every save into the folder's address book
-//                                                    (it and its sub-folders) made durable and
-//                                                    put in place; raises 75 when it cannot be.
-//                                                    Saves are batched: a caller that reports
-//                                                    success calls this first
-//   MAPIFolder.SkippedFiles                       -> the files of the folder's address book
-//                                                    that the store met and left untouched
-//                                                    because it cannot use them (not a vCard,
-//                                                    a link, a FIFO or device, too large),
-//                                                    one line each, "<path>: <reason>", each
-//                                                    file once; "" when there are none
-//   Folders(name) = Folders.Item(name or position) -> a sub-folder; a missing one raises
-//                                                    the store's "folder not found"
+//   MAPIFolder.Flush -> every save into the folder's address book (it and its sub-folders) made
+//       durable and put in place; raises 75 when it cannot be. Saves are batched: a caller that
+//       reports success calls this first
+//   MAPIFolder.SkippedFiles -> the files of the folder's address book the store met and left
+//       untouched because it cannot use them (not a vCard, a link, a FIFO or device, too large),
+//       one line each, "<path>: <reason>", each file once; "" when there are none
+//   Folders(name) = Folders.Item(name or position) -> a sub-folder; a missing one raises the
+//       store's "folder not found"
 //   Folders.Add(name[, 10]), Folders.Count, For Each over Folders
-//   Items.Add([2])                                -> a new contact item of that folder, not in
-//                                                    it until saved; other item types raise 5
-//   Items.Find("[User3] = ""value""")              -> the first stored match, or Nothing
-//   Items.FindNext()                              -> the next match of that Items' last Find,
-//                                                    in the same order; Nothing after the
-//                                                    last, and without a Find before
-//   Items.PassOverSaved                           -> get/let, False at first: while True, Find
-//                                                    and FindNext pass over the items saved
-//                                                    through this Items (added, found or listed
-//                                                    by it)
+//   Items.Add([2]) -> a new contact item of that folder, not in it until saved; other item types
+//       raise 5
+//   Items.Find("[User3] = ""value""") -> the first stored match, or Nothing
+//   Items.FindNext() -> the next match of that Items' last Find, in the same order; Nothing after
+//       the last, and without a Find before
+//   Items.PassOverSaved -> get/let, False at first: while True, Find and FindNext pass over the
+//       items saved through this Items (added, found or listed by it)
 //   Items.Count, Items.Item(position), For Each over Items
 //   ContactItem.<property> get/let by name, .Save
-//   ContactItem.EntryID                           -> read-only: the item's identity in its
-//                                                    folder (its file name), "" until saved
+//   ContactItem.EntryID -> read-only: the item's identity in its folder (its file name), "" until
+//       saved
 //
 // A contact item's properties are those of the store's property table (FullName, User1 ..
 // User4, the address and telephone properties, Body ...), named without regard to letter

@@ -7,11 +7,10 @@
 // 0x80000001, HKEY_CLASSES_ROOT 0x80000000, in a Long's signed form too), `key` a path with "\",
 // `valueName` the value's name ("" for the key's default value).
 //
-// Each member returns a status: kStatusOk, or kStatusNotFound when the key or value was not
-// there. Every failure (unknown root, unreadable or damaged registry file, a value that is not a
-// string) raises vb::Error instead, with the registry's number and description, so a failed
-// write is never mistaken for a stored value.
-//
+// Each member returns kStatusOk, or kStatusNotFound when the key or value was not there. Every
+// failure (unknown root, unreadable or damaged registry file, a value that is not a string)
+// raises vb::Error with the registry's number and description, so a failed write is never
+// mistaken for a stored value.
 //   ReadValue:   `value` = the string value, or "" when the key or value does not exist.
 //   WriteValue:  stores `value` as a string value, creating the key.
 //   DeleteValue: removes the value; its absence is not an error.

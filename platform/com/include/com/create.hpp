@@ -9,16 +9,16 @@
 
 namespace com {
 
-// Every creation failure raises 429, whose description is "ActiveX component can't create
-// object: " and the cause: the ProgID or class that is not registered, the registry's own
-// description when it cannot be read (the damaged line, the system's error), the loader's
-// message for a server file that is missing or cannot be loaded or lacks DllGetClassObject,
-// or the result with which the server refused the class or the interface.
+// Every creation failure raises 429, described as "ActiveX component can't create object: "
+// and the cause: the ProgID or class not registered, the registry's own description when it
+// cannot be read (the damaged line, the system's error), the loader's message for a server file
+// that is missing, cannot be loaded or lacks DllGetClassObject, or the result with which the
+// server refused the class or the interface.
 //
 // Creation follows the registry file: every change this process makes to it, or to the
-// environment that names it, decides the next creation; a change another process makes is seen
-// from the next turn of the message loop (vb/hooks.hpp: a DoEvents, or the host's loop waking
-// for the user's next action), at which the file is looked at again (one stat). A program
+// environment that names it, decides the next creation; another process's change is seen from
+// the next turn of the message loop (vb/hooks.hpp: a DoEvents, or the host's loop waking for
+// the user's next action), when the file is looked at again (one stat), since a program
 // creates several objects per item of its long loops, which yield once per item.
 
 // A new object of a registered class, asked for interface `iid`. Raises 429 when the class

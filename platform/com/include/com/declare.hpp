@@ -14,11 +14,11 @@
 //   GET -> virtual Result get_Name(params) = 0      LET -> virtual void let_Name(param) = 0
 //   SET -> virtual void set_Name(param) = 0         METHOD -> virtual Result Name(params) = 0
 // flags: NONE, DEFAULT (dispatch id 0), HIDDEN, NEWENUM (dispatch id -4, hidden).
-// A parameter written (Type, name, OPTIONAL) is described as Optional; it must be a Variant,
-// which holds Missing when the argument is left out.
-// Parameter types: vb::Variant (by value or const&), vb::Variant& (by reference; a missing
-// argument binds to a Missing value), std::string, int32_t, int16_t, double, bool (each by
-// value, const& or by reference), com::ComPtr<I> (by value, const& or by reference).
+// A parameter (Type, name, OPTIONAL) is described as Optional; it must be a Variant, holding
+// Missing when the argument is left out. Parameter types: vb::Variant (by value or const&),
+// vb::Variant& (by reference; a missing argument binds to a Missing value), std::string,
+// int32_t, int16_t, double, bool (each by value, const& or by reference), com::ComPtr<I> (by
+// value, const& or by reference).
 
 #include <type_traits>
 #include <utility>

@@ -142,7 +142,6 @@ public:
                                                    bool readOnly = false, const std::string& connect = "") = 0;
 };
 
-// The process's engine.
 DBEngine& engine();
 
 // Sees every statement sent to any database or connection, as text, before it runs.

@@ -30,11 +30,11 @@ std::uint32_t GetPrivateProfileString(std::string_view section, std::string_view
 
 // Replaces the whole content of `section` of `fileName` with `entries`, creating the section
 // at the end of the file, and the file, when they do not exist. `entries` is a list of lines
-// ("key=value"), each ended by a NUL, the list ended by a further NUL ("a=1\0b=2\0\0"); the end
-// of the view ends the list as well. Every other section, and every comment and blank line
-// outside the section's entries, is kept byte for byte; so are comment and blank lines that
-// close the section (they introduce the next one). The file is replaced atomically, keeping its
-// permissions, so a reader sees the old or the new file, never a part.
+// ("key=value"), each ended by a NUL, the list ended by a further NUL ("a=1\0b=2\0\0") or by the
+// end of the view. Every other section, and every comment and blank line outside the section's
+// entries, is kept byte for byte; so are comment and blank lines that close the section (they
+// introduce the next one). The file is replaced atomically, keeping its permissions, so a
+// reader sees the old or the new file, never a part.
 //
 // Returns 1 on success, 0 on failure: the folder does not exist (the Windows folder itself is
 // created), the file is read-only or cannot be written, or the section name or an entry would

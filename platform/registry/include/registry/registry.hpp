@@ -5,19 +5,17 @@
 // The file is named by TESSALINE_REGISTRY, or else is $XDG_CONFIG_HOME/tessaline/registry.reg
 // (XDG_CONFIG_HOME defaulting to ~/.config). Every operation answers from the file as it is now.
 // Changes are made under an exclusive lock (flock on the sibling "<file>.lock"): the file is
-// re-read, changed and replaced atomically (temporary file in the same folder, fsync, rename),
-// so processes that change one file at once lose nothing, and a temporary file left by a writer
-// that was killed is removed by the next write.
+// re-read, changed and replaced atomically (temporary in the same folder, fsync, rename), so
+// processes changing one file at once lose nothing; a killed writer's temporary is removed by
+// the next write.
 //
-// What a reader sees when another process rewrote the file: the new content, from the first
-// read that begins after the rename. A read keeps the parse of the file it read and answers from
-// it for as long as one stat of the path shows that file unchanged (device, inode, size,
-// modification and change times; src/read_cache.hpp): a replacement is a new file, and a
-// rewrite in place by hand changes the times. The blind spot of such a stat, a rewrite in place
-// of the same size within one timestamp tick of the change before it, is closed by not trusting
-// a read made within a tick of the file's last change (50 ms; two seconds where the file system
-// stamps whole seconds): the next read reads the bytes again. It stays open only where the
-// file's clock lags this machine's (a network file system whose server runs behind).
+// A reader sees another process's rewrite from the first read that begins after the rename. A
+// read keeps its parse while one stat of the path shows the file unchanged (device, inode, size,
+// modification and change times; src/read_cache.hpp). The stat's blind spot, a same-size rewrite
+// in place within one timestamp tick of the change before it, is closed by not trusting a read
+// made within a tick of the file's last change (50 ms; two seconds where the file system stamps
+// whole seconds). It stays open only where the file's clock lags this machine's (a network file
+// system whose server runs behind).
 //
 // Single-threaded: one thread uses the registry (the program's user-interface thread; see
 // docs/DEVELOPING.md, "Threads"). Handles, the kept parse and the resolved default file are

@@ -44,7 +44,6 @@ private:
 
 class FileSystemObject {
 public:
-    // True for an existing folder.
     bool FolderExists(std::string_view path) const;
     // True for an existing file (a folder is not one).
     bool FileExists(std::string_view path) const;

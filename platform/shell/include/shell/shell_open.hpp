@@ -43,11 +43,10 @@ using OpenerFailureHandler = std::function<void(std::int32_t code)>;
 
 // Opens `file`. `operation` is "open" (any letter case) or empty; any other verb has no
 // program and gives NoAssociation. `parameters` is a command line in the system's convention
-// (blanks separate arguments, double quotes group them) and reaches an executable only; a
-// document's program is chosen by xdg-open, which takes the file alone. `directory` is the
+// (blanks separate arguments, double quotes group them) and reaches an executable only (a
+// document's program is chosen by xdg-open, which takes the file alone). `directory` is the
 // started program's working folder ("" keeps the caller's). `showCommand` is accepted for the
-// callers' sake; window placement is the desktop's.
-//
+// callers' sake; window placement is the desktop's. Failures:
 //   FileNotFound   the file does not exist (its folder does), or the name is empty
 //   PathNotFound   a folder of the path or the working folder does not exist
 //   AccessDenied   the file cannot be read (a document) or run (an executable)
@@ -55,9 +54,8 @@ using OpenerFailureHandler = std::function<void(std::int32_t code)>;
 //   BadFormat      an executable that the system cannot run (no interpreter line, wrong format)
 //   SharingViolation  an executable that is being written
 //   NoAssociation  no xdg-open on PATH, or an operation other than open
-//
 // When the file goes to the desktop opener, `onOpenerFailure` (when given) hears of the
-// opener's failure. Executables are never reported on.
+// opener's failure; executables are never reported on.
 std::int32_t ShellExecute(std::string_view operation, std::string_view file, std::string_view parameters,
                           std::string_view directory, int showCommand = SW_SHOWNORMAL,
                           OpenerFailureHandler onOpenerFailure = {});

@@ -1,12 +1,9 @@
 #pragma once
 // The workspace database password: one setting that the program (which creates the
-// workspace) and the record library (which opens it) share. It lives in the registry value
-// "WorkspacePassword" under HKEY_LOCAL_MACHINE "Software\Varnholt Systems\Tessaline". When
-// the value is missing or empty, a password of 13 letters and digits is drawn once from the
-// system's random source and stored, so no password is built into a binary
-// (generated_setting.hpp).
-//
-// The password is a secret: callers never log it, show it or put it in an error text.
+// workspace) and the record library (which opens it) share: the registry value
+// "WorkspacePassword", 13 letters and digits generated once when missing or empty, never built
+// into a binary (generated_setting.hpp). A secret: callers never log, show or put it in an
+// error text.
 //
 // CMake target: tessaline_workspace_password (static). Include "tessaline/workspace_password.hpp".
 
