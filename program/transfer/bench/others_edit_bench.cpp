@@ -23,6 +23,9 @@
 //   held-open  in the instant before the 1st, 2nd, 4th, 8th ... swap a second process opens the
 //              contact for writing (without truncating it) and writes its edit through that
 //              descriptor 1 ms to 2 s later, after the swap; then a transfer runs to its end
+//   held-open-kill  the same at the first swap, the transfer killed right after it, and the
+//              next started at once, the writer writing 1.5 s after it began; ten times, then one
+//              transfer runs to its end
 //   comes-back a second process empties random contacts (truncated and closed), and writes each
 //              whole again, with its edit, 2.5 to 5.4 s later; then a transfer runs to its end
 // The instants are found at the files layer's system calls (the tests' seam), as no editor
@@ -193,6 +196,12 @@ Outcome judge(const fs::path& book, const EditRecord& record, const std::string&
         }
         if (named) {
             ++out.setAside;
+            for (const auto& [aside, text] : setAside) {
+                const std::size_t at = text.find(line) == std::string::npos ? std::string::npos : log.find(aside.string());
+                if (at == std::string::npos) continue;
+                const std::size_t from = log.rfind('\n', at) + 1;
+                std::printf("  set aside: %s\n", log.substr(from, log.find('\n', at) - from).c_str());
+            }
         } else if (found) {
             ++out.hidden;
         } else {
@@ -368,7 +377,8 @@ int runAlongside(const char* scenario, Bench& bench, int rate, Editing how, std:
 // Transfers, each of new notes for every card and interrupted at one swap by `interrupt` (a hook
 // for that transfer), `rounds` times; then one that runs to its end.
 int runInterrupted(const char* scenario, Bench& bench, int rounds, bool killed,
-                   const std::function<testenv::SystemCallHook(EditRecord&, std::mt19937&)>& interrupt) {
+                   const std::function<testenv::SystemCallHook(EditRecord&, std::mt19937&)>& interrupt,
+                   const std::function<void()>& beforeTheLast = {}) {
     std::mt19937 random(4242);
     EditRecord record = bench.record();
     const auto start = std::chrono::steady_clock::now();
@@ -390,6 +400,7 @@ int runInterrupted(const char* scenario, Bench& bench, int rounds, bool killed,
         }
         ::waitpid(child, nullptr, 0);
     }
+    if (beforeTheLast) beforeTheLast();
     const bool completed = bench.transfer();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return report(scenario, bench, judge(bench.book(), record, bench.log(), bench.sharedAtStart()), completed, seconds);
@@ -414,36 +425,39 @@ testenv::SystemCallHook editBeforeSwap(const fs::path& book, EditRecord& record,
     };
 }
 
-// In the instant before the 1st, 2nd, 4th, 8th ... swap, another process opens the contact being
-// replaced for writing, without truncating it, and 1 ms to 2 s later writes the card as it read
-// it, with its edit, through that descriptor: after the swap, into whichever file the contact
-// was then. Its processes are `writers`, for the caller to wait for.
-testenv::SystemCallHook holdOpenAcrossSwaps(const fs::path& book, EditRecord& record, std::vector<pid_t>& writers) {
+// In the instant before the swaps `at` says (by their number from 1), another process opens the
+// contact being replaced for writing, without truncating it, and `pause` later writes the card as
+// it read it, with its edit, through that descriptor: after the swap, into whichever file the
+// contact was then. Each writer notes a character in `started` as it begins and records its edit
+// once written (a writer outlives a transfer killed meanwhile).
+testenv::SystemCallHook holdOpenAcrossSwaps(const fs::path& book, EditRecord& record, const fs::path& started,
+                                            std::function<bool(int swap)> at, std::function<std::chrono::microseconds()> pause) {
     auto swaps = std::make_shared<int>(0);
-    auto next = std::make_shared<int>(1);
-    auto random = std::make_shared<std::mt19937>(777);
-    return [=, &record, &writers](const SystemCall& call) {
-        if (call.kind != SystemCall::RenameExchange || ++*swaps != *next) return 0;
-        *next *= 2;
+    return [=, &record](const SystemCall& call) {
+        if (call.kind != SystemCall::RenameExchange || !at(++*swaps)) return 0;
         const fs::path target = swapTarget(book, call);
         std::string card = testenv::fileText(target);
         const std::size_t end = card.rfind("END:VCARD");
         const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         if (end == std::string::npos || fd < 0) return 0;
-        const std::string token = "held-open-" + std::to_string(*swaps);
+        const std::string token = "held-open-" + std::to_string(::getpid()) + "-" + std::to_string(*swaps);
         card.insert(end, "NICKNAME:" + token + "\r\n");
-        const auto pause = std::chrono::microseconds(1'000 + (*random)() % 1'999'000);
-        record.add(target, token);
+        const auto wait = pause();
+        std::ofstream(started, std::ios::app) << '.';
         std::fflush(stdout);
-        const pid_t writer = ::fork();
-        if (writer == 0) {
-            std::this_thread::sleep_for(pause);
-            ::_exit(::pwrite(fd, card.data(), card.size(), 0) == static_cast<ssize_t>(card.size()) ? 0 : 1);
+        if (::fork() == 0) {
+            std::this_thread::sleep_for(wait);
+            if (::pwrite(fd, card.data(), card.size(), 0) == static_cast<ssize_t>(card.size())) record.add(target, token);
+            ::_exit(0);
         }
         ::close(fd);
-        if (writer > 0) writers.push_back(writer);
         return 0;
     };
+}
+
+// Until every writer that began (a character each in `started`) has recorded its edit.
+void waitForWriters(const fs::path& started, const EditRecord& record) {
+    while (record.read().size() < testenv::fileText(started).size()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 bool isContactFile(const char* name) {
@@ -551,7 +565,7 @@ int main(int argc, char** argv) {
     int inFlight = 1;
     std::string scenario = "edit";
     const std::set<std::string> scenarios = {"edit",      "rename", "in-place",  "calls",
-                                             "kill",      "swap-back", "third", "held-open", "comes-back"};
+                                             "kill",      "swap-back", "third", "held-open", "held-open-kill", "comes-back"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--unchanged") {
@@ -570,7 +584,7 @@ int main(int argc, char** argv) {
             cards = n;
         } else {
             std::fprintf(stderr,
-                         "usage: others_edit_bench [edit|rename|in-place|calls|kill|swap-back|third|held-open|comes-back] [--unchanged] "
+                         "usage: others_edit_bench [edit|rename|in-place|calls|kill|swap-back|third|held-open|held-open-kill|comes-back] [--unchanged] "
                          "[--rate N] "
                          "[--pause-ms M] [--in-flight K] [--alone-too] [N]\n");
             return 2;
@@ -608,17 +622,34 @@ int main(int argc, char** argv) {
         return report("comes-back, then alone", bench, judge(book, bench.record(), bench.log(), bench.sharedAtStart()),
                       completed, seconds);
     }
-    if (scenario == "held-open") {
+    if (scenario == "held-open" || scenario == "held-open-kill") {
+        const fs::path started = book.parent_path() / "writers-started.txt";
+        std::mt19937 random(777);
+        const auto upToTwoSeconds = [&] { return std::chrono::microseconds(1'000 + random() % 1'999'000); };
+        if (scenario == "held-open-kill") {
+            // Killed right after its first swap, the writer still holding the displaced file; the
+            // next transfer starts at once, and the writer writes 1.5 s after it began.
+            return runInterrupted("held-open-kill", bench, 10, true, [&](EditRecord& record, std::mt19937&) {
+                auto killNext = std::make_shared<bool>(false);
+                testenv::SystemCallHook hold = holdOpenAcrossSwaps(
+                    book, record, started, [=](int swap) { return *killNext = swap == 1; },
+                    [] { return std::chrono::microseconds(1'500'000); });
+                return [=](const SystemCall& call) {
+                    if (*killNext && call.kind == SystemCall::StatAt) ::kill(::getpid(), SIGKILL);
+                    return hold(call);
+                };
+            }, [&] { waitForWriters(started, bench.record()); });
+        }
         EditRecord record = bench.record();
-        std::vector<pid_t> writers;
         bool completed = false;
         {
-            const testenv::ScopedSystemCallHook hook(holdOpenAcrossSwaps(book, record, writers));
+            const testenv::ScopedSystemCallHook hook(holdOpenAcrossSwaps(
+                book, record, started, [](int swap) { return (swap & (swap - 1)) == 0; }, upToTwoSeconds));
             seconds = bench.timedTransfer(completed);
         }
         std::printf("held-open: the run with writers holding contacts open: %s\n",
                     completed ? "complete" : ("did not complete: " + bench.lastCaption()).c_str());
-        for (const pid_t writer : writers) ::waitpid(writer, nullptr, 0);
+        waitForWriters(started, record);
         seconds = bench.timedTransfer(completed);
         return report("held-open, then alone", bench, judge(book, record, bench.log(), bench.sharedAtStart()), completed,
                       seconds);
