@@ -196,8 +196,7 @@ public:
     void finish(size_t end) { passUpTo(end, end); }
 
 private:
-    // Appends the input read since the last change, up to `from`, where a change replaces
-    // in[from, to).
+    // Appends the input read since the last change, up to `from`, where a change replaces in[from, to).
     void passUpTo(size_t from, size_t to) {
         if (from != unchanged_) {
             const std::string_view stretch = in_.substr(unchanged_, from - unchanged_);

@@ -52,8 +52,7 @@ private:
 struct Tags {
     TagList address;
     TagList phone;
-    // Both tag collections refreshed now, through the workspace connection of the operation
-    // under way.
+    // Both tag collections refreshed now, through the workspace connection of the operation under way.
     static Tags read();
 };
 
