@@ -17,9 +17,8 @@
 
 namespace app {
 
-// Installs every handler and hook; call once, after the QApplication exists. The lock of the
-// single-instance check lies in `programFolder`; with no folder (empty) there is no check, as
-// with a lock file that cannot be opened.
+// Installs every handler and hook; call once, after the QApplication exists. The single-instance
+// lock lies in `programFolder`; an empty one means no check, as a lock file that cannot be opened.
 void installQtSeam(const std::string& programFolder);
 // Takes back the handler that queues other threads' work on the application's event loop; call
 // before the QApplication goes, so that no thread posts to it afterwards.
@@ -33,9 +32,8 @@ int messageBoxAnswer(QMessageBox::StandardButton button, int style);
 // The box's title: "Tessaline" when the caller gave none.
 QString messageBoxTitle(const std::string& title);
 
-// Qt's name filters for a common-dialog filter text: "Description (*.a *.b)" per entry. Each
-// pattern is given in lower and upper case too, since names on this system are case-sensitive
-// where the dialog's were not.
+// Qt's name filters for a common-dialog filter text, "Description (*.a *.b)" per entry, each pattern
+// also in lower and upper case, since names here are case-sensitive where the dialog's were not.
 QStringList qtNameFilters(const std::string& filter);
 
 // The message box the seam shows for a request, not yet shown. It is at least as wide as its

@@ -1,8 +1,7 @@
 #pragma once
-// What the controls ask of the outside world while the pointer hovers: a repeating timer and
-// the pointer's position on the screen. The program uses Qt's timer and cursor; tests install
-// a factory of their own that hands out timers they fire by hand, and a pointer they place,
-// so no test waits on a clock or needs a real pointer.
+// What the controls ask of the outside world while the pointer hovers: a repeating timer and the
+// pointer's position on the screen. The program uses Qt's timer and cursor; tests install a factory
+// of timers they fire by hand, and a pointer they place, so no test waits on a clock or a real pointer.
 
 #include <chrono>
 #include <functional>

@@ -50,9 +50,8 @@ T readAs(const PropertyBag& bag, const QString& name, const T& fallback) {
     return value.typeId() == qMetaTypeId<T>() ? value.value<T>() : fallback;
 }
 
-// The caption, which also shows the keyboard focus: while its control has the focus, a dotted
-// frame in the control's normal colour stands around the text. The hover colour alone is too
-// like a greyed (disabled) caption to tell the two apart.
+// The caption, which also shows the keyboard focus: while its control has it, a dotted frame in the
+// control's normal colour stands around the text (the hover colour alone is too like a greyed caption).
 class FocusCaption final : public QLabel {
 public:
     FocusCaption(const QString& text, LabelControl& control) : QLabel(text, &control), control_(control) {}

@@ -9,8 +9,7 @@ namespace controls {
 
 namespace {
 
-// Property names are the controls' own (ASCII), so they compare as every such name of the
-// runtime does.
+// Property names are the controls' own (ASCII), so they compare as every such name of the runtime does.
 auto sameName(const QString& name) {
     return [wanted = name.toStdString()](const PropertyBag::Entry& entry) {
         return vb::ascii::equalsIgnoringCase(entry.first.toStdString(), wanted);

@@ -1,7 +1,6 @@
 #pragma once
-// The saved properties of a control, as a page keeps them: named values in the order they
-// were written. Names compare without regard to letter case; writing a name again replaces
-// its value where it stands.
+// The saved properties of a control, as a page keeps them: named values in the order written. Names
+// compare without regard to letter case; writing a name again replaces its value where it stands.
 
 #include <utility>
 #include <vector>

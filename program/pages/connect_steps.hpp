@@ -1,8 +1,7 @@
 #pragma once
-// The steps of Connect that live outside the connection page: the source checks with the ODBC
-// data source "MYOB", and the workspace's creation, seeding and loading. Each check and the
-// creation report their own failures (message boxes, the log) and answer false; the loading
-// lets its errors pass to Connect.
+// The steps of Connect outside the connection page: the source checks with the ODBC data source
+// "MYOB", and the workspace's creation, seeding and loading. Each check and the creation report their
+// own failures (message boxes, the log) and answer false; the loading lets its errors pass to Connect.
 
 #include <memory>
 #include <string>

@@ -74,9 +74,8 @@ std::string foldersInformation() {
            "in the Tessaline Online Help reference.";
 }
 
-// Where the open dialog starts: in the folder of the company file named in the box, where that
-// folder exists, else in the home folder. Never in the program folder: installed, that is a
-// hidden data folder that holds no company file.
+// Where the open dialog starts: the folder of the company file named in the box, where it exists,
+// else the home folder; never the program folder, which installed is a hidden data folder.
 std::string browseStartFolder(const QString& named) {
     if (!named.isEmpty()) {
         const QFileInfo file(QString::fromStdString(globals::ExpandHomeFolder(named.toStdString())));

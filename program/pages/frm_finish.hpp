@@ -1,10 +1,9 @@
 #pragma once
-// FrmFinish: the summary page. The transfer page shows it when a transfer has ended, whether
-// it succeeded or not; each activation shows the counts and, when the transfer did not
-// complete, "Transfer Failed" with a word on partly filled folders. It opens with the focus on
-// Close, its default command: Enter and Escape close it too. Closing it ends the
-// program: it unloads the other pages, first showing the update reminder during August 2004
-// unless the user declined it (registry value "Reminder" = kReminderDeclined).
+// FrmFinish: the summary page, shown by the transfer page when a transfer has ended, succeeded or
+// not; each activation shows the counts and, when the transfer did not complete, "Transfer Failed"
+// with a word on partly filled folders. It opens with the focus on Close, its default command
+// (Enter and Escape close it too). Closing it ends the program: it unloads the other pages, first
+// showing the update reminder during August 2004 unless declined ("Reminder" = kReminderDeclined).
 
 #include "pages/page.hpp"
 #include "pages/page_style.hpp"

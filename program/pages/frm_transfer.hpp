@@ -1,12 +1,11 @@
 #pragma once
-// FrmTransfer: the transfer page. Showing it runs one whole transfer (transfer/transfer_run.hpp)
-// on the user-interface thread with this page's status label, progress bar and cancel flag,
-// then shows the summary page and hides itself. Cancel (or the close box) asks "Are you sure?"
-// and, on Yes, sets the cancel flag that the running phase tests after its next yield; the page
-// is never closed while the program runs (only once globals::ShuttingDown is true). Unloaded
-// while its transfer runs (the program ends from another page), the page goes at once, the
-// transfer stops at its next check, and the summary page is not shown. Escape presses Cancel. A
-// transfer that the user's cancel stopped is logged as such (kCancelledByUserText).
+// FrmTransfer: the transfer page. Showing it runs one whole transfer (transfer/transfer_run.hpp) on
+// the user-interface thread with this page's status label, progress bar and cancel flag, then shows
+// the summary page and hides itself. Cancel (or Escape, or the close box) asks "Are you sure?" and,
+// on Yes, sets the cancel flag the running phase tests after its next yield; the page is never
+// closed while the program runs (only once globals::ShuttingDown is true). Unloaded while its
+// transfer runs (the program ends from another page), the page goes at once, the transfer stops at
+// its next check, and no summary is shown. A user's cancel is logged as such (kCancelledByUserText).
 
 #include <memory>
 

@@ -1,11 +1,10 @@
 #pragma once
-// The help document that every Help button opens with the desktop's viewer: "launch.chm", or,
-// where that is not there, the program's own HTML edition of it, "launch.html" (no viewer for
-// the former format comes with the desktop). The document is looked for in the program folder
-// (log/program_folder.hpp); unless TESSALINE_PROGRAM_DIR names that folder, then beside the
-// executable and in the program's installed library folder (<executable folder>/../lib/tessaline
-// as installed). When no folder holds either, the answer is the program folder's "launch.chm",
-// which the shell then reports as not found.
+// The help document every Help button opens with the desktop's viewer: "launch.chm", or where that
+// is not there, the program's own HTML edition, "launch.html" (the desktop has no viewer for the
+// former). It is looked for in the program folder (log/program_folder.hpp); unless
+// TESSALINE_PROGRAM_DIR names that folder, then beside the executable and in the installed library
+// folder (<executable folder>/../lib/tessaline). When no folder holds either, the answer is the
+// program folder's "launch.chm", which the shell then reports as not found.
 
 #include <string>
 #include <vector>

@@ -1,8 +1,7 @@
 #pragma once
 // What every page of the program shares: a fixed-size window captioned "Tessaline" with the
-// program's icon, a close box and no minimise or maximise button, centred on the screen,
-// loaded once and unloaded through its unload handler, whether by code (Unload) or by its
-// close box.
+// program's icon, a close box and no minimise or maximise button, centred on the screen, loaded
+// once and unloaded through its unload handler, by code (Unload) or by its close box.
 
 #include <QWidget>
 

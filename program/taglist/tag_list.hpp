@@ -81,8 +81,7 @@ public:
 private:
     bool holds(int64_t position) const noexcept { return position >= 1 && position <= Count(); }
     Tagette& current() const;
-    // Moves `Index` on from where it stands to the first match; 9 when it stands before the
-    // first item.
+    // Moves `Index` on from where it stands to the first match; 9 when it stands before the first item.
     std::string search(std::string_view tag, const std::optional<std::string>& value);
 
     std::vector<TagetteRef> items_;

@@ -63,10 +63,9 @@ static_assert(kReadOrder.size() == 95);
 }  // namespace
 
 // Every row is held, the first row of each client code under that code and a row whose code is
-// empty or repeats (letter case aside) without a key, so no client is lost; Refresh yields
-// once per row. RefreshFilter, SortOrder, Count and Item trap with the collection's labels;
-// Refresh traps itself (it builds the filter first), Add lets errors pass. Release closes the
-// connection before it lets go of the held records.
+// empty or repeats (letter case aside) without a key, so no client is lost; Refresh yields once per
+// row. RefreshFilter, SortOrder, Count and Item trap with the collection's labels; Refresh traps
+// itself (it builds the filter first), Add lets errors pass. Release closes the connection first.
 constexpr frame::TableDecl kClientsDecl{
     .table = "clients",
     .columns = kClientsColumns,

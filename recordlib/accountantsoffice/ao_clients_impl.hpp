@@ -20,8 +20,7 @@ class ClientsRecord final : public frame::TableRecord<ClientsRecord, _clsAOClien
 public:
     ClientsRecord() : TableRecord(clientsDecl()) {}
     AOCLIENTS_COLUMNS(TESSADECK_COLUMN_OVERRIDES, ClientsCol)
-    // Each opens a connection of its own once the statement is built, and releases it
-    // before returning.
+    // Each opens a connection of its own once the statement is built, and releases it before returning.
     bool Update() override;
     bool Add() override;
 };

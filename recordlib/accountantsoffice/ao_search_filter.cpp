@@ -31,10 +31,9 @@ std::string quotedIdentifier(std::string_view name) {
     return out + "\"";
 }
 
-// A recognised reference as the caller wrote it, blanks and letter case kept, with the table
-// and the column each quoted as an identifier, so that a column named by a keyword (GROUP,
-// CURRENT) reads as a column. A recognised reference is "<blanks>CLIENTS.<column><blanks>" in
-// any letter case, so its first point separates the two names.
+// A recognised reference ("<blanks>CLIENTS.<column><blanks>" in any letter case, so its first point
+// separates the names) as the caller wrote it, with table and column each quoted as an identifier,
+// so that a column named by a keyword (GROUP, CURRENT) reads as a column.
 std::string columnReference(const std::string& reference) {
     const size_t first = reference.find_first_not_of(' ');
     const size_t last = reference.find_last_not_of(' ');

@@ -1,16 +1,14 @@
 #pragma once
-// The client record's two statements. Columns are named by their property's name in lower
-// case. A text column's value is written quoted ('…' with every apostrophe doubled); a
-// non-text column's value is written bare when it is a number (invariantly), a date (ODBC
-// escape {d '…'} / {ts '…'}) or a text that passes the strict numeric test, quoted when it is
-// any other text, and refused with 13 "Type Mismatch" when it is anything else (an object).
+// The client record's two statements; columns are named by their property in lower case. A text
+// column's value is quoted ('…', every apostrophe doubled); another column's value is bare when it
+// is a number (invariantly), a date ({d '…'} / {ts '…'}) or a text passing the strict numeric test,
+// quoted when any other text, and refused with 13 "Type Mismatch" otherwise (an object).
 //
 //   UPDATE clients SET <col> = <value>, …  WHERE 1 = 1 AND clientid = '<loaded ClientID>' 
 //   INSERT INTO clients (<col>, …) VALUES(<value>, …)
 //
-// Update assigns every column changed since loading, a blank (Empty, Null, "") non-text
-// column as NULL; Insert lists every column that is not blank. Both give the empty text when
-// there is nothing to write.
+// Update assigns every column changed since loading (a blank non-text one, Empty, Null or "", as
+// NULL); Insert lists every non-blank column. Both give "" when there is nothing to write.
 
 #include <string>
 

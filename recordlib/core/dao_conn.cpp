@@ -9,11 +9,10 @@ namespace tessadeck {
 
 namespace {
 
-// The workspace password as the first connection after the workspace path was given read it
-// from the registry file it was read from. Every table collection opens a connection of its
-// own, and reading the setting reads the whole registry file, so it is read once per workspace
-// path given instead of once per connection. The program creates each workspace with the
-// stored password before it gives the path, so the kept value is the one a fresh read gives.
+// The workspace password as the first connection after the workspace path was given read it from
+// the registry file. Every table collection opens a connection of its own, and reading the setting
+// reads the whole registry file, so it is read once per path given. The program creates each
+// workspace with the stored password before it gives the path, so the kept value is a fresh read's.
 struct KnownPassword {
     bool known = false;
     std::string registryFile;

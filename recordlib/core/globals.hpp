@@ -8,8 +8,7 @@
 
 namespace tessadeck::Globals {
 
-// Full path of the contacts workspace database. Read by every workspace connection when it is
-// created.
+// Full path of the contacts workspace database. Read by every workspace connection when it is created.
 extern std::string gsDatabaseName;
 // Stored for callers only.
 extern std::string gsDefaultFeatures;

@@ -1,10 +1,8 @@
 #pragma once
-// clsInitClients: the library-wide shared state; every instance reads and writes Globals and
-// holds nothing of its own.
-//
-// The five deck references take only an object of their own class (asked for by interface;
-// 13 "Type Mismatch" otherwise, the stored reference unchanged); an empty reference clears
-// one. EditClientWizard yields once to the message loop; it holds a reference to its object
+// clsInitClients: the library-wide shared state; every instance reads and writes Globals and holds
+// nothing of its own. The five deck references take only an object of their own class (asked for
+// by interface; 13 "Type Mismatch" otherwise, the stored reference unchanged); an empty reference
+// clears one. EditClientWizard yields once to the message loop, holding a reference to its object
 // across the yield.
 
 #include "com/object.hpp"

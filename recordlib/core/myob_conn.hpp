@@ -1,10 +1,9 @@
 #pragma once
-// clsMYOBConn: a read-only connection to the ODBC data source "MYOB" in an ODBCDirect
-// workspace of its own ("NewODBCWorkspace"), opened on creation and closed on release.
-//
-// Errors: creation re-raises with " (clsMYOBConn.Class_Initialize)"; queries, statements and
-// transactions pass errors unchanged; a failure while closing is swallowed (a release has
-// no caller to report to), having been labelled " (clsDAOConn.Class_Terminate)".
+// clsMYOBConn: a read-only connection to the ODBC data source "MYOB" in an ODBCDirect workspace of
+// its own ("NewODBCWorkspace"), opened on creation and closed on release. Errors: creation re-raises
+// with " (clsMYOBConn.Class_Initialize)"; queries, statements and transactions pass errors
+// unchanged; a failure while closing is swallowed (a release has no caller to report to), having
+// been labelled " (clsDAOConn.Class_Terminate)".
 
 #include <memory>
 #include <string>

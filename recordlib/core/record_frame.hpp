@@ -47,8 +47,7 @@ public:
     bool currentIsEmpty(int column) const { return current_.isEmptyValue(checkedColumn(column)); }
     void appendCurrentLiteral(std::string& out, int column, bool quoted) const;
 
-    // The UPDATE statement for the current values (raises 13 for a value that cannot be
-    // written bare).
+    // The UPDATE statement for the current values (raises 13 for a value that cannot be written bare).
     std::string updateStatement() const;
     // Update: trapped with the decl's update label; sends the statement through a connection of
     // its own (or the one the workspace operation under way shares), released before returning.

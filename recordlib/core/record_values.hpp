@@ -1,14 +1,11 @@
 #pragma once
-// The values of one record, one per column, kept in a single block of memory.
-//
-// A staged transfer holds every card of the deck, and each card's rows, as records at once,
-// so the size of a record is what a large company file costs. A runtime value is 40 bytes and
-// a text of more than 15 characters another block of its own; here each column takes 9 bytes
-// (its kind and 8 bytes of number, or where its text lies) and the texts follow one another in
-// the same block. Values that are neither Empty, Null, a number, a date, a Boolean nor a text
-// (an object, a missing argument) are kept as runtime values beside the block.
-//
-// Every value reads back exactly as it was set: same type, same content.
+// The values of one record, one per column, kept in a single block of memory: a staged transfer
+// holds every card of the deck, and each card's rows, as records at once, so a record's size is
+// what a large company file costs. A runtime value is 40 bytes and a text of more than 15
+// characters another block; here each column takes 9 bytes (its kind and 8 bytes of number, or
+// where its text lies) and the texts follow one another in the same block. Values neither Empty,
+// Null, a number, a date, a Boolean nor a text (an object, a missing argument) are kept as runtime
+// values beside the block. Every value reads back exactly as it was set: same type, same content.
 
 #include <cstdint>
 #include <memory>

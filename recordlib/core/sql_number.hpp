@@ -7,12 +7,11 @@
 //   " +42 "  -> 42           ".5" -> 0.5     "-5." -> -5
 //   "1.5E3"  -> 1500         "25D-3" -> 0.025           "1.50e1" -> 15.0     "0.01E3" -> 10
 //
-// Only what SQL cannot read, or could read as something else, is rewritten: the blanks around
-// the number, a leading "+", a decimal point without digits on one side, and an exponent,
-// which is worked into the digits (a number with an exponent is approximate in SQL). Every
-// significant digit given is kept, trailing zeros included; leading zeros too, unless an
-// exponent is worked in (then the whole part starts at its first significant digit). A zero
-// with an exponent stays the zero it spells.
+// Only what SQL cannot read, or could read as something else, is rewritten: the blanks around the
+// number, a leading "+", a decimal point without digits on one side, and an exponent, worked into
+// the digits (a number with an exponent is approximate in SQL). Every significant digit given is
+// kept, trailing zeros included; leading zeros too, unless an exponent is worked in (the whole part
+// then starts at its first significant digit). A zero with an exponent stays the zero it spells.
 
 #include <string>
 #include <string_view>

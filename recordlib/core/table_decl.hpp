@@ -1,10 +1,8 @@
 #pragma once
-// The declaration of one table class pair, as data: the columns with their setter kinds and
-// labels, the table name, the keys and the collection's labels. The record and collection
-// frames (record_frame.hpp, collection_frame.hpp) are driven by it; a table class adds no
-// behaviour of its own unless it departs from the frame.
-//
-// Built from the table's column list macro (tessadeck/table_members.hpp):
+// The declaration of one table class pair, as data: the columns with their setter kinds and labels,
+// the table name, the keys and the collection's labels. It drives the record and collection frames
+// (record_frame.hpp, collection_frame.hpp); a table class adds no behaviour of its own unless it
+// departs from the frame. Built from the table's column list macro (tessadeck/table_members.hpp):
 //
 //   constexpr frame::Column kCardsColumns[] = {CARDS_COLUMNS(TESSADECK_COLUMN, clsCards)};
 //   struct CardsCol { enum : int { CARDS_COLUMNS(TESSADECK_COLUMN_INDEX, _) }; };

@@ -1,8 +1,7 @@
-// The nine workspace contact tables declared on the table frame: every record refuses Null
-// (94), every Refresh yields once per row, every Add reads its key back. What each table
-// states of its own: its column orders for SELECT, INSERT and UPDATE, the exact opening and
-// key texts of its statements, which key value selects the row in Update, and its labels
-// (several keep older class names).
+// The nine workspace contact tables declared on the table frame: every record refuses Null (94),
+// every Refresh yields once per row, every Add reads its key back. Each states its own column orders
+// for SELECT, INSERT and UPDATE, the exact opening and key texts of its statements, which key value
+// selects the row in Update, and its labels (several keep older class names).
 
 #include "workspace_tables.hpp"
 

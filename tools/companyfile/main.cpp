@@ -1,10 +1,8 @@
-// companyfile: makes stand-in source files for the transfer, and says what it made.
+// companyfile: makes stand-in source files for the transfer, and says what it made. --cp1252-names
+// writes names with letters outside ASCII in Windows-1252, as older company files hold them.
 //
 //   companyfile myob OUT [--cards N] [--seed S] [--company NAME] [--country CC] [--cp1252-names] [--force]
 //   companyfile ao OUT [--clients N] [--seed S] [--force]
-//
-// --cp1252-names writes the names of the cards that have letters outside ASCII in Windows-1252,
-// the company file's own code page, as older company files hold them.
 
 #include "companyfile/generate.hpp"
 

@@ -1,8 +1,7 @@
 // The installer's setup entry point of the stand-in drivers "MYOB ODBC" and "Microsoft Visual
-// FoxPro Driver". SQLConfigDataSource finds this library through the Setup= key of the driver's
-// odbcinst.ini entry, selects user data sources and calls ConfigDSN. Every refusal is posted
-// with SQLPostInstallerError, so the caller can read it with SQLInstallerError; nothing is
-// written unless the whole attribute list was accepted.
+// FoxPro Driver", found through the Setup= key of the driver's odbcinst.ini entry. Every refusal is
+// posted with SQLPostInstallerError (read back with SQLInstallerError); nothing is written unless
+// the whole attribute list was accepted.
 
 #include "odbcdrivers/config_error.hpp"
 #include "odbcdrivers/data_source_request.hpp"

@@ -28,9 +28,8 @@ std::string hex(HRESULT hr) {
     return text;
 }
 
-// The default value of `key` under HKEY_CLASSES_ROOT; "" when there is none. A registry that
-// cannot be read raises 429 with the registry's own description (the damaged line, the
-// system's error).
+// The default value of `key` under HKEY_CLASSES_ROOT, "" when none; an unreadable registry raises
+// 429 with the registry's own description (the damaged line, the system's error).
 std::string classesValue(const registry::Registry& reg, const std::string& key) {
     try {
         return reg.readValue(registry::HKEY_CLASSES_ROOT, key, "").value_or("");
@@ -74,10 +73,9 @@ GetClassObjectFn resolveServer(const registry::Registry& reg, const GUID& clsid)
     return loadServer(path);
 }
 
-// The registry's content as creation last looked at it (Registry::contents, one stat of the
-// file), and when: a program creates several objects per item of its long loops, so the file
-// is looked at once per turn of the message loop (vb::DoEvents), and again at once when this
-// process changed a registry file or the environment names another one.
+// The registry's content as creation last looked at it (Registry::contents, one stat), and when: a
+// program creates several objects per item of its long loops, so the file is looked at once per turn
+// of the message loop, and again at once when this process changed it or the environment names another.
 struct LookedAt {
     std::string file;
     std::uint64_t turn = 0;
@@ -99,9 +97,8 @@ std::shared_ptr<const void> registryContents(const registry::Registry& reg) {
     return last.contents;
 }
 
-// Classes resolved from the registry, kept while the registry's content is the one they were
-// resolved from: a program creates objects of a few classes many times, and the answer cannot
-// differ until the file does.
+// Classes resolved from the registry, kept while its content is the one they came from: a program
+// creates objects of a few classes many times, and the answer cannot differ until the file does.
 struct ResolvedClass {
     GUID clsid;
     std::shared_ptr<const void> contents;

@@ -20,9 +20,8 @@ const char* kindText(InvokeKind k) {
 
 constexpr DispId kFirstSequentialId = 0x60030000;
 
-// A hash of the name with ASCII letters lower-cased, so that a name hashes as its every
-// spelling does: its length and three of its letters, which tell apart nearly all the names of
-// one interface; the rare namesakes are told apart by the comparison that follows.
+// A hash of the name with ASCII letters lower-cased, so every spelling hashes alike: its length and
+// three of its letters, which tell apart nearly all names of one interface; the comparison settles the rest.
 uint32_t foldedHash(std::string_view name) noexcept {
     if (name.empty()) return 0;
     const auto letter = [&](size_t i) { return uint32_t{static_cast<unsigned char>(vb::ascii::toLower(name[i]))}; };

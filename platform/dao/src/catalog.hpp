@@ -1,10 +1,8 @@
 #pragma once
-// The workspace file's own catalog: every table, field and index definition exactly as it
-// was given (so that it reads back unchanged), the file's format mark, its locale and its
-// password hash. The catalog tables are hidden from TableDefs.
-//
-// The SQLite schema of each user table is generated from these definitions (schema.hpp); the
-// catalog is the truth for what DAO reads back.
+// The workspace file's own catalog: every table, field and index definition exactly as given (so
+// it reads back unchanged), the file's format mark, its locale and its password hash, in tables
+// hidden from TableDefs. The truth for what DAO reads back; each user table's SQLite schema is
+// generated from it (schema.hpp).
 
 #include <sqlite3.h>
 

@@ -1,7 +1,6 @@
 #pragma once
-// Jet's error numbers and texts, in one place. Every refusal of the data-access layer is
-// raised through these helpers so that callers see the numbers and descriptions that Jet
-// gives, with the DAO object that raised it as the source.
+// Jet's error numbers and texts, in one place: every refusal of the data-access layer is raised
+// through these helpers, so callers see Jet's numbers and descriptions, the raising DAO object the source.
 
 #include <cstdint>
 #include <string>

@@ -109,11 +109,10 @@ Keyword keywordOf(std::string_view word) {
     }
 }
 
-// The clauses open at a point of the statement, the statement's own first and the innermost
-// open parenthesis's last. A literal may stand for a parameter unless it is in a column list
-// (where it names its column) or after ORDER BY or GROUP BY (where a number is a column's
-// position). A statement seldom nests deeper than a few parentheses, so the first levels take
-// no allocation.
+// The clauses open at a point of the statement, the statement's own first and the innermost open
+// parenthesis's last. A literal may stand for a parameter unless in a column list (where it names
+// its column) or after ORDER BY or GROUP BY (where a number is a column's position). The first few
+// levels of parentheses, as deep as a statement seldom goes, take no allocation.
 class Clauses {
 public:
     bool takeParameters() const {
@@ -152,11 +151,10 @@ private:
 
 // ---- outputs: the full text and the shape -------------------------------------------------
 
-// What a translation writes, each output made only when asked for: the full SQLite text, and
-// the shape, which takes a literal out as a parameter ('?' and its value) where it is told it
-// may and writes it as the text does otherwise. Most of a statement passes unchanged, so the
-// outputs are told only of what changes (a stretch of the input and what stands for it); the
-// input between two changes is appended to each output in one piece.
+// What a translation writes, each output made only when asked for: the full SQLite text, and the
+// shape, which takes a literal out as a parameter ('?' and its value) where told it may and writes
+// it as the text does otherwise. The outputs hear only of changes (a stretch of the input and what
+// stands for it); the unchanged input between two changes is appended to each in one piece.
 class Outputs {
 public:
     Outputs(TranslatedSql& into, std::string_view in, bool text, bool shape)
@@ -198,8 +196,7 @@ public:
     void finish(size_t end) { passUpTo(end, end); }
 
 private:
-    // Appends the input read since the last change, up to `from`, where a change replaces
-    // in[from, to).
+    // Appends the input read since the last change, up to `from`, where a change replaces in[from, to).
     void passUpTo(size_t from, size_t to) {
         if (from != unchanged_) {
             const std::string_view stretch = in_.substr(unchanged_, from - unchanged_);

@@ -1,15 +1,12 @@
 #pragma once
 // ODBCDirect over unixODBC: a workspace of connections to data sources, reached with
-// SQLDriverConnect and never prompting. Results are fetched whole, like the workspace
-// database's. A read-only connection asks the driver for read-only access and also refuses
-// every statement but a SELECT itself, since a driver may ignore the access mode.
-//
-// Text values that are not valid UTF-8 are read as Windows-1252, each value on its own
-// (windows1252.hpp); valid UTF-8 passes unchanged.
-//
-// Failures raise 3151 "ODBC--connection to '<dsn>' failed." or 3146 "ODBC--call failed."
-// with the driver's diagnostics ("[SQLSTATE] message (native)") appended, source
-// "DAO.Connection"; a password from the connect string never appears in them.
+// SQLDriverConnect and never prompting. Results are fetched whole, like the workspace database's.
+// A read-only connection asks the driver for read-only access and also refuses every statement
+// but a SELECT itself, since a driver may ignore the access mode. Text values that are not valid
+// UTF-8 are read as Windows-1252, each value on its own (windows1252.hpp). Failures raise 3151
+// "ODBC--connection to '<dsn>' failed." or 3146 "ODBC--call failed." with the driver's diagnostics
+// ("[SQLSTATE] message (native)") appended, source "DAO.Connection"; a password from the connect
+// string never appears in them.
 
 #include <memory>
 #include <string>

@@ -91,9 +91,8 @@ bool matches(const std::string& password, const std::string& stored) {
 
 namespace {
 
-// A keyed hash (SipHash-2-4, 128 bits) under a key drawn at random once per process: the salt
-// of every verifier the process makes. Its one context is set up once and used again for each
-// verifier (the data layer runs on one thread).
+// The salt of every verifier the process makes (password.hpp); its one context is set up once and
+// used again for each verifier (the data layer runs on one thread).
 class KeyedHash {
     static constexpr size_t kKeySize = 16;
     static constexpr size_t kSize = 16;

@@ -16,8 +16,7 @@ namespace {
 
 bool isAscii(std::string_view text) { return vb::utf8::asciiRun(text, 0) == text.size(); }
 
-// A field's name asked for as the field has it (by far the usual case), or but for ASCII
-// letter case.
+// A field's name asked for as the field has it (by far the usual case), or but for ASCII letter case.
 bool sameAsciiName(std::string_view field, std::string_view asked) {
     return field == asked || vb::ascii::equalsIgnoringCase(field, asked);
 }

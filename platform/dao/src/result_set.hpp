@@ -1,7 +1,6 @@
 #pragma once
-// A query's materialised result and the recordset objects that walk it. Both the workspace
-// database and ODBC connections fetch every row before handing out the recordset, so the
-// recordset needs nothing of the database or connection that made it.
+// A query's materialised result and the recordsets that walk it: the workspace database and ODBC
+// connections fetch every row first, so a recordset needs nothing of what made it.
 
 #include <cstdint>
 #include <memory>

@@ -84,9 +84,8 @@ void prepareHandle(sqlite3* db) {
 
 // ---- files open in this process -----------------------------------------------------------
 
-// A connection to the existing file at `path`, read and write (3051 with the system's reason
-// when it cannot be had). The data layer runs on one thread (shared_file.hpp), so a connection
-// goes without SQLite's own mutex.
+// A connection to the existing file at `path`, read and write (3051 with the system's reason when
+// it cannot be had), without SQLite's own mutex: the data layer runs on one thread (shared_file.hpp).
 sqlite::Connection connect(const std::string& path) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -478,7 +477,6 @@ std::optional<std::string> SharedFile::storedPasswordHash() {
 }
 
 // ---- transactions -------------------------------------------------------------------------
-//
 // A workspace level is a savepoint. Begun inside a batch transaction it nests in it, so that
 // releasing or rolling back the level leaves the batch's other statements alone; begun
 // outside one it is the file's transaction itself, which its outermost release commits.

@@ -1,9 +1,7 @@
 #pragma once
-// The one reading of SQL text into tokens, for every pass that looks at statement text: the
-// Jet-to-SQLite translation, a statement's kind and WHERE text (jet_sql.cpp) and the key-order
-// check of a plain read (key_order.cpp). Characters are classed by ASCII alone, whatever the
-// process's locale, so a statement reads the same everywhere; a byte with the high bit set (any
-// byte of a multi-byte character) counts as a letter of a name.
+// The one reading of SQL text into tokens, for every pass over statement text (jet_sql.cpp,
+// key_order.cpp). Characters are classed by ASCII alone, whatever the locale, so a statement reads
+// the same everywhere; a byte with the high bit set (any byte of a multi-byte character) is a letter.
 //
 // Tokens cover the text without gaps, in order:
 //   Word    a run of letters, digits, '_' and high bytes: a keyword, a name or a number
@@ -27,7 +25,6 @@ constexpr bool isWordChar(char c) {
     return (lower >= 'a' && lower <= 'z') || isDigit(c) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
 }
 
-// Space, tab, line feed, vertical tab, form feed or carriage return.
 constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 struct Token {
@@ -42,10 +39,8 @@ class Tokenizer {
 public:
     explicit Tokenizer(std::string_view text) : text_(text) {}
 
-    // The next token; kind End (empty, at the text's end) once the text is used up. A pass
-    // asks for every token of its text, so this is compiled into the pass's own loop, and the
-    // position stays in a local while a run is read (one table read and one compare a
-    // character).
+    // The next token; kind End (empty, at the text's end) once the text is used up. Inlined into
+    // each pass's loop, the position kept in a local while a run is read.
     [[gnu::always_inline]] Token next() {
         Token t;
         const size_t size = text_.size();
@@ -71,8 +66,7 @@ public:
         return t;
     }
 
-    // The next token that is not blanks, for a pass to which blanks mean nothing: a run of them
-    // is passed over in place rather than made a token.
+    // The next token that is not blanks: a run of them is passed over in place, not made a token.
     [[gnu::always_inline]] Token nextNotBlank() {
         const size_t size = text_.size();
         size_t pos = pos_;

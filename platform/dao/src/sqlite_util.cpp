@@ -7,11 +7,10 @@
 namespace dao::sqlite {
 namespace {
 
-// SQLite keeps process-wide statistics of its memory under a global mutex, taken on every
-// allocation, unless told otherwise before it first initializes; a staged card makes hundreds
-// of them. Nothing in this process reads those statistics or sets a heap limit (which needs
-// them), so they are switched off as the library loads. Should SQLite already be running (the
-// call then fails and changes nothing), the statistics stay on; only speed differs.
+// SQLite keeps process-wide statistics of its memory under a global mutex taken on every
+// allocation (a staged card makes hundreds) unless told otherwise before it first initializes.
+// Nothing here reads them or sets a heap limit (which needs them), so they are switched off as the
+// library loads; should SQLite already be running (the call then fails), only speed differs.
 [[maybe_unused]] const int kMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
 // "T.F" from a constraint name of the form "jet<number>|T.F".

@@ -1,10 +1,9 @@
 #pragma once
-// Text in Windows-1252, the code page that company files written on Windows keep their text
-// in, as UTF-8. Every byte maps to one character: 0x00-0x7F and 0xA0-0xFF to the code point of
-// the same number, 0x80-0x9F to the code page's punctuation and letters (0x80 the euro sign,
-// 0x96 the en dash ...). The five bytes the code page leaves undefined, 0x81, 0x8D, 0x8F, 0x90
-// and 0x9D, map to the control characters of the same number (U+0081 ...), as Windows itself
-// decodes them: no byte is lost, and the text converts back to the very bytes it came from.
+// Text in Windows-1252, the code page company files written on Windows keep their text in, as
+// UTF-8. Every byte maps to one character: 0x00-0x7F and 0xA0-0xFF to the code point of the same
+// number, 0x80-0x9F to the code page's punctuation and letters (0x80 the euro sign ...). The five
+// bytes it leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the
+// same number, as Windows decodes them: no byte is lost, and the text converts back to its bytes.
 
 #include <string>
 #include <string_view>

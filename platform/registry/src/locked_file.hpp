@@ -30,16 +30,14 @@ std::string readAll(int fd, const std::filesystem::path& file);
 // Raises 75: `what` "<path>": the system's text for `error`.
 [[noreturn]] void raiseIo(const std::string& what, const std::filesystem::path& path, int error);
 
-// Replaces `file` with `content` durably (files::replaceFile: a temporary beside it, synced,
-// renamed into place, the folder synced), keeping an existing file's permissions; a new file is
-// 0600. Raises 75 on failure, naming the file and the cause, and leaves the old file untouched.
-// Call it only under the exclusive lock.
+// Replaces `file` with `content` durably (files::replaceFile), keeping an existing file's
+// permissions, a new file 0600. Raises 75 on failure, naming the file and the cause, the old file
+// untouched. Call it only under the exclusive lock.
 void replaceFile(const std::filesystem::path& file, const std::string& content);
 
-// Removes the temporaries replaceFile leaves behind when its process dies before the rename
-// (files::recoverStaleTemporaries, for `file` only). A writer makes its temporary only while it
-// holds the exclusive lock, so under that lock every one is stale; call it only under the
-// exclusive lock. Failures are ignored: the files are only clutter.
+// Removes the temporaries replaceFile leaves when its process dies before the rename
+// (files::recoverStaleTemporaries, for `file` only): a writer makes one only under the exclusive
+// lock, so under that lock, the only place to call this, every one is stale. Failures are ignored.
 void removeStaleTemporaries(const std::filesystem::path& file) noexcept;
 
 }  // namespace registry::detail

@@ -8,11 +8,10 @@
 //   "Name"="C:\\Folder \"quoted\""
 //   "Count"=dword:00000001
 //
-// String values are written quoted with "\" and the quote escaped; a string holding a line
-// break or NUL (which a quoted line cannot carry) is written as hex(1), UTF-16LE with its
-// terminator, as the format does. Values of other types are kept as their raw text, so a
-// rewrite leaves them as they were. Reading also honours the format's deletions ([-key] and
-// "name"=-), comments (;) and continued hex lines.
+// Strings are written quoted, "\" and the quote escaped; one holding a line break or NUL (which a
+// quoted line cannot carry) as hex(1), UTF-16LE with its terminator, as the format does. Other
+// types keep their raw text, so a rewrite leaves them as they were. Reading also honours deletions
+// ([-key] and "name"=-), comments (;) and continued hex lines.
 
 #include "hive.hpp"
 

@@ -86,10 +86,9 @@ Registry::Registry() : file_(sharedDefaultFile()) {}
 Registry::Registry(std::filesystem::path file) : file_(std::make_shared<const std::filesystem::path>(std::move(file))) {}
 
 // Handles are made for every object a program creates, so the resolved path is kept with the
-// variables it came from, and resolved again when any of them differs (an unset
-// variable and an empty one name the same file). Only the variables that decide are read:
-// TESSALINE_REGISTRY when set, else XDG_CONFIG_HOME when absolute, else HOME, and without HOME
-// the account's home folder, so then the user id is what is compared.
+// variables it came from and resolved again when any differs (unset and empty name the same file).
+// Only the deciding ones are read: TESSALINE_REGISTRY when set, else XDG_CONFIG_HOME when absolute,
+// else HOME, and without HOME the account's home folder, so then the user id is compared.
 std::shared_ptr<const std::filesystem::path> Registry::sharedDefaultFile() {
     struct Resolved {
         std::string named, xdg, home;

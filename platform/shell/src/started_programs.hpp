@@ -1,11 +1,10 @@
 #pragma once
-// Reaping the programs the shell starts: each child gets a background waiter, so no child is
-// left as a zombie and the caller never blocks on it. The waiters are the one thing that runs
-// off the user-interface thread (see docs/DEVELOPING.md, "Threads"). What they share with it is the
-// count of running programs, which the user-interface thread raises and waitForStartedPrograms
-// waits on while the waiters lower it: that is the one case the lock in started_programs.cpp
-// serves. An `onEnd` runs on the waiter and so touches nothing of the program's own state:
-// whatever the user must hear of it goes through seam::PostUiWork, which has its own lock.
+// Reaping the programs the shell starts: each child gets a background waiter, so none is left a
+// zombie and the caller never blocks on it. The waiters are the one thing off the user-interface
+// thread (docs/DEVELOPING.md, "Threads"); they share with it only the count of running programs,
+// raised by that thread and lowered by the waiters while waitForStartedPrograms waits on it: the
+// one case the lock in started_programs.cpp serves. An `onEnd` runs on the waiter and touches none
+// of the program's own state: what the user must hear goes through seam::PostUiWork (its own lock).
 
 #include <sys/types.h>
 

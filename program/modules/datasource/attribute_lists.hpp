@@ -1,13 +1,11 @@
 #pragma once
-// The texts the company-file checks hand to the ODBC installer and to the driver's INI files:
-// the attribute lists of the data source "MYOB" for the two drivers, and the [MYOB] section of
-// "oadrd.ini". Each is a list of entries, every entry followed by one NUL and the whole list
-// by a further NUL, as the installer and WritePrivateProfileSection take them.
-//
-// The company file path goes into a list as it is given (the MYOB list trims its blanks); the
-// drivers' setup library refuses a path that would add or repeat an attribute (";", control
-// characters, surrounding blanks), so no path can smuggle in another entry. A NUL would end the
-// path's entry, or the list: the checks never pass such a path, since it names no file.
+// The texts the company-file checks hand to the ODBC installer and the driver's INI files: the
+// attribute lists of the data source "MYOB" for the two drivers, and the [MYOB] section of
+// "oadrd.ini", each entry followed by one NUL and the list by a further NUL, as the installer and
+// WritePrivateProfileSection take them. The company file path goes in as given (the MYOB list trims
+// its blanks); the drivers' setup library refuses a path that would add or repeat an attribute (";",
+// control characters, surrounding blanks), so no path can smuggle in another entry. A NUL would end
+// the path's entry, or the list: the checks never pass such a path, since it names no file.
 
 #include <string>
 #include <string_view>

@@ -152,10 +152,9 @@ void endProgram() {
     std::exit(EXIT_SUCCESS);
 }
 
-// Reads the company row through the record library: exactly one row connects. A connection or
-// a read that fails (the collection connects as it is created) is logged with the cause the
-// company file shows (the data source names the path trimmed), then the error goes on to the
-// caller's trap.
+// Reads the company row through the record library: exactly one row connects. A failed connection
+// or read (the collection connects as it is created) is logged with the cause the company file
+// shows (the data source names the path trimmed), then goes on to the caller's trap.
 bool readCompanyRow(std::string_view currentCompanyfile) {
     com::ComPtr<_clsDataFileInformationColl> info;
     try {

@@ -1,10 +1,9 @@
 #pragma once
 // Why a company file cannot be opened, in plain words for the program log: the message boxes say
 // only that something failed, and the driver's own words ("connect failed (14)", "file is not a
-// database") name neither the file nor the cause a user can act on.
-//
-// The company files the stand-in drivers serve are SQLite databases holding the company's tables
-// (DataFileInformation among them); a file is judged as the driver would meet it.
+// database") name neither the file nor the cause a user can act on. The stand-in drivers' company
+// files are SQLite databases holding the company's tables (DataFileInformation among them); a file
+// is judged as the driver would meet it.
 
 #include <string>
 

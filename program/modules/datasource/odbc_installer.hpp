@@ -1,10 +1,9 @@
 #pragma once
 // The ODBC installer services the company-file checks use, behind one replaceable handler:
 // creating a data source (SQLConfigDataSource), the installer's words for its last failure
-// (SQLInstallerError), the installer's list of installed drivers (SQLGetInstalledDrivers, the
-// drivers of odbcinst.ini) and where a driver's set-up was looked for. The program uses
-// unixODBC's; tests install scripted ones so that no data source or driver list of the machine
-// is touched.
+// (SQLInstallerError), its list of installed drivers (SQLGetInstalledDrivers, odbcinst.ini's) and
+// where a driver's set-up was looked for. The program uses unixODBC's; tests install scripted ones,
+// so no data source or driver list of the machine is touched.
 
 #include <functional>
 #include <string>

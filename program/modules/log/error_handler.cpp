@@ -19,9 +19,8 @@ namespace merrorhandler {
 
 namespace {
 
-// Creates the log, empty and readable by its owner alone (0600), when it does not exist yet;
-// an existing log is left as it is. Any failure is left to the open that follows, which
-// reports it as the file-system object does.
+// Creates the log, empty and readable by its owner alone (0600), when missing; an existing one is
+// left as it is. A failure is left to the open that follows, which reports it as the file-system object does.
 void createLogPrivately(const std::string& path) { files::openRegular(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); }
 
 }  // namespace

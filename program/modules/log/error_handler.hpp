@@ -1,15 +1,11 @@
 #pragma once
-// MErrorHandler: the program log and the error report.
-//
-// The log is the file "Tessaline.LOG" in the program folder (globals::ProgramFolder()): UTF-8
-// text, created when missing, readable by its owner alone (0600: it holds card names and
-// paths), and otherwise appended to, never truncated. Each line is the local date and time
-// (log_time.hpp), " - ", the text with its control characters escaped (log_text.hpp), and
-// CR LF, so one call is always one line. The file is opened and closed for every line. The
-// clock is the program's seam (seam::Now), so tests fix the time.
-//
-// Callers log no secret: no password, workspace password or connection text holding one ever
-// goes into a log text or an error description passed here.
+// MErrorHandler: the program log and the error report. The log is "Tessaline.LOG" in the program
+// folder (globals::ProgramFolder()): UTF-8 text, created when missing, readable by its owner alone
+// (0600: it holds card names and paths), otherwise appended to, never truncated, and opened and
+// closed for every line. A line is the local date and time (log_time.hpp), " - ", the text with
+// its control characters escaped (log_text.hpp), and CR LF, so one call is one line. The clock is
+// the program's seam (seam::Now), so tests fix the time. Callers log no secret: no password,
+// workspace password or connection text holding one goes into a log text or error description.
 
 #include <cstdint>
 #include <string>
@@ -34,9 +30,8 @@ bool WriteLog(std::string_view text) noexcept;
 std::string ErrorLine(std::int32_t number, std::string_view description, std::string_view method,
                       std::string_view customMessage);
 
-// The two arguments every report in the program passes to HandleError: the style of the box the
-// report would show (the critical-stop icon with an OK button), and `silent` true, so that a
-// trapped error ends as one log line and nothing is shown.
+// The two arguments every report passes to HandleError: the style of the box it would show (the
+// critical-stop icon, an OK button), and `silent` true, so a trapped error ends as one log line.
 inline constexpr std::int32_t kErrorBoxStyle = seam::vbCritical + seam::vbOKOnly;
 inline constexpr bool kLogOnly = true;
 
@@ -46,8 +41,7 @@ inline constexpr bool kLogOnly = true;
 bool HandleError(std::int32_t number, std::string_view description, std::string_view method,
                  std::string_view customMessage, std::int32_t style, bool silent);
 
-// How every trapped error in the program ends: HandleError with kErrorBoxStyle and kLogOnly,
-// so one log line and nothing shown.
+// How every trapped error ends: HandleError with kErrorBoxStyle and kLogOnly (one log line, nothing shown).
 void LogError(const vb::Error& error, std::string_view method, std::string_view customMessage);
 
 }  // namespace merrorhandler

@@ -6,9 +6,8 @@
 namespace globals {
 
 // `path` with a leading "~" standing alone or before a "/" replaced by the home folder
-// (files::homeFolder), as a shell reads it ("~" is the home folder itself, "~/a.dat" a file in
-// it); any other path, "~name" and a "~" further on included, is returned as it is, and so is
-// every path while the home folder is unknown.
+// (files::homeFolder), as a shell reads it; any other path, "~name" and a later "~" included, is
+// returned as it is, and so is every path while the home folder is unknown.
 std::string ExpandHomeFolder(const std::string& path);
 
 }  // namespace globals

@@ -1,14 +1,12 @@
 #pragma once
-// The program folder, where the workspace, the log and the single-instance lock live:
-//   - TESSALINE_PROGRAM_DIR, when that is set and not empty, whatever else holds;
-//   - else, for the program as built, the build tree's own folder (the folder the build put the
-//     executable in, named to the program when it was compiled), when the user may write there;
-//   - else the user's data folder for the program, $XDG_DATA_HOME/tessaline (with
-//     XDG_DATA_HOME unset, empty or not absolute: ~/.local/share/tessaline), created with mode
-//     0700 when missing. This is where an installed program keeps them, whoever runs it and
-//     whoever may write its folder: nothing is ever written into an installed bin folder.
-// The choice is made anew on each call, so it follows the environment. Paths inside the
-// folder are joined with "/".
+// The program folder, where the workspace, the log and the single-instance lock live, chosen anew
+// on each call (so it follows the environment); paths inside it are joined with "/":
+//   - TESSALINE_PROGRAM_DIR, when set and not empty, whatever else holds;
+//   - else, for the program as built, the folder the build put the executable in (named to the
+//     program when it was compiled), when the user may write there;
+//   - else the user's data folder, $XDG_DATA_HOME/tessaline (XDG_DATA_HOME unset, empty or not
+//     absolute: ~/.local/share/tessaline), created 0700 when missing: where an installed program
+//     keeps them, whoever runs it; nothing is ever written into an installed bin folder.
 
 #include <string>
 
@@ -33,8 +31,8 @@ std::string ExecutableFolder();
 std::string BuildFolder();
 
 // The user's data folder for the program, created (0700, and so are its missing parents) when
-// missing; a folder that cannot be created is still named, and what is written there then
-// fails where it is written. Empty when no home folder is known.
+// missing; one that cannot be created is still named (writing there then fails where it writes).
+// Empty when no home folder is known.
 std::string UserDataFolder();
 
 }  // namespace globals

@@ -1,23 +1,18 @@
 #pragma once
 // The contacts workspace schema as data: the 37 tables of a new workspace in creation order,
-// every field (309) and every single-field index (138) exactly as the workspace builder
-// creates them, and the engine codes they use. The workspace defines no relations.
+// every field (309) and every single-field index (138) exactly as the workspace builder creates
+// them, and the engine codes they use; no relations. The rows are transcribed once, irregularities
+// included on purpose (ordinal positions that start at 0 or skip a number, indexes named after
+// other fields or fields a table lacks, the one Required field, the one Boolean, the one Text 255,
+// the validation rule of Transactions.Debit and .Credit): an existing workspace and the record
+// library's SQL depend on the schema being exactly this, so do not tidy it.
 //
-// The rows are transcribed once, irregularities included on purpose (ordinal positions that
-// start at 0 or skip a number, indexes named after other fields or after fields a table does
-// not have, the one Required field, the one Boolean, the one Text 255, the validation rule of
-// Transactions.Debit and .Credit): an existing workspace and the record library's SQL depend
-// on the schema being exactly this, so do not tidy it.
-//
-// The text columns a transfer fills from the source are Memo, so a value of any length is
-// stored whole: the names, e-mail address, salutation, Identification, AccountName and
-// AccountBSB of Contacts, Street, City, Country and Zip of Addresses, and Phones.PhoneNum. They
-// keep their indexes (Contacts.Identification, Contacts.LastName, Phones.PhoneNum) and every
-// other setting.
-//
-// Everything here is immutable and lives for the whole program; spans and string_views handed
-// out never dangle. No engine is touched: a builder walks these rows through the data-access
-// layer, filling one FieldDef and one IndexDef at a time (fillFieldDef, fillIndexDef).
+// The text columns a transfer fills from the source are Memo, so a value of any length is stored
+// whole: the names, e-mail address, salutation, Identification, AccountName and AccountBSB of
+// Contacts, Street, City, Country and Zip of Addresses, and Phones.PhoneNum; they keep their
+// indexes and every other setting. Everything here is immutable and lives for the whole program.
+// No engine is touched: a builder walks these rows through the data-access layer (fillFieldDef,
+// fillIndexDef).
 
 #include "schema/definition_records.hpp"
 
@@ -37,8 +32,7 @@ inline constexpr std::int16_t kDate = 8;
 inline constexpr std::int16_t kText = 10;  // with a size in characters (50 or 255 here)
 inline constexpr std::int16_t kMemo = 12;  // long text, no size
 
-// The engine's field attribute bits, and the two combinations the schema uses besides
-// kAttrVariable.
+// The engine's field attribute bits, and the two combinations the schema uses besides kAttrVariable.
 inline constexpr std::int32_t kAttrFixed = 1;          // every non-key Long, Currency, Date, Boolean
 inline constexpr std::int32_t kAttrVariable = 2;       // every Text and Memo
 inline constexpr std::int32_t kAttrAutoIncrement = 16;
@@ -104,24 +98,21 @@ struct TableSchema {
 // All kTableCount tables in kCreationOrder.
 std::span<const TableSchema> workspaceTables();
 
-// All kFieldCount fields: grouped by table in creation order, each table's in its own order.
+// All kFieldCount fields and all kIndexCount indexes: grouped by table in creation order, each
+// table's in its own order.
 std::span<const SchemaField> workspaceFields();
-
-// All kIndexCount indexes: grouped by table in creation order, each table's in its own order.
 std::span<const SchemaIndex> workspaceIndexes();
 
 // The table of that name, compared without regard to letter case as the database compares
 // names; nullptr when the workspace has no such table.
 const TableSchema* findTable(std::string_view name);
 
-// Fills def for one field as a table step does: every member from the row, the Size only for
-// Text (0 otherwise). Every member is written, so nothing of an earlier field survives even
-// when def was not cleared.
+// Fills def for one field as a table step does: every member from the row (the Size only for
+// Text, 0 otherwise), all written, so nothing of an earlier field survives an uncleared def.
 void fillFieldDef(const SchemaField& field, FieldDef& def);
 
-// Fills def for one index as a table step does: Fields becomes exactly one element (what it
-// held is discarded) naming the indexed field, FieldsDimensioned becomes True, and Name and
-// the five flags come from the row.
+// Fills def for one index as a table step does: Fields becomes exactly one element naming the
+// indexed field (what it held is discarded), FieldsDimensioned True, Name and the five flags the row's.
 void fillIndexDef(const SchemaIndex& index, IndexDef& def);
 
 }  // namespace schema

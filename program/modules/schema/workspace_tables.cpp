@@ -478,9 +478,8 @@ constexpr SchemaIndex kIndexes[] = {
 static_assert(std::size(kFields) == kFieldCount);
 static_assert(std::size(kIndexes) == kIndexCount);
 
-// Each table's rows, in kCreationOrder: the rows must run through the tables in that order
-// without coming back to one, and every table must have at least one row. Rows that break
-// this fail the compilation here (a throw is never a constant expression).
+// Each table's rows, in kCreationOrder, never coming back to a table, and at least one per table:
+// rows that break this fail the compilation here (a throw is never a constant expression).
 template <class Row, std::size_t Count>
 consteval std::array<std::span<const Row>, kTableCount> rowsByTable(const Row (&rows)[Count]) {
     std::array<std::span<const Row>, kTableCount> runs{};

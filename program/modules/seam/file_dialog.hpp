@@ -36,9 +36,8 @@ struct FileFilter {
     std::vector<std::string> patterns;
 };
 
-// The entries of a common-dialog filter text, in order. Patterns are separated by ";" and
-// trimmed; empty ones are dropped. A description without its pattern list stands alone with
-// no pattern.
+// The entries of a common-dialog filter text, in order. Patterns are separated by ";" and trimmed,
+// empty ones dropped; a description without its pattern list stands alone with no pattern.
 std::vector<FileFilter> parseFileFilter(std::string_view filter);
 
 using OpenFileDialogHandler = std::function<std::optional<std::string>(const OpenFileRequest&)>;

@@ -1,9 +1,8 @@
 #pragma once
-// The one handler a seam holds, by its handler type: empty until one is installed, then called
-// in place of the seam's default. Held in a function-local static, so a handler installed while
-// other static objects are still being built is kept. Every seam's handler type is its own (a
-// std::function of its own signature); a seam whose signature another already uses needs a
-// handler type of its own.
+// The one handler a seam holds, by its handler type: empty until one is installed, then called in
+// place of the seam's default. Held in a function-local static, so a handler installed while other
+// static objects are still being built is kept. Each seam's handler type is its own std::function
+// signature; a seam whose signature another already uses needs a handler type of its own.
 
 #include <utility>
 

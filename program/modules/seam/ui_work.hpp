@@ -1,12 +1,10 @@
 #pragma once
-// Work that another thread hands to the user-interface thread: what the program has to tell
-// the user about something that ended elsewhere (a document opener that failed after it was
-// started, say). The Qt program queues it on its event loop; tests install a handler that keeps
-// it, or run what waits. Without a handler the work waits in a queue until RunPendingUiWork.
-//
-// PostUiWork may be called from any thread at any time. A handler is only ever called while the
-// seam's lock is held, so once setUiWorkHandler has returned, the handler it replaced is never
-// called again: the Qt program removes its handler before its event loop goes away.
+// Work another thread hands to the user-interface thread: what the program has to tell the user of
+// something that ended elsewhere (a document opener that failed after it started). The Qt program
+// queues it on its event loop; tests install a handler that keeps it, or run what waits; without a
+// handler it waits in a queue until RunPendingUiWork. PostUiWork may be called from any thread at
+// any time. A handler is only called under the seam's lock, so once setUiWorkHandler has returned,
+// the one it replaced is never called again: the Qt program removes its handler before its loop goes.
 
 #include <cstddef>
 #include <functional>

@@ -1,9 +1,8 @@
 #pragma once
-// An object variable that creates its object the first time it is used ("As New"): reading
-// through it when it holds no object creates a new instance of `Coclass` by class id (through
-// the registration, never by linking the server) and keeps it. Assigning an object replaces
-// the one held; assigning nullptr releases it, and the next use creates a fresh one.
-// Creation failures raise what com::createInstance raises (429 for an unregistered class).
+// An object variable that creates its object the first time it is used ("As New"): read while
+// empty, it creates an instance of `Coclass` by class id (through the registration, never by
+// linking the server) and keeps it. Assigning an object replaces the one held; nullptr releases it,
+// the next use creating a fresh one. Creation fails as com::createInstance does (429 unregistered).
 
 #include <utility>
 

@@ -1,20 +1,12 @@
 #pragma once
-// Globals: the state the program's pages and modules share, one variable each, public to the
-// whole program, living as long as the process, read and assigned directly (no accessors).
-// Everything starts empty: the empty text, false, 0 or no object; only ClientFactory creates
-// its object on first use (auto_new.hpp).
+// Globals: the state the program's pages and modules share, one variable each, read and assigned
+// directly for the life of the process, by the user-interface thread only. Everything starts empty
+// (the empty text, false, 0 or no object); only ClientFactory creates its object on first use.
 //
-// Choices that travel between pages are decimal text, so the filter, the duplicate rule and
-// the folders option are strings even where they hold numbers. Booleans are C++ bool here; at
-// a component boundary they travel as the runtime's -1 / 0. Counters are 32-bit, so a company
-// file of any realistic size is counted, and raise 6 "Overflow" rather than wrap
-// (transfer_counter.hpp).
-//
-// Object variables hold counted references: assigning an object (or nullptr) releases the one
-// held before. Only the user-interface thread touches any of this. LoggingEnabled is declared
-// once, beside the log that reads it (log/logging_switch.hpp), and included here.
-//
-// CMake target: tlstate. Include "state/globals.hpp".
+// Choices that travel between pages are decimal text (the filter, the duplicate rule and the
+// folders option). Booleans are C++ bool here and the runtime's -1 / 0 at a component boundary.
+// Counters are 32-bit and raise 6 "Overflow" rather than wrap (transfer_counter.hpp). Assigning an
+// object (or nullptr) releases the one held before. LoggingEnabled lives in log/logging_switch.hpp.
 
 #include <cstdint>
 #include <memory>
@@ -59,7 +51,6 @@ inline std::string WorkspacePath;
 
 // ---- Flags ---------------------------------------------------------------------------------
 
-// LoggingEnabled: see log/logging_switch.hpp.
 // The program is unloading all its pages: every page's unload handler lets its page go at once.
 inline bool ShuttingDown = false;
 // Accountants Office mode: the chosen source file's name ends in ".DBC", in any letter case.
@@ -99,10 +90,9 @@ inline com::ComPtr<_clsDataFileInformation> DataFileInfoRec;
 inline com::ComPtr<_clsAOClientsColl> AOClientsColl;
 inline com::ComPtr<_clsAOClients> CurrentAOClient;
 
-// The workspace objects (workspace/load_workspace_objects.hpp creates them on Connect; the
-// seeding holds some of them for a moment). The card deck and the four kind collections are
-// also handed to ClientFactory's shared references; the Current... objects are the card and
-// kind object being staged, replaced by the transfer engine for each card.
+// The workspace objects, created on Connect (workspace/load_workspace_objects.hpp; seeding holds
+// some for a moment); the deck and the four kind collections are also ClientFactory's shared
+// references. The Current... objects are the card and kind object being staged, one per card.
 inline com::ComPtr<_clsLyrCardColl> CardDeck;
 inline com::ComPtr<_clsLyrCard> CurrentCard;
 inline com::ComPtr<_clsLyrTenantColl> TenantCards;
@@ -118,11 +108,10 @@ inline com::ComPtr<_clsLyrManagerColl> ManagersColl;
 inline com::ComPtr<_clsLyrManager> CurrentManager;
 inline com::ComPtr<_clsCompanyInfo> CompanyInfoRec;
 
-// Releases every object variable (each becomes nothing; ClientFactory too), the per-row objects
-// first, and clears the shared references that ClientFactory holds to the deck and the kind
-// collections. The program calls it once its last page has unloaded, so that no object of a loaded
-// component is released while the process's static objects are being destroyed. Never raises:
-// a component's failure while releasing is ignored.
+// Releases every object variable (ClientFactory too), the per-row objects first, and clears the
+// references ClientFactory holds to the deck and the kind collections. Called once the last page
+// has unloaded, so that no component object is released while static objects are destroyed.
+// Never raises: a component's failure while releasing is ignored.
 void ReleaseObjects() noexcept;
 
 }  // namespace globals

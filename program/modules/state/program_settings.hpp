@@ -9,11 +9,10 @@
 //   value "ManagerAccessLevel"  the full-rights access level text  default "Full Access"
 //   value "DownloadAddress"     where updates are offered          default kDefaultDownloadAddress
 //
-// The support address is a setting of the same kind; it is read beside the error report that
-// shows it (log/support_address.hpp, value "SupportAddress").
-//
-// A text setting that is missing, empty or blank, or that cannot be read, gives its default;
-// its value is used with surrounding blanks removed. None of these functions raises.
+// The support address is a setting of the same kind, read beside the error report that shows it
+// (log/support_address.hpp, value "SupportAddress"). A text setting that is missing, empty, blank
+// or unreadable gives its default; its value is used with surrounding blanks removed. None of
+// these functions raises.
 
 #include <string>
 
@@ -29,10 +28,9 @@ inline constexpr const char* kDefaultManagerAccessLevel = "Full Access";
 inline constexpr const char* kDefaultDownloadAddress = "https://www.varnholt.example/tessaline/download";
 
 std::string DefaultManagerUserName();
-// The stored password, generated and stored first when there is none. When the registry
-// cannot be used the password is a fresh random one that is not stored (the manager row is
-// data only; nothing authenticates against it); when even the random source fails, "".
-// A secret: callers never log or show it.
+// The stored password, generated and stored first when there is none; when the registry cannot be
+// used, a fresh random one not stored (the manager row is data only; nothing authenticates against
+// it); when even the random source fails, "". A secret: callers never log or show it.
 std::string DefaultManagerPassword();
 std::string FullRightsAccessLevel();
 std::string DownloadAddress();

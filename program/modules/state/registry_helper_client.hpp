@@ -1,10 +1,8 @@
 #pragma once
-// The outside registry helper as the program's callers use it: one object per caller, created
-// by class id through its registration (the program never links it), asked for string values
-// under HKEY_LOCAL_MACHINE, released when the object goes.
-//
-// Keys the program uses: kSettingsKey (the program's settings), kOdbcDriversKey (the ODBC
-// driver list) and the App Paths keys (appPathsKey).
+// The outside registry helper as the program's callers use it: one object per caller, created by
+// class id through its registration (the program never links it), asked for string values under
+// HKEY_LOCAL_MACHINE, released when the object goes. Keys the program uses: kSettingsKey (its
+// settings), kOdbcDriversKey (the ODBC driver list) and the App Paths keys (appPathsKey).
 
 #include <string>
 #include <string_view>

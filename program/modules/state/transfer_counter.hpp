@@ -1,9 +1,8 @@
 #pragma once
-// A transfer counter: a 32-bit signed integer (the runtime's Long) that refuses to leave its
-// range. A company file holds far more cards than a 16-bit count could number, so the counters
-// are 32-bit; counting past 2147483647, or assigning a count outside the Long range, raises
-// 6 "Overflow" (source "Tessaline", the runtime's source inside the program) and leaves the
-// counter as it was, instead of showing a wrapped count.
+// A transfer counter: a 32-bit signed integer (the runtime's Long; a company file holds far more
+// cards than a 16-bit count numbers) that refuses to leave its range: counting past 2147483647, or
+// assigning a count outside it, raises 6 "Overflow" (source "Tessaline", the runtime's source
+// inside the program) and leaves the counter as it was, instead of showing a wrapped count.
 
 #include <cstdint>
 #include <limits>

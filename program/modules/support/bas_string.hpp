@@ -8,10 +8,9 @@
 
 namespace basstring {
 
-// Field `fieldNumber` (from 1) of `text`, the fields being the pieces between occurrences of
-// `delimiter` (compared exactly, case-sensitively). "" when the number is below 1, the text has
-// fewer fields, or the delimiter is empty; two touching delimiters hold an empty field.
-// Texts of any length are handled.
+// Field `fieldNumber` (from 1) of `text`, of any length, the fields being the pieces between
+// occurrences of `delimiter` (compared exactly). "" when the number is below 1, the text has fewer
+// fields, or the delimiter is empty; two touching delimiters hold an empty field.
 std::string GetDelimitedField(std::string_view text, std::string_view delimiter, std::int16_t fieldNumber);
 
 // The position of the first character that is not a letter (shell::IsCharAlpha; a byte that

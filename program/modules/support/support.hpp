@@ -16,13 +16,11 @@ std::int32_t ShellOpen(std::string_view file, std::string_view parameters);
 // The words for a shell failure code ("File not found", ... "Unknown error").
 std::string ShellErrorText(std::int32_t code);
 
-// Opens `file`; on failure shows a modal box (OK, no icon, title "Tessaline") holding the
-// failure's words, CR LF and `file` (then, when `afterFailure` is given, a blank line and it),
-// returns once it is closed, and logs the failure with the file. Never raises.
-//
-// A document goes to the desktop's opener, which may find out only seconds later that nothing
-// can show it (no browser for a help page). That failure is reported the same way, box and log
-// line, on the user-interface thread once the opener has ended (seam::PostUiWork); the call
+// Opens `file`; on failure shows a modal box (OK, no icon, title "Tessaline") holding the failure's
+// words, CR LF and `file` (then, when given, a blank line and `afterFailure`), returns once it is
+// closed, and logs the failure with the file. Never raises. A document's opener may find only
+// seconds later that nothing can show it (no browser for a help page): that failure is reported
+// the same way on the user-interface thread once the opener has ended (seam::PostUiWork); the call
 // returns as soon as the opener is started, so the page stays responsive.
 void OpenDocument(std::string_view file, std::string_view parameters, std::string_view afterFailure = {});
 

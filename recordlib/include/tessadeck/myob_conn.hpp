@@ -1,8 +1,7 @@
 #pragma once
-// The public connection to the ODBC data source "MYOB" (always this name; DSN and
-// databaseName are stored only). ExecDSNSQL returns the row count with the recordset on its
-// first row, or -2 for an empty query or no rows; ExecDSNActionSQL runs a statement and
-// returns True (rlRecs is neither read nor written).
+// The public connection to the ODBC data source "MYOB" (always this name; DSN and databaseName are
+// stored only). ExecDSNSQL returns the row count with the recordset on its first row, or -2 for an
+// empty query or no rows; ExecDSNActionSQL runs a statement and returns True (rlRecs untouched).
 
 #include <string>
 

@@ -1,12 +1,10 @@
 #pragma once
-// The plain text replace that both the record library and the program use: every occurrence
-// of `find`, scanned from the left, is replaced once; the replacement is never rescanned and
-// occurrences do not overlap ("aaa" with "aa" -> "b" gives "ba").
-//
-// Header-only so that the program carries the same helper without linking the library.
-// Positions are native sizes, so a text of any length is handled (no 16-bit position limit).
-// Matching is byte-exact on UTF-8, which for valid UTF-8 is character-exact: a whole encoded
-// character can only match at a character boundary. An empty `find` returns the text unchanged.
+// The plain text replace that both the record library and the program use (header-only, so the
+// program carries it without linking the library): every occurrence of `find`, scanned from the
+// left, is replaced once; the replacement is never rescanned and occurrences do not overlap ("aaa"
+// with "aa" -> "b" gives "ba"). Positions are native sizes (no 16-bit limit). Matching is byte-exact
+// on UTF-8, which for valid UTF-8 is character-exact: an encoded character can only match at a
+// character boundary. An empty `find` returns the text unchanged.
 
 #include <string>
 #include <string_view>

@@ -1,18 +1,16 @@
 #pragma once
-// The member lists every table class of the library shares, as X-macro fragments for
-// COM_INTERFACE (com/declare.hpp). A table supplies a column list macro of the form
+// The member lists every table class of the library shares, as X-macro fragments for COM_INTERFACE
+// (com/declare.hpp). A table supplies a column list macro (name = property = column, then its
+// setter kind; workspace tables add the check source and optionally the label, see
+// TESSADECK_CHECKED_COLUMN) and declares its two interfaces:
 //
 //   #define MYTABLE_COLUMNS(C, X) C(X, FirstColumn, Numeric) C(X, SecondColumn, Text) ...
-//
-// (name = property = column, then its setter kind; workspace tables add the check source and
-// optionally the label, see TESSADECK_CHECKED_COLUMN), and declares its two interfaces:
-//
 //   #define CLSMYTABLE_MEMBERS(X) TESSADECK_RECORD_MEMBERS(X, MYTABLE_COLUMNS)
 //   #define CLSMYTABLECOLL_MEMBERS(X) TESSADECK_COLLECTION_MEMBERS(X, _clsMyTable, roMyTable, int32_t)
 //   TESSADECK_INTERFACES(MyTable, MYTABLE, "{...}", "{...}")
 //
-// The same column list drives the implementation (recordlib/core/table_decl.hpp), so the
-// vtable, the dispatch table, the type listing and the SQL cannot drift apart.
+// The same column list drives the implementation (recordlib/core/table_decl.hpp), so the vtable,
+// the dispatch table, the type listing and the SQL cannot drift apart.
 
 #include <cstdint>
 #include <string>
@@ -54,9 +52,8 @@
     COLUMNS(TESSADECK_COLUMN_ACCESSORS, X)     \
     X(METHOD, Update, bool, NONE)
 
-// A collection of records of interface `RecordIface`. `roName` names Add's parameter;
-// `ItemIndex` is the type of Item's index (int32_t: a position only; const vb::Variant&: a
-// position or a key).
+// A collection of records of interface `RecordIface`; `roName` names Add's parameter, `ItemIndex` is
+// the type of Item's index (int32_t: a position only; const vb::Variant&: a position or a key).
 #define TESSADECK_COLLECTION_MEMBERS(X, RecordIface, roName, ItemIndex) \
     TESSADECK_COLLECTION_MEMBERS_ITEM(X, RecordIface, roName, ItemIndex, DEFAULT)
 

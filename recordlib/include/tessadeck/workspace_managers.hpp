@@ -1,9 +1,8 @@
 #pragma once
-// The public manager records (the workspace table Managers) and the company-information
-// record (the one row of CompanyInfo). Callers include this without linking the library.
-//
-// A manager's Password never holds the clear text: assigning a password stores its salted,
-// iterated one-way hash at once, and a record read from the workspace holds the stored hash.
+// The public manager records (the workspace table Managers) and the company-information record (the
+// one row of CompanyInfo). Callers include this without linking the library. A manager's Password
+// never holds the clear text: assigning a password stores its salted, iterated one-way hash at once,
+// and a record read from the workspace holds the stored hash.
 
 #include "tessadeck/table_members.hpp"
 

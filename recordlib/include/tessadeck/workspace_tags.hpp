@@ -1,10 +1,8 @@
 #pragma once
-// The public tag classes of the contacts workspace: the AddressTags and PhoneTags records and
-// their collections (interfaces in the type library's member order, class identities).
-// Callers include this without linking the library.
-//
-// Column lists: C(X, name, setter kind, source of the Null error). The Null error is 94
-// "Invalid use of Null"; each property's let and get append " (<class>.<name>)".
+// The public tag classes of the contacts workspace: the AddressTags and PhoneTags records and their
+// collections (interfaces in the type library's member order, class identities); callers include
+// this without linking the library. Column lists: C(X, name, setter kind, source of the Null error);
+// the Null error is 94 "Invalid use of Null", each property's let and get appending " (<class>.<name>)".
 
 #include "tessadeck/table_members.hpp"
 

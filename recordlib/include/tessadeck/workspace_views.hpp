@@ -1,10 +1,9 @@
 #pragma once
-// The public tag-resolved views: an address or a phone of a contact together with the text
-// of its tag, and their collections. Callers include this without linking the library.
-//
-// Column lists: C(X, name, setter kind, source of the Null error[, label]). The Null error is
-// 94 "Invalid use of Null"; a property's let and get append its label, by default
-// " (<table record class>.<name>)" (clsAddresses, clsPhone).
+// The public tag-resolved views: an address or a phone of a contact together with the text of its
+// tag, and their collections; callers include this without linking the library. Column lists:
+// C(X, name, setter kind, source of the Null error[, label]); the Null error is 94 "Invalid use of
+// Null", a property's let and get appending its label, by default " (<table record class>.<name>)"
+// (clsAddresses, clsPhone).
 
 #include "tessadeck/table_members.hpp"
 

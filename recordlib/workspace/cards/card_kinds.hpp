@@ -1,8 +1,7 @@
 #pragma once
-// The four card kinds as the deck and the kind collections know them: the kind text a kind
-// collection writes into a card's ClientType, the category number the deck files a card of that
-// text under (Contacts.CategoryID1), and the tag of the private deck a kind collection loads
-// its cards through.
+// The four card kinds as the deck and the kind collections know them: the kind text a collection
+// writes into a card's ClientType, the category number the deck files that text under
+// (Contacts.CategoryID1), and the tag of the private deck a collection loads its cards through.
 
 #include <cstdint>
 #include <string_view>

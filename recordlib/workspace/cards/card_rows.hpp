@@ -18,8 +18,7 @@ namespace tessadeck::workspace::cards {
 std::string contactFilter(const vb::Variant& contactID);
 
 // One tag table's tags as its refreshed collection holds them: the tag records in table order,
-// under their ids as decimal text. Lookups raise what the collection's Item raises, with its
-// label.
+// under their ids as decimal text. Lookups raise what the collection's Item raises, with its label.
 class TagList {
 public:
     // Reads column `column` of one of the tag records.
@@ -53,8 +52,7 @@ private:
 struct Tags {
     TagList address;
     TagList phone;
-    // Both tag collections refreshed now, through the workspace connection of the operation
-    // under way.
+    // Both tag collections refreshed now, through the workspace connection of the operation under way.
     static Tags read();
 };
 

@@ -1,9 +1,8 @@
 #pragma once
-// The card kinds: clsLyrOther, clsLyrOwner, clsLyrTenant, clsLyrTrades and their collections.
-//
-// A kind object wraps one card (a new blank one from the start), passes the card's properties
-// through unchanged (an unset ClientCard fails with 91) and stores ClientID and its role
-// values unchecked. A kind collection holds kind objects under ClientID as decimal text.
+// The card kinds: clsLyrOther, clsLyrOwner, clsLyrTenant, clsLyrTrades and their collections. A kind
+// object wraps one card (a new blank one from the start), passes the card's properties through
+// unchanged (an unset ClientCard fails with 91) and stores ClientID and its role values unchecked.
+// A kind collection holds kind objects under ClientID as decimal text.
 //
 //   collection Add      kind text into the card, the card through the shared deck, ClientID
 //                       from the new ContactID, the role row (role kinds), then held.

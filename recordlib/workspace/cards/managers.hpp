@@ -1,14 +1,12 @@
 #pragma once
-// clsLyrManager and clsLyrManagerColl: the Managers table on the table frame. A manager
-// record keeps no loaded copy that matters: Update selects its row by the current ManagerID.
-//
-// Password: whatever mbLoading says, a password given to the let is kept only as its salted
-// hash (manager_password.hpp), so no clear text reaches a statement. The one exception is a
-// hash this record itself read from its row (Refresh fills the record without the let) or
-// made: that one is kept as it is, so writing back the value read keeps the credential. Any
-// other text, one in the stored form included, is taken as a new clear password and hashed:
-// a caller cannot put a hash of its choosing (another manager's, say) into the column. Empty
-// and Null are kept as given; they are never written.
+// clsLyrManager and clsLyrManagerColl: the Managers table on the table frame. A manager record
+// keeps no loaded copy that matters: Update selects its row by the current ManagerID. Password:
+// whatever mbLoading says, a password given to the let is kept only as its salted hash
+// (manager_password.hpp), so no clear text reaches a statement. The one exception is a hash this
+// record itself read from its row (Refresh fills the record without the let) or made: that one is
+// kept as it is, so writing back the value read keeps the credential. Any other text, one in the
+// stored form included, is taken as a new clear password and hashed: a caller cannot put a hash of
+// its choosing (another manager's, say) into the column. Empty and Null are kept as given, never written.
 
 #include <string>
 #include <vector>

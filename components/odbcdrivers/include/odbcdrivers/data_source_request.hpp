@@ -24,8 +24,7 @@ enum class StandInDriver { Myob, FoxPro };
 inline constexpr std::string_view kMyobDriverName = "MYOB ODBC";
 inline constexpr std::string_view kFoxProDriverName = "Microsoft Visual FoxPro Driver";
 
-// Longest database path written into a data source; the SQLite ODBC driver cannot open longer
-// ones.
+// Longest database path written into a data source; the SQLite ODBC driver opens no longer one.
 inline constexpr std::size_t kMaxDatabasePathLength = 500;
 
 enum class Purpose { Add, Configure, Remove };

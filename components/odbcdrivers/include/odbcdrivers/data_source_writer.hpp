@@ -1,9 +1,8 @@
 #pragma once
 // Writes a checked request into the user's odbc.ini through unixODBC's installer API (the file
-// that ODBCINI names, else ~/.odbc.ini; SQLConfigDataSource selects user data sources before it
-// calls ConfigDSN). The data source names the stand-in driver by name; its odbcinst.ini entry
-// leads to the SQLite ODBC driver, which reads Database= and, with NoCreat=1, refuses a file
-// that does not exist instead of creating an empty one.
+// ODBCINI names, else ~/.odbc.ini; SQLConfigDataSource selects user data sources before ConfigDSN).
+// The data source names the stand-in driver, whose odbcinst.ini entry leads to the SQLite ODBC
+// driver: it reads Database= and, with NoCreat=1, refuses a missing file rather than create one.
 
 #include "odbcdrivers/data_source_request.hpp"
 

@@ -10,12 +10,11 @@ namespace odbcdrivers {
 // The file's path; empty when there is none to name (no ODBCINI, no home folder known).
 std::string userDataSourcesFile();
 
-// Before the installer writes the user's data sources (its mode is the user's or both): makes
-// the file where it is missing, empty and readable by the user alone (0600), as the user's
-// other files of the program are; the installer would make it readable by all (its mode comes
-// from the umask) and then keeps the mode of the file it rewrites. A file that is there is the
-// user's and stays as it is, content and mode; nothing is made through a link. A file that
-// cannot be made is left to the installer, which reports its own failure to write.
+// Before the installer writes the user's data sources (its mode the user's or both): makes a
+// missing file empty and readable by the user alone (0600), like the program's other files of the
+// user; the installer would make it readable by all (umask) and then keep that mode. A file that is
+// there stays as it is, content and mode; nothing is made through a link; one that cannot be made
+// is left to the installer, which reports its own failure to write.
 void makeUserDataSourcesPrivateWhenMissing();
 
 } // namespace odbcdrivers

@@ -5,8 +5,7 @@
 //   class CardsImpl final : public com::Object<CardsImpl, _clsCards> { ... overrides ... };
 //   com::ComPtr<CardsImpl> p = com::make<CardsImpl>(args...);
 //
-// Objects live on the one thread that runs the program (see docs/DEVELOPING.md, "Threads"), so
-// their counts are plain integers.
+// Objects live on the program's one thread (docs/DEVELOPING.md, "Threads"): counts are plain integers.
 
 #include "com/declare.hpp"
 

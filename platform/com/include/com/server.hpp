@@ -7,12 +7,9 @@
 //   COM_SERVER_EXPORTS(library)
 //
 // Registration writes, for each creatable class, under HKEY_CLASSES_ROOT:
-//   CLSID\{clsid}                  @ = ProgID
+//   CLSID\{clsid}                  @ = ProgID; ...\ProgID @ = ProgID; ...\TypeLib @ = {libid}
 //   CLSID\{clsid}\InprocServer32   @ = absolute path of the server
-//   CLSID\{clsid}\ProgID           @ = ProgID
-//   CLSID\{clsid}\TypeLib          @ = {libid}
-//   {ProgID}                       @ = ProgID
-//   {ProgID}\CLSID                 @ = {clsid}
+//   {ProgID}                       @ = ProgID; {ProgID}\CLSID @ = {clsid}
 //   TypeLib\{libid}\<major.minor>  @ = library name; ...\0\linux @ = path of the server
 //   Interface\{iid}                @ = interface name; Interface\{iid}\TypeLib @ = {libid}
 // where ProgID = library name + "." + class name.

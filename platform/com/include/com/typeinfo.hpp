@@ -92,8 +92,7 @@ private:
 };
 
 // One printable line per member: "slot [id] kind name(params) As result", a named parameter as
-// "ByVal name As Type" (led by "Optional " when it may be left out), an unnamed one as
-// "ByVal Type".
+// "ByVal name As Type" ("Optional " first when it may be left out), an unnamed one as "ByVal Type".
 std::string describe(const InterfaceInfo& info);
 
 }  // namespace com

@@ -1,8 +1,7 @@
 #pragma once
-// The recordset the data-access layer hands out: a component object, since the record
-// library passes it across its own interface (a by-reference result of ExecDSNSQL).
-// Rows are materialised when the recordset opens, so no read lock outlives the call that
-// opened it, and the recordset stays usable after its database or connection closes.
+// The recordset the data-access layer hands out: a component object, since the record library
+// passes it across its own interface (a by-reference result of ExecDSNSQL). Rows are materialised
+// on open, so no read lock outlives that call and the recordset outlives its database or connection.
 
 #include <string>
 
@@ -25,11 +24,10 @@ COM_INTERFACE(Field, "{5C4B3F40-7B61-4E0E-9A51-6C2E1D7A0F01}", DAO_FIELD_MEMBERS
     X(GET, Item, com::ComPtr<Field>, DEFAULT, (const vb::Variant&, Index))
 COM_INTERFACE(Fields, "{5C4B3F40-7B61-4E0E-9A51-6C2E1D7A0F02}", DAO_FIELDS_MEMBERS)
 
-// Jet's recordset conventions: a new recordset is on its first row (EOF and BOF both True
-// when there are none); RecordCount is the rows visited so far, all of them after MoveLast
-// (a forward-only ODBC recordset may report -1 until then). Moving past either end raises
-// 3021 "No current record."; reading a field with no current row raises 3021 too.
-// `Collect` reads a column of the current row by position or name without a Field object.
+// Jet's recordset conventions: a new recordset is on its first row (EOF and BOF both True when
+// there are none); RecordCount is the rows visited so far, all after MoveLast (a forward-only ODBC
+// recordset may say -1 until then). Moving past either end, or reading a field with no current
+// row, raises 3021 "No current record."; `Collect` reads a column by position or name, no Field.
 #define DAO_RECORDSET_MEMBERS(X)                                          \
     X(GET, BOF, bool, NONE)                                               \
     X(GET, Eof, bool, NONE)                                               \

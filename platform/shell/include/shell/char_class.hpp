@@ -1,7 +1,6 @@
 #pragma once
-// The system's letter test. Texts are UTF-8 here, so a character is a code point and a letter
-// is what Unicode calls one (as the C.UTF-8 locale classifies it), independent of the user's
-// locale.
+// The system's letter test: texts are UTF-8 here, so a letter is a code point Unicode calls one (as
+// the C.UTF-8 locale classifies it), whatever the user's locale.
 
 namespace shell {
 

@@ -47,8 +47,7 @@ public:
     bool FolderExists(std::string_view path) const;
     // True for an existing file (a folder is not one).
     bool FileExists(std::string_view path) const;
-    // Deletes the file; a read-only file is refused (70), a missing one raises 53, a missing
-    // folder 76.
+    // Deletes the file; a read-only file is refused (70), a missing one raises 53, a missing folder 76.
     void DeleteFile(std::string_view path) const;
     // Opens the file for appending, creating it when `create` is True (else a missing file
     // raises 53). A symbolic link at `path` is not followed: it raises 75, whether its target

@@ -1,9 +1,8 @@
 #pragma once
-// Letter case of ASCII text, whatever the process's locale: names the system compares
-// without regard to case (SQL keywords and column names, registry keys, property and member
-// names, vCard names and parameters) are ASCII by definition. Only 'A'..'Z' and 'a'..'z'
-// fold; every other byte, a byte of a multi-byte UTF-8 character included, compares as it
-// is. Text that may hold any character is compared through vb::foldCase (vb/strings.hpp).
+// Letter case of ASCII text, whatever the locale: names the system compares without regard to case
+// (SQL keywords and column names, registry keys, property and member names, vCard names and
+// parameters) are ASCII by definition. Only 'A'..'Z' and 'a'..'z' fold; every other byte compares
+// as it is. Text that may hold any character is compared through vb::foldCase (vb/strings.hpp).
 
 #include <cstddef>
 #include <string>
@@ -14,9 +13,8 @@ namespace vb::ascii {
 constexpr char toLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char toUpper(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// a and b are the same text once ASCII letters are folded. Names are nearly always written
-// as they were declared, so the bytes are compared as they are and a byte is folded only where
-// it differs; the result is that of comparing the folded texts.
+// a and b are the same text once ASCII letters are folded. Names are nearly always written as
+// declared, so a byte is folded only where the bytes differ; the result is the folded texts' one.
 [[gnu::always_inline]] constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
     if (std::char_traits<char>::compare(a.data(), b.data(), a.size()) == 0) return true;

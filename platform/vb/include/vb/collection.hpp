@@ -1,9 +1,8 @@
 #pragma once
-// The runtime's keyed, ordered collection. Positions are 1-based; keys are texts compared
-// without regard to letter case; items may be held without a key.
-// Errors: 5 for a key not held, 9 for a position out of range, 457 for a key already held.
-// Enumeration walks a snapshot in order of adding, so a walk stays valid when the collection
-// changes underneath it (for example while the walk yields to the message loop).
+// The runtime's keyed, ordered collection. Positions are 1-based; keys are texts compared without
+// regard to letter case; items may be held without a key. Errors: 5 for a key not held, 9 for a
+// position out of range, 457 for a key already held. Enumeration walks a snapshot in order of
+// adding, so a walk stays valid when the collection changes (as while it yields to the message loop).
 
 #include <cstdint>
 #include <memory>

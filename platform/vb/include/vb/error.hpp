@@ -55,8 +55,7 @@ decltype(auto) trapped(const char* label, F&& body) {
         throw currentError().withLabel(label);
     }
 }
-// The same for a label held as a view (a table of labels): the text is made only when an
-// error passes.
+// The same for a label held as a view (a table of labels): the text is made only when an error passes.
 template <class F>
 decltype(auto) trapped(std::string_view label, F&& body) {
     try {

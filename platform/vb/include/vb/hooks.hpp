@@ -13,10 +13,9 @@ enum MousePointer : int { vbDefault = 0, vbHourglass = 11 };
 // host's concern.
 void DoEvents();
 
-// The turns of the message loop so far: each DoEvents, and each time the host's own loop wakes
-// to handle what came while the program waited (the host calls messageLoopTurned). What the
-// world outside may change, and is looked at once per turn (the registry, by component
-// creation), is looked at again when the count moved.
+// The turns of the message loop so far: each DoEvents, and each wake of the host's own loop to
+// handle what came while the program waited (messageLoopTurned). What the world outside may change
+// and is looked at once per turn (the registry, by component creation) is looked at again when it moved.
 std::uint64_t turnsOfTheMessageLoop() noexcept;
 void messageLoopTurned() noexcept;
 void SetMousePointer(int pointer);

@@ -23,9 +23,8 @@ std::string Trim(std::string_view s);   // blanks (U+0020) only
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 
-// Case-folded form for comparing texts without regard to letter case: the one folding of the
-// system for text that may hold any character (names the system makes itself are ASCII and
-// may be compared with vb/ascii.hpp instead).
+// Case-folded form for comparing texts without regard to letter case: the system's one folding for
+// text that may hold any character (names the system makes itself are ASCII: vb/ascii.hpp).
 std::string foldCase(std::string_view s);
 // foldCase(a) == foldCase(b), without folding ASCII text.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

@@ -1,11 +1,10 @@
 #pragma once
 // vb::Variant: the runtime's universal value. Holds Empty, Null, Boolean (True = -1), Integer
-// (16-bit), Long (32-bit), Double, Date, String (UTF-8), Object (a counted IDispatch
-// reference) or Missing (an optional argument that was not passed).
-//
-// Conversions follow the runtime: numbers print invariantly ("." decimal point), CLng/CInt
-// round halves to even and raise 6 "Overflow" out of range, text that is not a number raises
-// 13 "Type mismatch", Null raises 94 "Invalid use of Null" where a value is needed.
+// (16-bit), Long (32-bit), Double, Date, String (UTF-8), Object (a counted IDispatch reference) or
+// Missing (an optional argument that was not passed). Conversions follow the runtime: numbers print
+// invariantly ("." decimal point), CLng/CInt round halves to even and raise 6 "Overflow" out of
+// range, text that is not a number raises 13 "Type mismatch", Null raises 94 "Invalid use of Null"
+// where a value is needed.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,10 @@
 #pragma once
 // Settings that hold a secret the system never builds into a binary: the value lives in the
-// registry under HKEY_LOCAL_MACHINE "Software\Varnholt Systems\Tessaline"; when it is missing
-// or empty, a fresh one of letters and digits is drawn once from the system's random source
-// and stored, and every later reader gets that stored value.
-//
-// The workspace database password (workspace_password.hpp) and the program's default-manager
-// password are settings of this kind. Callers never log, show or put such a value in an error
-// text.
-//
-// CMake target: tessaline_workspace_password (static). Include "tessaline/generated_setting.hpp".
+// registry under HKEY_LOCAL_MACHINE "Software\Varnholt Systems\Tessaline"; when it is missing or
+// empty, a fresh one of letters and digits is drawn once from the system's random source and
+// stored, and every later reader gets that stored value. The workspace database password
+// (workspace_password.hpp) and the program's default-manager password are settings of this kind.
+// Callers never log, show or put such a value in an error text.
 
 #include <cstddef>
 #include <string>

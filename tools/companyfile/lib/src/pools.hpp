@@ -1,7 +1,6 @@
 #pragma once
-// Word pools for generated names and addresses. Several entries carry apostrophes, double
-// quotes, commas and non-ASCII letters on purpose: the files exist to exercise quoting and
-// character handling downstream.
+// Word pools for generated names and addresses; several entries carry apostrophes, double quotes,
+// commas and non-ASCII letters on purpose: the files exist to exercise quoting and character handling.
 
 #include <array>
 #include <string_view>

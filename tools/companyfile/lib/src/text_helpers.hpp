@@ -21,8 +21,7 @@ std::string mobile(Prng& prng);
 std::string hexStamp(Prng& prng);
 // "<number> <street name> <street type>".
 std::string streetLine(Prng& prng);
-// The street part of an office address: "Level <n>, Suite <m>, <building>, <street line>",
-// one line.
+// The street part of an office address: "Level <n>, Suite <m>, <building>, <street line>", one line.
 std::string officeStreet(Prng& prng);
 // "<first name> <last name>".
 std::string personName(Prng& prng);

@@ -1,15 +1,12 @@
 #pragma once
-// The component model's two base interfaces and the counted pointer.
+// The component model's two base interfaces and the counted pointer: the base that the language
+// runtime and the component runtime both stand on. vb::Variant holds IDispatch references and
+// IDispatch passes Variants, so this header names vb::Variant without including it (callers of
+// Invoke include vb/variant.hpp) and depends on nothing of either library.
 //
-// The base that the language runtime and the component runtime both stand on: vb::Variant
-// holds IDispatch references, and IDispatch passes Variants, so this header names vb::Variant
-// without including it (callers of Invoke include vb/variant.hpp) and depends on nothing of
-// either library.
-//
-// Interfaces are abstract classes with no data and no virtual destructor; their vtable order
-// is their contract. Objects are reference counted: the last Release frees them. Errors cross
-// member calls as vb::Error exceptions, never as result codes (QueryInterface is the one
-// member that reports through a result, as callers probe with it).
+// Interfaces are abstract classes with no data and no virtual destructor; their vtable order is
+// their contract. The last Release frees an object. Errors cross member calls as vb::Error
+// exceptions, never as result codes (QueryInterface alone reports through a result: callers probe).
 
 #include <cstddef>
 #include <cstdint>

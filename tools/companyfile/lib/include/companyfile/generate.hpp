@@ -23,9 +23,8 @@ struct MyobOptions {
     std::uint64_t seed = 1;
     std::string companyName = "Harbourline Traders Pty Ltd";
     std::string country = "AU";
-    // Names (of the card, and the contact person of its address) in the company file's own
-    // code page, Windows-1252, as older company files hold them, instead of UTF-8: on every card
-    // whose names hold letters outside ASCII that Windows-1252 has (kCodePageCard among them).
+    // Names (of the card and its address's contact person) in Windows-1252, as older company files
+    // hold them, instead of UTF-8, on every card whose names hold non-ASCII letters Windows-1252 has.
     bool windows1252Names = false;
     bool overwrite = false;
 };
@@ -39,9 +38,8 @@ struct AoOptions {
 // Upper bound of --cards / --clients; far above what the program can stage.
 inline constexpr std::uint32_t kMaxRows = 1'000'000;
 
-// Writes the file at `out`. The file is built under a temporary name in the same folder and
-// renamed into place when complete, so a failed run leaves no partial output. Refuses an
-// existing `out` unless `overwrite` is set.
+// Writes the file at `out`, built under a temporary name in the same folder and renamed into place
+// when complete (a failed run leaves no partial output); an existing `out` is refused unless `overwrite`.
 void generateMyob(const std::filesystem::path& out, const MyobOptions& options);
 void generateAo(const std::filesystem::path& out, const AoOptions& options);
 

@@ -1,9 +1,8 @@
 #pragma once
-// Column layouts of the stand-in company file (tables Cards, Address, DataFileInformation) and
-// of the stand-in client database (table clients). Column order is the order the record library
-// reads them in; the SQL types are chosen so that the SQLite ODBC driver reports the ODBC types
-// the original drivers would (VARCHAR -> SQL_VARCHAR, TEXT -> SQL_LONGVARCHAR, INTEGER/SMALLINT,
-// DATE -> SQL_TYPE_DATE, BIT -> SQL_BIT).
+// Column layouts of the stand-in company file (tables Cards, Address, DataFileInformation) and client
+// database (table clients), in the order the record library reads them; the SQL types make the SQLite
+// ODBC driver report the ODBC types the original drivers would (VARCHAR -> SQL_VARCHAR, TEXT ->
+// SQL_LONGVARCHAR, INTEGER/SMALLINT, DATE -> SQL_TYPE_DATE, BIT -> SQL_BIT).
 
 #include <span>
 #include <string>
