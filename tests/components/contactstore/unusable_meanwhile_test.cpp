@@ -354,6 +354,57 @@ TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) 
     }
 }
 
+// A writer that empties a contact, closes it, and is silent for seconds before it writes the
+// contact whole again (a sync tool fetching the new version): met by the folder's first read some
+// seconds into that silence, beyond any wait the read gives it, the file is still not taken for
+// old damage, so its card gets no second contact, in this transfer or once the writer is back.
+// Only a file emptied longer ago than such a writer stays silent is damage (see below).
+TEST_F(OthersEdits, AWriterSilentForSecondsAfterEmptyingAContactIsNotTakenForDamage) {
+    struct Case {
+        const char* name;
+        std::size_t cutTo;
+        long long metAfter;  // how long after it was emptied the transfer first meets it
+    };
+    const Case cases[] = {
+        {"emptied, met 3 s later", 0, 3'000'000'000},
+        {"cut short, met 3 s later", 40, 3'000'000'000},
+        {"emptied, met 20 s later", 0, 20'000'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        const fs::path file = dir.path() / stored("K");
+        stored("L");
+        const std::string whole = readFile(file);
+        reopen();
+        writeFile(file, whole.substr(0, c.cutTo));  // the writer empties it and closes it
+        {
+            const testenv::LaterClock later(c.metAfter, [](const SystemCall&) { return 0; }, true);
+            EXPECT_FALSE(folder->find("[User3] = \"K\"")) << "a file being written read as a card";
+            ContactItem added = folder->addItem();  // the card of K, as a transfer that found no contact adds it
+            added.set("User3", "K");
+            added.save();
+            const auto [number, text] = errorOf([&] { folder->flush(); });
+            EXPECT_EQ(number, 75);
+            EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+            // How long ago, by the file system's clock: when first met, and the wait given it since.
+            const std::string since = "it was emptied or cut short ";
+            const std::size_t at = text.find(since);
+            ASSERT_NE(at, std::string::npos) << text;
+            const long long seconds = std::atoll(text.c_str() + at + since.size());
+            EXPECT_GE(seconds, c.metAfter / 1'000'000'000) << text;
+            EXPECT_LE(seconds, c.metAfter / 1'000'000'000 + 3) << text;
+            EXPECT_NE(text.find(" seconds ago"), std::string::npos) << text;
+        }
+        EXPECT_EQ(filesByUid(dir.path()).size(), 2u) << "a second contact was added";
+        writeFile(file, whole);  // the writer is back
+        reopen();
+        EXPECT_EQ(found("K").fileName(), file.filename().string());
+        EXPECT_EQ(folder->count(), 2u);
+    }
+}
+
 // A file emptied long ago that nobody has open is damage, not a write under way: it is named and
 // left as it is, and new contacts are added as ever; no wait is made for it beyond a look.
 TEST_F(OthersEdits, AFileEmptiedLongAgoIsNamedAndStopsNothing) {

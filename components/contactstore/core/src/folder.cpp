@@ -248,13 +248,12 @@ bool Folder::indexFiles(std::vector<std::string> fileNames) {
 bool Folder::mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp) {
     const files::Writers writers = files::writersOf(directory_.fd(), stored.c_str(), stamp);
     if (writers == files::Writers::Some) return true;
-    // Nobody has it open for writing now, or the kernel cannot tell: a change within the window
-    // before the file was first met so, or at any time since (the wait it was given), by the file
-    // system's own clock, may be a writer's that opens it again.
+    // Nobody has it open for writing now, or the kernel cannot tell: a recent change, by the file
+    // system's own clock, may be a writer's that comes back to it.
     const std::optional<std::int64_t> now = directory_.fileSystemNow();
     if (!now) return writers == files::Writers::Unknown;
     const std::int64_t since = metUnwhole_.try_emplace(stored, *now).first->second;
-    return stamp.changed > since - kRewriteWindow;
+    return stamp.changed > since - kComeBackWindow;
 }
 
 std::string Folder::unwholeSince(const files::FileStamp& stamp) const {

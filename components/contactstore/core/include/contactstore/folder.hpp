@@ -23,7 +23,7 @@
 // own clock (files::fileSystemNow). A file that reads as no card and may have been caught in the
 // middle of a rewrite in place is read again once its tick has passed. One emptied or cut short
 // that may still be written (mayStillBeWritten) is given up to kRewriteWindow to be whole again
-// and is never taken for old damage meanwhile. A known card's file met so is still the card's (no
+// and is never taken for old damage while it may. A known card's file met so is still the card's (no
 // second contact is made for it; its save waits for the writer, and fails, told, if the file is
 // still unwhole at the last look). One that a read of the folder meets so may be any card's: it is
 // named, and no new item is added to the folder while it is so (each such save fails, told,
@@ -237,9 +237,9 @@ private:
     bool indexFiles(std::vector<std::string> fileNames);
     // Whether the file `stored`, read emptied or cut short and stamped `stamp`, may still be being
     // written: a process has it open for writing (files::writersOf), or it changed within
-    // kRewriteWindow before this transfer first met it so, or since (by its file system's clock):
-    // a file is never taken for old damage while its wait lasts. Where neither the kernel nor
-    // that clock can tell, only the kernel's word that nobody has it open for writing says it is not.
+    // kComeBackWindow before this transfer first met it so, or since (by its file system's clock).
+    // Where neither the kernel nor that clock can tell, only the kernel's word that nobody has it
+    // open for writing says it is not.
     bool mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp);
     // "it was emptied or cut short ... ago", of a file stamped `stamp`, by the file system's clock.
     std::string unwholeSince(const files::FileStamp& stamp) const;

@@ -25,6 +25,10 @@ inline constexpr int kSettleRounds = 3;
 // written whole again: a writer that truncates a file and then writes it may pause for longer
 // than a tick of the clock between the two. Whatever it is given, no file waits longer.
 using files::kRewriteWindow;
+// A writer that empties or cuts short a file, closes it, and writes it whole later (a sync tool
+// fetching the new version) may be silent far longer: a file met so that changed within this long
+// before it was first met, or since, is never taken for old damage.
+inline constexpr std::int64_t kComeBackWindow = 30'000'000'000;
 
 // What a look that caught a file mid-rewrite asks for.
 struct Caught {
