@@ -14,8 +14,9 @@
 # environment, and no two tests share a file there; scripts/test fails when a test wrote past
 # them into /tmp or a home folder (scripts/no-writes-outside).
 #
-# LeakSanitizer is given tests/support/lsan_suppressions.txt, added to LSAN_OPTIONS: a system
-# library leaks when the home folder's path is as long as these are.
+# LeakSanitizer is given tests/support/lsan_suppressions.txt, added to LSAN_OPTIONS (quoted: a
+# space ends a value there, and the checkout's path may hold one): a system library leaks when the
+# home folder's path is as long as these are.
 
 # ctest reads its files with no policies set; include() keeps these to this file.
 cmake_policy(VERSION 3.25)
@@ -32,5 +33,5 @@ function(tessaline_add_isolated_test name scratch)
   endif()
   add_test("${name}" "${TESSALINE_RUN_IN_OWN_FOLDERS}" "${scratch}/${folder}" ${ARGN})
   set_tests_properties("${name}" PROPERTIES ENVIRONMENT_MODIFICATION
-    "LSAN_OPTIONS=path_list_append:suppressions=${TESSALINE_LSAN_SUPPRESSIONS}")
+    "LSAN_OPTIONS=path_list_append:suppressions='${TESSALINE_LSAN_SUPPRESSIONS}'")
 endfunction()
