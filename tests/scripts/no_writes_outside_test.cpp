@@ -94,9 +94,11 @@ TEST_F(NoWritesOutside, AsRootWhatTheRunWritesThereFailsItAndReachesNoRealFolder
         EXPECT_FALSE(fs::exists(fs::symlink_status(real))) << real;
 }
 
+// The run's own folders: the checkout and the folder given for the run's (which, as root, stays at
+// its path where it lies in a folder stood in for: a build under /tmp).
 TEST_F(NoWritesOutside, ARunThatWroteOnlyItsOwnFoldersKeepsItsExitStatus) {
-    const fs::path own = dir / "own";
-    fs::create_directory(own);
+    const fs::path own = dir / "runs/own";
+    fs::create_directories(own);
     const Outcome outcome = runWhileAnotherProgramWrites("touch \"" + own.string() + "/written\"", 3);
     EXPECT_EQ(outcome.exitLine, "exit 3") << outcome.report;
     EXPECT_TRUE(fs::exists(own / "written"));
