@@ -341,7 +341,7 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     const std::string to = shellWord(copies);
     const auto copyStep = [&](const std::string& file, const std::string& mode, const std::string& name) {
         const std::string copy = copies + "/" + name;
-        return "dd if=" + shellWord(file) + " of=" + shellWord(copy + ".new") +
+        return "dd " + shellWord("if=" + file) + " " + shellWord("of=" + copy + ".new") +
                " iflag=nofollow conv=fsync status=none &&\nchmod " + mode + " " + shellWord(copy + ".new") +
                " &&\nmv -f " + shellWord(copy + ".new") + " " + shellWord(copy) + " &&\n";
     };
