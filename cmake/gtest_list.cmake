@@ -18,7 +18,7 @@ set(lsan_options "$ENV{LSAN_OPTIONS}")
 if(NOT lsan_options STREQUAL "")
   string(APPEND lsan_options ":")
 endif()
-string(APPEND lsan_options "suppressions=${suppressions}")
+string(APPEND lsan_options "suppressions='${suppressions}'")  # quoted: the checkout's path may hold a space
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "HOME=${folders}/home" "TMPDIR=${folders}/tmp" "XDG_RUNTIME_DIR=${folders}/runtime"
           QT_QPA_PLATFORM=offscreen "LSAN_OPTIONS=${lsan_options}" "${EXECUTABLE}" --gtest_list_tests

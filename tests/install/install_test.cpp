@@ -58,6 +58,12 @@ std::string note(const std::multimap<std::string, std::string>& all, const std::
     return it == all.end() ? "(none)" : it->second;
 }
 
+// cmake --install writes its own record (install_manifest.txt) into the build folder: whoever may
+// not write there, running the tests of a build another user made, cannot install it.
+bool buildIsAnothers() { return ::access(TESSALINE_BUILD_DIR, W_OK) != 0; }
+const char* const kAnothersBuild =
+    "cmake --install writes install_manifest.txt into the build folder, which this user may not write";
+
 // Where the program is installed: apart from the user's home, for every user (as /usr/local),
 // or in it, for the user alone (~/.local, whose share/tessaline is the user's data folder).
 enum class Prefix { ForAllUsers, ForOneUser };
@@ -66,6 +72,7 @@ void PrintTo(Prefix prefix, std::ostream* os) { *os << (prefix == Prefix::ForAll
 class InstalledProgram : public ::testing::TestWithParam<Prefix> {
 protected:
     void SetUp() override {
+        if (buildIsAnothers()) GTEST_SKIP() << kAnothersBuild;
         // Other users may pass through, as they may through a real prefix.
         fs::permissions(root_.path(), fs::perms(0755));
         fs::create_directories(home());
@@ -325,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Install, InstalledProgram, ::testing::Values(Prefix::Fo
 // so does a file of another program. A second install into the prefix changes none of that.
 // Whoever may not change the install changes nothing.
 TEST(Uninstall, TakesAwayWhatTheInstallMadeAndNothingElse) {
+    if (buildIsAnothers()) GTEST_SKIP() << kAnothersBuild;
     testenv::TempDir root;
     fs::permissions(root.path(), fs::perms(0755));
     const fs::path prefix = root / "prefix";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -17,6 +18,17 @@ namespace fs = std::filesystem;
 
 std::string script() { return testenv::source("scripts/install-odbc-drivers").string(); }
 std::string setupLibrary() { return testenv::binary("libtlodbcsetup.so").string(); }
+
+// A word as the script prints it in a command line: as it is where the shell reads it back so,
+// else in single quotes (a checkout's path may hold a space).
+std::string shellWord(const std::string& word)
+{
+    const char* const plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./:=@%+,-";
+    if (!word.empty() && word.find_first_not_of(plain) == std::string::npos) return word;
+    std::string out = "'";
+    for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
 
 TEST(InstallOdbcDrivers, WritesBothEntriesOnceAndKeepsOtherDrivers)
 {
@@ -219,7 +231,7 @@ TEST_F(UserSettings, TheSettingsNameTheUndoThatFitsHowTheyWereWritten)
     const fs::path odbc = dir / "odbc drivers";
     const fs::path ini = dir / "ini folder";
     const std::string drivers = "[SQLite3]\nDriver=libsqlite3odbc.so\n";
-    const auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    const auto quoted = [](const fs::path& path) { return shellWord(path.string()); };
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -229,12 +241,12 @@ TEST_F(UserSettings, TheSettingsNameTheUndoThatFitsHowTheyWereWritten)
         bool writtenByAnEarlierVersion;
     } cases[] = {
         {"with the drivers", {"--setup", setupLibrary(), "--user", odbc.string()}, {}, windows / "openrda.ini",
-         script() + " --remove --user " + quoted(odbc), false},
-        {"alone", {"--user-only"}, {}, windows / "openrda.ini", script() + " --remove --user-only", false},
+         shellWord(script()) + " --remove --user " + quoted(odbc), false},
+        {"alone", {"--user-only"}, {}, windows / "openrda.ini", shellWord(script()) + " --remove --user-only", false},
         {"alone, in a named INI folder", {"--user-only"}, {"TESSALINE_WINDIR=" + ini.string()}, ini / "openrda.ini",
-         "TESSALINE_WINDIR=" + quoted(ini) + " " + script() + " --remove --user-only", false},
-        {"by an earlier version", {"--user-only"}, {}, windows / "openrda.ini", script() + " --remove --user-only",
-         true},
+         "TESSALINE_WINDIR=" + quoted(ini) + " " + shellWord(script()) + " --remove --user-only", false},
+        {"by an earlier version", {"--user-only"}, {}, windows / "openrda.ini",
+         shellWord(script()) + " --remove --user-only", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,8 +289,9 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     std::ofstream(tools / "sudo") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << asked.string() << "'\n";
     fs::permissions(tools / "sudo", fs::perms(0755));
 
+    const bool root = ::geteuid() == 0;
     std::vector<std::string> prefix;  // runs the script as a user other than root
-    if (::geteuid() == 0) {
+    if (root) {
         const passwd* nobody = ::getpwnam("nobody");
         ASSERT_NE(nobody, nullptr);
         for (const auto& entry : fs::recursive_directory_iterator(home))
@@ -292,14 +305,24 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     }
     // The script and the setup library as installed: root's alone when the test runs as root, so
     // that root runs and names them where they are; else the user's own, so that root's step
-    // copies them first (into a folder of the test's, not /usr/local).
+    // copies them first.
     const fs::path installed = dir / "lib";
     fs::create_directories(installed);
     const std::string script = (installed / "install-odbc-drivers").string();
     const std::string setup = (installed / "libtlodbcsetup.so").string();
     fs::copy_file(::script(), script);
     fs::copy_file(setupLibrary(), setup);
-    const std::string copies = (dir / "copies").string();
+    // Root's copies go only where root alone may make a folder: as root, one of the test's own; as
+    // a user no folder of the test's is so, and the copies are named in a folder of "/" that the
+    // test never makes (sudo here only records the step, and the user may make nothing there).
+    std::string copies = (dir / "copies").string();
+    if (!root) {
+        struct stat top {};
+        ASSERT_EQ(::stat("/", &top), 0);
+        if (top.st_uid != 0 || (top.st_mode & S_IWOTH) || ((top.st_mode & S_IWGRP) && top.st_gid != 0))
+            GTEST_SKIP() << "as a user, root's copies need a folder that root alone may make, and here even \"/\" is not";
+        copies = "/tessaline-test-copies-" + dir.path().filename().string();
+    }
     const auto runLocked = [&](std::vector<std::string> arguments) {
         std::vector<std::string> argv{"env", "-u", "TESSALINE_WINDIR", "-u", "XDG_CONFIG_HOME", "-u", "SUDO_USER",
                                       "HOME=" + home.string(), "ODBCINI=" + dataSources.string(),
@@ -309,16 +332,26 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return testenv::run(argv);
     };
-    const bool root = ::geteuid() == 0;
 
     // sudo runs root's step in a shell, as the route would have root run it.
     const auto made = runLocked({"--setup", setup, "--copy-to", copies, "--user", locked.string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;
+    // Root's step as printed: for the user's own install, each file copied first (opening no link,
+    // and named only once whole).
+    const std::string to = shellWord(copies);
+    const auto copyStep = [&](const std::string& file, const std::string& mode, const std::string& name) {
+        const std::string copy = copies + "/" + name;
+        return "dd " + shellWord("if=" + file) + " " + shellWord("of=" + copy + ".new") +
+               " iflag=nofollow conv=fsync status=none &&\nchmod " + mode + " " + shellWord(copy + ".new") +
+               " &&\nmv -f " + shellWord(copy + ".new") + " " + shellWord(copy) + " &&\n";
+    };
+    const std::string copiedScript = shellWord(copies + "/install-odbc-drivers");
+    const std::string copiedSetup = shellWord(copies + "/libtlodbcsetup.so");
     const std::string setUpStep =
-        root ? script + " --setup " + setup + " " + locked.string()
-             : "install -D -m 755 " + script + " " + copies + "/install-odbc-drivers &&\n" + "install -D -m 644 " +
-                   setup + " " + copies + "/libtlodbcsetup.so &&\n" + copies + "/install-odbc-drivers --setup " +
-                   copies + "/libtlodbcsetup.so " + locked.string();
+        root ? shellWord(script) + " --setup " + shellWord(setup) + " " + shellWord(locked.string())
+             : "install -d -m 755 " + to + " &&\n" + copyStep(script, "755", "install-odbc-drivers") +
+                   copyStep(setup, "644", "libtlodbcsetup.so") + copiedScript + " --setup " + copiedSetup + " " +
+                   shellWord(locked.string());
     EXPECT_EQ(testenv::fileText(asked), "sh\n-c\n" + setUpStep + "\n");
     EXPECT_FALSE(fs::exists(locked / "odbcinst.ini")) << "nothing written but through sudo";
     EXPECT_TRUE(fs::is_regular_file(windows / "openrda.ini")) << "the user's part ran as the user";
@@ -332,10 +365,10 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     if (!root) fs::permissions(locked, fs::perms::owner_all);
     ASSERT_EQ(removed.exitCode, 0) << removed.output;
     const std::string undoStep =
-        root ? script + " --remove " + locked.string()
-             : "install -D -m 755 " + script + " " + copies + "/install-odbc-drivers &&\n" + copies +
-                   "/install-odbc-drivers --remove " + locked.string() + " &&\nrm -f " + copies +
-                   "/install-odbc-drivers " + copies + "/libtlodbcsetup.so &&\nrmdir " + copies;
+        root ? shellWord(script) + " --remove " + shellWord(locked.string())
+             : "install -d -m 755 " + to + " &&\n" + copyStep(script, "755", "install-odbc-drivers") + copiedScript +
+                   " --remove " + shellWord(locked.string()) + " &&\nrm -f " + copiedScript + " " + copiedSetup +
+                   " &&\nrmdir " + to;
     EXPECT_EQ(testenv::fileText(asked), "sh\n-c\n" + undoStep + "\n");
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
 }

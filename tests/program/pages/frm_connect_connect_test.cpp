@@ -2,6 +2,8 @@
 // settings written, the source check, the workspace and the hand-over to the transfer page,
 // with each failure's messages in order; Cancel and the page's unload.
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -147,17 +149,20 @@ TEST_F(ConnectTest, AccountantsOfficeModeChecksTheContainerWithAllCards) {
     EXPECT_EQ(steps->calls.front(), "AOExists /data/Practice.DBC");
 }
 
-// A path typed as a shell and the file dialog read it: a leading "~" is the home folder. The box
-// keeps the text as typed; the check is given the file it names.
+// A path typed as a shell and the file dialog read it: a leading "~" is the home folder (one of the
+// test's own: the program may write its data folder there). The box keeps the text as typed; the
+// check is given the file it names.
 TEST_F(ConnectTest, ALeadingTildeNamesTheHomeFolder) {
-    const testenv::ScopedEnv home("HOME", "/home/ann");
+    const std::string home = (dir / "ann").string();
+    std::filesystem::create_directory(home);
+    const testenv::ScopedEnv homeFolder("HOME", home);
     const struct {
-        const char* typed;
-        const char* checked;
+        std::string typed;
+        std::string checked;
     } cases[] = {
-        {"~/Harbour.dat", "MYOBExists /home/ann/Harbour.dat"},
-        {"~/clients/Practice.dbc", "AOExists /home/ann/clients/Practice.dbc"},
-        {"~", "MYOBExists /home/ann"},
+        {"~/Harbour.dat", "MYOBExists " + home + "/Harbour.dat"},
+        {"~/clients/Practice.dbc", "AOExists " + home + "/clients/Practice.dbc"},
+        {"~", "MYOBExists " + home},
         {"~ann/Harbour.dat", "MYOBExists ~ann/Harbour.dat"},
         {"/data/~/Harbour.dat", "MYOBExists /data/~/Harbour.dat"},
     };
@@ -165,11 +170,11 @@ TEST_F(ConnectTest, ALeadingTildeNamesTheHomeFolder) {
         SCOPED_TRACE(c.typed);
         steps->calls.clear();
         steps->sourceResult = false;  // the user stays on the page
-        connect->txtMYOBCompanyfile->setText(QString::fromUtf8(c.typed));
+        connect->txtMYOBCompanyfile->setText(QString::fromStdString(c.typed));
         connect->wcmdOK_Click();
         ASSERT_FALSE(steps->calls.empty());
         EXPECT_EQ(steps->calls.front(), c.checked);
-        EXPECT_EQ(connect->txtMYOBCompanyfile->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(connect->txtMYOBCompanyfile->text(), QString::fromStdString(c.typed));
     }
 }
 

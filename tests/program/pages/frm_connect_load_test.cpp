@@ -108,13 +108,16 @@ TEST_F(ConnectLoadTest, RestoresTheSavedSettings) {
 }
 
 // The saved path is the box's text as the user typed it: its "~" is read again at each start,
-// as the home folder of whoever starts the program.
+// as the home folder of whoever starts the program (one of the test's own: the program may write
+// its data folder there).
 TEST_F(ConnectLoadTest, ASavedPathWithATildeNamesTheHomeFolder) {
-    const testenv::ScopedEnv home("HOME", "/home/ann");
+    const fs::path home = dir / "ann";
+    fs::create_directory(home);
+    const testenv::ScopedEnv homeFolder("HOME", home.string());
     writeSetting("CompanyfilePath", "~/Harbour.dat");
     ASSERT_TRUE(connect->Load());
     EXPECT_EQ(connect->txtMYOBCompanyfile->text(), "~/Harbour.dat");
-    EXPECT_EQ(connect->CurrentCompanyfile(), "/home/ann/Harbour.dat");
+    EXPECT_EQ(connect->CurrentCompanyfile(), (home / "Harbour.dat").string());
 }
 
 TEST_F(ConnectLoadTest, ASavedContainerPathStartsInAccountantsOfficeMode) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,20 +27,24 @@ int modeOf(const fs::path& path) {
     return static_cast<int>(st.st_mode & 07777);
 }
 
-// This test runs from the build tree, as the program built beside it does.
+// This test runs from the build tree, as the program built beside it does: the program folder is
+// that folder, or the user's data folder for a user who may not write there (another user's build).
 TEST(ProgramFolder, IsTheBuildTreesFolderUnlessTheEnvironmentNamesOne) {
     const std::string exeFolder = fs::read_symlink("/proc/self/exe").parent_path().string();
     EXPECT_EQ(globals::ExecutableFolder(), exeFolder);
     EXPECT_TRUE(fs::equivalent(globals::BuildFolder(), exeFolder)) << globals::BuildFolder();
+    const std::string unnamed = ::access(exeFolder.c_str(), W_OK) == 0
+                                    ? exeFolder
+                                    : (fs::path(std::getenv("HOME")) / ".local/share/tessaline").string();
     {
         testenv::ScopedEnv unset("TESSALINE_PROGRAM_DIR", std::nullopt);
         EXPECT_FALSE(globals::ProgramFolderOverridden());
-        EXPECT_EQ(globals::ProgramFolder(), exeFolder) << "a build's folder is writable";
+        EXPECT_EQ(globals::ProgramFolder(), unnamed);
     }
     {
         testenv::ScopedEnv empty("TESSALINE_PROGRAM_DIR", "");
         EXPECT_FALSE(globals::ProgramFolderOverridden());
-        EXPECT_EQ(globals::ProgramFolder(), exeFolder);
+        EXPECT_EQ(globals::ProgramFolder(), unnamed);
     }
     testenv::ScopedEnv set("TESSALINE_PROGRAM_DIR", "/opt/tessaline");
     EXPECT_TRUE(globals::ProgramFolderOverridden());
