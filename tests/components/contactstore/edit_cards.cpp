@@ -1,8 +1,8 @@
 // contactstore_edit_cards: another program writing into the address book while the store
 // saves, as a sync tool or a phone does. It reads one request a line from standard input, acts,
 // and answers one line on standard output ("ok ..." or "error ..."), so that a test decides
-// exactly when it acts. Requests (PATH a vCard file, DIR a folder, searched with its
-// sub-folders):
+// exactly when it acts. Requests, their words apart by tabs (a path may hold spaces; PATH a
+// vCard file, DIR a folder, searched with its sub-folders):
 //   nickname PATH TEXT        adds "NICKNAME:TEXT": a temporary written and renamed over the file
 //   nickname-all DIR TEXT     the same for every item file under DIR; answers "ok N"
 //   nickname-in-place PATH TEXT  the same written into the file itself (same inode)
@@ -54,8 +54,9 @@ bool isItemFile(const fs::path& p) {
 std::string handle(const std::string& request) {
     std::istringstream words(request);
     std::string verb, where, text;
-    words >> verb >> where;
-    std::getline(words >> std::ws, text);
+    std::getline(words, verb, '\t');
+    std::getline(words, where, '\t');
+    std::getline(words, text);
     if (verb == "nickname") {
         replaceByRename(where, withLine(testenv::fileText(where), "NICKNAME:" + text));
     } else if (verb == "nickname-all") {

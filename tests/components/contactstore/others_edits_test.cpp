@@ -34,21 +34,21 @@ TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
         std::vector<std::string> absent;
     };
     const std::vector<Case> cases = {
-        {"a line added by rename", "FullName", "Ours", "nickname {} phone", When::WhileTheSaveIsPending,
+        {"a line added by rename", "FullName", "Ours", "nickname\t{}\tphone", When::WhileTheSaveIsPending,
          {"FN:Ours", "NICKNAME:phone"}, {"FN:Stored"}},
-        {"a line added in place", "FullName", "Ours", "nickname-in-place {} phone", When::WhileTheSaveIsPending,
+        {"a line added in place", "FullName", "Ours", "nickname-in-place\t{}\tphone", When::WhileTheSaveIsPending,
          {"FN:Ours", "NICKNAME:phone"}, {}},
-        {"a line added before the save", "FullName", "Ours", "nickname {} phone", When::AfterTheReadBeforeTheSave,
+        {"a line added before the save", "FullName", "Ours", "nickname\t{}\tphone", When::AfterTheReadBeforeTheSave,
          {"FN:Ours", "NICKNAME:phone"}, {}},
-        {"a line added by rename in the instant before the save's rename", "FullName", "Ours", "nickname {} phone",
+        {"a line added by rename in the instant before the save's rename", "FullName", "Ours", "nickname\t{}\tphone",
          When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {"FN:Stored"}},
         {"a line added in place in the instant before the save's rename", "FullName", "Ours",
-         "nickname-in-place {} phone", When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {}},
-        {"a property both set: the save's value wins", "FullName", "Ours", "fn {} Theirs", When::WhileTheSaveIsPending,
+         "nickname-in-place\t{}\tphone", When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {}},
+        {"a property both set: the save's value wins", "FullName", "Ours", "fn\t{}\tTheirs", When::WhileTheSaveIsPending,
          {"FN:Ours"}, {"FN:Theirs"}},
-        {"a property only they set stays theirs", "Email1Address", "ours@example.com", "fn {} Theirs",
+        {"a property only they set stays theirs", "Email1Address", "ours@example.com", "fn\t{}\tTheirs",
          When::WhileTheSaveIsPending, {"FN:Theirs", "ours@example.com"}, {"FN:Stored"}},
-        {"deleted: written anew from the save", "FullName", "Ours", "delete {}", When::WhileTheSaveIsPending,
+        {"deleted: written anew from the save", "FullName", "Ours", "delete\t{}", When::WhileTheSaveIsPending,
          {"FN:Ours", "@example.com"}, {}},
     };
     int n = 0;
@@ -185,7 +185,7 @@ TEST_F(OthersEdits, ASearchReadsOnlyTheMatchesItUses) {
     EXPECT_EQ(reads, 1);
 
     // A file changed behind the index's back is read at the search, and searched as it is now.
-    ASSERT_EQ(peer.ask("fn " + (dir.path() / names[0]).string() + " Renamed"), "ok");
+    ASSERT_EQ(peer.ask("fn\t" + (dir.path() / names[0]).string() + "\tRenamed"), "ok");
     EXPECT_EQ(found("Shared").get("FullName"), "Renamed");
 }
 

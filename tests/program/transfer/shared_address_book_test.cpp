@@ -100,7 +100,7 @@ TEST_F(SharedAddressBook, EditsAnotherProgramMakesDuringATransferSurviveIt) {
     testenv::PeerProcess phone({testenv::binary("contactstore_edit_cards").string()});
     std::string edited;
     const testenv::ScopedSystemCallHook whileSavesArePending([&](const testenv::SystemCall& call) {
-        if (testenv::isSync(call) && edited.empty()) edited = phone.ask("nickname-all " + contactsDir.string() + " phone");
+        if (testenv::isSync(call) && edited.empty()) edited = phone.ask("nickname-all\t" + contactsDir.string() + "\tphone");
         return 0;
     });
     runTransfer();
@@ -124,7 +124,7 @@ TEST_F(SharedAddressBook, ContactsAnotherProgramRenamesDuringATransferKeepOneFil
     const testenv::ScopedSystemCallHook atTheFirstSave([&](const testenv::SystemCall& call) {
         // The first save's temporary is written once the address book was read for the first search.
         const bool aSave = call.kind == testenv::SystemCall::Write && pathOf(call.fd).parent_path() == contactsDir;
-        if (aSave && renamed.empty()) renamed = syncTool.ask("rename-all " + contactsDir.string());
+        if (aSave && renamed.empty()) renamed = syncTool.ask("rename-all\t" + contactsDir.string());
         return 0;
     });
     runTransfer();
