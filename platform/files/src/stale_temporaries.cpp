@@ -28,6 +28,10 @@ public:
     }
 
     void recover(const ListedEntry& entry) {
+        if (const std::optional<std::string_view> stem = names::setAsideStem(entry.name); stem && rules_.wanted(*stem)) {
+            out.setAsideEarlier.push_back(entry.name);
+            return;
+        }
         const std::optional<TemporaryName> parsed = parseTemporaryName(entry.name);
         if (!parsed || !rules_.wanted(parsed->stem)) return;
         if (parsed->swap) {

@@ -127,6 +127,15 @@ std::string setAside(std::string_view stem, std::string_view random) {
     return name;
 }
 
+std::optional<std::string_view> setAsideStem(std::string_view entryName) {
+    const std::size_t marker = entryName.rfind(kSetAsideMarker);
+    if (!entryName.starts_with('.') || marker == std::string_view::npos || marker < 2 ||
+        entryName.size() != marker + kSetAsideMarker.size() + kRandomLength) {
+        return std::nullopt;
+    }
+    return entryName.substr(1, marker - 1);
+}
+
 }  // namespace files::names
 
 namespace files {

@@ -204,6 +204,9 @@ Outcome judge(const fs::path& book, const EditRecord& record, const std::string&
             }
         } else if (found) {
             ++out.hidden;
+            for (const auto& [aside, text] : setAside) {
+                if (text.find(line) != std::string::npos) std::printf("  hidden, named nowhere: %s\n", aside.c_str());
+            }
         } else {
             ++out.lost;
         }

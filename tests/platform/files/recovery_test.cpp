@@ -390,6 +390,22 @@ TEST_F(Recovery, AFileThatCannotGoBackStaysParkedForTheNextRecovery) {
     EXPECT_EQ(text("card.vcf"), "theirs");
 }
 
+// A version set aside stays for its user to look at: no recovery acts on it, and each names it,
+// so that one set aside by a run killed before it could tell of it is never left unnamed.
+TEST_F(Recovery, NamesEveryVersionSetAsideEarlierAndLeavesItAsItIs) {
+    const std::string aside = names::setAside("card.vcf", std::string(names::kRandomLength, 'a'));
+    const std::string notACardsVersion = names::setAside("notes.txt", std::string(names::kRandomLength, 'b'));
+    const std::string otherShape = names::setAside("card.vcf", "short");
+    for (const std::string& name : {aside, notACardsVersion, otherShape}) std::ofstream(dir / name) << "theirs";
+    for (int run = 0; run < 2; ++run) {
+        const files::Recovery recovered = recover();
+        EXPECT_EQ(recovered.setAsideEarlier, std::vector<std::string>{aside});
+        EXPECT_TRUE(recovered.unproven.empty());
+    }
+    EXPECT_EQ(text(aside), "theirs");
+    EXPECT_EQ(entriesOf(dir.path()).size(), 3u);
+}
+
 // Where the caller says their file belongs now: a contact another program renamed after the kill
 // gets it under its new name; one whose contact is gone is set aside and named; and a target too
 // long to be spelt out in its temporaries' names is found all the same.

@@ -612,6 +612,9 @@ void Folder::recoverStale() {
     for (const files::Recovery::NotPutBack& away : recovered.notPutBack) {
         noteSkipped(away.name, away.reason + " (found after a save that was interrupted)");
     }
+    for (const std::string& aside : recovered.setAsideEarlier) {
+        noteSkipped(aside, "a version of a contact that an earlier transfer set aside, kept for you to look at");
+    }
     const std::size_t unproven = recovered.unproven.size();
     for (const files::Recovery::Unproven& u : recovered.unproven) {
         noteSkipped(u.name, u.reason + " (" + std::to_string(unproven) + (unproven == 1 ? " such file" : " such files") +

@@ -28,8 +28,8 @@
 // arrival. Whatever has the name that the writer did not put there itself (its save, or a file
 // its swap back returned, both named by the record) arrived after the parked file, and is newer.
 // A version is parked (under a temporary's name), put back (at its name), or set aside (under a
-// set-aside name, temporary_names.hpp: one that lost its name to a newer one, reported once and
-// never acted on again); one that cannot go back for a failure of the system stays parked,
+// set-aside name, temporary_names.hpp: one that lost its name to a newer one, named at every
+// recovery and never acted on again); one that cannot go back for a failure of the system stays parked,
 // reported, for the next recovery.
 
 #include <cstddef>
@@ -59,6 +59,9 @@ struct Recovery {
         std::string reason;
     };
     std::vector<NotPutBack> notPutBack;
+    // Versions an earlier run set aside, still there (named each time: a run killed before it
+    // told of them must not leave them unnamed), by entry name.
+    std::vector<std::string> setAsideEarlier;
     // Entries named like a temporary that no key of this user's proves, left as they are.
     struct Unproven {
         std::string name;

@@ -78,6 +78,8 @@ std::string unswapped(std::string_view stem, std::string_view random, std::uint6
 // The name of the temporary `name` (unswapped, or armed with another record) carrying `record`.
 std::string withSwapRecord(const CodeKey& key, std::string_view name, SwapRecord record);
 std::string setAside(std::string_view stem, std::string_view random);
+// The stem of a set-aside name; nullopt for a name of any other shape.
+std::optional<std::string_view> setAsideStem(std::string_view entryName);
 
 // Whether the armed name `entryName` (one parse reads with a swap record) carries the key's tag;
 // false for any other name.
