@@ -53,6 +53,10 @@ void appendSlowly(OtherProgram& other, const std::string& file) {
 void keepTouching(OtherProgram& other, const std::string& file) {
     other.beginNeverWhole(file, OtherProgram::NeverWhole::KeptTouched);
 }
+void emptyAndClose(OtherProgram& other, const std::string& file) {
+    other.beginNeverWhole(file, OtherProgram::NeverWhole::EmptiedAndLeft);
+}
+void holdOpen(OtherProgram& other, const std::string& file) { other.beginHeldOpen(file); }
 void replaceByALink(OtherProgram& other, const std::string& file) { other.replaceWithAnotherKind(file, S_IFLNK); }
 void replaceByAFolder(OtherProgram& other, const std::string& file) { other.replaceWithAnotherKind(file, S_IFDIR); }
 void replaceByAFifo(OtherProgram& other, const std::string& file) { other.replaceWithAnotherKind(file, S_IFIFO); }
@@ -105,9 +109,16 @@ const OthersAction kKeptTouched{"cut short at k, touched every step, whole only 
 
 constexpr long long kSecond = 1'000'000'000;
 
+// Opened for writing just before a save swaps it out, held across the swap, and written through
+// that descriptor at a later step: only the kernel can tell that it may still be written.
+const OthersAction kHeldOpen{"opened for writing, not emptied, just before the swap", holdOpen,
+                             Completion::AtEachLaterStep};
+
 class SweepRewriteInPlace : public AddressBookSweep {};
 class SweepSameLengthRewrite : public AddressBookSweep {};
 class SweepNeverWhole : public AddressBookSweep {};
+class SweepEmptiedAndClosed : public AddressBookSweep {};
+class SweepHeldOpenAcrossTheSwap : public AddressBookSweep {};
 class SweepRenameOver : public AddressBookSweep {};
 class SweepMove : public AddressBookSweep {};
 class SweepDelete : public AddressBookSweep {};
@@ -181,6 +192,36 @@ TEST_F(SweepNeverWhole, AppendedToSlowly) {
 
 TEST_F(SweepNeverWhole, KeptTouched) {
     expectNothingBreaks([](Sweep& s) { return s.others(kKeptTouched); });
+}
+
+// Emptied and closed at k: nobody holds it open, nothing touches it again, and only the file
+// system's clock can tell that it is no old damage. Written whole once that clock has moved more
+// than the wait on (the run's pauses move it), or only after the run: its card gets no second
+// contact, and a run that met it so says which file.
+TEST_F(SweepEmptiedAndClosed, WrittenWholeAfterTheWait) {
+    expectNothingBreaks([](Sweep& s) {
+        return s.others({"emptied and closed at k, written whole once the file system's clock is past the wait",
+                         emptyAndClose, Completion::AfterTheWait, Where::AtItsContact, Commutes::WithCallsLeavingItsFile});
+    });
+}
+
+TEST_F(SweepEmptiedAndClosed, WrittenWholeAfterTheRun) {
+    expectNothingBreaks([](Sweep& s) {
+        return s.others({"emptied and closed at k, written whole after the run", emptyAndClose, Completion::AfterTheRun,
+                         Where::AtItsContact, Commutes::WithCallsLeavingItsFile});
+    });
+}
+
+// Its edit, written through the descriptor after the save's look at any later step, is never
+// lost: the file it wrote is put back at its name, or kept and named, never removed.
+TEST_F(SweepHeldOpenAcrossTheSwap, WrittenAtEachLaterStep) {
+    expectNothingBreaks([](Sweep& s) { return s.heldAcrossTheSwap(kHeldOpen, false); });
+}
+
+// The run killed with the displaced file held so, and the next run started at once: its recovery
+// meets a file that may still be written, which is written at any step of it.
+TEST_F(SweepHeldOpenAcrossTheSwap, TheRunKilledJustAfterTheFirstSwap) {
+    expectNothingBreaks([](Sweep& s) { return s.heldAcrossTheSwap(kHeldOpen, true); });
 }
 
 TEST_F(SweepRenameOver, ANewVersionRenamedOverTheContact) {
