@@ -1,12 +1,15 @@
 // A re-run of a transfer into an address book that another program writes too, swept over every
 // step: at each call k the run makes in the book (the recovery, the listing, the load, each
 // search, each placement), another program acts on a contact (rewrites it in place, at once or
-// stalling, or keeping its size and times; renames a new version over it, moves it, deletes it,
-// replaces it by a link, a folder or a FIFO; adds a copy with its UID; plants files named as its
-// temporaries; keeps writing it without ever making it whole), or the run is killed (alone, with
-// a power loss, or just after another program's edit, which that program may follow with a move
-// or a restore from a backup, or which the loss of the key of the temporaries follows), or call
-// k fails; some sweeps run on a clock set apart from the file system's. The run is judged by what
+// stalling, or keeping its size and times; empties it, closes it and writes it whole only once
+// the wait is over; renames a new version over it, moves it, deletes it, replaces it by a link, a
+// folder or a FIFO; adds a copy with its UID; plants files named as its temporaries; keeps
+// writing it without ever making it whole; holds it open for writing across a swap and writes
+// through that descriptor at any later step), or the run is killed (alone, with a power loss, or
+// just after another program's edit, which that program may follow with a move or a restore from
+// a backup, or which the loss of the key of the temporaries follows; or just after a swap whose
+// displaced file another program holds open, the next run starting at once), or call k fails;
+// some sweeps run on a clock set apart from the file system's. The run is judged by what
 // it says of itself (a run that completed lost no edit and stored every card); after it and one
 // clean re-run (book_invariants.hpp): the other program's newest version of each contact is at
 // its name, an older one there or kept and named in the log; one file per UID; each card one

@@ -241,6 +241,12 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
     // The judged run's steps, for the trials that complete the action at each of them.
     const bool seesSteps = completion == Completion::AtEachLaterStep && plan.completeAt < 0;
     judgedCalls_.clear();
+    // Where the action was completed, for a trial that names its step.
+    const auto completeNow = [&](int index, const SystemCall& call) {
+        guarded([&] { other.completeRewrite(); });
+        trial.call += " [completed at step " + std::to_string(index) + (plan.nextRunIsJudged ? " of the next run" : "") + ", " +
+                      book_.labels.describe(call) + "]";
+    };
     const auto see = [&](const SystemCall& call) {
         if (!seesSteps) return;
         const std::vector<std::string> about = contactFilesOf(call, book_.folder);
@@ -255,9 +261,9 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
         if (plan.others && index > plan.k) guarded([&] { other.keepAtIt(); });
         const bool completesNow =
             (completion == Completion::AtTheNextStep && index == plan.k + 1) ||
-            (completion == Completion::AtEachLaterStep && !plan.nextRunIsJudged && index == plan.completeAt) ||
             (completion == Completion::AfterTheWait && actedAt && hookNow->fileSystemNow() > *actedAt + files::kRewriteWindow);
         if (completesNow) guarded([&] { other.completeRewrite(); });
+        if (completion == Completion::AtEachLaterStep && !plan.nextRunIsJudged && index == plan.completeAt) completeNow(index, call);
         if (index == plan.k) {
             trial.reached = true;
             trial.call = book_.labels.describe(call);
@@ -324,7 +330,7 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
         judgedCalls_.clear();
         const auto atNextStep = [&](int index, const SystemCall& call) -> int {
             see(call);
-            if (index == plan.completeAt) guarded([&] { other.completeRewrite(); });
+            if (index == plan.completeAt) completeNow(index, call);
             return 0;
         };
         {
