@@ -53,8 +53,6 @@ public:
 
     // Every call of the seam so far, a step or not.
     int callsMade() const { return callsMade_; }
-    // The steps so far.
-    int steps() const { return next_; }
     // The file system's time now, as the run's clock moved it on (its pauses), less how far it
     // is set apart.
     long long fileSystemNow() const {
@@ -321,7 +319,6 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
         const StepHook hook(book_.folder, conditions_.fileSystemApartNs, atStep, durable ? &*durable : nullptr);
         hookNow = &hook;
         completed = book_.run();
-        judgedSteps_ = hook.steps();
     }
     if (killed && plan.nextRunIsJudged) {
         guarded([&] { book_.copies->restoreFrom(*killed); });
@@ -336,7 +333,6 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
         {
             const StepHook hook(book_.folder, conditions_.fileSystemApartNs, atNextStep);
             completed = book_.run();
-            judgedSteps_ = hook.steps();
         }
         judge(completed);
     } else if (killed) {

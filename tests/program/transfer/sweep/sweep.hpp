@@ -201,8 +201,7 @@ private:
     struct Plan;
     struct Plans;
     struct Trial;
-    // Runs one trial; whether its run came to its step. Notes in judgedSteps_ how many steps the
-    // judged run made.
+    // Runs one trial; whether its run came to its step.
     bool runTrial(const Plan& plan, SweepReport& report);
     // Whether the steps k-1 and k find the folder alike (and, with `alsoAfter`, step k+1 too).
     bool sameFolderAsTheStepBefore(int k, bool alsoAfter) const;
@@ -219,7 +218,6 @@ private:
     Conditions conditions_;
     std::vector<Step> steps_;
     int callsMade_ = 0;  // by the reference run
-    int judgedSteps_ = 0;  // by the judged run of the last trial
     // Each step of the judged run of the last trial that begins an action completed
     // AtEachLaterStep and completes it after the run (whose steps the later trials complete it at).
     struct SeenStep {
