@@ -299,6 +299,7 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
     // The run judged has ended: the other program completes what it began, and the run and the
     // book it left are noted.
     const auto judge = [&](bool completed) {
+        if (completion == Completion::AtEachLaterStep && plan.completeAt < 0) trial.call += " [completed after the run]";
         guarded([&] { other.completeRewrite(); });
         trial.run = {completed ? RunOutcome::End::Completed : RunOutcome::End::Failed, book_.logLines()};
         trial.theirs = other.record();
