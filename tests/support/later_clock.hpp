@@ -38,6 +38,9 @@ public:
         }
         epochs_.push_back({realNs(CLOCK_REALTIME_COARSE), aheadNs_ + fileSystemApartNs_});
     }
+    // How far its pauses (and its start) have moved every clock on: the file system's time now,
+    // less the real time now, less `fileSystemApartNs`.
+    long long aheadNs() const { return aheadNs_; }
     int clock_gettime(clockid_t clock, struct timespec* now) override {
         const int rc = files::SystemCalls::clock_gettime(clock, now);
         *now = shifted(*now, aheadNs_);

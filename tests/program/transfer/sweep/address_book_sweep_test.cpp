@@ -1,12 +1,15 @@
 // A re-run of a transfer into an address book that another program writes too, swept over every
 // step: at each call k the run makes in the book (the recovery, the listing, the load, each
 // search, each placement), another program acts on a contact (rewrites it in place, at once or
-// stalling, or keeping its size and times; renames a new version over it, moves it, deletes it,
-// replaces it by a link, a folder or a FIFO; adds a copy with its UID; plants files named as its
-// temporaries; keeps writing it without ever making it whole), or the run is killed (alone, with
-// a power loss, or just after another program's edit, which that program may follow with a move
-// or a restore from a backup, or which the loss of the key of the temporaries follows), or call
-// k fails; some sweeps run on a clock set apart from the file system's. The run is judged by what
+// stalling, or keeping its size and times; empties it, closes it and writes it whole only once
+// the wait is over; renames a new version over it, moves it, deletes it, replaces it by a link, a
+// folder or a FIFO; adds a copy with its UID; plants files named as its temporaries; keeps
+// writing it without ever making it whole; holds it open for writing across a swap and writes
+// through that descriptor at any later step), or the run is killed (alone, with a power loss, or
+// just after another program's edit, which that program may follow with a move or a restore from
+// a backup, or which the loss of the key of the temporaries follows; or just after a swap whose
+// displaced file another program holds open, the next run starting at once), or call k fails;
+// some sweeps run on a clock set apart from the file system's. The run is judged by what
 // it says of itself (a run that completed lost no edit and stored every card); after it and one
 // clean re-run (book_invariants.hpp): the other program's newest version of each contact is at
 // its name, an older one there or kept and named in the log; one file per UID; each card one
@@ -53,6 +56,10 @@ void appendSlowly(OtherProgram& other, const std::string& file) {
 void keepTouching(OtherProgram& other, const std::string& file) {
     other.beginNeverWhole(file, OtherProgram::NeverWhole::KeptTouched);
 }
+void emptyAndClose(OtherProgram& other, const std::string& file) {
+    other.beginNeverWhole(file, OtherProgram::NeverWhole::EmptiedAndLeft);
+}
+void holdOpen(OtherProgram& other, const std::string& file) { other.beginHeldOpen(file); }
 void replaceByALink(OtherProgram& other, const std::string& file) { other.replaceWithAnotherKind(file, S_IFLNK); }
 void replaceByAFolder(OtherProgram& other, const std::string& file) { other.replaceWithAnotherKind(file, S_IFDIR); }
 void replaceByAFifo(OtherProgram& other, const std::string& file) { other.replaceWithAnotherKind(file, S_IFIFO); }
@@ -105,9 +112,16 @@ const OthersAction kKeptTouched{"cut short at k, touched every step, whole only 
 
 constexpr long long kSecond = 1'000'000'000;
 
+// Opened for writing just before a save swaps it out, held across the swap, and written through
+// that descriptor at a later step: only the kernel can tell that it may still be written.
+const OthersAction kHeldOpen{"opened for writing, not emptied, just before the swap", holdOpen,
+                             Completion::AtEachLaterStep};
+
 class SweepRewriteInPlace : public AddressBookSweep {};
 class SweepSameLengthRewrite : public AddressBookSweep {};
 class SweepNeverWhole : public AddressBookSweep {};
+class SweepEmptiedAndClosed : public AddressBookSweep {};
+class SweepHeldOpenAcrossTheSwap : public AddressBookSweep {};
 class SweepRenameOver : public AddressBookSweep {};
 class SweepMove : public AddressBookSweep {};
 class SweepDelete : public AddressBookSweep {};
@@ -181,6 +195,36 @@ TEST_F(SweepNeverWhole, AppendedToSlowly) {
 
 TEST_F(SweepNeverWhole, KeptTouched) {
     expectNothingBreaks([](Sweep& s) { return s.others(kKeptTouched); });
+}
+
+// Emptied and closed at k: nobody holds it open, nothing touches it again, and only the file
+// system's clock can tell that it is no old damage. Written whole once that clock has moved more
+// than the wait on (the run's pauses move it), or only after the run: its card gets no second
+// contact, and a run that met it so says which file.
+TEST_F(SweepEmptiedAndClosed, WrittenWholeAfterTheWait) {
+    expectNothingBreaks([](Sweep& s) {
+        return s.others({"emptied and closed at k, written whole once the file system's clock is past the wait",
+                         emptyAndClose, Completion::AfterTheWait, Where::AtItsContact, Commutes::WithCallsLeavingItsFile});
+    });
+}
+
+TEST_F(SweepEmptiedAndClosed, WrittenWholeAfterTheRun) {
+    expectNothingBreaks([](Sweep& s) {
+        return s.others({"emptied and closed at k, written whole after the run", emptyAndClose, Completion::AfterTheRun,
+                         Where::AtItsContact, Commutes::WithCallsLeavingItsFile});
+    });
+}
+
+// Its edit, written through the descriptor after the save's look at any later step, is never
+// lost: the file it wrote is put back at its name, or kept and named, never removed.
+TEST_F(SweepHeldOpenAcrossTheSwap, WrittenAtEachLaterStep) {
+    expectNothingBreaks([](Sweep& s) { return s.heldAcrossTheSwap(kHeldOpen, false); });
+}
+
+// The run killed with the displaced file held so, and the next run started at once: its recovery
+// meets a file that may still be written, which is written at any step of it.
+TEST_F(SweepHeldOpenAcrossTheSwap, TheRunKilledJustAfterTheFirstSwap) {
+    expectNothingBreaks([](Sweep& s) { return s.heldAcrossTheSwap(kHeldOpen, true); });
 }
 
 TEST_F(SweepRenameOver, ANewVersionRenamedOverTheContact) {

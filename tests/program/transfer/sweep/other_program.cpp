@@ -129,7 +129,7 @@ void OtherProgram::beginRewriteInPlace(const std::string& file) {
     const std::string text = withEdit(replaced, token);
     const int fd = ::open(at(file).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) theyFailed("open", at(file));
-    rewriting_ = Rewrite{fd, text, file, std::nullopt};
+    rewriting_ = Rewrite{fd, text, replaced, file, std::nullopt};
     noteNewVersion(file, replaced, text, token);
     ++acts_;
 }
@@ -140,10 +140,11 @@ void OtherProgram::beginNeverWhole(const std::string& file, NeverWhole how) {
     const std::string text = withEdit(replaced, token);
     const int writing = ::open(at(file).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (writing < 0) theyFailed("open", at(file));
-    Rewrite rewrite{writing, text, file, how};
-    if (how == NeverWhole::KeptTouched) {
-        // Its first half, and closed: no one holds it open for writing, yet it keeps changing.
-        rewrite.written = text.size() / 2;
+    Rewrite rewrite{writing, text, replaced, file, how};
+    if (how != NeverWhole::AppendingSlowly) {
+        // Its first half (or nothing), and closed: no one holds it open for writing, yet it is
+        // no whole contact.
+        rewrite.written = how == NeverWhole::KeptTouched ? text.size() / 2 : 0;
         writeAll(writing, text.substr(0, rewrite.written), at(file));
         ::close(writing);
         rewrite.fd = ::open(at(file).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -154,9 +155,45 @@ void OtherProgram::beginNeverWhole(const std::string& file, NeverWhole how) {
     ++acts_;
 }
 
+void OtherProgram::beginHeldOpen(const std::string& file) {
+    const std::string token = nextToken();
+    const std::string replaced = testenv::fileText(at(file));
+    const std::string text = withEdit(replaced, token);
+    const int fd = ::open(at(file).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) theyFailed("open", at(file));
+    // Written from its start, longer than what it holds: no truncation is needed.
+    rewriting_ = Rewrite{fd, text, replaced, file, std::nullopt};
+    noteNewVersion(file, replaced, text, token);
+    ++acts_;
+}
+
+void OtherProgram::holdAgain() {
+    if (!rewriting_) return;
+    Rewrite& r = *rewriting_;
+    std::optional<fs::path> held;
+    for (const auto& entry : fs::directory_iterator(book_)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && (name.front() == '.' || name == r.file) && testenv::fileText(entry.path()) == r.opened) {
+            // The hidden one first: at the contact's name, the same bytes may be a save's.
+            if (!held || name.front() == '.') held = entry.path();
+        }
+    }
+    if (!held) throw std::runtime_error("the other program finds no file holding what it held open of " + at(r.file).string());
+    const int fd = ::open(held->c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) theyFailed("open", *held);
+    ::close(r.fd);
+    r.fd = fd;
+}
+
+ino_t OtherProgram::rewritten() const {
+    struct stat st {};
+    return rewriting_ && ::fstat(rewriting_->fd, &st) == 0 ? st.st_ino : 0;
+}
+
 void OtherProgram::keepAtIt() {
     if (!rewriting_ || !rewriting_->neverWhole) return;
     Rewrite& r = *rewriting_;
+    if (*r.neverWhole == NeverWhole::EmptiedAndLeft) return;
     if (*r.neverWhole == NeverWhole::KeptTouched) {
         const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
         if (::futimens(r.fd, now) != 0) theyFailed("touch", at(r.file));
@@ -172,7 +209,7 @@ void OtherProgram::keepAtIt() {
 void OtherProgram::completeRewrite() {
     if (!rewriting_) return;
     Rewrite& r = *rewriting_;
-    if (r.neverWhole == NeverWhole::KeptTouched) {
+    if (r.neverWhole && *r.neverWhole != NeverWhole::AppendingSlowly) {
         // Written whole through the file it opened, wherever its name has gone.
         const std::string opened = "/proc/self/fd/" + std::to_string(r.fd);
         const int writing = ::open(opened.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

@@ -57,8 +57,20 @@ public:
     enum class NeverWhole {
         AppendingSlowly,  // held open, emptied, and a byte more of it written at each keepAtIt()
         KeptTouched,      // cut short and closed; its times set to now at each keepAtIt()
+        EmptiedAndLeft,   // emptied and closed; nothing more until completeRewrite()
     };
     void beginNeverWhole(const std::string& file, NeverWhole how);
+    // An editor that keeps the file open for writing while its user edits: opened without
+    // emptying it (never blocking: a lease held on it fails the open), and written, its edit
+    // added, only by completeRewrite(), through that descriptor, wherever the file's name has
+    // gone since. Its edit belongs at `file` from the start.
+    void beginHeldOpen(const std::string& file);
+    // What beginHeldOpen holds, held again in the folder as it is now (a kill left a copy of the
+    // folder, in which the file it held is the hidden one that holds what it opened, or the one
+    // at its name): a kill ends the killed program's descriptors, not the other program's.
+    void holdAgain();
+    // The inode of the file a rewrite under way opened; 0 when none is under way.
+    ino_t rewritten() const;
     // A moment of a writer's that never makes the file whole (nothing for any other).
     void keepAtIt();
     // Writes what beginRewriteInPlace or beginNeverWhole held back, into the file it opened
@@ -125,8 +137,9 @@ private:
                bool newest);
 
     struct Rewrite {
-        int fd;  // open for writing, or (KeptTouched) for reading only
+        int fd;  // open for writing, or (KeptTouched, EmptiedAndLeft) for reading only
         std::string text;
+        std::string opened;  // what the file held when it was opened (held open: what it holds until written)
         std::string file;
         std::optional<NeverWhole> neverWhole;
         std::size_t written = 0;

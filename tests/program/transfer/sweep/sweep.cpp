@@ -13,6 +13,7 @@
 
 #include "call_sites.hpp"
 #include "files/temporary.hpp"
+#include "files/writers.hpp"
 #include "later_clock.hpp"
 #include "sweep_calls.hpp"
 #include "system_call_hook.hpp"
@@ -52,6 +53,13 @@ public:
 
     // Every call of the seam so far, a step or not.
     int callsMade() const { return callsMade_; }
+    // The file system's time now, as the run's clock moved it on (its pauses), less how far it
+    // is set apart.
+    long long fileSystemNow() const {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec + calls_.aheadNs();
+    }
 
 private:
     int next_ = 0;
@@ -135,6 +143,23 @@ std::string rangesOf(std::vector<int> ks) {
     return out;
 }
 
+// Whether a call of `kind` on a file neither reads, writes nor stamps its bytes, nor looks at
+// them or its stamps: a write to the file through another descriptor and the call may come in
+// either order. (A name's change stamps the file's change time as a write does.)
+bool blindToItsBytes(SystemCall::Kind kind) {
+    switch (kind) {
+        case SystemCall::Open:
+        case SystemCall::Close:
+        case SystemCall::Control:
+        case SystemCall::Rename:
+        case SystemCall::RenameExchange:
+        case SystemCall::RenameNoReplace:
+        case SystemCall::Link:
+        case SystemCall::Unlink: return true;
+        default: return false;
+    }
+}
+
 constexpr std::size_t indexOf(PowerLoss::Entries entries) { return entries == PowerLoss::Entries::AllKept ? 1 : 0; }
 
 }  // namespace
@@ -150,6 +175,10 @@ struct Sweep::Plan {
     // completes meets the power loss after it.
     std::optional<PowerLoss::Entries> powerLoss;
     const ThenAction* then = nullptr;  // after the kill, before the clean re-run
+    // An action completed AtEachLaterStep: the step of the judged run it completes at; -1 after it.
+    int completeAt = -1;
+    // After the kill, the next run starts at once, hooked as the killed one was: the run judged.
+    bool nextRunIsJudged = false;
 };
 
 // The trials a sweep makes, and the steps it passes over, each with why.
@@ -203,11 +232,36 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
     if (plan.powerLoss) guarded([&] { durable.emplace(book_.folder); });
     // What the kill left: the book on a shelf of its own, and the log; the run goes on, unseen.
     std::optional<fs::path> killed;
+    using Completion = OthersAction::Completion;
+    const Completion completion = plan.others ? plan.others->completion : Completion::None;
+    const StepHook* hookNow = nullptr;    // the run's, for its file system's clock
+    std::optional<long long> actedAt;  // by that clock
+    // The judged run's steps, for the trials that complete the action at each of them.
+    const bool seesSteps = completion == Completion::AtEachLaterStep && plan.completeAt < 0;
+    judgedCalls_.clear();
+    // Where the action was completed, for a trial that names its step.
+    const auto completeNow = [&](int index, const SystemCall& call) {
+        guarded([&] { other.completeRewrite(); });
+        trial.call += " [completed at step " + std::to_string(index) + (plan.nextRunIsJudged ? " of the next run" : "") + ", " +
+                      book_.labels.describe(call) + "]";
+    };
+    const auto see = [&](const SystemCall& call) {
+        if (!seesSteps) return;
+        const std::vector<std::string> about = contactFilesOf(call, book_.folder);
+        const std::vector<ino_t> touched = touchedBy(call);
+        const ino_t file = other.rewritten();
+        const bool onTheFile = file != 0 && std::find(touched.begin(), touched.end(), file) != touched.end();
+        judgedCalls_.push_back({call.kind, about.empty() ? std::string() : about.front(), onTheFile && !blindToItsBytes(call.kind)});
+    };
     const auto atStep = [&](int index, const SystemCall& call) -> int {
         if (killed) return 0;
+        if (!plan.nextRunIsJudged) see(call);
         if (plan.others && index > plan.k) guarded([&] { other.keepAtIt(); });
-        const bool completesNow = plan.others && plan.others->completion == OthersAction::Completion::AtTheNextStep;
-        if (completesNow && index == plan.k + 1) guarded([&] { other.completeRewrite(); });
+        const bool completesNow =
+            (completion == Completion::AtTheNextStep && index == plan.k + 1) ||
+            (completion == Completion::AfterTheWait && actedAt && hookNow->fileSystemNow() > *actedAt + files::kRewriteWindow);
+        if (completesNow) guarded([&] { other.completeRewrite(); });
+        if (completion == Completion::AtEachLaterStep && !plan.nextRunIsJudged && index == plan.completeAt) completeNow(index, call);
         if (index == plan.k) {
             trial.reached = true;
             trial.call = book_.labels.describe(call);
@@ -219,6 +273,7 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
                     const int before = other.acts();
                     guarded([&] { plan.others->act(other, trial.subject); });
                     trial.acted = other.acts() > before;
+                    if (trial.acted) actedAt = hookNow->fileSystemNow();
                 }
             }
             if (plan.error) {
@@ -241,23 +296,10 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
         }
         return 0;
     };
-    bool completed = false;
-    {
-        const StepHook hook(book_.folder, conditions_.fileSystemApartNs, atStep, durable ? &*durable : nullptr);
-        completed = book_.run();
-    }
-    if (killed) {
-        guarded([&] { book_.copies->restoreFrom(*killed); });
-        if (plan.then) {
-            if (!plan.then->onTheContact) {
-                guarded([&] { plan.then->act(later, trial.subject); });
-            } else if (!trial.subject.empty() && isVisibleFile(book_.folder / trial.subject)) {
-                later.continueFrom(trial.theirs);
-                guarded([&] { plan.then->act(later, trial.subject); });
-                trial.theirs = later.record();
-            }
-        }
-    } else {
+    // The run judged has ended: the other program completes what it began, and the run and the
+    // book it left are noted.
+    const auto judge = [&](bool completed) {
+        if (completion == Completion::AtEachLaterStep && plan.completeAt < 0) trial.call += " [completed after the run]";
         guarded([&] { other.completeRewrite(); });
         trial.run = {completed ? RunOutcome::End::Completed : RunOutcome::End::Failed, book_.logLines()};
         trial.theirs = other.record();
@@ -270,9 +312,43 @@ bool Sweep::runTrial(const Plan& plan, SweepReport& report) {
             });
         }
         trial.afterTheRun = BookState::read(book_.folder);
-        const bool unwholeUntilAfterTheRun =
-            plan.others && plan.others->completion == OthersAction::Completion::AfterTheRun;
-        if (unwholeUntilAfterTheRun && trial.acted) trial.unwhole = trial.subject;
+        const bool unwholeDuringTheRun = completion == Completion::AfterTheRun || completion == Completion::AfterTheWait;
+        if (unwholeDuringTheRun && trial.acted) trial.unwhole = trial.subject;
+    };
+    bool completed = false;
+    {
+        const StepHook hook(book_.folder, conditions_.fileSystemApartNs, atStep, durable ? &*durable : nullptr);
+        hookNow = &hook;
+        completed = book_.run();
+    }
+    if (killed && plan.nextRunIsJudged) {
+        guarded([&] { book_.copies->restoreFrom(*killed); });
+        guarded([&] { other.holdAgain(); });
+        book_.clearLog();
+        judgedCalls_.clear();
+        const auto atNextStep = [&](int index, const SystemCall& call) -> int {
+            see(call);
+            if (index == plan.completeAt) completeNow(index, call);
+            return 0;
+        };
+        {
+            const StepHook hook(book_.folder, conditions_.fileSystemApartNs, atNextStep);
+            completed = book_.run();
+        }
+        judge(completed);
+    } else if (killed) {
+        guarded([&] { book_.copies->restoreFrom(*killed); });
+        if (plan.then) {
+            if (!plan.then->onTheContact) {
+                guarded([&] { plan.then->act(later, trial.subject); });
+            } else if (!trial.subject.empty() && isVisibleFile(book_.folder / trial.subject)) {
+                later.continueFrom(trial.theirs);
+                guarded([&] { plan.then->act(later, trial.subject); });
+                trial.theirs = later.record();
+            }
+        }
+    } else {
+        judge(completed);
     }
     if (plan.others && trial.reached && !trial.acted) ++report.didNotAct;
     finish(trial, report);
@@ -313,6 +389,22 @@ SweepReport Sweep::sweepAll(std::string action, const Plans& plans) {
         Plans::Fate& fate = fates.at(static_cast<std::size_t>(plan.k));
         if (fate == Plans::Fate::Unaccounted) fate = Plans::Fate::NotReached;
         if (runTrial(plan, report)) fate = Plans::Fate::Tried;
+        // Completed at each step of the judged run after k in turn, as that trial's run made them.
+        if (plan.others && plan.others->completion == OthersAction::Completion::AtEachLaterStep && plan.completeAt < 0) {
+            const std::vector<SeenStep> seen = judgedCalls_;
+            const int first = plan.nextRunIsJudged ? 0 : plan.k + 1;
+            const std::vector<bool> standing = standingForEarlier(seen, first);
+            for (int at = first; at < static_cast<int>(seen.size()); ++at) {
+                if (standing[static_cast<std::size_t>(at)]) {
+                    ++report.laterStandingForOthers;
+                    continue;
+                }
+                Plan later = plan;
+                later.completeAt = at;
+                runTrial(later, report);
+                ++report.laterTried;
+            }
+        }
     }
     for (const Plans::Fate fate : fates) {
         switch (fate) {
@@ -490,6 +582,53 @@ SweepReport Sweep::othersThenKilled(const OthersAction& action, const std::optio
     return sweepAll(action.name + ", killed at k+1" + (then ? ", then " + then->name : std::string()), plans);
 }
 
+std::vector<bool> Sweep::standingForEarlier(const std::vector<SeenStep>& seen, int first) {
+    std::vector<bool> standing(seen.size(), false);
+    const auto begin = static_cast<std::size_t>(std::max(first, 0));
+    for (std::size_t at = begin + 1; at < seen.size(); ++at) {
+        standing[at] = !seen[at - 1].seesTheFile && seen[at - 1].kind != SystemCall::Sleep;
+    }
+    // The rounds: each up to and with its pauses. The last, with no pause after it, repeats none.
+    std::vector<std::pair<std::size_t, std::size_t>> rounds;  // [from, to)
+    const auto isPause = [&](std::size_t at) { return at < seen.size() && seen[at].kind == SystemCall::Sleep; };
+    for (std::size_t from = begin, at = begin; at < seen.size(); ++at) {
+        if (!isPause(at) || isPause(at + 1)) continue;
+        rounds.emplace_back(from, at + 1);
+        from = at + 1;
+    }
+    for (std::size_t r = 1; r < rounds.size(); ++r) {
+        const auto [from, to] = rounds[r];
+        const auto [before, end] = rounds[r - 1];
+        if (!std::equal(seen.begin() + static_cast<long>(from), seen.begin() + static_cast<long>(to),
+                        seen.begin() + static_cast<long>(before), seen.begin() + static_cast<long>(end)))
+            continue;
+        for (std::size_t at = from; at < to; ++at) standing[at] = true;
+    }
+    return standing;
+}
+
+SweepReport Sweep::heldAcrossTheSwap(const OthersAction& action, bool killedAfterTheSwap) {
+    Plans plans;
+    for (int k = 0; k < static_cast<int>(steps_.size()); ++k) {
+        const Step& step = steps_[static_cast<std::size_t>(k)];
+        const bool swap = step.kind == SystemCall::RenameExchange && step.contact;
+        if (!swap || (killedAfterTheSwap && !plans.trials.empty())) {
+            plans.passedOver.emplace_back(k, Plans::Fate::OutsideTheAction);
+            continue;
+        }
+        Plan plan{k, 0, &action};
+        if (killedAfterTheSwap) {
+            plan.killAt = k + 1;
+            plan.nextRunIsJudged = true;
+        }
+        plans.trials.push_back(plan);
+    }
+    return sweepAll(action.name + (killedAfterTheSwap ? ", the run killed just after the first swap and the next run "
+                                                        "started at once, completed at each of its steps"
+                                                      : ", completed at each later step"),
+                    plans);
+}
+
 SweepReport Sweep::failures(int error) {
     Plans plans;
     for (int k = 0; k < static_cast<int>(steps_.size()); ++k) {
@@ -515,6 +654,7 @@ std::vector<std::string> SweepReport::emptiness() const {
     }
     if (steps > 0 && tried == 0) out.push_back("no trial's run came to its step");
     if (trials > 0 && didNotAct == trials) out.push_back("the other program found nothing to act on in any trial");
+    if (laterStandingForOthers > 0 && laterTried == 0) out.push_back("no later step was tried");
     return out;
 }
 
@@ -526,6 +666,10 @@ std::string SweepReport::text() const {
     if (neverSo > 0) out << " (" << neverSo << " not tried: their call never fails so)";
     if (outsideTheAction > 0) out << " (" << outsideTheAction << " not tried: the action is not meant for their call)";
     if (didNotAct > 0) out << " (" << didNotAct << " trials found nothing to act on)";
+    if (laterTried + laterStandingForOthers > 0) {
+        out << " (completed at " << laterTried << " later steps, " << laterStandingForOthers
+            << " more passed over: a trial at an earlier one is theirs)";
+    }
     out << " (" << callsMade << " calls of the seam in all)";
     out << ", " << processorSeconds << " s of processor time\n";
     for (const std::string& e : emptiness()) out << "  EMPTY: " << e << "\n";

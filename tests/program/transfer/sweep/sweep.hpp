@@ -80,9 +80,18 @@ using TheirAct = void (*)(OtherProgram& other, const std::string& file);
 struct OthersAction {
     std::string name;
     TheirAct act;
-    // For an edit begun at k (a rewrite in place): when it is completed. Until then the file is
-    // no whole contact.
-    enum class Completion { None, AtTheNextStep, AfterTheRun } completion = Completion::None;
+    // For an edit begun at k (a rewrite in place, or a file held open for writing): when it is
+    // completed. Until then the file is no whole contact (or, held open, holds no edit yet).
+    enum class Completion {
+        None,
+        AtTheNextStep,
+        AfterTheRun,
+        // At the first step at which the file system's clock is more than files::kRewriteWindow
+        // past k (the run's pauses move it on), else after the run.
+        AfterTheWait,
+        // At each step after k in turn, and after the run: a sweep of its own (Sweep::heldAcrossTheSwap).
+        AtEachLaterStep,
+    } completion = Completion::None;
     // The steps it is tried at.
     enum class Where {
         EveryStep,     // at a call about a contact on it, at any other on each staged contact in turn
@@ -126,6 +135,10 @@ struct SweepReport {
     int outsideTheAction = 0;     // steps not tried, the action not meant for their call
     int unaccounted = 0;          // steps none of the above: a fault of the sweep
     int didNotAct = 0;            // trials at whose step the other program found nothing to act on
+    // An action completed AtEachLaterStep: the later steps it was completed at, and those passed
+    // over as a trial at an earlier later step is theirs (Sweep::heldAcrossTheSwap).
+    int laterTried = 0;
+    int laterStandingForOthers = 0;
     int callsMade = 0;            // every call of the seam the reference run made, in the book or not
     double processorSeconds = 0;  // this process's and its children's
     std::vector<Finding> findings;
@@ -160,6 +173,21 @@ public:
     // folder, and both are about the same contact, the trial at the step before is this one's.
     // A `then` that is not on the contact is tried only where the kill leaves a temporary.
     SweepReport othersThenKilled(const OthersAction& action, const std::optional<ThenAction>& then = std::nullopt);
+    // At each swap of a contact with its save, the other program begins `action` (one completed
+    // AtEachLaterStep: it opens the contact for writing) just before it, and completes it at each
+    // step after it in turn, and after the run: each step is a trial, as the trial that
+    // completes it after the run made them. With `killedAfterTheSwap`, at the first swap alone,
+    // the run is killed at the step after it, the next run starts at once, the other program
+    // holding the file it began on still (holdAgain), and completes at each step of that run in
+    // turn, and after it: that run is the one judged.
+    // A completion at a later step stands for the one at the step before when that step's call
+    // neither reads, writes nor looks at the file begun on (it may open, close, rename or unlink
+    // it, or ask for its lease) nor is a pause: the two may come in either order. And a round
+    // of the run's looks (its calls up to and with its pauses) that repeats the round before it,
+    // call for call (their kinds, the contacts they are about, whether they see that file),
+    // stands for it: only the clock tells the two apart, and a file held open is judged by the
+    // kernel's word, not by the clock.
+    SweepReport heldAcrossTheSwap(const OthersAction& action, bool killedAfterTheSwap);
     // At every step k, the call fails with `error` (and only that call). A run that completes
     // all the same then meets a power loss before it is judged: what it says it stored must
     // be on the disk.
@@ -190,6 +218,17 @@ private:
     Conditions conditions_;
     std::vector<Step> steps_;
     int callsMade_ = 0;  // by the reference run
+    // Each step of the judged run of the last trial that begins an action completed
+    // AtEachLaterStep and completes it after the run (whose steps the later trials complete it at).
+    struct SeenStep {
+        testenv::SystemCall::Kind kind;
+        std::string contact;        // the first contact file it is about; "" for none
+        bool seesTheFile = false;   // reads, writes or stamps the file the action began on, or looks at it
+        bool operator==(const SeenStep&) const = default;
+    };
+    std::vector<SeenStep> judgedCalls_;
+    // Of the steps `seen` from `first` on, those a completion at an earlier one stands for (above).
+    static std::vector<bool> standingForEarlier(const std::vector<SeenStep>& seen, int first);
     std::vector<std::pair<std::string, std::string>> replayable_;
 };
 
