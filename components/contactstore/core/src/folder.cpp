@@ -380,10 +380,11 @@ ContactItem Folder::itemOf(const std::string& fileName, StoredRead&& read) {
 }
 
 std::optional<ContactItem> Folder::itemFromCache(const std::string& fileName, const ItemIndex::Entry& entry) {
-    if (!entry.cached) return std::nullopt;
+    std::optional<StoredCard> card = ItemIndex::cachedCard(entry);
+    if (!card) return std::nullopt;
     StoredRead read;
     read.outcome = StoredRead::Card;
-    read.card = *entry.cached;
+    read.card = std::move(card);
     return itemOf(fileName, std::move(read));
 }
 
@@ -455,7 +456,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             item.loaded_ = false;
             return item;
         }
-        entry.cached.reset();
+        entry.cached = {};
         StoredRead read = readStored(fileName, true);
         if (read.outcome == StoredRead::Gone) {
             index_.remove(fileName);

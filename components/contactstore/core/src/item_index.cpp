@@ -19,6 +19,34 @@ const std::vector<Property>& indexedProperties() {
     return list;
 }
 
+// The values one after another, each after its length (seven bits a byte, the lowest first).
+std::string packed(const vcard::PropertyValues& values) {
+    std::string out;
+    for (const std::string& value : values) {
+        std::size_t n = value.size();
+        for (; n >= 0x80; n >>= 7) out += static_cast<char>(0x80 | (n & 0x7F));
+        out.append(1, static_cast<char>(n)).append(value);
+    }
+    out.shrink_to_fit();  // held for the whole run: no room to grow
+    return out;
+}
+
+vcard::PropertyValues unpacked(std::string_view text) {
+    vcard::PropertyValues values;
+    for (std::string& value : values) {
+        std::size_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(text.front());
+            text.remove_prefix(1);
+            n |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if (byte < 0x80) break;
+        }
+        value = text.substr(0, n);
+        text.remove_prefix(n);
+    }
+    return values;
+}
+
 }  // namespace
 
 ItemIndex::ItemIndex() : byValue_(indexedProperties().size()) {}
@@ -31,7 +59,7 @@ std::optional<std::size_t> ItemIndex::slotOf(Property property) {
 }
 
 void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& values,
-                    std::optional<files::FileStamp> stamp, std::string uid, std::shared_ptr<const StoredCard> cached) {
+                    std::optional<files::FileStamp> stamp, std::string uid, Cached cached) {
     std::vector<std::string> keys;
     keys.reserve(byValue_.size());
     for (const Property p : indexedProperties()) keys.push_back(vb::foldCase(values[indexOf(p)]));
@@ -63,8 +91,27 @@ void ItemIndex::addCard(const std::string& fileName, StoredCard&& card) {
         add(fileName, card.card.values, std::nullopt, card.card.document.uid);
         return;
     }
-    auto cached = std::make_shared<const StoredCard>(std::move(card));
-    add(fileName, cached->card.values, validator, cached->card.document.uid, cached);
+    const vcard::WrittenCard rendered = vcard::writeCard({}, card.card.values, card.card.document.uid);
+    if (rendered.text == card.text && rendered.document == card.card.document) {
+        add(fileName, card.card.values, validator, card.card.document.uid, packed(card.card.values));
+        return;
+    }
+    auto whole = std::make_shared<const StoredCard>(std::move(card));
+    add(fileName, whole->card.values, validator, whole->card.document.uid, whole);
+}
+
+std::optional<StoredCard> ItemIndex::cachedCard(const Entry& entry) {
+    if (const auto* whole = std::get_if<std::shared_ptr<const StoredCard>>(&entry.cached)) return **whole;
+    const auto* values = std::get_if<std::string>(&entry.cached);
+    if (!values || !entry.stamp) return std::nullopt;
+    StoredCard card;
+    card.card.values = unpacked(*values);
+    vcard::WrittenCard rendered = vcard::writeCard({}, card.card.values, entry.uid);
+    card.text = std::move(rendered.text);
+    card.card.document = std::move(rendered.document);
+    card.stamp = *entry.stamp;
+    card.settled = true;
+    return card;
 }
 
 void ItemIndex::remove(const std::string& fileName) {

@@ -3,8 +3,10 @@
 // for each file, the folded values of those properties, the stamp that vouches for them, the
 // card's UID (a file another program renamed is found by it), and, while the stamp vouches for
 // it, the card as read, so that an unchanged file is read and parsed once however often it is
-// looked up. What the index holds is what the folder last read or wrote; whether the file still
-// says so is the folder's to check (folder.hpp).
+// looked up. A card just as the store writes a new one is kept by its values alone: its lines and
+// text are what vcard::writeCard renders of them, so it costs its values' bytes, not a parsed
+// tree and its text. What the index holds is what the folder last read or wrote; whether the file
+// still says so is the folder's to check (folder.hpp).
 
 #include <cstddef>
 #include <map>
@@ -13,6 +15,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "contactstore/properties.hpp"
@@ -34,9 +37,11 @@ public:
         // there); none when no stamp can vouch for them, and the file must be read to know.
         std::optional<files::FileStamp> stamp;
         std::string uid;
-        // The card as read, while `stamp` vouches for it; null when none is cached.
-        std::shared_ptr<const StoredCard> cached;
+        // The card as read, while `stamp` vouches for it: the packed values of a card as the store
+        // writes a new one, any other card whole; none when none is cached.
+        std::variant<std::monostate, std::string, std::shared_ptr<const StoredCard>> cached;
     };
+    using Cached = decltype(Entry::cached);
 
     ItemIndex();
 
@@ -45,9 +50,11 @@ public:
 
     // Indexes `fileName` (again) with `values`.
     void add(const std::string& fileName, const vcard::PropertyValues& values, std::optional<files::FileStamp> stamp,
-             std::string uid, std::shared_ptr<const StoredCard> cached = {});
+             std::string uid, Cached cached = {});
     // Indexes a card as read, cached while its stamp vouches for it.
     void addCard(const std::string& fileName, StoredCard&& card);
+    // The card `entry` caches, as its read found it; nothing when none is cached.
+    static std::optional<StoredCard> cachedCard(const Entry& entry);
     void remove(const std::string& fileName);
 
     // The entry of `fileName`, or null.
