@@ -78,11 +78,11 @@ void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& va
             remove(fileName);
         }
     }
-    for (std::size_t slot = 0; slot < keys.size(); ++slot) {
-        std::set<std::string>& holders = byValue_[slot][keys[slot]];
-        holders.emplace_hint(holders.end(), fileName);
+    const auto entry = entries_.emplace_hint(entries_.end(), fileName, Entry{std::move(keys), stamp, std::move(uid), std::move(cached)});
+    for (std::size_t slot = 0; slot < entry->second.keys.size(); ++slot) {
+        Names& holders = byValue_[slot][entry->second.keys[slot]];
+        holders.emplace_hint(holders.end(), &entry->first);
     }
-    entries_.emplace_hint(entries_.end(), fileName, Entry{std::move(keys), stamp, std::move(uid), std::move(cached)});
 }
 
 void ItemIndex::addCard(const std::string& fileName, StoredCard&& card) {
@@ -121,7 +121,7 @@ void ItemIndex::remove(const std::string& fileName) {
         auto& byKey = byValue_[slot];
         const auto holders = byKey.find(entry->second.keys[slot]);
         if (holders == byKey.end()) continue;
-        holders->second.erase(fileName);
+        holders->second.erase(&entry->first);
         if (holders->second.empty()) byKey.erase(holders);
     }
     entries_.erase(entry);
@@ -132,7 +132,7 @@ ItemIndex::Entry* ItemIndex::entry(const std::string& fileName) {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-const std::set<std::string>* ItemIndex::holders(std::size_t slot, const std::string& key) const {
+const ItemIndex::Names* ItemIndex::holders(std::size_t slot, const std::string& key) const {
     const auto it = byValue_[slot].find(key);
     return it == byValue_[slot].end() ? nullptr : &it->second;
 }

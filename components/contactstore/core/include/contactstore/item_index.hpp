@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -43,6 +44,15 @@ public:
     };
     using Cached = decltype(Entry::cached);
 
+    // File names in file-name order, each held once, by the index's entry (its key in entries()).
+    struct ByName {
+        using is_transparent = void;
+        static std::string_view name(const std::string* held) { return *held; }
+        static std::string_view name(std::string_view name) { return name; }
+        bool operator()(const auto& a, const auto& b) const { return name(a) < name(b); }
+    };
+    using Names = std::set<const std::string*, ByName>;
+
     ItemIndex();
 
     // The slot of a property Find searches by; nothing for any other.
@@ -64,12 +74,12 @@ public:
     // Every indexed file name, in file-name order, with its entry.
     const std::map<std::string, Entry>& entries() const { return entries_; }
     // The file names whose value in `slot` folds to `key`, in file-name order; null when none.
-    const std::set<std::string>* holders(std::size_t slot, const std::string& key) const;
+    const Names* holders(std::size_t slot, const std::string& key) const;
 
 private:
     std::map<std::string, Entry> entries_;  // file name -> its entry
     // Per slot: folded value -> file names holding it, in file-name order.
-    std::vector<std::unordered_map<std::string, std::set<std::string>>> byValue_;
+    std::vector<std::unordered_map<std::string, Names>> byValue_;
 };
 
 }  // namespace contactstore
