@@ -87,14 +87,11 @@ void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& va
 
 void ItemIndex::addCard(const std::string& fileName, StoredCard&& card) {
     const std::optional<files::FileStamp> validator = card.validator();
-    if (!validator) {
-        add(fileName, card.card.values, std::nullopt, card.card.document.uid);
-        return;
-    }
-    const vcard::WrittenCard rendered = vcard::writeCard({}, card.card.values, card.card.document.uid);
-    if (rendered.text == card.text && rendered.document == card.card.document) {
-        add(fileName, card.card.values, validator, card.card.document.uid, packed(card.card.values));
-        return;
+    const vcard::ReadCard& read = card.card;
+    if (!validator) return add(fileName, read.values, std::nullopt, read.document.uid);
+    if (const vcard::WrittenCard rendered = vcard::writeCard({}, read.values, read.document.uid);
+        rendered.text == card.text && rendered.document == read.document) {
+        return add(fileName, read.values, validator, read.document.uid, packed(read.values));
     }
     auto whole = std::make_shared<const StoredCard>(std::move(card));
     add(fileName, whole->card.values, validator, whole->card.document.uid, whole);
@@ -104,13 +101,10 @@ std::optional<StoredCard> ItemIndex::cachedCard(const Entry& entry) {
     if (const auto* whole = std::get_if<std::shared_ptr<const StoredCard>>(&entry.cached)) return **whole;
     const auto* values = std::get_if<std::string>(&entry.cached);
     if (!values || !entry.stamp) return std::nullopt;
-    StoredCard card;
-    card.card.values = unpacked(*values);
+    StoredCard card{{.stamp = *entry.stamp, .settled = true}, {.values = unpacked(*values)}};
     vcard::WrittenCard rendered = vcard::writeCard({}, card.card.values, entry.uid);
     card.text = std::move(rendered.text);
     card.card.document = std::move(rendered.document);
-    card.stamp = *entry.stamp;
-    card.settled = true;
     return card;
 }
 

@@ -23,7 +23,6 @@ struct ContentLine {
     std::vector<std::string> paramValues(std::string_view paramName) const;
     // The TYPE values in upper case.
     std::vector<std::string> types() const;
-
     bool operator==(const ContentLine&) const = default;
 };
 

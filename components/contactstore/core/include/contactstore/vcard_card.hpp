@@ -59,7 +59,6 @@ struct CardLine {
     LineRole role = LineRole::Unknown;
     VCardField field = VCardField::None;
     Property property = Property::FullName;
-
     bool operator==(const CardLine&) const = default;
 };
 
@@ -67,7 +66,6 @@ struct CardLine {
 struct CardDocument {
     std::vector<CardLine> lines;  // empty for a card never written
     std::string uid;              // "" when the card has no UID line
-
     bool operator==(const CardDocument&) const = default;
 };
 
