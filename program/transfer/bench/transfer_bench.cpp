@@ -212,9 +212,12 @@ bool transferAgain(transfertest::TransferWorld& world, int cards, const Options&
     TimingDisplay display(cards);
     bool cancelled = false;
     transfer::TransferSession session{cancelled, display};
+    const double cpuStart = benchprocess::processorSeconds();
     const auto start = Clock::now();
     transfer::RunTransfer(session, world.companyFile);
     line("whole transfer", Clock::now() - start, cards);
+    const double cpu = benchprocess::processorSeconds() - cpuStart;
+    std::printf("  %-28s %10.3f s %10.3f ms/card\n", "processor time (user+system)", cpu, cards ? 1000 * cpu / cards : 0.0);
     const int activeCards = world.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'");
     const bool addUp = countersAddUp(cards, activeCards, options);
     const bool oneEach = oneContactPerCard(world, activeCards, options);
