@@ -54,6 +54,9 @@ public:
     using Names = std::set<const std::string*, ByName>;
 
     ItemIndex();
+    // Not copied: the sets of names point into the index's own entries.
+    ItemIndex(const ItemIndex&) = delete;
+    ItemIndex& operator=(const ItemIndex&) = delete;
 
     // The slot of a property Find searches by; nothing for any other.
     static std::optional<std::size_t> slotOf(Property property);
