@@ -19,14 +19,11 @@ const std::vector<Property>& indexedProperties() {
     return list;
 }
 
-// The values one after another, each after its length (seven bits a byte, the lowest first).
+// The values one after another, each ended by 0xFF: a byte no UTF-8 text holds, and the values of
+// a card read are UTF-8 (vcard::readCard).
 std::string packed(const vcard::PropertyValues& values) {
     std::string out;
-    for (const std::string& value : values) {
-        std::size_t n = value.size();
-        for (; n >= 0x80; n >>= 7) out += static_cast<char>(0x80 | (n & 0x7F));
-        out.append(1, static_cast<char>(n)).append(value);
-    }
+    for (const std::string& value : values) out.append(value).append(1, '\xFF');
     out.shrink_to_fit();  // held for the whole run: no room to grow
     return out;
 }
@@ -34,15 +31,9 @@ std::string packed(const vcard::PropertyValues& values) {
 vcard::PropertyValues unpacked(std::string_view text) {
     vcard::PropertyValues values;
     for (std::string& value : values) {
-        std::size_t n = 0;
-        for (int shift = 0;; shift += 7) {
-            const auto byte = static_cast<unsigned char>(text.front());
-            text.remove_prefix(1);
-            n |= static_cast<std::size_t>(byte & 0x7F) << shift;
-            if (byte < 0x80) break;
-        }
-        value = text.substr(0, n);
-        text.remove_prefix(n);
+        const std::size_t end = text.find('\xFF');
+        value = text.substr(0, end);
+        text.remove_prefix(end + 1);
     }
     return values;
 }
