@@ -60,7 +60,9 @@ void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& va
     if (!afterAll) {
         const auto it = entries_.find(fileName);
         if (it != entries_.end()) {
-            if (it->second.keys == keys) {  // a save that changed no indexed value
+            // A save that changed no indexed value.
+            const auto same = [](const std::string* held, const std::string& key) { return *held == key; };
+            if (std::equal(it->second.keys.begin(), it->second.keys.end(), keys.begin(), same)) {
                 it->second.stamp = stamp;
                 it->second.uid = std::move(uid);
                 it->second.cached = std::move(cached);
@@ -69,10 +71,13 @@ void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& va
             remove(fileName);
         }
     }
-    const auto entry = entries_.emplace_hint(entries_.end(), fileName, Entry{std::move(keys), stamp, std::move(uid), std::move(cached)});
-    for (std::size_t slot = 0; slot < entry->second.keys.size(); ++slot) {
-        Names& holders = byValue_[slot][entry->second.keys[slot]];
+    const auto entry =
+        entries_.emplace_hint(entries_.end(), fileName, Entry{{}, stamp, std::move(uid), std::move(cached)});
+    entry->second.keys.reserve(keys.size());
+    for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+        auto& [key, holders] = *byValue_[slot].try_emplace(std::move(keys[slot])).first;
         holders.emplace_hint(holders.end(), &entry->first);
+        entry->second.keys.push_back(&key);
     }
 }
 
@@ -104,7 +109,7 @@ void ItemIndex::remove(const std::string& fileName) {
     if (entry == entries_.end()) return;
     for (std::size_t slot = 0; slot < entry->second.keys.size(); ++slot) {
         auto& byKey = byValue_[slot];
-        const auto holders = byKey.find(entry->second.keys[slot]);
+        const auto holders = byKey.find(*entry->second.keys[slot]);
         if (holders == byKey.end()) continue;
         holders->second.erase(&entry->first);
         if (holders->second.empty()) byKey.erase(holders);

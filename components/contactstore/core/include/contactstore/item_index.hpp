@@ -33,7 +33,9 @@ struct StoredCard : files::TextAsRead {
 class ItemIndex {
 public:
     struct Entry {
-        std::vector<std::string> keys;  // folded values of the indexed properties, in slot order
+        // The folded values of the indexed properties, in slot order, each held once, by the sets
+        // of names by value.
+        std::vector<const std::string*> keys;
         // The stamp of the file the keys were read from (or that a save of this process put
         // there); none when no stamp can vouch for them, and the file must be read to know.
         std::optional<files::FileStamp> stamp;
@@ -54,7 +56,7 @@ public:
     using Names = std::set<const std::string*, ByName>;
 
     ItemIndex();
-    // Not copied: the sets of names point into the index's own entries.
+    // Not copied: its entries and its sets of names by value point into each other.
     ItemIndex(const ItemIndex&) = delete;
     ItemIndex& operator=(const ItemIndex&) = delete;
 
