@@ -50,7 +50,7 @@ public:
     struct ByName {
         using is_transparent = void;
         static std::string_view name(const std::string* held) { return *held; }
-        static std::string_view name(std::string_view name) { return name; }
+        static std::string_view name(std::string_view text) { return text; }
         bool operator()(const auto& a, const auto& b) const { return name(a) < name(b); }
     };
     using Names = std::set<const std::string*, ByName>;
