@@ -10,7 +10,10 @@
 // (from the end of Connect) and of its whole life.
 // With every type, rule "2" and no per-type folders it checks that the book, empty before, holds
 // one contact per active card; --again runs a second transfer of the same file into the same
-// book, which must leave the same number, and reports its counters and time.
+// book, which must leave the same number, and reports its counters, time and peak memory. Each of
+// the two transfers then runs in a child of its own (as a second run of the program would), so
+// that each peak is its own and the two compare; with --in-process the re-run's peak is taken
+// after the first transfer in the same process, whose heap it keeps.
 // Sleeps are skipped (a no-op sleep handler) and message boxes answered OK; the clock is real.
 // Exit status 1 when a transfer did not complete, its counters do not add up or the book does
 // not hold one contact per active card.
@@ -151,11 +154,8 @@ void line(const char* phase, Clock::duration d, int cards) {
     std::printf("  %-28s %10.3f s %10.3f ms/card\n", phase, seconds(d), cards ? 1000 * seconds(d) / cards : 0.0);
 }
 
-bool benchOne(int cards, const Options& options) {
-    transfertest::TransferWorld::prepareOdbc();
-    transfertest::TransferWorld world;
-    auto t0 = Clock::now();
-    world.makeCompanyFile(cards);
+// The first transfer into the world's empty book, with its full report.
+bool firstTransfer(transfertest::TransferWorld& world, int cards, const Options& options, Clock::duration generation) {
     const auto generated = Clock::now();
     world.connect(options.filter, options.rule, options.folders);
     const auto connected = Clock::now();
@@ -170,7 +170,7 @@ bool benchOne(int cards, const Options& options) {
     const auto runEnd = Clock::now();
     const double cpu = benchprocess::processorSeconds() - cpuStart;
 
-    line("generate company file", generated - t0, cards);
+    line("generate company file", generation, cards);
     line("connect (new workspace)", connected - generated, cards);
     const bool readDone = display.readEnd != Clock::time_point{};
     const bool exportDone = display.exportEnd != Clock::time_point{};
@@ -200,21 +200,44 @@ bool benchOne(int cards, const Options& options) {
     bool ok = globals::TransferCompleted && addUp && oneEach;
     benchprocess::printPeak(peakReset ? "of the transfer" : "of the process", benchprocess::peakResidentKiB(), cards);
     if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", display.lastCaption.c_str());
-    if (options.again) {
-        std::printf("  again, into the same book:\n");
-        world.connect(options.filter, options.rule, options.folders);
-        TimingDisplay againDisplay(cards);
-        transfer::TransferSession againSession{cancelled, againDisplay};
-        const auto againStart = Clock::now();
-        transfer::RunTransfer(againSession, world.companyFile);
-        line("whole transfer", Clock::now() - againStart, cards);
-        const bool againAddUp = countersAddUp(cards, activeCards, options);
-        const bool againOneEach = oneContactPerCard(world, activeCards, options);
-        ok = globals::TransferCompleted && againAddUp && againOneEach && ok;
-        if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", againDisplay.lastCaption.c_str());
-    }
     std::fflush(stdout);
     return ok;
+}
+
+// A second transfer of the same file into the book the first one filled.
+bool transferAgain(transfertest::TransferWorld& world, int cards, const Options& options) {
+    std::printf("  again, into the same book:\n");
+    world.connect(options.filter, options.rule, options.folders);
+    const bool peakReset = benchprocess::resetPeakResident();
+    TimingDisplay display(cards);
+    bool cancelled = false;
+    transfer::TransferSession session{cancelled, display};
+    const double cpuStart = benchprocess::processorSeconds();
+    const auto start = Clock::now();
+    transfer::RunTransfer(session, world.companyFile);
+    line("whole transfer", Clock::now() - start, cards);
+    const double cpu = benchprocess::processorSeconds() - cpuStart;
+    std::printf("  %-28s %10.3f s %10.3f ms/card\n", "processor time (user+system)", cpu, cards ? 1000 * cpu / cards : 0.0);
+    const int activeCards = world.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'");
+    const bool addUp = countersAddUp(cards, activeCards, options);
+    const bool oneEach = oneContactPerCard(world, activeCards, options);
+    benchprocess::printPeak(peakReset ? "of the re-run" : "of the process", benchprocess::peakResidentKiB(), cards);
+    if (!globals::TransferCompleted) std::printf("  TRANSFER FAILED; last caption: %s\n", display.lastCaption.c_str());
+    std::fflush(stdout);
+    return globals::TransferCompleted && addUp && oneEach;
+}
+
+bool benchOne(int cards, const Options& options) {
+    transfertest::TransferWorld::prepareOdbc();
+    transfertest::TransferWorld world;
+    const auto t0 = Clock::now();
+    world.makeCompanyFile(cards);
+    const Clock::duration generation = Clock::now() - t0;
+    const auto first = [&] { return firstTransfer(world, cards, options, generation); };
+    if (!options.again) return first();
+    const auto again = [&] { return transferAgain(world, cards, options); };
+    if (options.inProcess) return first() && again();
+    return benchprocess::runInChild(first).ok && benchprocess::runInChild(again).ok;
 }
 
 int usage() {

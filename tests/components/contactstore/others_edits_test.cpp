@@ -224,5 +224,90 @@ TEST_F(OthersEdits, AnUnchangedContactIsReadOncePerTransfer) {
     EXPECT_EQ(writes, 0);
 }
 
+// The index keeps a card just as the store writes a new one by its values alone, and renders its
+// lines and text again when a search hands it over; any other card it keeps whole. Either way the
+// item a search hands over without a read is the item a fresh read of the file makes
+// (Folder::item): the same values and UID, and a save of it writes the same bytes.
+TEST_F(OthersEdits, ACardTheIndexHandsOverIsTheCardAFreshReadFinds) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> values;  // stored by the store
+        std::string text;                                         // else written so by another program
+    };
+    const std::vector<Case> cases = {
+        {"written by the store", {{"FullName", "Ann Lee"}, {"Email1Address", "ann@example.com"}}, ""},
+        {"written by the store, values with exact copies",
+         {{"FullName", "Ünal Çelik"},
+          {"Body", "one\nbare line feed\r\nand a line long enough to be folded at seventy-five octets, twice over, "
+                   "and then some more"},
+          {"Categories", "Red,Blue"},
+          {"BusinessTelephoneNumber", " 555 "},
+          {"User4", std::string("tab\tand \x01 control")},
+          {"SelectedMailingAddress", "2"}},
+         ""},
+        {"line feeds, small letters, a folded line and lines not understood",
+         {},
+         "BEGIN:VCARD\nversion:3.0\nuid:other-1\nfn:Folded\n  Name\nX-PHONE-APP:kept\nitem1.EMAIL:grouped@example.com\n"
+         "X-TESSALINE-USER3:{key}\nEND:VCARD\n"},
+        {"a stale second exact copy", {},
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:other-2\r\nFN:Twice\r\nX-TESSALINE-USER3:{key}\r\n"
+         "X-TESSALINE-USER3:stale\r\nEND:VCARD\r\n"},
+        {"a byte order mark, version 4.0 and no UID", {},
+         "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:No UID\r\nX-TESSALINE-USER3:{key}\r\nEND:VCARD\r\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "C" + std::to_string(++n);
+        std::string name;
+        if (c.text.empty()) {
+            ContactItem item = folder->addItem();
+            for (const auto& [property, value] : c.values) item.set(property, value);
+            item.set("User3", key);
+            item.save();
+            name = item.fileName();
+            folder->flush();
+        } else {
+            std::string text = c.text;
+            text.replace(text.find("{key}"), 5, key);
+            name = "other-" + key + ".vcf";
+            writeFile(dir.path() / name, text);
+        }
+        const std::string original = readFile(dir.path() / name);
+        // The file after a save of the item as it is (which writes only what the store would write
+        // otherwise), and after one that sets a property.
+        const auto savedWith = [&](ContactItem& item) {
+            std::vector<std::string> texts;
+            for (const bool set : {false, true}) {
+                if (set) item.set("Email1Address", "changed@example.com");
+                item.save();
+                folder->flush();
+                texts.push_back(readFile(dir.path() / name));
+            }
+            return texts;
+        };
+        std::vector<std::string> fromIndex;
+        {
+            reopen();
+            int opens = 0;
+            // A transfer later: the file is as old as a re-run finds it, so its stamp vouches for it.
+            const testenv::LaterClock later(60'000'000'000, [&](const testenv::SystemCall& call) {
+                if (call.kind == testenv::SystemCall::Open && std::string_view(call.name) == name) ++opens;
+                return 0;
+            });
+            ContactItem handedOver = found(key);
+            EXPECT_EQ(opens, 1) << "read once, by the folder's first read";
+            const ContactItem read = folder->item(name);
+            EXPECT_EQ(handedOver.values(), read.values());
+            EXPECT_EQ(handedOver.uid(), read.uid());
+            fromIndex = savedWith(handedOver);
+        }
+        writeFile(dir.path() / name, original);
+        reopen();
+        ContactItem read = folder->item(name);
+        EXPECT_EQ(savedWith(read), fromIndex);
+    }
+}
+
 }  // namespace
 }  // namespace contactstore::test

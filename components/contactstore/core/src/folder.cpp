@@ -379,10 +379,8 @@ ContactItem Folder::itemOf(const std::string& fileName, StoredRead&& read) {
 }
 
 std::optional<ContactItem> Folder::itemFromCache(const std::string& fileName, const ItemIndex::Entry& entry) {
-    if (!entry.cached) return std::nullopt;
-    StoredRead read;
-    read.outcome = StoredRead::Card;
-    read.card = *entry.cached;
+    StoredRead read{.outcome = StoredRead::Card, .card = ItemIndex::cachedCard(entry)};
+    if (!read.card) return std::nullopt;
     return itemOf(fileName, std::move(read));
 }
 
@@ -433,12 +431,12 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
     std::string passed(after);
     bool lookedForNewFiles = false;
     for (;;) {
-        const std::set<std::string>* holders = index_.holders(*slot, key);
+        const ItemIndex::Names* holders = index_.holders(*slot, key);
         if (!holders) return std::nullopt;
         auto next = holders->upper_bound(passed);
-        while (passOver && next != holders->end() && passOver->contains(*next)) ++next;
+        while (passOver && next != holders->end() && passOver->contains(**next)) ++next;
         if (next == holders->end()) return std::nullopt;
-        const std::string fileName = *next;
+        const std::string fileName = **next;
         passed = fileName;
         // The index vouches for a pending save (this process wrote it) and for a file that still
         // has the stamp its entry was made from: such a match is returned without a read, made of
@@ -454,7 +452,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             item.loaded_ = false;
             return item;
         }
-        entry.cached.reset();
+        entry.cached = {};
         StoredRead read = readStored(fileName, true);
         if (read.outcome == StoredRead::Gone) {
             index_.remove(fileName);
@@ -481,11 +479,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             index_.remove(fileName);
             continue;
         }
-        if (read.card->validator()) {
-            index_.addCard(fileName, StoredCard(*read.card));
-        } else {
-            index_.add(fileName, read.card->card.values, std::nullopt, read.card->card.document.uid);
-        }
+        index_.addCard(fileName, StoredCard(*read.card));
         ContactItem item = itemOf(fileName, std::move(read));
         if (vb::foldCase(item.get(parsed.property)) == key) return item;
     }

@@ -19,6 +19,25 @@ const std::vector<Property>& indexedProperties() {
     return list;
 }
 
+// The values one after another, each ended by 0xFF: a byte no UTF-8 text holds, and the values of
+// a card read are UTF-8 (vcard::readCard).
+std::string packed(const vcard::PropertyValues& values) {
+    std::string out;
+    for (const std::string& value : values) out.append(value).append(1, '\xFF');
+    out.shrink_to_fit();  // held for the whole run: no room to grow
+    return out;
+}
+
+vcard::PropertyValues unpacked(std::string_view text) {
+    vcard::PropertyValues values;
+    for (std::string& value : values) {
+        const std::size_t end = text.find('\xFF');
+        value = text.substr(0, end);
+        text.remove_prefix(end + 1);
+    }
+    return values;
+}
+
 }  // namespace
 
 ItemIndex::ItemIndex() : byValue_(indexedProperties().size()) {}
@@ -31,7 +50,7 @@ std::optional<std::size_t> ItemIndex::slotOf(Property property) {
 }
 
 void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& values,
-                    std::optional<files::FileStamp> stamp, std::string uid, std::shared_ptr<const StoredCard> cached) {
+                    std::optional<files::FileStamp> stamp, std::string uid, Cached cached) {
     std::vector<std::string> keys;
     keys.reserve(byValue_.size());
     for (const Property p : indexedProperties()) keys.push_back(vb::foldCase(values[indexOf(p)]));
@@ -41,7 +60,9 @@ void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& va
     if (!afterAll) {
         const auto it = entries_.find(fileName);
         if (it != entries_.end()) {
-            if (it->second.keys == keys) {  // a save that changed no indexed value
+            // A save that changed no indexed value.
+            const auto same = [](const std::string* held, const std::string& key) { return *held == key; };
+            if (std::equal(it->second.keys.begin(), it->second.keys.end(), keys.begin(), same)) {
                 it->second.stamp = stamp;
                 it->second.uid = std::move(uid);
                 it->second.cached = std::move(cached);
@@ -50,21 +71,37 @@ void ItemIndex::add(const std::string& fileName, const vcard::PropertyValues& va
             remove(fileName);
         }
     }
+    const auto entry =
+        entries_.emplace_hint(entries_.end(), fileName, Entry{{}, stamp, std::move(uid), std::move(cached)});
+    entry->second.keys.reserve(keys.size());
     for (std::size_t slot = 0; slot < keys.size(); ++slot) {
-        std::set<std::string>& holders = byValue_[slot][keys[slot]];
-        holders.emplace_hint(holders.end(), fileName);
+        auto& [key, holders] = *byValue_[slot].try_emplace(std::move(keys[slot])).first;
+        holders.emplace_hint(holders.end(), &entry->first);
+        entry->second.keys.push_back(&key);
     }
-    entries_.emplace_hint(entries_.end(), fileName, Entry{std::move(keys), stamp, std::move(uid), std::move(cached)});
 }
 
 void ItemIndex::addCard(const std::string& fileName, StoredCard&& card) {
     const std::optional<files::FileStamp> validator = card.validator();
-    if (!validator) {
-        add(fileName, card.card.values, std::nullopt, card.card.document.uid);
-        return;
+    const vcard::ReadCard& read = card.card;
+    if (!validator) return add(fileName, read.values, std::nullopt, read.document.uid);
+    if (const vcard::WrittenCard rendered = vcard::writeCard({}, read.values, read.document.uid);
+        rendered.text == card.text && rendered.document == read.document) {
+        return add(fileName, read.values, validator, read.document.uid, packed(read.values));
     }
-    auto cached = std::make_shared<const StoredCard>(std::move(card));
-    add(fileName, cached->card.values, validator, cached->card.document.uid, cached);
+    auto whole = std::make_shared<const StoredCard>(std::move(card));
+    add(fileName, whole->card.values, validator, whole->card.document.uid, whole);
+}
+
+std::optional<StoredCard> ItemIndex::cachedCard(const Entry& entry) {
+    if (const auto* whole = std::get_if<std::shared_ptr<const StoredCard>>(&entry.cached)) return **whole;
+    const auto* values = std::get_if<std::string>(&entry.cached);
+    if (!values || !entry.stamp) return std::nullopt;
+    StoredCard card{{.stamp = *entry.stamp, .settled = true}, {.values = unpacked(*values)}};
+    vcard::WrittenCard rendered = vcard::writeCard({}, card.card.values, entry.uid);
+    card.text = std::move(rendered.text);
+    card.card.document = std::move(rendered.document);
+    return card;
 }
 
 void ItemIndex::remove(const std::string& fileName) {
@@ -72,9 +109,9 @@ void ItemIndex::remove(const std::string& fileName) {
     if (entry == entries_.end()) return;
     for (std::size_t slot = 0; slot < entry->second.keys.size(); ++slot) {
         auto& byKey = byValue_[slot];
-        const auto holders = byKey.find(entry->second.keys[slot]);
+        const auto holders = byKey.find(*entry->second.keys[slot]);
         if (holders == byKey.end()) continue;
-        holders->second.erase(fileName);
+        holders->second.erase(&entry->first);
         if (holders->second.empty()) byKey.erase(holders);
     }
     entries_.erase(entry);
@@ -85,7 +122,7 @@ ItemIndex::Entry* ItemIndex::entry(const std::string& fileName) {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-const std::set<std::string>* ItemIndex::holders(std::size_t slot, const std::string& key) const {
+const ItemIndex::Names* ItemIndex::holders(std::size_t slot, const std::string& key) const {
     const auto it = byValue_[slot].find(key);
     return it == byValue_[slot].end() ? nullptr : &it->second;
 }

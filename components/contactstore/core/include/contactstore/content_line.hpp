@@ -23,6 +23,7 @@ struct ContentLine {
     std::vector<std::string> paramValues(std::string_view paramName) const;
     // The TYPE values in upper case.
     std::vector<std::string> types() const;
+    bool operator==(const ContentLine&) const = default;
 };
 
 // Parses one unfolded line; nothing when it is not a content line (no name, no ':').

@@ -59,6 +59,7 @@ void lookUntilSettled(std::vector<Key> keys, Look&& look, const std::function<vo
     std::vector<Pending> pending;
     pending.reserve(keys.size());
     for (Key& key : keys) pending.push_back({std::move(key), 0});
+    std::vector<Key>().swap(keys);
     for (int round = 1; !pending.empty(); ++round) {
         if (round > 1 && beforeLookingAgain) beforeLookingAgain();
         const std::int64_t now = files::monotonicNow();
@@ -67,7 +68,12 @@ void lookUntilSettled(std::vector<Key> keys, Look&& look, const std::function<vo
         for (Pending& p : pending) {
             const bool lastLook = round >= kSettleRounds && now >= p.lookUntil;
             const std::optional<Caught> caught = look(p.key, lastLook);
-            if (!caught) continue;
+            // A key done with goes at once, so that the keys of a long look (every file name of a
+            // folder's first read) are not held beside what the looks made of them.
+            if (!caught) {
+                p.key = Key();
+                continue;
+            }
             if (caught->beingWritten && p.lookUntil == 0) p.lookUntil = now + kRewriteWindow;
             // A file given time to be written whole waits for its writer, not for its clock: it
             // is looked at again soon, as often as a fine clock ticks, until its time is up.

@@ -59,12 +59,14 @@ struct CardLine {
     LineRole role = LineRole::Unknown;
     VCardField field = VCardField::None;
     Property property = Property::FullName;
+    bool operator==(const CardLine&) const = default;
 };
 
 // A card as last read or written: every line between BEGIN:VCARD and END:VCARD, in order.
 struct CardDocument {
     std::vector<CardLine> lines;  // empty for a card never written
     std::string uid;              // "" when the card has no UID line
+    bool operator==(const CardDocument&) const = default;
 };
 
 struct ReadCard {
