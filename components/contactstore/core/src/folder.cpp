@@ -305,9 +305,7 @@ Folder::StoredRead Folder::readOnce(const std::string& fileName, ReadMode mode) 
     }
     StoredRead out;
     const auto unusable = [&](std::string problem, bool cutShort) {
-        // A file emptied or cut short may be a rewrite in place whose writer pauses between
-        // truncating and writing: it is given up to kRewriteWindow to be written whole while it
-        // may still be being written, and is never taken for old damage while it may.
+        // Emptied or cut short: perhaps a writer pausing between truncating and writing (folder.hpp).
         using Damage = StoredRead::Damage;
         out.damage = !cutShort                                 ? (file.mayBeMidRewrite() ? Damage::MayBeTorn : Damage::ForGood)
                      : mayStillBeWritten(stored, file.stamp) ? Damage::BeingWritten
@@ -465,16 +463,13 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             continue;
         }
         if (read.outcome == StoredRead::Unusable && read.damage != StoredRead::Damage::ForGood) {
-            // Caught in the middle of a rewrite, or emptied or cut short since it was read whole:
-            // the card's own contact by all the index knew, so not taken for gone while its file
-            // is there, lest the card get a second contact. Its save is applied to the file as it
-            // is by then (folder_placement.cpp), which waits for its writer.
+            // Caught mid-rewrite, or unwhole since read whole: still the card's contact (folder.hpp),
+            // lest the card get a second one; its save waits for the writer (folder_placement.cpp).
             entry.stamp.reset();
             return itemOf(fileName, std::move(read));
         }
         if (read.outcome == StoredRead::Unusable) {
-            // No contact any more (another program's text, a link, a FIFO ...): named, and the
-            // search goes on.
+            // No contact any more (another program's text, a link, a FIFO ...): named, search goes on.
             noteSkipped(fileName, "not a usable contact: " + read.problem);
             index_.remove(fileName);
             continue;

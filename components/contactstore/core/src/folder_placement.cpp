@@ -1,8 +1,5 @@
-// Putting a folder's pending saves in place once their batch is on disk (folder.hpp): a new item
-// where no file has its name; a replacement swapped with the file it was built on, or, when
-// another program changed that file since, built again on the file as it is now. What a swap
-// displaces is removed only once known to be that file; another program's file is swapped back,
-// or kept and named, never removed.
+// Putting a folder's pending saves in place once their batch is on disk, so that others' edits
+// survive a save (folder.hpp).
 
 #include <algorithm>
 #include <functional>

@@ -91,8 +91,7 @@ public:
 
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
-    // Puts this folder's pending saves in place, quietly: a batch that cannot be made durable
-    // is discarded, never put in place.
+    // Puts this folder's pending saves in place, quietly (flushQuietly).
     ~Folder();
 
     const std::string& name() const { return name_; }
@@ -115,36 +114,31 @@ public:
     // A new, unsaved item of this folder; it is not in the folder until saved.
     ContactItem addItem();
 
-    // The first stored item matching `filter` (see find_filter.hpp; User2, User3 or FullName),
-    // text compared without regard to letter case (vb::foldCase, the folding of the whole
-    // system), or nothing. The item is read when first used (contact_item.hpp), unless Find had
-    // to read it to know it matches. Raises err::FileAccess for a candidate file the system
-    // cannot read.
-    // "First" is in file-name order, which for items this store created is the order of
-    // their first save (UIDs are time-ordered). With `after` (a file name), the first match
-    // whose file name comes after it: the next match of a search that last found `after`.
-    // With `passOver`, the matches whose file names it holds are passed over without a look
-    // (a caller's own saves: the index decides, and no file is touched). Raises err::BadArgument
-    // for a filter that cannot be parsed or names a property that cannot be searched.
+    // The first stored item matching `filter` (find_filter.hpp), text compared without regard to
+    // letter case (vb::foldCase), or nothing. The item is read when first used (contact_item.hpp),
+    // unless Find had to read it to know it matches. "First" is in file-name order, which for items
+    // this store created is the order of their first save (UIDs are time-ordered). With `after` (a
+    // file name), the first match whose file name comes after it: the next match of a search that
+    // last found `after`. With `passOver`, the matches whose file names it holds are passed over
+    // without a look (a caller's own saves). Raises err::FileAccess for a candidate file the system
+    // cannot read, err::BadArgument for a filter that cannot be parsed or names a property that
+    // cannot be searched.
     std::optional<ContactItem> find(std::string_view filter, std::string_view after = {},
                                     const std::unordered_set<std::string>* passOver = nullptr);
 
     // Writes the item: a new item gets a fresh UID and the file "<UID>.vcf"; a stored item
     // rewrites its own file, keeping every vCard line the store does not understand, unless its
-    // card comes out byte for byte as the file it read (then nothing is written). Find sees it at
-    // once; it is put in place, whole, with its batch (see above). Raises err::FileAccess when
-    // the card cannot be written (the item and the folder are then unchanged), or when this
-    // save filled the batch and the batch could not be stored (see AddressBook::flush; the
-    // saves of a batch that could not be made durable are not stored, and a new item is as if
-    // never saved). Raises err::BadArgument for an item of another folder or one whose card
-    // would be larger than vcard::kMaxCardBytes.
+    // card comes out byte for byte as the file it read (then nothing is written). Raises
+    // err::FileAccess when the card cannot be written (the item and the folder are then unchanged),
+    // or when this save filled the batch and the batch could not be made durable (its saves are not
+    // stored: a new item is as if never saved). Raises err::BadArgument for an item of another
+    // folder or one whose card would be larger than vcard::kMaxCardBytes.
     void save(ContactItem& item);
 
     // AddressBook::flush of this folder's address book: every save of the book, and the
     // sub-folders added, made durable and put in place. Raises err::FileAccess.
     void flush();
-    // The same for release paths, which cannot raise: false when the flush failed (the
-    // batch is then discarded).
+    // The same for release paths, which cannot raise: false when the flush failed (batch discarded).
     bool flushQuietly() noexcept;
 
     // Items stored in the folder (valid vCard files). Raises err::FileAccess as find does.
@@ -192,9 +186,7 @@ private:
     static std::shared_ptr<Folder> adopt(Directory directory, std::string displayName,
                                          std::shared_ptr<AddressBook> book, bool createdHere = false);
     void ensureLoaded();
-    // The names of the item files, from a listing judged by the state after it
-    // (files::Listing::settled): one that may have missed a name moved meanwhile is made again
-    // once its tick has passed.
+    // The names of the item files, from a settled listing (see above).
     std::vector<std::string> listItemFiles();
 
     // One read of a stored file (or of the pending save for it).
@@ -226,14 +218,12 @@ private:
     // it may still be being written) is Unsettled unless `mode.lastLook`. An unusable file not
     // `mode.knownCard` is noted as skipped. Raises err::FileAccess when the system cannot read it.
     StoredRead readOnce(const std::string& fileName, ReadMode mode);
-    // The card stored in `fileName`, or pending for it: Card, Gone or Unusable. Read again while
-    // it is caught mid-rewrite (see above), unless `knownCard`: a card known this run is read
-    // once, and its caller takes one caught mid-rewrite for the card's all the same. Raises
-    // err::FileAccess when the system cannot read it.
+    // The card stored in `fileName`, or pending for it: Card, Gone or Unusable; read again while
+    // caught mid-rewrite unless `knownCard` (read once: its caller takes such a file for the card's).
+    // Raises err::FileAccess.
     StoredRead readStored(const std::string& fileName, bool knownCard);
-    // Reads and indexes `fileNames`, with one wait for all that were caught mid-rewrite; true
-    // when one of them was gone by its read. A file emptied or cut short that may still be being
-    // written once given kRewriteWindow is undecided: it may be any card's (see undecided_).
+    // Reads and indexes `fileNames`, with one wait for all caught mid-rewrite; true when one was
+    // gone by its read. One still being written once given kRewriteWindow goes to undecided_.
     bool indexFiles(std::vector<std::string> fileNames);
     // Whether the file `stored`, read emptied or cut short and stamped `stamp`, may still be being
     // written: a process has it open for writing (files::writersOf), or it changed within
@@ -246,8 +236,7 @@ private:
     // Indexes the item files added to the directory since it was read: true when there were any.
     // Sets `missed` when one was gone again by its read.
     bool pickUpNewFiles(bool* missed = nullptr);
-    // The file that now holds the card of UID `uid`, once held by `formerName` (gone): another
-    // program renamed it. Looks at the files added meanwhile.
+    // The file added meanwhile that now holds the card of UID `uid`, once `formerName` (gone).
     std::optional<std::string> renamedFile(const std::string& uid, const std::string& formerName);
     // An item of this folder made of what `read` found in `fileName`: its card, or, for a file
     // known as a card that no longer reads as one, an item that knows only its file and UID, whose
@@ -278,9 +267,8 @@ private:
     // Puts every pending save in place; raises err::FileAccess for the first that could not
     // be (the others are put in place all the same), after syncing the directory.
     void placePending();
-    // Puts one replacement in place (see above). Returns what it caught when its file reads as no
-    // usable card and may be caught mid-rewrite: it is tried again later, with `lastLook` at the
-    // last. Raises err::FileAccess.
+    // Puts one replacement in place (see above). Returns what it caught of a file that reads as no
+    // usable card and may be mid-rewrite, to be tried again (`lastLook` at the last). Raises err::FileAccess.
     std::optional<Caught> placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook);
     // A replacement built again on the file as it is now: the properties the save assigned, set
     // on that file's card, as `save`'s new temporary, durable. Nothing is written where the file
@@ -292,12 +280,9 @@ private:
         StoredRead read;  // NoCard
     };
     Rebuilt rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook);
-    // After a swap that displaced another program's version (`displaced`: not the bytes the save
-    // was built on; a file, or a link, folder or FIFO put at the name): it goes back to the name at
-    // once, by arrival (files::putBackParked): in place of the save, or set aside (and named)
-    // where a newer version has the name. The temporary is let go. Raises err::FileAccess, keeping
-    // another program's version under the temporary's name for the next transfer, when the system
-    // refuses a step.
+    // After a swap that displaced another program's version, of any kind: it goes back to the name
+    // at once (files::putBackParked; see above), and the temporary is let go. Raises err::FileAccess,
+    // keeping that version under the temporary's name for the next transfer, when the system refuses.
     void swapBack(const std::string& fileName, PendingSave& save);
     // The card `save` would write: its temporary's contents, else (they went with a swap back) the
     // values it assigned.
@@ -306,12 +291,10 @@ private:
     // the index; `beforePlacing` frees the name once the file is on disk. Raises err::FileAccess.
     void placeNewFile(const std::string& fileName, const vcard::ReadCard& card, const std::string& uid,
                       const std::function<void()>& beforePlacing = {});
-    // The save stored as a contact of its own, under a new UID: the entry `fileName` is no file
-    // any more (a link, folder, FIFO or device put there: `problem`), and is left as it is.
+    // The save as a contact of its own (see above): `fileName` is no file any more (`problem`).
     void storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem);
-    // The save stored at `fileName`, a file of its card's that is no usable contact any more
-    // (`problem`) and no longer being written: the card's contact goes to that same name, never
-    // beside it, and the damaged file is set aside and named.
+    // The save at `fileName`, a file of its card's no longer being written and no usable contact
+    // (`problem`): that file is set aside and named, and the save takes its name.
     void replaceDamaged(const std::string& fileName, PendingSave& save, const std::string& problem);
     // A save whose file a process may still write (`why`): it stays as it is, and the save is tried
     // again a fine tick later, or, at the `lastLook`, fails, told.
@@ -332,9 +315,7 @@ private:
     bool directoryUnsynced_ = false;  // sub-folders added since the last flush
     bool loaded_ = false;
     bool cannotExchange_ = false;  // its file system refused to swap two entries: asked once
-    // Files this transfer found still being written once given their time, whose cards cannot be
-    // told: while there is one, no new contact is added to the folder (its save fails, told), lest a
-    // card get a second one; every other save goes on.
+    // Files still being written once given their time, whose cards cannot be told (see above).
     std::map<std::string, std::string> undecided_;  // file name -> why it is undecided
     // The file system's time at which this transfer first met each file emptied or cut short that
     // is not whole again since (mayStillBeWritten).
