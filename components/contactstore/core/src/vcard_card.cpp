@@ -383,7 +383,6 @@ bool isMarker(std::string_view logical, std::string_view marker) {
     return vb::ascii::equalsIgnoringCase(trimBlanks(logical), marker);
 }
 
-// The value of a property that was never set: "0" for a number, else "".
 std::string_view defaultValue(const PropertyInfo& info) { return info.kind == PropertyKind::Number ? "0" : ""; }
 
 // The logical lines of a text that holds exactly one vCard of UTF-8, BEGIN:VCARD first and
@@ -479,8 +478,7 @@ std::optional<InvalidCard> unsupportedVersion(const std::optional<std::string>& 
     return std::nullopt;
 }
 
-// The value of property `info` on a card read: its exact copy while the standard line still
-// says what that copy would have written, else what the standard line reads back as.
+// The value of property `info` on a card read, by the rule of vcard_card.hpp ("Reading").
 std::string valueRead(const PropertyInfo& info, const LineValues& held) {
     const std::optional<std::string>& exact = held.privateValue[indexOf(info.id)];
     if (info.field == VCardField::None) return exact ? *exact : std::string(defaultValue(info));
@@ -514,9 +512,8 @@ public:
         hasUid_ = true;
     }
 
-    // The lines of the card as last read or written, in their places: each kept as it was
-    // while it still says what the values say, rewritten when not, left out when it has
-    // nothing left to say.
+    // The lines of the card as last read or written, in their places: kept while they still say what
+    // the values say, rewritten when not, left out when they have nothing left to say.
     void rewritePreviousLines(const CardDocument& previous) {
         for (const CardLine& cl : previous.lines) {
             switch (cl.role) {
@@ -563,8 +560,7 @@ private:
     }
 
     void rewriteUidLine(const CardLine& cl, const CardDocument& previous) {
-        // An empty UID line names no card: the first takes the UID given, in its place, as a
-        // card without a UID line gains one, so the card reads back with it.
+        // An empty UID line names no card: the first takes the UID given, in its place.
         if (!hasUid_ && previous.uid.empty() && !uid_.empty()) {
             emit(makeLine(cl.line.name, cl.line.params, escapeText(uid_)), cl.role);
         } else {

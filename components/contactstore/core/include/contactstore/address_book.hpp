@@ -14,16 +14,14 @@
 //
 // A transfer holds the book's lock (lockForTransfer): an flock on the hidden file kLockFileName in
 // its top folder, opened for writing as network file systems need, so that a second transfer into
-// the book, from any process or machine, stops at once. The lock lasts while any folder of the
-// book is in use; the file stays (removing a lock file races with its next taker). The name is
-// checked to hold the locked file once the lock is taken and again before each batch is put in
-// place; where it holds another file now, that one is locked in its turn (err::InUse when another
-// transfer holds it). A lock file with a second name (a hard link) is refused: what a transfer
-// records in it would change that other file too. Only the holder puts right what a killed save
-// left in the book's folders (files/recovery.hpp). The lock file keeps the book's own key
-// (files::KeyRecords), recorded before the first save, with which a transfer names its
-// temporaries in the book: what a killed save left is put right whatever became of the user's
-// own key, which is never written into the book.
+// the book, from any process or machine, stops at once. It lasts while any folder of the book is
+// in use; the file stays (removing a lock file races with its next taker). The name is checked to
+// hold the locked file once the lock is taken and before each batch is put in place (checkLock). A
+// lock file with a second name (a hard link) is refused: what a transfer records in it would change
+// that other file too. Only the holder puts right what a killed save left in the book's folders
+// (files/recovery.hpp). The lock file keeps the book's own key (files::KeyRecords), recorded before
+// the first save, which names its temporaries: what a killed save left is put right whatever became
+// of the user's own key, which is never written into the book.
 //
 // Like the rest of the store, address books are used by the program's one thread
 // (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
@@ -101,8 +99,7 @@ private:
     // book's own (made and recorded at its first use); else, or where the lock file keeps no keys,
     // the user's own. Raises err::FileAccess when it cannot be had.
     const files::CodeKey& temporaryKey();
-    // The lock file, opened (made when missing), locked, and still at its name. Raises as
-    // lockForTransfer does.
+    // The lock file, opened (made when missing), locked, and still at its name; raises as lockForTransfer.
     files::UniqueFd takeLockFile() const;
     // Before a batch of saves: raises err::InUse when the lock file's name holds another file now,
     // which another transfer holds; else a lock of a file that lost its name is taken again there.
@@ -118,8 +115,7 @@ private:
     std::vector<SkippedFile> skipped_;
     std::string heldBackFailure_;  // the first save a full batch could not put in place, for flush()
     std::set<std::filesystem::path> skippedPaths_;
-    // The keys the lock file records, once the lock is held: the book's own, and what its
-    // recoveries try.
+    // The keys the lock file records, once the lock is held: the book's own, and what recoveries try.
     std::optional<files::KeyRecords> keyRecords_;
 };
 

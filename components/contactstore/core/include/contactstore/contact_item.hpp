@@ -64,10 +64,8 @@ public:
 private:
     friend class Folder;
 
-    // The file as this item last read or wrote it: what a save compares with, so that a save
-    // that changes nothing writes nothing, and one whose file another program has changed
-    // meanwhile is applied to the file as it is now (Folder::save). For this item's own save, not
-    // yet in place, no stamp is known (all zero).
+    // The file as this item last read or wrote it, which a save compares with (Folder::save). For
+    // this item's own save, not yet in place, no stamp is known (all zero).
     using Base = files::TextAsRead;
 
     // Reads the card of an item Find returned unread; raises err::FileAccess.

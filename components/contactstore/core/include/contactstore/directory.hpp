@@ -87,14 +87,12 @@ public:
 
     // A temporary holding `contents` for the entry `name` (files::writeTemporary), named with
     // `key`, to be put in place as `placement` says: a new file is 0600; a replacement takes the
-    // permissions files::replacementMode gives (a link or other entry there is replaced, never
-    // written through). Raises err::FileAccess, leaving nothing behind.
+    // permissions files::replacementMode gives. Raises err::FileAccess, leaving nothing behind.
     files::Temporary writeTemporary(const files::CodeKey& key, std::string_view name, std::string_view contents,
                                     files::Placement placement) const;
 
-    // Reads the regular file `name` when it holds at most `limit` bytes (files::readRegularFile:
-    // a FIFO or device is never opened, a link never followed, the verdict taken after the read,
-    // by the file system's time last asked).
+    // Reads the regular file `name` when it holds at most `limit` bytes (files::readRegularFile), by
+    // the file system's time last asked.
     FileRead readFile(std::string_view name, std::size_t limit) const;
 
     // The stamp of the entry `name` (not following a link); nullopt when there is none.
