@@ -31,10 +31,9 @@ void takeItems(FolderTarget& target, com::IDispatch& folder, const std::string& 
     }
 }
 
-// The items of the contacts folder's sub-folder `name`, which is created when missing and
-// `create` holds; no items when it is neither found nor created. A failed look-up counts as
-// missing; a look-up or creation that failed for another reason than a missing folder is the
-// cause the target remembers (the look-up's first, being the root of a creation's failure).
+// The items of the contacts folder's sub-folder `name`, created when missing and `create` holds;
+// no items when neither found nor created. The cause kept (folder_targets.hpp) is the look-up's
+// first, being the root of a creation's failure.
 FolderTarget openSubFolder(com::IDispatch& contacts, const std::string& contactsName, const std::string& name,
                            bool create) {
     FolderTarget target;

@@ -15,9 +15,8 @@ namespace transfer {
 
 namespace {
 
-// The address row a card uses: the first row, in held order, of that card at location 1.
-// Indexed once per table read instead of walking the rows for every card; the row chosen is
-// the same.
+// The address row a card uses: the first row, in held order, of that card at location 1;
+// indexed once per table read instead of walking the rows for every card.
 class AddressLookup {
 public:
     explicit AddressLookup(_clsAddressColl& addresses) {

@@ -40,8 +40,7 @@ void reportFailure(TransferSession& session, const std::string& at, const std::s
     merrorhandler::LogError(e, kExportMethod, kExportFailure);
 }
 
-// Names in the log each file of the address book the store left untouched because it cannot
-// use it, so that none is passed over in silence. Never raises: it runs on the failure path too.
+// Names in the log each file the store could not use (Export2Outlook). Runs on the failure path too.
 void logSkippedFiles(const OutlookContacts& outlook) noexcept {
     try {
         const std::string lines = com::get(outlook.contacts.get(), "SkippedFiles").toString();
@@ -117,8 +116,6 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
         for (const FolderTarget& target : targets) {
             if (target.items) PassOverSavedContacts(*target.items);
         }
-        // globals::CurrentCard is the loop variable: it holds each card in turn, the card in
-        // progress after a stop, and nothing once the walk has ended.
         for (const vb::Variant& entry : com::enumerate(asDispatch(globals::CardDeck))) {
             globals::CurrentCard = objectAs<_clsLyrCard>(entry);
             const com::ComPtr<_clsLyrCard> card = globals::CurrentCard;
@@ -128,8 +125,7 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
 
             const std::size_t kind = indexOf(kindOfClientType(card->get_ClientType().text()));
             if (wanted[kind]) {
-                // A target the folder step left unset fails the card with the store's own
-                // error, when it raised one, rather than with "Object variable not set".
+                // Unset by the folder step: the store's own error, not "Object variable not set".
                 if (!targets[kind].items && targets[kind].cause) throw *targets[kind].cause;
                 com::IDispatch* target = targets[kind].items.get();
                 const Dispatch item = objectOrNothing(com::call(target, "Add", {vb::Variant(outlook::olContactItem)}));

@@ -64,10 +64,9 @@ bool stageRows(ReadPhase& phase, TransferSession& session) {
         phase.rowsReady(progress);
 
         const std::string row = texts.row;
-        // The rows' workspace statements, held in a few transactions instead of one each; the
-        // statements, their texts and order do not change. Opened only when there is a row, so an
-        // empty source touches no workspace. A commit raises the engine's error (a full disk ...)
-        // into the failure path; after a failure the scope's end commits what the rows before wrote.
+        // The statements, their texts and order are as without batches. Opened only when there is
+        // a row, so an empty source touches no workspace; a commit's error (a full disk ...) takes
+        // the failure path.
         std::optional<dao::StatementBatch> batch;
         if (count > 0) batch.emplace(globals::WorkspacePath, kStatementsPerCommit);
         for (const vb::Variant& entry : com::enumerate(phase.rows())) {

@@ -64,8 +64,7 @@ void RunTransfer(TransferSession& session, const std::string& companyFilePath) n
         session.display.ShowPage();
         vb::DoEvents();
 
-        // The address book is taken first: one that another transfer holds stops this one
-        // before anything is staged, through the export's own failure path.
+        // The address book first, before anything is staged (see transfer_run.hpp).
         const std::optional<OutlookContacts> outlook = OpenOutlookContacts(session);
         if (!outlook) {
             seam::MsgBox(kExportFailedText, seam::vbCritical, kTitle);
