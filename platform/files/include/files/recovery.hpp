@@ -84,12 +84,10 @@ struct RecoveryRules {
     std::vector<CodeKey> keys;
 };
 
-// What a swap left under an armed temporary's name (`name`, carrying `record`), removed when it is
-// the writer's own contents (record.written: nothing was displaced, or a swap back undid it) or
-// the contents the save was built on (record.basis: the save in place holds them), as
-// removeProven allows: the one rule by which a live save and the recovery remove it. Unproven:
-// another program's version, of any kind, never removed; MayBeWritten: one of those two that a
-// process may still write, which is put back as another program's version is.
+// What a swap left under an armed temporary's name (`name`, carrying `record`), removed as above
+// when it is record.written (nothing was displaced, or a swap back undid it) or record.basis: the
+// one rule by which a live save and the recovery remove it. Unproven: another program's version,
+// never removed; MayBeWritten: one of those two that a process may still write, put back as such.
 Removal removeDisplaced(const CodeKey& key, int dirFd, const std::string& name, const SwapRecord& record,
                         std::size_t largestOwn) noexcept;
 
@@ -107,22 +105,18 @@ struct PutBack {
     bool atItsName() const { return outcome == Outcome::PutBack || outcome == Outcome::PutBackOlderSetAside; }
 };
 
-// Puts another program's version, of any kind, parked under the armed temporary `parked` (its swap
-// record `record`, its codes under `key`) in the directory open as `dirFd`, back at the entry
-// `home`, by arrival: to a free name; in place of a file the writer put there itself (its save,
-// removed as removeProven allows, else set aside; or a version it returned there, set aside as the
-// older); and not in place of anything else, which is newer (the parked version is set aside).
-// Whatever the outcome, `parked` names nothing of the writer's afterwards. The reason of a version
-// not at the name names the true cause.
+// Puts another program's version parked under the armed temporary `parked` (its swap record
+// `record`, its codes under `key`) in the directory open as `dirFd` back at the entry `home`, by
+// arrival (see above): a save of the writer's it replaces is removed as removeProven allows, else
+// set aside, as is a version the writer returned there. Afterwards `parked` names nothing of the
+// writer's. A version not at the name says the true cause.
 PutBack putBackParked(const CodeKey& key, int dirFd, const std::string& parked, const std::string& home,
                       const SwapRecord& record, std::size_t largestOwn) noexcept;
 
 // Recovers the temporaries among `listing`'s entries of the directory open as `dirFd`. The
 // caller holds the lock that every writer of these temporaries writes under (temporary.hpp).
-// Failures to remove are passed over (what is left is the caller's own clutter, for the next
-// time); a file another program wrote, or one a process may still write, is never removed. With
-// no key at all (none was ever made, none is given) nothing can be proven: every temporary of the
-// caller's targets is unproven.
+// Failures to remove are passed over (the caller's own clutter, for the next time). With no key
+// at all (none was ever made, none is given), every temporary of the caller's targets is unproven.
 Recovery recoverStaleTemporaries(int dirFd, const Listing& listing, const RecoveryRules& rules) noexcept;
 
 }  // namespace files

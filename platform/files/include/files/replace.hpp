@@ -54,13 +54,11 @@ enum class Exchanged {
 // step (renameat2 RENAME_EXCHANGE), so that nothing there is ever lost: on Swapped the temporary
 // holds that entry (a file, or a link or folder another program put there, never followed) under
 // its own name. `basisCode` is the contentCode of the file the temporary's contents were built
-// on, which the swap is meant to displace: before the first swap the temporary is renamed to
-// carry the record of both (temporary.hpp), so that whatever a killed caller leaves under its
-// name is told apart and put right by recoverStaleTemporaries. The caller looks at what it
-// displaced and either discards it (the basis: the new contents hold it) or swaps again to put
-// it back; another program's file is never discarded, only released (Temporary::release) or set
-// aside. Otherwise the temporary holds what it held (under its new name). Throws IoError, with the
-// temporary holding what it held before the call.
+// on, which the swap is meant to displace: before the first swap the temporary is armed with the
+// record of both (temporary.hpp). The caller looks at what it displaced and either discards it
+// (the basis: the new contents hold it) or swaps again to put it back; another program's file is
+// never discarded, only released (Temporary::release) or set aside. Otherwise the temporary holds
+// what it held (under its new name). Throws IoError, with the temporary holding what it held.
 Exchanged exchange(Temporary& temporary, std::uint64_t basisCode);
 
 // Before an armed temporary that holds another program's file, displaced by a swap, is put back

@@ -60,13 +60,11 @@ public:
     const std::optional<SwapRecord>& swapRecord() const noexcept { return record_; }
     bool armed() const noexcept { return record_.has_value(); }
 
-    // Removes the temporary and lets go of it; nothing of it reaches the target. One that cannot
-    // be removed is left for recoverStaleTemporaries. Only for one that holds its own contents:
-    // what a swap displaced is removed only as removeProven allows (removal.hpp).
+    // Removes the temporary (one that cannot be is left for the recovery) and lets go of it. Only
+    // for one that holds its own contents: what a swap displaced goes only as removeProven allows.
     void discard() noexcept;
-    // Lets go of the temporary and leaves whatever its name holds where it is: after a swap that
-    // may be another program's file, which nothing of this process may remove
-    // (recoverStaleTemporaries puts it back). Returns its path.
+    // Lets go of the temporary and leaves whatever its name holds where it is (after a swap, perhaps
+    // another program's file, which the recovery puts back). Returns its path.
     std::filesystem::path release() noexcept;
 
 private:
