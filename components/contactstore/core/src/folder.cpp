@@ -369,8 +369,7 @@ ContactItem Folder::itemOf(const std::string& fileName, StoredRead&& read) {
         item.document_ = std::move(stored.card.document);
         item.base_ = std::move(static_cast<files::TextAsRead&>(stored));
     } else {
-        // Its file is no card now, but it was this item's: an item that knows its UID and
-        // nothing else; its save is applied to the file as it is by then (folder_placement.cpp).
+        // No card now, but this item's: it knows its UID alone (contact_item.hpp).
         if (const ItemIndex::Entry* entry = index_.entry(fileName)) item.document_.uid = entry->uid;
     }
     return item;

@@ -12,8 +12,7 @@
 //
 // Its name (temporary_names.hpp) carries the code of its contents under its writer's key and,
 // once it is about to be swapped with its target (exchange, replace.hpp), a swap record tagged
-// with that key: what lets the recovery prove it its own and tell what a swap left under it,
-// whatever else a folder shared with other programs holds under look-alike names.
+// with that key: what lets the recovery prove it its own and tell what a swap left under it.
 
 #include <sys/types.h>
 

@@ -30,10 +30,9 @@ namespace files {
 
 inline constexpr const char* kTemporaryKeyFile = "temporary-names.key";
 
-// The folder that holds the key: the program names its data folder once at its start; until
-// then, and for any other user of this library, $XDG_DATA_HOME/tessaline (by default
-// ~/.local/share/tessaline). An empty path goes back to that. The key is read
-// again from the folder named. A folder made for it is made 0700.
+// The folder that holds the key: the data folder the program names at its start; until then, for
+// any other user of this library, and for an empty path, $XDG_DATA_HOME/tessaline (by default
+// ~/.local/share/tessaline). The key is read again from the folder named; one made for it is 0700.
 void setTemporaryKeyFolder(std::filesystem::path folder);
 std::filesystem::path temporaryKeyFolder();
 

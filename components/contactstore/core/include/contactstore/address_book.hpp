@@ -63,12 +63,11 @@ public:
     // The lock file's name in the book's top folder.
     static constexpr const char* kLockFileName = ".tessaline-transfer.lock";
 
-    // Takes the lock a transfer holds, then recovers the stale temporaries of the folders open
-    // so far (folders opened later are recovered as they open); a file another program wrote that
-    // cannot go back to its name is listed in skippedFiles(). Raises err::InUse, naming the
-    // address book's folder, when another process holds the lock, and err::FileAccess when the
-    // lock file cannot be opened or locked, or has a second name. Taking it again through this
-    // object does nothing.
+    // Takes the lock a transfer holds, then recovers the stale temporaries of the folders open so
+    // far (later ones as they open); another program's file that cannot go back to its name is
+    // listed in skippedFiles(). Raises err::InUse, naming the book's folder, when another process
+    // holds the lock, err::FileAccess when the lock file cannot be opened or locked, or has a second
+    // name. Taking it again through this object does nothing.
     void lockForTransfer();
     bool lockedForTransfer() const { return lockedForTransfer_; }
 

@@ -6,8 +6,7 @@
 // when opened by path: where the address book lives is the user's choice.)
 //
 // A file is written as a temporary beside its entry (files/temporary.hpp), which the caller makes
-// durable and renames into place (files/replace.hpp), so that neither a reader, nor a killed
-// writer, nor a crash of the machine ever finds an item torn or empty.
+// durable and renames into place (files/replace.hpp: never found torn or empty).
 
 #include <sys/types.h>
 

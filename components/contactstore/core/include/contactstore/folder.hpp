@@ -32,10 +32,8 @@
 // Symbolic links inside a folder are never followed; item files are opened, written and renamed
 // relative to the folder's own descriptor.
 //
-// Durability is batched across the folder's address book (address_book.hpp): a save is written as
-// a temporary, seen at once by Find, item, count and itemFileNames, and put in place with its
-// batch once the batch is on disk, so no reader, killed process or crash finds a torn or empty
-// item. flush() puts every save of the book in place; the last reference to a folder puts its own.
+// Durability is batched across the folder's address book (address_book.hpp): a save is seen at
+// once by Find, item, count and itemFileNames, and put in place, whole, with its batch.
 //
 // Others' edits survive a save (folder_placement.cpp). A save is built on the file as its item
 // read it; when that file has changed since, the save's assigned properties are set on the file
@@ -238,9 +236,8 @@ private:
     bool pickUpNewFiles(bool* missed = nullptr);
     // The file added meanwhile that now holds the card of UID `uid`, once `formerName` (gone).
     std::optional<std::string> renamedFile(const std::string& uid, const std::string& formerName);
-    // An item of this folder made of what `read` found in `fileName`: its card, or, for a file
-    // known as a card that no longer reads as one, an item that knows only its file and UID, whose
-    // save is applied to the file as it is when the save is put in place.
+    // An item of this folder made of what `read` found in `fileName`: its card, or, for a known
+    // card's file that no longer reads as one, an item that knows only its file and UID (contact_item.hpp).
     ContactItem itemOf(const std::string& fileName, StoredRead&& read);
     // The stored item in `fileName` as the index cached it (ItemIndex::Entry::cached), unread.
     std::optional<ContactItem> itemFromCache(const std::string& fileName, const ItemIndex::Entry& entry);

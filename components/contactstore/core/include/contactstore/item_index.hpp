@@ -40,8 +40,7 @@ public:
         // there); none when no stamp can vouch for them, and the file must be read to know.
         std::optional<files::FileStamp> stamp;
         std::string uid;
-        // The card as read, while `stamp` vouches for it: the packed values of a card as the store
-        // writes a new one, any other card whole; none when none is cached.
+        // The card as read, while `stamp` vouches for it (see above): packed values, the card whole, or none.
         std::variant<std::monostate, std::string, std::shared_ptr<const StoredCard>> cached;
     };
     using Cached = decltype(Entry::cached);

@@ -3,9 +3,8 @@
 // Find index and everything else that walks the properties, so adding a property is one line.
 //
 // Each property is written to a standard vCard property where one exists (FN, N, ORG, EMAIL,
-// TEL, ADR, URL, CATEGORIES, NOTE) so that other address books show it, and to a private
-// property "X-TESSALINE-<NAME>" when it has no standard home, or when the standard form would
-// not give back the exact value (see vcard_card.hpp).
+// TEL, ADR, URL, CATEGORIES, NOTE) so that other address books show it, and where needed to
+// "X-TESSALINE-<NAME>" (vcard_card.hpp).
 
 #include <array>
 #include <cstddef>
