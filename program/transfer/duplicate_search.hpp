@@ -26,9 +26,7 @@
 namespace transfer {
 
 // Sets `items` (a folder's Items, held for the whole export) to pass over, in every later search,
-// the contacts saved through it: the contacts this transfer saved are never another card's
-// duplicate. The store decides that from its index, without a look at them. Raises what the
-// store raises.
+// the contacts saved through it (see above), by the store's index alone. Raises what the store raises.
 void PassOverSavedContacts(com::IDispatch& items);
 
 // The stored item that `item` duplicates in `items` (a folder's Items that passes over its own

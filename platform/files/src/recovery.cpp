@@ -73,8 +73,7 @@ PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, co
                 return staysParked(parked, "it could not be put back: " + errorText(error));
             }
             if (atHome.error != 0) return staysParked(parked, "it could not be put back: " + errorText(atHome.error));
-            // Whatever has the name that the writer did not put there arrived after the parked
-            // version: it is the newer.
+            // By arrival (recovery.hpp), what the writer did not put at the name is the newer.
             if (!putThereByTheWriter(atHome)) return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::SetAside);
             if (sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
                 const int error = errno;

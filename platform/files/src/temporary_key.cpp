@@ -189,8 +189,7 @@ KeyRecords KeyRecords::read(int fd, int dirFd, std::filesystem::path path) noexc
             std::optional<CodeKey> key = keyOfHex(own ? line.substr(kOwnRecord.size()) : line);
             if (key && !own && users && sameKey(*key, *users)) {
                 // The user's own key, as an older version recorded it: the key file proves what it
-                // named, and no secret of the user's stays in the folder. Blanked in place, where the
-                // file can be written; else it stays, and is tried as before.
+                // named. Blanked in place where the file can be written; else kept, and tried.
                 const std::string blank(kHexLength, ' ');
                 if (sys().pwrite(fd, blank.data(), blank.size(), static_cast<off_t>(start)) == static_cast<ssize_t>(kHexLength)) {
                     sys().fsync(fd);

@@ -435,9 +435,8 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         if (next == holders->end()) return std::nullopt;
         const std::string fileName = **next;
         passed = fileName;
-        // The index vouches for a pending save (this process wrote it) and for a file that still
-        // has the stamp its entry was made from: such a match is returned without a read, made of
-        // the card the index cached of it, or unread.
+        // Vouched for by the index (folder.hpp), a pending save or a file with its entry's stamp is
+        // returned without a read: made of the card the index cached of it, or unread.
         ItemIndex::Entry& entry = *index_.entry(fileName);
         if (pending_.contains(fileName) || (entry.stamp && directory_.stampOf(fileName) == entry.stamp)) {
             if (!pending_.contains(fileName)) {

@@ -219,8 +219,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                              "after a last look at it: an edit another program makes between that look and the rename is "
                              "lost, unless that program holds the file open for writing where leases can tell");
         }
-        // The file a save was built on goes only as files::removeProven allows: never while a
-        // process may still write it.
+        // The file a save was built on goes only as files::removeProven allows (folder.hpp).
         if (exchanged == files::Exchanged::Unsupported) {
             // The last look at the file, by its content, made once the save is on disk, and the
             // rename over it: the instant between the two is what such a file system leaves open.

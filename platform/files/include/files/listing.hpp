@@ -27,8 +27,7 @@ struct Listing {
     std::vector<ListedEntry> entries;  // every entry but "." and "..", in no particular order
     FileStamp stamp;                   // of the directory, taken after the listing
     // It names every entry the directory held at one moment: it came in one call, or no entry
-    // changed from a tick before it began (by the directory's stamps before and after it). An
-    // unsettled listing may have missed a name that moved meanwhile.
+    // changed from a tick before it began (by the directory's stamps before and after it).
     bool settled = false;
 };
 

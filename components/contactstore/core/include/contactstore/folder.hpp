@@ -29,8 +29,7 @@
 // named, and no new item is added to the folder while it is so (each such save fails, told,
 // naming the file); every other save goes on.
 //
-// Symbolic links inside a folder are never followed; item files are opened, written and renamed
-// relative to the folder's own descriptor.
+// Symbolic links inside a folder are never followed (directory.hpp).
 //
 // Durability is batched across the folder's address book (address_book.hpp): a save is seen at
 // once by Find, item, count and itemFileNames, and put in place, whole, with its batch.

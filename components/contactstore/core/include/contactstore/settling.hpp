@@ -22,8 +22,7 @@ namespace contactstore {
 inline constexpr int kSettleRounds = 3;
 
 // A card found emptied or cut short while a writer may still be at it is given this long to be
-// written whole again: a writer that truncates a file and then writes it may pause for longer
-// than a tick of the clock between the two. Whatever it is given, no file waits longer.
+// written whole again (files/writers.hpp); whatever it is given, no file waits longer.
 using files::kRewriteWindow;
 // A writer that empties or cuts short a file, closes it, and writes it whole later (a sync tool
 // fetching the new version) may be silent far longer: a file met so that changed within this long
@@ -36,8 +35,7 @@ struct Caught {
     // system's clock (never more than one tick).
     std::int64_t lookAgainIn = 0;
     // Whether the file may still be being written (files::Writers, or a recent change by the file
-    // system's clock): it is then looked at again, as often as a fine clock ticks, for up to
-    // kRewriteWindow from its first catch, whatever the rounds.
+    // system's clock): it is then looked at again as lookUntilSettled says, whatever the rounds.
     bool beingWritten = false;
 };
 
@@ -75,8 +73,7 @@ void lookUntilSettled(std::vector<Key> keys, Look&& look, const std::function<vo
                 continue;
             }
             if (caught->beingWritten && p.lookUntil == 0) p.lookUntil = now + kRewriteWindow;
-            // A file given time to be written whole waits for its writer, not for its clock: it
-            // is looked at again soon, as often as a fine clock ticks, until its time is up.
+            // A file given time to be written whole waits for its writer, not for its clock.
             const std::int64_t delay = p.lookUntil > now ? std::min(files::kFineTick, p.lookUntil - now) : caught->lookAgainIn;
             wait = std::max(wait, delay);
             again.push_back(std::move(p));
