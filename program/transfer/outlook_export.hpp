@@ -34,9 +34,8 @@ struct OutlookContacts {
 };
 
 // The export's set-up: resets the transferred, updated and rejected counters and opens the
-// contacts folder. The transfer opens it before its read phase, so that an address book another
-// transfer holds stops it before anything is staged; the export's captions come only once the
-// export runs. Nothing after a failure, which takes the export's failure path (caption, log
+// contacts folder, before the read phase (transfer_run.hpp); the export's captions come only once
+// the export runs. Nothing after a failure, which takes the export's failure path (caption, log
 // line, silent error report).
 std::optional<OutlookContacts> OpenOutlookContacts(TransferSession& session);
 

@@ -450,8 +450,7 @@ void claimPrivateLine(CardLine& cl, LineValues& held) {
     }
 }
 
-// Gives one line of a card its role, and gathers the value it holds into `held`. Grouped lines
-// and lines not understood stay Unknown.
+// Gives one line of a card its role, and gathers the value it holds into `held` (vcard_card.hpp).
 void claimLine(CardLine& cl, CardDocument& doc, LineValues& held) {
     const ContentLine& line = cl.line;
     if (!line.group.empty()) return;

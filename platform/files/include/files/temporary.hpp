@@ -54,8 +54,7 @@ public:
     const FileStamp& written() const noexcept { return written_; }
     // The key its name and codes are made with.
     const CodeKey& key() const noexcept { return *key_; }
-    // The swap record its name carries once armed (before its first swap, exchange): after a swap
-    // its name may hold what was displaced, which the record tells apart.
+    // The swap record its name carries once armed (before its first swap, exchange; see above).
     const std::optional<SwapRecord>& swapRecord() const noexcept { return record_; }
     bool armed() const noexcept { return record_.has_value(); }
 

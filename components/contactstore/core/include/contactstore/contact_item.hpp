@@ -50,8 +50,7 @@ public:
 
     // The vCard UID; "" until the item is first saved.
     const std::string& uid() const;
-    // The item's file name inside its folder ("<UID>.vcf"); "" until first saved. Known
-    // without reading the file.
+    // The item's file name inside its folder ("<UID>.vcf"); "" until first saved. Known unread.
     const std::string& fileName() const { return fileName_; }
     bool isSaved() const { return !fileName_.empty(); }
 

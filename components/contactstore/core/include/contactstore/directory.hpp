@@ -40,8 +40,7 @@ struct FileRead : files::TextAsRead {
         Unusable,  // not a file the store uses (a link, a FIFO or device, over the size limit): `problem` says which
         Failed,    // the system could not read it (an I/O or permission error): `problem` says what failed and why
     };
-    // `text` is the whole file for Read alone; `stamp` is of the file read (Read, and Unusable for
-    // a file over the size limit).
+    // `stamp` is of the file read (Read, and Unusable for a file over the size limit).
     Outcome outcome = Outcome::Missing;
     std::string problem;
 

@@ -249,9 +249,8 @@ private:
     // under it, for a swap record; raise err::FileAccess when the key cannot be had.
     const files::CodeKey& temporaryKey();
     std::uint64_t contentCodeOf(std::string_view text);
-    // Puts right what a killed save left in this folder (files::recoverStaleTemporaries); only
-    // while the book's lock is held. Another program's file a killed save parked goes back to
-    // where its card's UID is now.
+    // Puts right what a killed save left in this folder (files::recoverStaleTemporaries), only under
+    // the book's lock: another program's file a killed save parked goes back to where its card is now.
     void recoverStale();
     // Where the card of the parked file `parked` is now (recoverStale): the file holding its
     // UID, `target` first; `target` when none does; "" (it is set aside) when it cannot be read

@@ -31,8 +31,7 @@ inline constexpr std::int64_t kComeBackWindow = 30'000'000'000;
 
 // What a look that caught a file mid-rewrite asks for.
 struct Caught {
-    // How long to wait before the next look: until the read's stamp would be settled by the file
-    // system's clock (never more than one tick).
+    // How long to wait before the next look: until the read's stamp would be settled (at most a tick).
     std::int64_t lookAgainIn = 0;
     // Whether the file may still be being written (files::Writers, or a recent change by the file
     // system's clock): it is then looked at again as lookUntilSettled says, whatever the rounds.
