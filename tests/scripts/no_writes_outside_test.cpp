@@ -47,6 +47,8 @@ protected:
         testenv::ScopedEnv searched("PATH", given == Namespace::Refused ? tools.string() + ":" + path : path);
         testenv::ScopedEnv tmpdir("TMPDIR", realTmpdir.string());
         testenv::ScopedEnv home("HOME", realHome.string());
+        // As a developer's machine has it: other programs write there (CI's own runs set it).
+        testenv::ScopedEnv othersRun("TESSALINE_NOTHING_ELSE_RUNS", std::nullopt);
         const fs::path report = dir / "report";
         testenv::ScopedEnv reportPath("REPORT", report.string());
         testenv::PeerProcess run({"/bin/sh", "-c", "\"$@\" 2>\"$REPORT\"; echo \"exit $?\"", "sh",
