@@ -215,7 +215,9 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
 
     // Step 4: the program, driven as a user would by the preloaded driver.
     std::vector<std::string> programEnvironment{
-        "QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + (run / "driver.so").string(),
+        // By its file name, found in its folder through the library path: LD_PRELOAD takes a space
+        // for the end of a path, and the checkout's may hold one.
+        "QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=driver.so", "LD_LIBRARY_PATH=" + run.string(),
         "TESSALINE_DRIVE_COMPANYFILE=" + companyFile.string(), "TESSALINE_DRIVE_REPORT=" + report.string()};
     // A sanitised build checks that its runtime comes first; the preloaded driver comes first.
     const char* asan = std::getenv("ASAN_OPTIONS");
