@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "shell/shell_open.hpp"
 
@@ -17,6 +18,9 @@ struct StartedPrograms {
     std::mutex mutex;
     std::condition_variable ended;
     int running = 0;
+    // The waiters, joined by waitForStartedPrograms: a waiter that touched Qt frees what Qt keeps
+    // for its thread only as the thread ends, which a process that exits meanwhile would leak.
+    std::vector<std::thread> waiters;
 };
 
 // Never destroyed: waiters may still run while the process exits.
@@ -51,7 +55,9 @@ void detail::reapInBackground(pid_t pid, std::function<void(int waitStatus)> onE
         ++programs.running;
     }
     try {
-        std::thread(reap, pid, onEnd).detach();
+        std::lock_guard lock(programs.mutex);
+        programs.waiters.reserve(programs.waiters.size() + 1);  // so that the thread, once made, is kept
+        programs.waiters.emplace_back(reap, pid, onEnd);
     } catch (...) {
         // No thread to spare: wait here rather than leave a zombie behind.
         reap(pid, onEnd);
@@ -60,8 +66,13 @@ void detail::reapInBackground(pid_t pid, std::function<void(int waitStatus)> onE
 
 void waitForStartedPrograms() {
     StartedPrograms& programs = started();
-    std::unique_lock lock(programs.mutex);
-    programs.ended.wait(lock, [&] { return programs.running == 0; });
+    std::vector<std::thread> waiters;
+    {
+        std::unique_lock lock(programs.mutex);
+        programs.ended.wait(lock, [&] { return programs.running == 0; });
+        waiters.swap(programs.waiters);
+    }
+    for (std::thread& waiter : waiters) waiter.join();
 }
 
 }  // namespace shell

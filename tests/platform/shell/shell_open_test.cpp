@@ -150,6 +150,22 @@ TEST_F(OpenerOutcome, TheCallReturnsWhileTheOpenerRunsAndTheFailureComesWhenItEn
     EXPECT_EQ(toldSoFar(), std::vector<std::int32_t>{shell::se::NoAssociation});
 }
 
+// Once the wait is over, no waiter of a started program is left running: what a waiter's thread
+// holds is freed as the thread ends, which a process exiting right after the wait would leak.
+TEST_F(OpenerOutcome, NoWaiterOutlivesTheWaitForStartedPrograms) {
+    const auto threads = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+        return n;
+    };
+    writeFile(dir / "launch.html", "help", 0644);
+    writeFile(bin / "xdg-open", "#!/bin/sh\nexit 3\n", 0755);
+    const std::size_t before = threads();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(open((dir / "launch.html").string()), shell::se::Started);
+    shell::waitForStartedPrograms();
+    EXPECT_EQ(threads(), before);
+}
+
 TEST_F(OpenerOutcome, AStartedProgramIsNeverReportedOnWhateverItsEnd) {
     writeFile(dir / "setup", "#!/bin/sh\nexit 3\n", 0755);
     EXPECT_EQ(open((dir / "setup").string()), shell::se::Started);
