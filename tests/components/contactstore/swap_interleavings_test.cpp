@@ -545,6 +545,11 @@ TEST_F(SwapInterleavings, WithoutTheSwapTheLastLookComesAfterTheSaveIsOnDisk) {
         }
         EXPECT_TRUE(leftBehind().empty());
     }
+    // What such a file system leaves open is said, once.
+    std::size_t told = 0;
+    for (const SkippedFile& skipped : folder->book().skippedFiles())
+        told += skipped.reason.find("cannot exchange two names in one step") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1u);
 }
 
 }  // namespace
