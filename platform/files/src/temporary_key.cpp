@@ -196,12 +196,10 @@ KeyRecords KeyRecords::read(int fd, int dirFd, std::filesystem::path path) noexc
                     key.reset();
                 }
             }
-            const auto known = [&] { return std::any_of(out.keys_.begin(), out.keys_.end(), [&](const CodeKey& k) { return sameKey(k, *key); }); };
-            if (key && !known()) out.keys_.push_back(*key);
-            if (key && own && !out.own_) {
-                out.own_ = static_cast<std::size_t>(std::find_if(out.keys_.begin(), out.keys_.end(), [&](const CodeKey& k) {
-                                                         return sameKey(k, *key);
-                                                     }) - out.keys_.begin());
+            if (key) {
+                auto at = std::find_if(out.keys_.begin(), out.keys_.end(), [&](const CodeKey& k) { return sameKey(k, *key); });
+                if (at == out.keys_.end()) at = out.keys_.insert(at, *key);
+                if (own && !out.own_) out.own_ = static_cast<std::size_t>(at - out.keys_.begin());
             }
             start = end + 1;
         }

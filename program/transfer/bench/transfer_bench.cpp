@@ -154,21 +154,37 @@ void line(const char* phase, Clock::duration d, int cards) {
     std::printf("  %-28s %10.3f s %10.3f ms/card\n", phase, seconds(d), cards ? 1000 * seconds(d) / cards : 0.0);
 }
 
+// One transfer of the world's company file shown on `display`: its span, its processor time, and
+// whether the peak memory was reset at its start (peakResidentKiB then tells its own).
+struct TimedRun {
+    Clock::time_point start, end;
+    double cpu = 0;
+    bool peakReset = false;
+};
+TimedRun runTimed(transfertest::TransferWorld& world, TimingDisplay& display) {
+    TimedRun run;
+    run.peakReset = benchprocess::resetPeakResident();
+    bool cancelled = false;
+    transfer::TransferSession session{cancelled, display};
+    const double cpuStart = benchprocess::processorSeconds();
+    run.start = Clock::now();
+    transfer::RunTransfer(session, world.companyFile);
+    run.end = Clock::now();
+    run.cpu = benchprocess::processorSeconds() - cpuStart;
+    return run;
+}
+
 // The first transfer into the world's empty book, with its full report.
 bool firstTransfer(transfertest::TransferWorld& world, int cards, const Options& options, Clock::duration generation) {
     const auto generated = Clock::now();
     world.connect(options.filter, options.rule, options.folders);
     const auto connected = Clock::now();
 
-    const bool peakReset = benchprocess::resetPeakResident();
     TimingDisplay display(cards);
-    bool cancelled = false;
-    transfer::TransferSession session{cancelled, display};
-    const double cpuStart = benchprocess::processorSeconds();
-    const auto runStart = Clock::now();
-    transfer::RunTransfer(session, world.companyFile);
-    const auto runEnd = Clock::now();
-    const double cpu = benchprocess::processorSeconds() - cpuStart;
+    const TimedRun run = runTimed(world, display);
+    const auto runStart = run.start, runEnd = run.end;
+    const double cpu = run.cpu;
+    const bool peakReset = run.peakReset;
 
     line("generate company file", generation, cards);
     line("connect (new workspace)", connected - generated, cards);
@@ -208,15 +224,11 @@ bool firstTransfer(transfertest::TransferWorld& world, int cards, const Options&
 bool transferAgain(transfertest::TransferWorld& world, int cards, const Options& options) {
     std::printf("  again, into the same book:\n");
     world.connect(options.filter, options.rule, options.folders);
-    const bool peakReset = benchprocess::resetPeakResident();
     TimingDisplay display(cards);
-    bool cancelled = false;
-    transfer::TransferSession session{cancelled, display};
-    const double cpuStart = benchprocess::processorSeconds();
-    const auto start = Clock::now();
-    transfer::RunTransfer(session, world.companyFile);
-    line("whole transfer", Clock::now() - start, cards);
-    const double cpu = benchprocess::processorSeconds() - cpuStart;
+    const TimedRun run = runTimed(world, display);
+    line("whole transfer", run.end - run.start, cards);
+    const double cpu = run.cpu;
+    const bool peakReset = run.peakReset;
     std::printf("  %-28s %10.3f s %10.3f ms/card\n", "processor time (user+system)", cpu, cards ? 1000 * cpu / cards : 0.0);
     const int activeCards = world.sourceCount("SELECT COUNT(*) FROM Cards WHERE IsInactive <> 'Y'");
     const bool addUp = countersAddUp(cards, activeCards, options);

@@ -53,16 +53,16 @@ enum class Exchanged {
 // Swaps a temporary whose contents are durable with whatever entry has its target's name, in one
 // step (renameat2 RENAME_EXCHANGE), so that nothing there is ever lost: on Swapped the temporary
 // holds that entry (a file, or a link or folder another program put there, never followed) under
-// its own name. `basisCode` is the contentCode of the file the temporary's contents were built
-// on, which the swap is meant to displace: before the first swap the temporary is armed with the
-// record of both (temporary.hpp). The caller looks at what it displaced and either discards it
-// (the basis: the new contents hold it) or swaps again to put it back; another program's file is
-// never discarded, only released (Temporary::release) or set aside. Otherwise the temporary holds
+// its own name. `basisCode` is the keyed code, under the temporary's key, of the file its contents
+// were built on, which the swap is meant to displace: before the first swap the temporary is armed
+// with the record of both (temporary.hpp). The caller removes what it displaced as
+// removeDisplaced allows (recovery.hpp) or swaps again to put it back; another program's file is
+// never removed, only released (Temporary::release) or set aside. Otherwise the temporary holds
 // what it held (under its new name). Throws IoError, with the temporary holding what it held.
 Exchanged exchange(Temporary& temporary, std::uint64_t basisCode);
 
 // Before an armed temporary that holds another program's file, displaced by a swap, is put back
-// (putBackParked, recovery.hpp): renames it to record `displacedCode`, the contentCode of that
+// (putBackParked, recovery.hpp): renames it to record `displacedCode`, the keyed code of that
 // file, as the one its swap back returns to the target. Throws IoError, the temporary then
 // holding what it held under its name.
 void prepareToPutBack(Temporary& temporary, std::uint64_t displacedCode);

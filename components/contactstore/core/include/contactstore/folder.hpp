@@ -162,7 +162,7 @@ private:
     // is then built again on the file as it is); only its content code says the file is the same.
     struct SaveBasis {
         files::FileStamp stamp;
-        std::uint64_t code;  // files::contentCode of its bytes, for the swap record
+        std::uint64_t code;  // the keyed code of its bytes (temporaryKey), for the swap record
     };
     // What the saves of a batch assigned to one item: to apply on the file as it is now.
     using AssignedValues = std::vector<std::pair<Property, std::string>>;
