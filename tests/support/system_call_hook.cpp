@@ -50,6 +50,12 @@ int ScopedSystemCallHook::fstatat(int dirFd, const char* name, struct stat* st, 
 int ScopedSystemCallHook::fchmod(int fd, mode_t mode) {
     return refused({SystemCall::Chmod, fd}) ? -1 : SystemCalls::fchmod(fd, mode);
 }
+int ScopedSystemCallHook::futimens(int fd, const struct timespec times[2]) {
+    return refused({SystemCall::SetTimes, fd}) ? -1 : SystemCalls::futimens(fd, times);
+}
+int ScopedSystemCallHook::fstatfs(int fd, struct statfs* st) {
+    return refused({SystemCall::FileSystemKind, fd}) ? -1 : SystemCalls::fstatfs(fd, st);
+}
 int ScopedSystemCallHook::fsync(int fd) { return refused({SystemCall::Sync, fd}) ? -1 : SystemCalls::fsync(fd); }
 int ScopedSystemCallHook::syncfs(int fd) {
     return refused({SystemCall::SyncFileSystem, fd}) ? -1 : SystemCalls::syncfs(fd);

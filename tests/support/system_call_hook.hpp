@@ -19,6 +19,8 @@ struct SystemCall {
         Stat,             // fstat of `fd`
         StatAt,           // fstatat: `fd` the directory, `name` the entry
         Chmod,            // fchmod of `fd`
+        SetTimes,         // futimens of `fd`
+        FileSystemKind,   // fstatfs of `fd`
         Sync,             // fsync of `fd` (a file or a directory)
         SyncFileSystem,   // syncfs of the file system holding `fd`
         Rename,           // renameat: `name` to `to`, both in the directory `fd`
@@ -58,6 +60,8 @@ public:
     int fstat(int fd, struct stat* st) override;
     int fstatat(int dirFd, const char* name, struct stat* st, int flags) override;
     int fchmod(int fd, mode_t mode) override;
+    int futimens(int fd, const struct timespec times[2]) override;
+    int fstatfs(int fd, struct statfs* st) override;
     int fsync(int fd) override;
     int syncfs(int fd) override;
     int renameat(int fromDir, const char* from, int toDir, const char* to) override;

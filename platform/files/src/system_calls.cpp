@@ -33,6 +33,8 @@ int SystemCalls::fstatat(int dirFd, const char* name, struct stat* st, int flags
     return ::fstatat(dirFd, name, st, flags);
 }
 int SystemCalls::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int SystemCalls::futimens(int fd, const struct timespec times[2]) { return ::futimens(fd, times); }
+int SystemCalls::fstatfs(int fd, struct statfs* st) { return ::fstatfs(fd, st); }
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::syncfs(int fd) { return ::syncfs(fd); }
 int SystemCalls::renameat(int fromDir, const char* from, int toDir, const char* to) {

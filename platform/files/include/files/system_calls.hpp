@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -31,6 +32,10 @@ public:
     virtual int fstat(int fd, struct stat* st);
     virtual int fstatat(int dirFd, const char* name, struct stat* st, int flags);
     virtual int fchmod(int fd, mode_t mode);
+    // Sets a file's access and modification times (UTIME_NOW: the file system's time now).
+    virtual int futimens(int fd, const struct timespec times[2]);
+    // What file system holds `fd`: its f_type tells a network or FUSE one from a local disk.
+    virtual int fstatfs(int fd, struct statfs* st);
     virtual int fsync(int fd);
     virtual int syncfs(int fd);
     virtual int renameat(int fromDir, const char* from, int toDir, const char* to);
