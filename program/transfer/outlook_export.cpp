@@ -40,17 +40,20 @@ void reportFailure(TransferSession& session, const std::string& at, const std::s
     merrorhandler::LogError(e, kExportMethod, kExportFailure);
 }
 
-// Names in the log each file the store could not use (Export2Outlook). Runs on the failure path too.
-void logSkippedFiles(const OutlookContacts& outlook) noexcept {
-    try {
-        const std::string lines = com::get(outlook.contacts.get(), "SkippedFiles").toString();
-        for (std::size_t start = 0; start < lines.size();) {
-            const std::size_t end = std::min(lines.find('\n', start), lines.size());
-            merrorhandler::WriteLog("Contact file left as it is: " + lines.substr(start, end - start));
-            start = end + 1;
+// Names in the log each file the store could not use, then what else it has to tell of the address
+// book (Export2Outlook). Runs on the failure path too.
+void logWhatTheStoreTells(const OutlookContacts& outlook) noexcept {
+    for (const auto& [property, prefix] : {std::pair{"SkippedFiles", "Contact file left as it is: "}, std::pair{"Notices", ""}}) {
+        try {
+            const std::string lines = com::get(outlook.contacts.get(), property).toString();
+            for (std::size_t start = 0; start < lines.size();) {
+                const std::size_t end = std::min(lines.find('\n', start), lines.size());
+                merrorhandler::WriteLog(prefix + lines.substr(start, end - start));
+                start = end + 1;
+            }
+        } catch (...) {
+            merrorhandler::LogError(vb::currentError(), kExportMethod, "Unable to list what the contact store has to tell.");
         }
-    } catch (...) {
-        merrorhandler::LogError(vb::currentError(), kExportMethod, "Unable to list the contact files left as they are.");
     }
 }
 
@@ -156,14 +159,14 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
         // The store batches its saves: they are stored, and the transfer complete, only once flushed.
         flushing = true;
         com::call(contacts.get(), "Flush");
-        logSkippedFiles(outlook);
+        logWhatTheStoreTells(outlook);
         display.SetProgress(100);
         display.SetCaption("Transfer Complete " + std::to_string(*position) + " of " + std::to_string(total) +
                            " Contacts Added.");
         return true;
     } catch (...) {
         reportFailure(session, position ? std::to_string(*position) : std::string(), lastSearch, flushing);
-        logSkippedFiles(outlook);
+        logWhatTheStoreTells(outlook);
         return false;
     }
 }

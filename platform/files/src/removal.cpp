@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "files/file_system_clock.hpp"
 #include "files/io.hpp"
 #include "files/open.hpp"
 #include "files/system_calls.hpp"
@@ -15,14 +14,6 @@ namespace files {
 namespace {
 
 Removal ended(Removal::Outcome outcome, std::string reason = {}) { return {outcome, std::move(reason)}; }
-
-// Without a lease: whether the file `st` was written within kRewriteWindow of its file system's
-// time now, or where that cannot be had, of its own last change (the swap that displaced it
-// stamped that, and the file system's clock with it).
-bool writtenLately(int dirFd, const struct stat& st) {
-    const std::optional<std::int64_t> now = fileSystemNow(dirFd);
-    return nanoseconds(st.st_mtim) > (now ? *now : nanoseconds(st.st_ctim)) - kRewriteWindow;
-}
 
 }  // namespace
 
@@ -45,17 +36,9 @@ Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
             return ended(Removal::Outcome::Failed, "it could not be read: " + errorText(error));
         }
         if (!proves(text)) return ended(Removal::Outcome::Unproven);
-        switch (lease.writers()) {
-            case Writers::Some:
-                return ended(Removal::Outcome::MayBeWritten, "another program holds it open for writing");
-            case Writers::Unknown:
-                if (sys().fstat(fd.get(), &st) != 0 || writtenLately(dirFd, st)) {
-                    return ended(Removal::Outcome::MayBeWritten, "whether another program holds it open for writing cannot be asked "
-                                                         "here (" + errorText(lease.error()) +
-                                                         "), and it was written within the last two seconds");
-                }
-                break;
-            case Writers::None: break;
+        if (sys().fstat(fd.get(), &st) != 0) return ended(Removal::Outcome::Failed, "it could not be looked at: " + errorText(errno));
+        if (const WriterVerdict writers = writingNow(dirFd, lease, FileStamp::of(st)); writers.mayBeWritten) {
+            return ended(Removal::Outcome::MayBeWritten, writers.why);
         }
         // The name must still be the file proven: another entry may have taken it meanwhile.
         struct stat named {};

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "files/file_system_clock.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/system_calls.hpp"
@@ -86,7 +87,10 @@ Exchanged exchange(Temporary& temporary, std::uint64_t basisCode) {
         return Exchanged::Swapped;
     }
     if (errno == ENOENT) return Exchanged::NoTarget;
-    if (errno == EINVAL || errno == ENOSYS) return Exchanged::Unsupported;
+    if (errno == EINVAL || errno == ENOSYS) {
+        noteCannotTell(dir, kCannotExchangeNames);
+        return Exchanged::Unsupported;
+    }
     throw IoError("Could not put the new contents in place of", temporary.targetPath(), errno);
 }
 

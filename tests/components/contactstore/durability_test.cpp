@@ -437,9 +437,8 @@ TEST_F(Durability, TheLockHoldsOnlyWhileTheLockFileKeepsItsName) {
         ASSERT_NO_THROW(top->flush());
         EXPECT_TRUE(lockedByAnother()) << "the lock file made again is not locked";
         EXPECT_NE(readFile(lockFile).find("book "), std::string::npos) << "the book's key is not in the new lock file";
-        ASSERT_FALSE(top->skippedFiles().empty());
-        EXPECT_NE(top->book().skippedFiles().back().reason.find("was removed or replaced while this transfer held it"),
-                  std::string::npos);
+        ASSERT_FALSE(top->book().notices().empty());
+        EXPECT_NE(top->book().notices().back().find("was removed or replaced while this transfer held it"), std::string::npos);
         EXPECT_EQ(entriesOf(book).items.size(), 1u);
 
         // Another transfer's lock file in its place, held.

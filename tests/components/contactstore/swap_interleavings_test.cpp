@@ -520,6 +520,7 @@ TEST_F(SwapInterleavings, LookAlikeTemporariesTouchNothing) {
 // A file system that cannot swap: the save is renamed over the file after a last look, made once
 // the save is on disk; an edit made while a rebuilt save is made durable is seen by that look.
 TEST_F(SwapInterleavings, WithoutTheSwapTheLastLookComesAfterTheSaveIsOnDisk) {
+    folder->book().lockForTransfer();  // as a transfer holds it: what its file system cannot tell is said
     enum class When { WhileTheSaveIsPending, WhileTheRebuiltSaveIsSynced };
     int n = 0;
     for (const When when : {When::WhileTheSaveIsPending, When::WhileTheRebuiltSaveIsSynced}) {
@@ -547,8 +548,8 @@ TEST_F(SwapInterleavings, WithoutTheSwapTheLastLookComesAfterTheSaveIsOnDisk) {
     }
     // What such a file system leaves open is said, once.
     std::size_t told = 0;
-    for (const SkippedFile& skipped : folder->book().skippedFiles())
-        told += skipped.reason.find("cannot exchange two names in one step") != std::string::npos ? 1 : 0;
+    for (const std::string& notice : folder->book().notices())
+        told += notice.find("cannot exchange two names in one step") != std::string::npos ? 1 : 0;
     EXPECT_EQ(told, 1u);
 }
 

@@ -112,7 +112,7 @@ TEST_F(Removal, WithoutALeaseAFileWrittenLatelyStays) {
         const files::Removal removal = remove();
         EXPECT_EQ(removal.outcome, Outcome::MayBeWritten);
         EXPECT_NE(removal.reason.find("cannot be asked"), std::string::npos) << removal.reason;
-        EXPECT_NE(removal.reason.find("two seconds"), std::string::npos) << removal.reason;
+        EXPECT_NE(removal.reason.find("it was written less than a second ago"), std::string::npos) << removal.reason;
     }
     EXPECT_TRUE(fs::exists(dir / "card.vcf"));
     {

@@ -10,7 +10,6 @@
 
 #include "contactstore/directory.hpp"
 #include "contactstore/errors.hpp"
-#include "contactstore/folder.hpp"
 #include "files/io_error.hpp"
 #include "files/lock.hpp"
 #include "files/open.hpp"
@@ -63,7 +62,7 @@ files::UniqueFd AddressBook::takeLockFile() const {
 void AddressBook::lockForTransfer() {
     if (lockedForTransfer_) return;
     const std::string lockPath = (path_ / kLockFileName).string();
-    lock_ = takeLockFile();
+    holdLockFile(takeLockFile());
     lockedForTransfer_ = true;
     keyRecords_ = files::KeyRecords::read(lock_.get(), root_.get(), lockPath);
     if (!keyRecords_->refused().empty()) {
@@ -71,9 +70,52 @@ void AddressBook::lockForTransfer() {
                                   ": a save interrupted in this address book is put right only with \"" +
                                   (files::temporaryKeyFolder() / files::kTemporaryKeyFile).string() + "\"");
     }
-    for (const std::weak_ptr<Folder>& f : folders_) {
-        if (const std::shared_ptr<Folder> folder = f.lock()) folder->recoverStale();
+    for (const std::weak_ptr<BookFolder>& f : folders_) {
+        if (const std::shared_ptr<BookFolder> folder = f.lock()) folder->recoverStale();
     }
+}
+
+void AddressBook::holdLockFile(files::UniqueFd lock) {
+    noteWhatCannotBeTold();  // on the file held so far
+    heldFileSystem_.reset();
+    lock_ = std::move(lock);
+    heldFileSystem_.emplace(lock_.get());
+}
+
+void AddressBook::noteWhatCannotBeTold() {
+    if (!heldFileSystem_) return;
+    const unsigned met = heldFileSystem_->takeCannotTell() & ~told_;
+    told_ |= met;
+    const std::string book = "The file system of the address book \"" + path_.string() + "\" ";
+    const std::string lost = ", while a transfer saves it, loses that edit";
+    if (met & files::kCannotExchangeNames) {
+        notices_.push_back(book + "cannot exchange two names in one step: a changed contact is replaced by a rename after a last "
+                                  "look at it, so an edit another program makes in that instant is lost");
+    }
+    if (met & files::kNoLeases) {
+        notices_.push_back(book + "cannot tell whether a program holds a contact open for writing (it grants no read leases, or the "
+                                  "contact is another user's): such a program that writes to it more than two seconds after its "
+                                  "last write" + lost);
+    }
+    if (met & files::kLeasesSeeThisMachine) {
+        notices_.push_back(book + "is shared (a network or FUSE file system): whether a program on another machine holds a contact "
+                                  "open for writing cannot be told, and such a program that writes to it more than two seconds "
+                                  "after its last write" + lost);
+    }
+    if (met & files::kNoTime) {
+        notices_.push_back(book + "cannot tell its time: whether another program is still writing a contact cannot be told, and "
+                                  "such a contact is left as it is");
+    }
+}
+
+const std::vector<std::string>& AddressBook::notices() {
+    noteWhatCannotBeTold();
+    return notices_;
+}
+
+void AddressBook::noteNotStored(const std::string& path, const std::string& contact, const std::string& why) {
+    notices_.push_back("The contact " + (contact.empty() ? std::string() : "\"" + contact + "\" ") + "saved to \"" + path +
+                       "\" was not stored: " + why);
 }
 
 void AddressBook::checkLock() {
@@ -88,7 +130,7 @@ void AddressBook::checkLock() {
         failIo("Could not look at the lock file of the address book", lockPath, errno);
     }
     try {
-        lock_ = takeLockFile();
+        holdLockFile(takeLockFile());
     } catch (const vb::Error& e) {
         fail(e.number() == err::InUse ? err::InUse : err::FileAccess,
              "The lock file \"" + lockPath + "\" of the address book was removed or replaced while this transfer held it, and "
@@ -99,7 +141,7 @@ void AddressBook::checkLock() {
     } catch (const files::IoError& e) {
         failIo(e);
     }
-    noteSkipped(lockPath, "was removed or replaced while this transfer held it; the transfer locked it again");
+    notices_.push_back("The lock file \"" + lockPath + "\" was removed or replaced while this transfer held it; the transfer locked it again");
 }
 
 const files::CodeKey& AddressBook::temporaryKey() {
@@ -113,8 +155,10 @@ const files::CodeKey& AddressBook::temporaryKey() {
     }
 }
 
-void AddressBook::addFolder(const std::shared_ptr<Folder>& folder) {
-    std::erase_if(folders_, [](const std::weak_ptr<Folder>& f) { return f.expired(); });
+std::vector<files::CodeKey> AddressBook::recordedKeys() const { return keyRecords_ ? keyRecords_->keys() : std::vector<files::CodeKey>(); }
+
+void AddressBook::addFolder(const std::shared_ptr<BookFolder>& folder) {
+    std::erase_if(folders_, [](const std::weak_ptr<BookFolder>& f) { return f.expired(); });
     folders_.push_back(folder);
 }
 
@@ -137,10 +181,10 @@ void AddressBook::flush() {
 void AddressBook::flushFull() { flushAll(true); }
 
 void AddressBook::flushAll(bool holdBackPlacementFailures) {
-    std::vector<std::shared_ptr<Folder>> live;  // held until their batch is in place
-    std::vector<Folder*> folders;
-    for (const std::weak_ptr<Folder>& f : folders_) {
-        if (std::shared_ptr<Folder> folder = f.lock()) {
+    std::vector<std::shared_ptr<BookFolder>> live;  // held until their batch is in place
+    std::vector<BookFolder*> folders;
+    for (const std::weak_ptr<BookFolder>& f : folders_) {
+        if (std::shared_ptr<BookFolder> folder = f.lock()) {
             folders.push_back(folder.get());
             live.push_back(std::move(folder));
         }
@@ -148,10 +192,20 @@ void AddressBook::flushAll(bool holdBackPlacementFailures) {
     flushFolders(folders, holdBackPlacementFailures);
 }
 
-void AddressBook::flushFolders(std::span<Folder* const> folders, bool holdBackPlacementFailures) {
+bool AddressBook::flushQuietly(BookFolder& folder) noexcept {
+    BookFolder* const one = &folder;
+    try {
+        flushFolders({&one, 1});
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void AddressBook::flushFolders(std::span<BookFolder* const> folders, bool holdBackPlacementFailures) {
     std::vector<const files::Temporary*> temporaries;
-    std::vector<Folder*> changed;
-    for (Folder* f : folders) {
+    std::vector<BookFolder*> changed;
+    for (BookFolder* f : folders) {
         if (!f->hasPending()) continue;
         f->collectPending(temporaries);
         changed.push_back(f);
@@ -161,7 +215,7 @@ void AddressBook::flushFolders(std::span<Folder* const> folders, bool holdBackPl
         checkLock();
     } catch (...) {
         // Another transfer may write the book now: nothing of this batch is put in place.
-        for (Folder* f : changed) f->discardPending();
+        for (BookFolder* f : changed) f->discardPending();
         throw;
     }
     std::size_t bytes = 0;
@@ -172,11 +226,11 @@ void AddressBook::flushFolders(std::span<Folder* const> folders, bool holdBackPl
         files::syncContents(temporaries);
     } catch (const files::IoError& e) {
         // What failed to reach the disk may be gone from memory too: never put in place.
-        for (Folder* f : changed) f->discardPending();
+        for (BookFolder* f : changed) f->discardPending();
         fail(err::FileAccess, std::string(e.what()) + " (" + notStored(temporaries.size()) + ")");
     }
     std::string firstFailure;
-    for (Folder* f : changed) {
+    for (BookFolder* f : changed) {
         try {
             f->placePending();
         } catch (const vb::Error& e) {

@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 namespace contactstore {
 namespace {
 
-// How long ago, in words, for the log: `nanoseconds` of the file system's clock.
-std::string agoText(std::int64_t nanoseconds) {
-    const std::int64_t seconds = nanoseconds / 1'000'000'000;
-    if (seconds < 1) return "less than a second ago";
-    if (seconds < 120) return std::to_string(seconds) + (seconds == 1 ? " second ago" : " seconds ago");
-    if (seconds < 7200) return std::to_string(seconds / 60) + " minutes ago";
-    return std::to_string(seconds / 3600) + " hours ago";
-}
-
 // Whether a file of that name is in the directory, for a path that must not raise.
 bool isPlaced(const Directory& dir, const std::string& fileName) noexcept {
     try {
@@ -55,6 +46,14 @@ void noteAssigned(std::vector<std::pair<Property, std::string>>& assigned, const
             it->second = value;
         }
     }
+}
+
+// How the log names a contact: by its full name, else as filed, else by its company.
+std::string contactName(const ContactItem& item) {
+    for (const Property p : {Property::FullName, Property::FileAs, Property::CompanyName}) {
+        if (!item.get(p).empty()) return item.get(p);
+    }
+    return {};
 }
 
 std::vector<std::string> subdirectories(const Directory& dir) {
@@ -99,19 +98,17 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<AddressBook>> books;
 
 }  // namespace
 
-Folder::Folder(Private, Directory directory, std::string name, std::shared_ptr<AddressBook> book)
+Folder::Folder(Private, Directory directory, std::string name, std::shared_ptr<AddressBook> book, bool createdHere)
     : directory_(std::move(directory)),
       name_(std::move(name)),
-      book_(std::move(book)) {}
+      book_(std::move(book)),
+      files_(directory_, createdHere, [this](const std::string& fileName, std::string reason) { noteSkipped(fileName, std::move(reason)); }),
+      index_(files_, [this](const std::string& fileName) { return pending_.contains(fileName) || placement_.placing(fileName); }),
+      placement_(directory_, files_, index_, *book_) {}
 
+// A release cannot raise: a batch that fails is discarded, nothing unsynced is in place.
 Folder::~Folder() {
-    if (!hasPending()) return;
-    Folder* const self = this;
-    try {
-        book_->flushFolders({&self, 1});
-    } catch (...) {
-        // A release cannot raise: the batch was discarded, nothing unsynced is in place.
-    }
+    if (hasPending()) book_->flushQuietly(*this);
 }
 
 std::shared_ptr<Folder> Folder::openDefault() {
@@ -150,9 +147,8 @@ std::shared_ptr<Folder> Folder::adopt(Directory directory, std::string displayNa
             held = book;
         }
     }
-    auto folder = std::make_shared<Folder>(Private{}, std::move(directory), std::move(displayName), book);
-    folder->createdHere_ = createdHere;
-    book->addFolder(folder);
+    auto folder = std::make_shared<Folder>(Private{}, std::move(directory), std::move(displayName), book, createdHere);
+    book->addFolder(std::shared_ptr<BookFolder>(folder, static_cast<BookFolder*>(folder.get())));
     registry[key] = folder;
     if (book->lockedForTransfer()) folder->recoverStale();
     return folder;
@@ -191,210 +187,55 @@ ContactItem Folder::addItem() {
     return item;
 }
 
-void Folder::ensureLoaded() {
-    if (loaded_) return;
-    bool missed = indexFiles(listItemFiles());
-    // A file the listing named and its read did not find was renamed or removed meanwhile: the
-    // files added since are looked at, so that one renamed is indexed under its new name.
-    for (int round = 0; missed && round < kSettleRounds; ++round) {
-        missed = false;
-        pickUpNewFiles(&missed);
-    }
-    loaded_ = true;
-}
-
-std::vector<std::string> Folder::listItemFiles() {
-    files::Listing listing;
-    lookUntilSettled(
-        std::vector<int>{0},
-        [&](int, bool lastLook) -> std::optional<Caught> {
-            listing = directory_.list();
-            if (listing.settled || lastLook || createdHere_) return std::nullopt;
-            const std::optional<std::int64_t> now = directory_.timeReference();
-            return Caught{now ? files::settleDelay(listing.stamp, *now) : listing.stamp.tick(), false};
-        },
-        [this] { directory_.fileSystemNow(); });
-    std::vector<std::string> names;
-    for (DirectoryEntry& e : listing.entries) {
-        // Folders, links and other odd entries under an item's name are met, and named, by readOnce.
-        if (isItemFileName(e.name)) names.push_back(std::move(e.name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool Folder::indexFiles(std::vector<std::string> fileNames) {
-    bool missed = false;
-    lookUntilSettled(
-        std::move(fileNames),
-        [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
-            StoredRead read = readOnce(file, {.lastLook = lastLook});
-            switch (read.outcome) {
-                case StoredRead::Unsettled: return read.caught;
-                case StoredRead::Gone: missed = true; break;
-                case StoredRead::Unusable:
-                    // Still being written once given its time: it may be any card's contact, so no
-                    // card can be told to have none (placePending refuses new contacts here).
-                    if (read.damage == StoredRead::Damage::BeingWritten) undecided_.emplace(file, read.problem);
-                    break;
-                case StoredRead::Card: index_.addCard(file, std::move(*read.card)); break;
-            }
-            return std::nullopt;
-        },
-        [this] { directory_.fileSystemNow(); });
-    return missed;
-}
-
-bool Folder::mayStillBeWritten(const std::string& stored, const files::FileStamp& stamp) {
-    const files::Writers writers = files::writersOf(directory_.fd(), stored.c_str(), stamp);
-    if (writers == files::Writers::Some) return true;
-    // Nobody has it open for writing now, or the kernel cannot tell: a recent change, by the file
-    // system's own clock, may be a writer's that comes back to it.
-    const std::optional<std::int64_t> now = directory_.fileSystemNow();
-    if (!now) return writers == files::Writers::Unknown;
-    const std::int64_t since = metUnwhole_.try_emplace(stored, *now).first->second;
-    return stamp.changed > since - kComeBackWindow;
-}
-
-std::string Folder::unwholeSince(const files::FileStamp& stamp) const {
-    const std::optional<std::int64_t> now = directory_.timeReference();
-    return "it was emptied or cut short " + (now ? agoText(*now - stamp.changed) : std::string("at a time its file system cannot tell"));
-}
-
-bool Folder::pickUpNewFiles(bool* missed) {
-    std::vector<std::string> added;
-    for (std::string& name : listItemFiles()) {
-        // A file judged still being written this transfer is not waited for again.
-        if (!index_.contains(name) && !pending_.contains(name) && !undecided_.contains(name)) added.push_back(std::move(name));
-    }
-    if (added.empty()) return false;
-    const bool goneAgain = indexFiles(std::move(added));
-    if (missed) *missed = goneAgain;
-    return true;
-}
-
-std::optional<std::string> Folder::renamedFile(const std::string& uid, const std::string& formerName) {
-    if (uid.empty()) return std::nullopt;
-    pickUpNewFiles();
-    for (const auto& [fileName, entry] : index_.entries()) {
-        if (entry.uid == uid && fileName != formerName && !pending_.contains(fileName) && !placing_.contains(fileName)) {
-            return fileName;
-        }
-    }
-    return std::nullopt;
-}
-
 void Folder::noteSkipped(const std::string& fileName, std::string reason) {
     book_->noteSkipped(path() / fileName, std::move(reason));
 }
 
-Folder::StoredRead Folder::readOnce(const std::string& fileName, ReadMode mode) {
-    const auto pending = mode.onDisk ? pending_.end() : pending_.find(fileName);
-    const bool ours = pending != pending_.end() && pending->second.temporary;
-    const std::string& stored = ours ? pending->second.temporary.name() : fileName;
-    FileRead file = directory_.readFile(stored, vcard::kMaxCardBytes);
-    auto result = vcard::readCard(file.text);
-    if (!std::holds_alternative<vcard::ReadCard>(result) && file.mayBeMidRewrite()) {
-        // No usable card, perhaps only for the moment: when the file changed after the time last
-        // asked, the time now may vouch for a second read (a file spoiled for good, long enough ago).
-        const std::optional<std::int64_t> asked = directory_.timeReference();
-        if (asked && file.stamp.changed >= *asked - file.stamp.tick() && directory_.fileSystemNow()) {
-            file = directory_.readFile(stored, vcard::kMaxCardBytes);
-            result = vcard::readCard(file.text);
-        }
-    }
-    StoredRead out;
-    const auto unusable = [&](std::string problem, bool cutShort) {
-        // Emptied or cut short: perhaps a writer pausing between truncating and writing (folder.hpp).
-        using Damage = StoredRead::Damage;
-        out.damage = !cutShort                                 ? (file.mayBeMidRewrite() ? Damage::MayBeTorn : Damage::ForGood)
-                     : mayStillBeWritten(stored, file.stamp) ? Damage::BeingWritten
-                                                             : Damage::CutShort;
-        const bool beingWritten = out.damage == Damage::BeingWritten;
-        if (!mode.lastLook && (beingWritten || file.mayBeMidRewrite())) {
-            out.outcome = StoredRead::Unsettled;
-            const std::optional<std::int64_t> now = directory_.timeReference();
-            out.caught = Caught{now ? files::settleDelay(file.stamp, *now) : file.stamp.tick(), beingWritten};
-            return std::move(out);
-        }
-        out.outcome = StoredRead::Unusable;
-        out.problem = beingWritten ? "is being written by another program (" + unwholeSince(file.stamp) + ", and it is not whole yet)"
-                                   : std::move(problem);
-        if (!mode.knownCard) {
-            noteSkipped(fileName, beingWritten ? out.problem + "; no new contact is added to its folder in this transfer, as it "
-                                                               "may hold any card's"
-                                               : "not a usable contact: " + out.problem);
-        }
-        return std::move(out);
-    };
-    switch (file.outcome) {
-        case FileRead::Outcome::Read: break;
-        case FileRead::Outcome::Missing: return out;
-        case FileRead::Outcome::Unusable:
-            out.otherKind = file.stamp.inode == 0;  // a link, folder, FIFO or device; not one too large
-            return unusable(std::move(file.problem), false);
-        case FileRead::Outcome::Failed: fail(err::FileAccess, file.problem);
-    }
-    if (auto* invalid = std::get_if<vcard::InvalidCard>(&result)) return unusable(std::move(invalid->reason), invalid->cutShort);
-    metUnwhole_.erase(stored);
-    out.outcome = StoredRead::Card;
-    out.card = StoredCard{std::move(static_cast<files::TextAsRead&>(file)), std::move(std::get<vcard::ReadCard>(result))};
-    return out;
-}
-
-Folder::StoredRead Folder::readStored(const std::string& fileName, bool knownCard) {
+StoredFiles::Read Folder::readStored(const std::string& fileName, bool knownCard) {
+    const auto pending = pending_.find(fileName);
+    const std::string& stored = pending != pending_.end() && pending->second.temporary ? pending->second.temporary.name() : fileName;
     // A card known this run is never taken for gone for a read caught mid-rewrite, so nothing
     // waits for it here: its save reads it again when it is put in place.
-    if (knownCard) return readOnce(fileName, {.lastLook = true, .knownCard = true});
-    StoredRead result;
-    lookUntilSettled(
-        std::vector{fileName},
-        [&](const std::string& file, bool lastLook) -> std::optional<Caught> {
-            StoredRead read = readOnce(file, {.lastLook = lastLook});
-            if (read.outcome == StoredRead::Unsettled) return read.caught;
-            result = std::move(read);
-            return std::nullopt;
-        },
-        [this] { directory_.fileSystemNow(); });
-    return result;
+    if (knownCard) return files_.readOnce(fileName, stored, {.lastLook = true, .knownCard = true});
+    return files_.readSettled(fileName, stored);
 }
 
-ContactItem Folder::itemOf(const std::string& fileName, StoredRead&& read) {
+ContactItem Folder::itemOf(const std::string& fileName, StoredFiles::Read&& read) {
     ContactItem item;
     item.fileName_ = fileName;
     item.folder_ = shared_from_this();
-    if (read.outcome == StoredRead::Card) {
+    if (read.outcome == StoredFiles::Read::Card) {
         StoredCard& stored = *read.card;
         item.values_ = std::move(stored.card.values);
         item.document_ = std::move(stored.card.document);
         item.base_ = std::move(static_cast<files::TextAsRead&>(stored));
     } else {
         // No card now, but this item's: it knows its UID alone (contact_item.hpp).
-        if (const ItemIndex::Entry* entry = index_.entry(fileName)) item.document_.uid = entry->uid;
+        if (const ItemIndex::Entry* entry = index_.items().entry(fileName)) item.document_.uid = entry->uid;
     }
     return item;
 }
 
 std::optional<ContactItem> Folder::itemFromCache(const std::string& fileName, const ItemIndex::Entry& entry) {
-    StoredRead read{.outcome = StoredRead::Card, .card = ItemIndex::cachedCard(entry)};
+    StoredFiles::Read read{.outcome = StoredFiles::Read::Card, .card = ItemIndex::cachedCard(entry)};
     if (!read.card) return std::nullopt;
     return itemOf(fileName, std::move(read));
 }
 
 void Folder::load(const ContactItem& item) {
     std::string fileName = item.fileName_;
-    StoredRead read = readStored(fileName, true);
-    if (read.outcome == StoredRead::Gone) {
+    StoredFiles::Read read = readStored(fileName, true);
+    if (read.outcome == StoredFiles::Read::Gone) {
         // Renamed by another program since Find: its UID, from the index, finds it again.
-        const ItemIndex::Entry* entry = index_.entry(fileName);
+        const ItemIndex::Entry* entry = index_.items().entry(fileName);
         const std::string uid = entry ? entry->uid : std::string();
-        index_.remove(fileName);
-        if (const std::optional<std::string> moved = renamedFile(uid, fileName)) {
+        index_.items().remove(fileName);
+        if (const std::optional<std::string> moved = index_.renamedFile(uid, fileName)) {
             fileName = *moved;
             read = readStored(fileName, true);
         }
     }
-    if (read.outcome == StoredRead::Gone) {
+    if (read.outcome == StoredFiles::Read::Gone) {
         fail(err::FileAccess, "The item \"" + item.fileName_ + "\" in \"" + name_ + "\" is gone");
     }
     ContactItem loaded = itemOf(fileName, std::move(read));
@@ -405,13 +246,8 @@ void Folder::load(const ContactItem& item) {
     item.loaded_ = true;
 }
 
-void Folder::reindexFromDisk(const std::string& fileName) {
-    StoredRead read = readStored(fileName, false);
-    if (read.outcome == StoredRead::Card) {
-        index_.add(fileName, read.card->card.values, read.card->validator(), read.card->card.document.uid);
-    } else {
-        index_.remove(fileName);
-    }
+void Folder::followDisk(const std::string& fileName) {
+    if (!pending_.contains(fileName)) index_.reindexFromDisk(fileName);
 }
 
 std::optional<ContactItem> Folder::find(std::string_view filter, std::string_view after,
@@ -423,12 +259,12 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
                                    "; searchable are User2, User3 and FullName");
     }
     const std::string key = vb::foldCase(parsed.value);
-    ensureLoaded();
+    index_.ensureLoaded();
     // File names are never empty, so an empty `after` comes before every one.
     std::string passed(after);
     bool lookedForNewFiles = false;
     for (;;) {
-        const ItemIndex::Names* holders = index_.holders(*slot, key);
+        const ItemIndex::Names* holders = index_.items().holders(*slot, key);
         if (!holders) return std::nullopt;
         auto next = holders->upper_bound(passed);
         while (passOver && next != holders->end() && passOver->contains(**next)) ++next;
@@ -437,7 +273,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         passed = fileName;
         // Vouched for by the index (folder.hpp), a pending save or a file with its entry's stamp is
         // returned without a read: made of the card the index cached of it, or unread.
-        ItemIndex::Entry& entry = *index_.entry(fileName);
+        ItemIndex::Entry& entry = *index_.items().entry(fileName);
         if (pending_.contains(fileName) || (entry.stamp && directory_.stampOf(fileName) == entry.stamp)) {
             if (!pending_.contains(fileName)) {
                 if (std::optional<ContactItem> cached = itemFromCache(fileName, entry)) return cached;
@@ -449,30 +285,30 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             return item;
         }
         entry.cached = {};
-        StoredRead read = readStored(fileName, true);
-        if (read.outcome == StoredRead::Gone) {
-            index_.remove(fileName);
+        StoredFiles::Read read = readStored(fileName, true);
+        if (read.outcome == StoredFiles::Read::Gone) {
+            index_.items().remove(fileName);
             // Perhaps renamed by another program: the search goes over the files added since,
             // from where it began, once.
             if (!lookedForNewFiles) {
                 lookedForNewFiles = true;
-                if (pickUpNewFiles()) passed = after;
+                if (index_.pickUpNewFiles()) passed = after;
             }
             continue;
         }
-        if (read.outcome == StoredRead::Unusable && read.damage != StoredRead::Damage::ForGood) {
+        if (read.outcome == StoredFiles::Read::Unusable && read.damage != StoredFiles::Read::Damage::ForGood) {
             // Caught mid-rewrite, or unwhole since read whole: still the card's contact (folder.hpp),
             // lest the card get a second one; its save waits for the writer (folder_placement.cpp).
             entry.stamp.reset();
             return itemOf(fileName, std::move(read));
         }
-        if (read.outcome == StoredRead::Unusable) {
+        if (read.outcome == StoredFiles::Read::Unusable) {
             // No contact any more (another program's text, a link, a FIFO ...): named, search goes on.
             noteSkipped(fileName, "not a usable contact: " + read.problem);
-            index_.remove(fileName);
+            index_.items().remove(fileName);
             continue;
         }
-        index_.addCard(fileName, StoredCard(*read.card));
+        index_.items().addCard(fileName, StoredCard(*read.card));
         ContactItem item = itemOf(fileName, std::move(read));
         if (vb::foldCase(item.get(parsed.property)) == key) return item;
     }
@@ -482,9 +318,11 @@ void Folder::save(ContactItem& item) {
     if (item.folder_.get() != this) {
         fail(err::BadArgument, "The contact item belongs to another folder than \"" + name_ + "\"");
     }
-    ensureLoaded();
+    index_.ensureLoaded();
     item.load();
-    const bool isNew = !item.isSaved();
+    // An item whose save was never stored (its add refused, say) is new again: no file, no entry.
+    const bool isNew = !item.isSaved() || (!pending_.contains(item.fileName_) && !index_.items().contains(item.fileName_) &&
+                                           !isPlaced(directory_, item.fileName_));
     std::string fileName;
     std::string uid;
     if (isNew) {
@@ -510,11 +348,11 @@ void Folder::save(ContactItem& item) {
         return;
     }
     const files::Placement placement = isNew ? files::Placement::CreateNew : files::Placement::Replace;
-    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), fileName, written.text, placement);
+    files::Temporary temporary = directory_.writeTemporary(book_->temporaryKey(), fileName, written.text, placement);
     if (held == pending_.end()) {
-        PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid};
+        PendingSave save{std::move(temporary), placement, std::nullopt, {}, uid, contactName(item)};
         if (!isNew && item.base_ && item.base_->stamp.inode != 0) {
-            save.basis = SaveBasis{item.base_->stamp, contentCodeOf(item.base_->text)};
+            save.basis = SaveBasis{item.base_->stamp, book_->temporaryKey().code(item.base_->text)};
         }
         noteAssigned(save.assigned, item);
         pending_.emplace(fileName, std::move(save));
@@ -527,7 +365,7 @@ void Folder::save(ContactItem& item) {
     // What this item now holds is its own save; a later save of it compares with that, and is
     // applied to the file afresh once this one is in place.
     item.base_ = ContactItem::Base{std::move(written.text)};
-    index_.add(fileName, item.values_, std::nullopt, uid);
+    index_.items().add(fileName, item.values_, std::nullopt, uid);
     if (!book_->notePending(held == pending_.end() ? 1 : 0, item.base_->text.size())) return;
     try {
         book_->flushFull();
@@ -554,47 +392,43 @@ bool Folder::flushQuietly() noexcept {
 }
 
 std::size_t Folder::count() {
-    ensureLoaded();
-    return index_.size();
+    index_.ensureLoaded();
+    return index_.items().size();
 }
 
 std::vector<std::string> Folder::itemFileNames() {
-    ensureLoaded();
+    index_.ensureLoaded();
     std::vector<std::string> names;
-    names.reserve(index_.size());
-    for (const auto& entry : index_.entries()) names.push_back(entry.first);
+    names.reserve(index_.items().size());
+    for (const auto& entry : index_.items().entries()) names.push_back(entry.first);
     return names;
 }
 
 ContactItem Folder::item(std::string_view fileName) {
     const std::string name(fileName);
-    ensureLoaded();
-    if (!index_.contains(name)) {
+    index_.ensureLoaded();
+    if (!index_.items().contains(name)) {
         fail(err::FileAccess, "The folder \"" + name_ + "\" holds no item \"" + name + "\"");
     }
-    StoredRead read = readStored(name, false);
-    if (read.outcome != StoredRead::Card) {
-        index_.remove(name);
+    StoredFiles::Read read = readStored(name, false);
+    if (read.outcome != StoredFiles::Read::Card) {
+        index_.items().remove(name);
         fail(err::FileAccess, "The item \"" + name + "\" in \"" + name_ + "\" is gone or no longer a usable vCard");
     }
     ContactItem loaded = itemOf(name, std::move(read));
-    index_.add(name, loaded.values_, loaded.base_->validator(), loaded.document_.uid);
+    index_.items().add(name, loaded.values_, loaded.base_->validator(), loaded.document_.uid);
     return loaded;
 }
-
-const files::CodeKey& Folder::temporaryKey() { return book_->temporaryKey(); }
-
-std::uint64_t Folder::contentCodeOf(std::string_view text) { return temporaryKey().code(text); }
 
 void Folder::recoverStale() {
     files::RecoveryRules rules;
     rules.wanted = isItemFileName;
     rules.belongsAt = [this](const std::string& parked, const std::string& target) { return whereCardIsNow(parked, target); };
     rules.largestOwn = vcard::kMaxCardBytes;
-    if (book_->keyRecords_) rules.keys = book_->keyRecords_->keys();
+    rules.keys = book_->recordedKeys();
     const files::Recovery recovered = files::recoverStaleTemporaries(directory_.fd(), directory_.list(), rules);
     for (const std::string& name : recovered.putBack) {
-        if (loaded_) reindexFromDisk(name);
+        if (index_.loaded()) followDisk(name);
     }
     for (const files::Recovery::NotPutBack& away : recovered.notPutBack) {
         noteSkipped(away.name, away.reason + " (found after a save that was interrupted)");
@@ -615,24 +449,51 @@ std::string Folder::whereCardIsNow(const std::string& parked, const std::string&
         // It cannot be read (another user's file, say), so its card cannot be told: where its name
         // holds no contact now (renamed since, perhaps), it is set aside rather than put back
         // beside wherever its card went.
-        ensureLoaded();
-        return index_.contains(target) ? target : std::string();
+        index_.ensureLoaded();
+        return index_.items().contains(target) ? target : std::string();
     }
     if (file.outcome != FileRead::Outcome::Read) return target;
     const auto card = vcard::readCard(file.text);
     const auto* read = std::get_if<vcard::ReadCard>(&card);
     if (!read || read->document.uid.empty()) return target;
-    ensureLoaded();
+    index_.ensureLoaded();
     const std::string& uid = read->document.uid;
-    if (const ItemIndex::Entry* at = index_.entry(target); at && at->uid == uid) return target;
-    for (const auto& [fileName, entry] : index_.entries()) {
+    if (const ItemIndex::Entry* at = index_.items().entry(target); at && at->uid == uid) return target;
+    for (const auto& [fileName, entry] : index_.items().entries()) {
         if (entry.uid == uid) return fileName;
     }
     return target;
 }
 
+void Folder::collectPending(std::vector<const files::Temporary*>& out) const {
+    for (const auto& [fileName, save] : pending_) out.push_back(&save.temporary);
+}
+
+void Folder::placePending() {
+    // The batch is the placement's own from here: the message loop turns while files settle, and a
+    // save made meanwhile is pending for the next flush, never met half placed.
+    const std::string failure = placement_.place(std::exchange(pending_, {}));
+    directoryUnsynced_ = true;
+    directory_.sync();
+    directoryUnsynced_ = false;
+    if (!failure.empty()) fail(err::FileAccess, failure);
+}
+
+void Folder::discardPending() noexcept {
+    std::vector<std::string> names;
+    for (const auto& entry : pending_) names.push_back(entry.first);
+    pending_.clear();  // each temporary is removed as it goes
+    for (const std::string& fileName : names) {
+        try {
+            index_.reindexFromDisk(fileName);
+        } catch (...) {
+            index_.items().remove(fileName);
+        }
+    }
+}
+
 std::vector<SkippedFile> Folder::skippedFiles() {
-    ensureLoaded();
+    index_.ensureLoaded();
     std::vector<SkippedFile> own;
     for (const SkippedFile& f : book_->skippedFiles()) {
         if (f.path.parent_path() == path()) own.push_back(f);

@@ -13,6 +13,8 @@
 //   MAPIFolder.SkippedFiles -> the files of the folder's address book the store met and left
 //       untouched because it cannot use them (not a vCard, a link, a FIFO or device, too large),
 //       one line each, "<path>: <reason>", each file once; "" when there are none
+//   MAPIFolder.Notices -> what else the store has to tell of the folder's address book, one
+//       sentence a line, each once (saves not stored, what its file system cannot tell, its lock)
 //   Folders(name) = Folders.Item(name or position) -> a sub-folder; a missing one raises the
 //       store's "folder not found"
 //   Folders.Add(name[, 10]), Folders.Count, For Each over Folders
@@ -82,7 +84,8 @@ struct _NameSpace;
     X(GET, Items, com::ComPtr<_Items>, NONE)        \
     X(GET, Folders, com::ComPtr<_Folders>, NONE)    \
     X(METHOD, Flush, void, NONE)                    \
-    X(GET, SkippedFiles, std::string, NONE)
+    X(GET, SkippedFiles, std::string, NONE)         \
+    X(GET, Notices, std::string, NONE)
 
 #define OUTLOOK_NAMESPACE_MEMBERS(X) \
     X(METHOD, GetDefaultFolder, com::ComPtr<_MAPIFolder>, NONE, (int32_t, FolderType))

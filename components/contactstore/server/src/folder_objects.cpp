@@ -66,6 +66,11 @@ public:
         }
         return lines;
     }
+    std::string get_Notices() override {
+        std::string lines;
+        for (const std::string& notice : folder_->book().notices()) lines.append(lines.empty() ? "" : "\n").append(notice);
+        return lines;
+    }
     com::ComPtr<outlook::_Items> get_Items() override { return makeItemsObject(folder_); }
     com::ComPtr<outlook::_Folders> get_Folders() override { return com::make<FoldersObject>(folder_)->self(); }
 

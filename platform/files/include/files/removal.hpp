@@ -5,13 +5,16 @@
 // still write it: a write through a descriptor held open would go into a file no one can reach.
 //
 // The descriptor that reads the file to prove it first takes a read lease (writers.hpp), held
-// across the proof and the removal only:
-// - refused (a process holds it open for writing): it stays (MayBeWritten);
-// - granted: it is proven and removed, unless a process began to open it for writing meanwhile
-//   (the lease is breaking: MayBeWritten);
-// - none to be had (another user's file, no leases there): a proven file is removed only when not
-//   written within kRewriteWindow by its file system's clock (else MayBeWritten, in doubt).
-// What stays is the caller's to put back or set aside and name, as another program's version.
+// across the proof and the removal only; what the one judge of writers (writingNow) says of it
+// then decides: a file a process may still write stays (MayBeWritten), and so does one a process
+// began to open for writing meanwhile (the lease is breaking). What stays is the caller's to put
+// back or set aside and name, as another program's version.
+//
+// The name is looked at once more just before the unlink, which then removes the file only if it
+// is still the one proven. One instant remains: a file renamed over the name between that look and
+// the unlink would be removed in its place (Linux unlinks a name, not a file). The names removed
+// this way are hidden temporaries' of this library, which no other program has cause to rename a
+// file over; a rename over a contact's own name (`remove`, below) is the caller's instant to say.
 
 #include <cstddef>
 #include <functional>
@@ -35,7 +38,7 @@ struct Removal {
 
 // Removes the regular file `name` of the directory open as `dirFd`, of at most `largestOwn` bytes,
 // when `proves` accepts its contents and no process may still write it (above). Never a symbolic
-// link or any other kind of entry, never the file of another name that took `name` meanwhile.
+// link or any other kind of entry, nor a file that took `name` before the last look (above).
 // `remove` removes it instead of an unlink (a rename over it, say): 0, or the errno it failed with.
 Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
                      const std::function<bool(std::string_view contents)>& proves,

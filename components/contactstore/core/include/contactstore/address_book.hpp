@@ -21,7 +21,9 @@
 // that other file too. Only the holder puts right what a killed save left in the book's folders
 // (files/recovery.hpp). The lock file keeps the book's own key (files::KeyRecords), recorded before
 // the first save, which names its temporaries: what a killed save left is put right whatever became
-// of the user's own key, which is never written into the book.
+// of the user's own key, which is never written into the book. While it holds the lock, the lock
+// file is the clock of the book's file system (files::HeldFileSystem), which also collects what
+// that file system could not tell: said once in notices().
 //
 // Like the rest of the store, address books are used by the program's one thread
 // (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
@@ -35,13 +37,31 @@
 #include <string>
 #include <vector>
 
+#include "files/file_system_clock.hpp"
+#include "files/temporary.hpp"
 #include "files/temporary_key.hpp"
 #include "files/unique_fd.hpp"
 
 namespace contactstore {
 
 class Directory;
-class Folder;
+
+// What a book asks of each of its folders (Folder), at a flush and when its lock is taken.
+class BookFolder {
+public:
+    virtual bool hasPending() const = 0;
+    virtual void collectPending(std::vector<const files::Temporary*>& out) const = 0;
+    // Puts every pending save in place, with the book's lock held; raises err::FileAccess for the
+    // saves that could not be (the others are put in place all the same).
+    virtual void placePending() = 0;
+    // Lets every pending save go, unplaced.
+    virtual void discardPending() noexcept = 0;
+    // Puts right what a killed save left in the folder; only under the book's lock.
+    virtual void recoverStale() = 0;
+
+protected:
+    ~BookFolder() = default;
+};
 
 // A file of the book the store left untouched, and why.
 struct SkippedFile {
@@ -80,24 +100,37 @@ public:
     // order met: files it cannot use as contacts, and other programs' files a killed save set
     // aside that could not go back to their names.
     const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
+    // What else the store has to tell of the book, each once, in words, in the order met: the saves
+    // not stored (by contact and file), what the book's file system could not tell, what became of
+    // its lock file.
+    const std::vector<std::string>& notices();
 
-private:
-    friend class Folder;
-
-    void addFolder(const std::shared_ptr<Folder>& folder);
+    // For the book's folders.
+    void addFolder(const std::shared_ptr<BookFolder>& folder);
     // After a save that added `newFiles` pending files of `bytes` bytes: true when the batch is full.
     bool notePending(std::size_t newFiles, std::size_t bytes);
     // The flush of a full batch, by the save that filled it: raises only when the batch could not
     // be made durable; a save that could not be put in place is raised by the next flush().
     void flushFull();
-    void flushAll(bool holdBackPlacementFailures);
-    // flush() of these folders only; `holdBackPlacementFailures`: as flushFull.
-    void flushFolders(std::span<Folder* const> folders, bool holdBackPlacementFailures = false);
+    // flush() of that folder alone, for its release, which cannot raise: false when it failed.
+    bool flushQuietly(BookFolder& folder) noexcept;
     void noteSkipped(std::filesystem::path path, std::string reason);
+    // A save of the contact `contact` (its name) at `path` that was not stored, and why.
+    void noteNotStored(const std::string& path, const std::string& contact, const std::string& why);
     // The key this book's temporaries are named and coded with: while a transfer holds the lock, the
     // book's own (made and recorded at its first use); else, or where the lock file keeps no keys,
     // the user's own. Raises err::FileAccess when it cannot be had.
     const files::CodeKey& temporaryKey();
+    // The keys recorded in the book, which a recovery tries beside the user's own.
+    std::vector<files::CodeKey> recordedKeys() const;
+
+private:
+    void flushAll(bool holdBackPlacementFailures);
+    // flush() of these folders only; `holdBackPlacementFailures`: as flushFull.
+    void flushFolders(std::span<BookFolder* const> folders, bool holdBackPlacementFailures = false);
+    // Says once each thing the book's file system could not tell since it was last asked.
+    void noteWhatCannotBeTold();
+    void holdLockFile(files::UniqueFd lock);
     // The lock file, opened (made when missing), locked, and still at its name; raises as lockForTransfer.
     files::UniqueFd takeLockFile() const;
     // Before a batch of saves: raises err::InUse when the lock file's name holds another file now,
@@ -108,12 +141,15 @@ private:
     files::UniqueFd lock_;  // the lock file, once the lock is held
     std::filesystem::path path_;
     bool lockedForTransfer_ = false;
-    std::vector<std::weak_ptr<Folder>> folders_;
+    std::optional<files::HeldFileSystem> heldFileSystem_;  // while the lock is held
+    std::vector<std::weak_ptr<BookFolder>> folders_;
     std::size_t pendingFiles_ = 0;
     std::size_t pendingBytes_ = 0;
     std::vector<SkippedFile> skipped_;
     std::string heldBackFailure_;  // the first save a full batch could not put in place, for flush()
     std::set<std::filesystem::path> skippedPaths_;
+    std::vector<std::string> notices_;
+    unsigned told_ = 0;  // files::CannotTell bits already in notices_
     // The keys the lock file records, once the lock is held: the book's own, and what recoveries try.
     std::optional<files::KeyRecords> keyRecords_;
 };

@@ -21,13 +21,10 @@ namespace contactstore {
 // A file caught mid-rewrite is looked at this many times in all, a tick of its clock apart.
 inline constexpr int kSettleRounds = 3;
 
-// A card found emptied or cut short while a writer may still be at it is given this long to be
-// written whole again (files/writers.hpp); whatever it is given, no file waits longer.
+// How long a file emptied or cut short is given to be written whole, and how long ago a change
+// still says its writer may come back (files/writers.hpp).
+using files::kComeBackWindow;
 using files::kRewriteWindow;
-// A writer that empties or cuts short a file, closes it, and writes it whole later (a sync tool
-// fetching the new version) may be silent far longer: a file met so that changed within this long
-// before it was first met, or since, is never taken for old damage.
-inline constexpr std::int64_t kComeBackWindow = 30'000'000'000;
 
 // What a look that caught a file mid-rewrite asks for.
 struct Caught {

@@ -1,12 +1,10 @@
-// Putting a folder's pending saves in place once their batch is on disk, so that others' edits
-// survive a save (folder.hpp).
+#include "contactstore/placement.hpp"
 
 #include <algorithm>
 #include <functional>
 #include <variant>
 
 #include "contactstore/errors.hpp"
-#include "contactstore/folder.hpp"
 #include "contactstore/settling.hpp"
 #include "contactstore/uid.hpp"
 #include "files/io_error.hpp"
@@ -40,48 +38,47 @@ void applyAssigned(vcard::PropertyValues& values, const std::vector<std::pair<Pr
 
 }  // namespace
 
-void Folder::failKeptChanging(const std::string& fileName) const {
-    fail(err::FileAccess, "\"" + (path() / fileName).string() +
+void Placement::failKeptChanging(const std::string& fileName) const {
+    fail(err::FileAccess, "\"" + pathOf(fileName) +
                               "\" kept changing while the contact store saved it; the save was not stored");
 }
 
-void Folder::collectPending(std::vector<const files::Temporary*>& out) const {
-    for (const auto& [fileName, save] : pending_) out.push_back(&save.temporary);
-}
+Placement::Placement(const Directory& directory, StoredFiles& files, FolderIndex& index, AddressBook& book)
+    : directory_(directory), files_(files), index_(index), book_(book) {}
 
-void Folder::notePlaced(const std::string& fileName, const files::FileStamp& written) {
+void Placement::notePlaced(const std::string& fileName, const files::FileStamp& written) {
     // The file is still the save's own when it agrees with what was written, but for the change
     // time its rename moved.
     const std::optional<files::FileStamp> now = directory_.stampOf(fileName);
-    if (ItemIndex::Entry* entry = index_.entry(fileName)) entry->stamp = now && written.sameButMoved(*now) ? now : std::nullopt;
+    if (ItemIndex::Entry* entry = index_.items().entry(fileName)) entry->stamp = now && written.sameButMoved(*now) ? now : std::nullopt;
 }
 
-Folder::Rebuilt Folder::rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook) {
-    StoredRead now = readOnce(fileName, {.lastLook = lastLook, .knownCard = true, .onDisk = true});
-    if (now.outcome != StoredRead::Card) return {Rebuilt::NoCard, {}, std::move(now)};
+Placement::Rebuilt Placement::rebuildOnCurrentFile(const std::string& fileName, PendingSave& save, bool lastLook) {
+    StoredFiles::Read now = files_.readOnce(fileName, fileName, {.lastLook = lastLook, .knownCard = true});
+    if (now.outcome != StoredFiles::Read::Card) return {Rebuilt::NoCard, {}, std::move(now)};
     StoredCard& current = *now.card;
     vcard::ReadCard& card = current.card;
     applyAssigned(card.values, save.assigned);
     vcard::WrittenCard merged = vcard::writeCard(card.document, card.values, save.uid);
     if (merged.text == current.text) {
-        index_.add(fileName, card.values, current.validator(), card.document.uid);
+        index_.items().add(fileName, card.values, current.validator(), card.document.uid);
         save.temporary.discard();
         return {Rebuilt::AlreadySaid, {}, {}};
     }
-    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), fileName, merged.text, files::Placement::Replace);
+    files::Temporary temporary = directory_.writeTemporary(book_.temporaryKey(), fileName, merged.text, files::Placement::Replace);
     syncOne(temporary);
     save.temporary = std::move(temporary);
-    index_.add(fileName, card.values, std::nullopt, card.document.uid);
-    return {Rebuilt::Built, SaveBasis{current.stamp, contentCodeOf(current.text)}, {}};
+    index_.items().add(fileName, card.values, std::nullopt, card.document.uid);
+    return {Rebuilt::Built, SaveBasis{current.stamp, book_.temporaryKey().code(current.text)}, {}};
 }
 
-void Folder::swapBack(const std::string& fileName, PendingSave& save) {
+void Placement::swapBack(const std::string& fileName, PendingSave& save) {
     const std::string parked = save.temporary.name();
     const auto keepAndFail = [&](const std::string& cause, const std::string& kept) {
         save.temporary.release();
-        fail(err::FileAccess, "Could not put back \"" + (path() / fileName).string() +
+        fail(err::FileAccess, "Could not put back \"" + pathOf(fileName) +
                                   "\", which another program changed while it was being saved (" + cause +
-                                  "); its version is kept as \"" + (path() / kept).string() +
+                                  "); its version is kept as \"" + pathOf(kept) +
                                   "\" and the next transfer puts it back");
     };
     const files::CodeKey& key = save.temporary.key();
@@ -96,10 +93,10 @@ void Folder::swapBack(const std::string& fileName, PendingSave& save) {
                                                     *save.temporary.swapRecord(), vcard::kMaxCardBytes);
     save.temporary.release();  // its name holds nothing of this save's any more, or is kept
     if (put.outcome == files::PutBack::Outcome::Parked) keepAndFail(put.reason, put.entry);
-    if (!put.entry.empty()) noteSkipped(put.entry, put.reason);
+    if (!put.entry.empty()) book_.noteSkipped(directory_.path() / put.entry, put.reason);
 }
 
-vcard::ReadCard Folder::cardOfSave(const PendingSave& save) const {
+vcard::ReadCard Placement::cardOfSave(const PendingSave& save) const {
     vcard::ReadCard card{{}, vcard::defaultValues()};
     if (save.temporary) {
         if (const FileRead ours = directory_.readFile(save.temporary.name(), vcard::kMaxCardBytes);
@@ -112,19 +109,19 @@ vcard::ReadCard Folder::cardOfSave(const PendingSave& save) const {
     return card;
 }
 
-void Folder::placeNewFile(const std::string& fileName, const vcard::ReadCard& card, const std::string& uid,
+void Placement::placeNewFile(const std::string& fileName, const vcard::ReadCard& card, const std::string& uid,
                           const std::function<void()>& beforePlacing) {
     const vcard::WrittenCard written = vcard::writeCard(card.document, card.values, uid);
-    files::Temporary temporary = directory_.writeTemporary(temporaryKey(), fileName, written.text, files::Placement::CreateNew);
+    files::Temporary temporary = directory_.writeTemporary(book_.temporaryKey(), fileName, written.text, files::Placement::CreateNew);
     syncOne(temporary);
     const files::FileStamp stamp = temporary.written();
     if (beforePlacing) beforePlacing();
     if (!files::place(temporary, files::Placement::CreateNew)) failKeptChanging(fileName);
-    index_.add(fileName, card.values, std::nullopt, uid);
+    index_.items().add(fileName, card.values, std::nullopt, uid);
     notePlaced(fileName, stamp);
 }
 
-void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem) {
+void Placement::storeAsOwnContact(const std::string& fileName, PendingSave& save, const std::string& problem) {
     vcard::ReadCard card = cardOfSave(save);
     // A new UID, so that the entry left as it is never shares one with it should it be a card again.
     std::erase_if(card.document.lines, [](const vcard::CardLine& l) { return l.role == vcard::LineRole::Uid; });
@@ -133,32 +130,32 @@ void Folder::storeAsOwnContact(const std::string& fileName, PendingSave& save, c
     const std::string ownName = uid + ".vcf";
     placeNewFile(ownName, card, uid);
     save.temporary.discard();
-    index_.remove(fileName);
-    noteSkipped(fileName, "not a usable contact: " + problem + "; the contact saved to it is stored as \"" + ownName + "\"");
+    index_.items().remove(fileName);
+    book_.noteSkipped(directory_.path() / fileName, "not a usable contact: " + problem + "; the contact saved to it is stored as \"" + ownName + "\"");
 }
 
-void Folder::replaceDamaged(const std::string& fileName, PendingSave& save, const std::string& problem) {
+void Placement::replaceDamaged(const std::string& fileName, PendingSave& save, const std::string& problem) {
     placeNewFile(fileName, cardOfSave(save), save.uid, [&] {
-        const std::string aside = files::setAside(directory_.fd(), fileName, files::names::stem(temporaryKey(), fileName));
+        const std::string aside = files::setAside(directory_.fd(), fileName, files::names::stem(book_.temporaryKey(), fileName));
         if (aside == fileName) {
-            fail(err::FileAccess, "Could not set aside \"" + (path() / fileName).string() + "\", which is no usable contact (" +
+            fail(err::FileAccess, "Could not set aside \"" + pathOf(fileName) + "\", which is no usable contact (" +
                                       problem + "); the contact saved to it was not stored");
         }
-        noteSkipped(aside, "not a usable contact: " + problem + "; set aside from \"" + fileName +
+        book_.noteSkipped(directory_.path() / aside, "not a usable contact: " + problem + "; set aside from \"" + fileName +
                                "\", where the contact saved to it is stored");
     });
     save.temporary.discard();
 }
 
-std::optional<Caught> Folder::heldOpen(const std::string& fileName, PendingSave& save, const std::string& why, bool lastLook) {
+std::optional<Caught> Placement::heldOpen(const std::string& fileName, PendingSave& save, const std::string& why, bool lastLook) {
     save.temporary.discard();
     save.basis.reset();
     if (!lastLook) return Caught{files::kFineTick, true};
-    fail(err::FileAccess, "\"" + (path() / fileName).string() + "\" is left as it is, as " + why +
+    fail(err::FileAccess, "\"" + pathOf(fileName) + "\" is left as it is, as " + why +
                               "; the contact saved to it was not stored (the next transfer saves it)");
 }
 
-std::optional<Caught> Folder::placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook) {
+std::optional<Caught> Placement::placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook) {
     std::string target = fileName;
     // The basis vouches for the temporary only while it is the file there now.
     if (save.basis && directory_.stampOf(target) != save.basis->stamp) save.basis.reset();
@@ -168,24 +165,24 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
             if (rebuilt.outcome == Rebuilt::AlreadySaid) return std::nullopt;
             if (rebuilt.outcome == Rebuilt::Built) {
                 save.basis = std::move(rebuilt.basis);
-            } else if (rebuilt.read.outcome == StoredRead::Unsettled) {
+            } else if (rebuilt.read.outcome == StoredFiles::Read::Unsettled) {
                 return rebuilt.read.caught;
-            } else if (rebuilt.read.outcome == StoredRead::Unusable && rebuilt.read.damage == StoredRead::Damage::BeingWritten) {
+            } else if (rebuilt.read.outcome == StoredFiles::Read::Unusable && rebuilt.read.damage == StoredFiles::Read::Damage::BeingWritten) {
                 // Emptied or cut short since the save's card read it whole, and not written whole
                 // again in time: a rewrite still under way. No second contact is made for the card;
                 // the next transfer saves it again.
                 save.temporary.discard();
-                fail(err::FileAccess, "\"" + (path() / target).string() + "\" " + rebuilt.read.problem +
+                fail(err::FileAccess, "\"" + pathOf(target) + "\" " + rebuilt.read.problem +
                                           " while the contact store saved it; the save was not stored");
-            } else if (rebuilt.read.outcome == StoredRead::Unusable && rebuilt.read.otherKind) {
+            } else if (rebuilt.read.outcome == StoredFiles::Read::Unusable && rebuilt.read.otherKind) {
                 storeAsOwnContact(target, save, rebuilt.read.problem);
                 return std::nullopt;
-            } else if (rebuilt.read.outcome == StoredRead::Unusable) {
+            } else if (rebuilt.read.outcome == StoredFiles::Read::Unusable) {
                 replaceDamaged(target, save, rebuilt.read.problem);
                 return std::nullopt;
             } else {
-                index_.remove(target);
-                if (const std::optional<std::string> renamed = renamedFile(save.uid, target)) {
+                index_.items().remove(target);
+                if (const std::optional<std::string> renamed = index_.renamedFile(save.uid, target)) {
                     target = *renamed;  // renamed by another program: the save goes there
                     continue;
                 }
@@ -194,14 +191,14 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                 if (!save.temporary) {
                     vcard::PropertyValues values = vcard::defaultValues();
                     applyAssigned(values, save.assigned);
-                    save.temporary = directory_.writeTemporary(temporaryKey(), target, vcard::writeCard({}, values, save.uid).text,
+                    save.temporary = directory_.writeTemporary(book_.temporaryKey(), target, vcard::writeCard({}, values, save.uid).text,
                                                                files::Placement::CreateNew);
                     syncOne(save.temporary);
                 }
                 const files::FileStamp written = save.temporary.written();
                 const std::string placedAt = save.temporary.target();  // `target`, unless it was followed to a name since gone too
                 if (!files::place(save.temporary, files::Placement::CreateNew)) continue;  // made again meanwhile
-                reindexFromDisk(placedAt);
+                index_.reindexFromDisk(placedAt);
                 notePlaced(placedAt, written);
                 return std::nullopt;
             }
@@ -213,12 +210,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
             save.basis.reset();
             continue;
         }
-        if (exchanged == files::Exchanged::Unsupported && !cannotExchange_) {
-            cannotExchange_ = true;
-            book_->noteSkipped(path(), "its file system cannot exchange two names in one step, so a save replaces a contact by a rename "
-                             "after a last look at it: an edit another program makes between that look and the rename is "
-                             "lost, unless that program holds the file open for writing where leases can tell");
-        }
+        if (exchanged == files::Exchanged::Unsupported) cannotExchange_ = true;
         // The file a save was built on goes only as files::removeProven allows (folder.hpp).
         if (exchanged == files::Exchanged::Unsupported) {
             // The last look at the file, by its content, made once the save is on disk, and the
@@ -239,7 +231,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                 case files::Removal::Outcome::Removed: notePlaced(target, ours); return std::nullopt;
                 case files::Removal::Outcome::MayBeWritten: return heldOpen(target, save, replaced.reason, lastLook);
                 case files::Removal::Outcome::Failed:
-                    fail(err::FileAccess, "Could not replace \"" + (path() / target).string() + "\": " + replaced.reason);
+                    fail(err::FileAccess, "Could not replace \"" + pathOf(target) + "\": " + replaced.reason);
                 case files::Removal::Outcome::Gone:
                 case files::Removal::Outcome::Unproven: save.basis.reset(); continue;
             }
@@ -255,7 +247,7 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
                 return std::nullopt;
             case files::Removal::Outcome::Failed:
                 save.temporary.release();
-                fail(err::FileAccess, "Could not look at what the save of \"" + (path() / target).string() + "\" displaced (" +
+                fail(err::FileAccess, "Could not look at what the save of \"" + pathOf(target) + "\" displaced (" +
                                           displaced.reason + "); it is kept as \"" + save.temporary.path().string() +
                                           "\" and the next transfer puts it right");
             case files::Removal::Outcome::MayBeWritten:
@@ -272,44 +264,41 @@ std::optional<Caught> Folder::placeReplacement(const std::string& fileName, Pend
     failKeptChanging(target);
 }
 
-void Folder::placePending() {
+std::string Placement::place(std::map<std::string, PendingSave> batch) {
+    std::map<std::string, std::string> notStored;  // file name -> why, for each save not stored
     std::string firstFailure;
     std::size_t refusedAdds = 0;  // new items not added while a file of the folder is undecided
-    std::vector<std::string> failed;
+    const std::map<std::string, std::string>& undecided = files_.undecided();
     // Places one save; what it caught of a file caught mid-rewrite, to be tried again.
     const auto placeOne = [&](const std::string& fileName, PendingSave& save, bool lastLook) -> std::optional<Caught> {
         std::string failure;
         try {
             if (save.placement == files::Placement::Replace) return placeReplacement(fileName, save, lastLook);
             const files::FileStamp written = save.temporary.written();
-            if (!undecided_.empty()) {
-                save.temporary.discard();
+            if (!undecided.empty()) {
                 ++refusedAdds;
-                return std::nullopt;
+                failure = "it was not added, as \"" + pathOf(undecided.begin()->first) + "\" may hold any card's contact";
             } else if (files::place(save.temporary, files::Placement::CreateNew)) {
                 notePlaced(fileName, written);
                 return std::nullopt;
             } else {
-                failure = "Could not store the new item \"" + (path() / fileName).string() +
-                          "\": another file took its name meanwhile";
+                failure = "Could not store the new item \"" + pathOf(fileName) + "\": another file took its name meanwhile";
             }
         } catch (const files::IoError& e) {
             failure = e.what();
         } catch (const vb::Error& e) {
             failure = e.description();
         } catch (const std::exception& e) {
-            failure = "Could not put the save of \"" + (path() / fileName).string() + "\" in place: " + e.what();
+            failure = "Could not put the save of \"" + pathOf(fileName) + "\" in place: " + e.what();
         }
         // A temporary that carries a swap record may hold what a swap displaced: kept, for the
         // next transfer to put right (files/recovery.hpp), never removed here.
         if (save.temporary && save.temporary.armed()) save.temporary.release();
-        if (!save.temporary) failed.push_back(fileName);  // one still held is met below
-        if (firstFailure.empty()) firstFailure = std::move(failure);
+        save.temporary.discard();
+        if (firstFailure.empty() && refusedAdds == 0) firstFailure = failure;
+        notStored.emplace(fileName, std::move(failure));
         return std::nullopt;
     };
-    // The batch is this call's own from here: the message loop turns while files settle, and a
-    // save made meanwhile is pending for the next flush, never met half placed here.
-    std::map<std::string, PendingSave> batch = std::exchange(pending_, {});
     std::vector<std::string> names;
     names.reserve(batch.size());
     for (const auto& entry : batch) names.push_back(entry.first);
@@ -318,46 +307,27 @@ void Folder::placePending() {
     lookUntilSettled(
         std::move(names),
         [&](const std::string& fileName, bool lastLook) { return placeOne(fileName, batch.at(fileName), lastLook); },
-        [this] { directory_.fileSystemNow(); });
+        [this] { files_.newTimeReference(); });
     placing_.clear();
-    // Whatever was not placed goes now, and the index follows the disk again.
-    for (const auto& [fileName, save] : batch) {
-        if (save.temporary) failed.push_back(fileName);
-    }
-    batch.clear();
-    for (const std::string& fileName : failed) {
+    // What was not stored is named, each by its contact, and the index follows the disk again.
+    for (const auto& [fileName, why] : notStored) {
+        book_.noteNotStored(pathOf(fileName), batch.at(fileName).contact, why);
         try {
-            reindexFromDisk(fileName);
+            index_.reindexFromDisk(fileName);
         } catch (const vb::Error& e) {
-            index_.remove(fileName);
+            index_.items().remove(fileName);
             if (firstFailure.empty()) firstFailure = e.description();
         }
     }
-    directoryUnsynced_ = true;
-    directory_.sync();
-    directoryUnsynced_ = false;
     if (refusedAdds > 0) {
-        const auto& [undecided, why] = *undecided_.begin();
-        const std::string of = " of \"" + path().string() + "\"";
-        firstFailure = "\"" + (path() / undecided).string() + "\" " + why + ", and it may hold any card's contact: " +
+        const auto& [file, why] = *undecided.begin();
+        const std::string of = " of \"" + directory_.path().string() + "\"";
+        firstFailure = "\"" + pathOf(file) + "\" " + why + ", and it may hold any card's contact: " +
                        (refusedAdds == 1 ? "a new contact" + of + " was not added (it is added"
                                          : std::to_string(refusedAdds) + " new contacts" + of + " were not added (they are added") +
                        " once that file is whole)" + (firstFailure.empty() ? "" : "; also: " + firstFailure);
     }
-    if (!firstFailure.empty()) fail(err::FileAccess, firstFailure);
-}
-
-void Folder::discardPending() noexcept {
-    std::vector<std::string> names;
-    for (const auto& entry : pending_) names.push_back(entry.first);
-    pending_.clear();  // each temporary is removed as it goes
-    for (const std::string& fileName : names) {
-        try {
-            reindexFromDisk(fileName);
-        } catch (...) {
-            index_.remove(fileName);
-        }
-    }
+    return firstFailure;
 }
 
 }  // namespace contactstore
