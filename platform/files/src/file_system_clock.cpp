@@ -37,31 +37,31 @@ HeldFileSystem::HeldFileSystem(int fd) noexcept : fd_(fd), device_(deviceOf(fd))
 
 HeldFileSystem::~HeldFileSystem() { std::erase(held, this); }
 
-HeldFileSystem* HeldFileSystem::of(int dirFd) noexcept {
-    if (held.empty()) return nullptr;
-    const dev_t device = deviceOf(dirFd);
+HeldFileSystem* HeldFileSystem::of(dev_t device) noexcept {
     const auto latest = std::find_if(held.rbegin(), held.rend(), [&](const HeldFileSystem* h) { return h->device_ == device; });
     return latest == held.rend() ? nullptr : *latest;
 }
 
-std::optional<std::int64_t> fileSystemNow(int dirFd) noexcept {
+std::optional<std::int64_t> fileSystemNow(int dirFd) noexcept { return fileSystemNow(dirFd, deviceOf(dirFd)); }
+
+std::optional<std::int64_t> fileSystemNow(int dirFd, dev_t device) noexcept {
     struct stat st {};
-    if (HeldFileSystem* own = HeldFileSystem::of(dirFd)) {
+    if (HeldFileSystem* own = HeldFileSystem::of(device)) {
         const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
         if (sys().futimens(own->fd_, now) == 0 && sys().fstat(own->fd_, &st) == 0) return nanoseconds(st.st_ctim);
     }
     const UniqueFd unnamed = openUnnamed(dirFd);
     if (unnamed && sys().fstat(unnamed.get(), &st) == 0) return nanoseconds(st.st_ctim);
-    noteCannotTell(dirFd, kNoTime);
+    noteCannotTell(device, kNoTime);
     return std::nullopt;
 }
 
-void noteCannotTell(int dirFd, CannotTell what) noexcept {
-    if (HeldFileSystem* own = HeldFileSystem::of(dirFd)) own->cannotTell_ |= what;
+void noteCannotTell(dev_t device, CannotTell what) noexcept {
+    if (HeldFileSystem* own = HeldFileSystem::of(device)) own->cannotTell_ |= what;
 }
 
-unsigned long fileSystemKind(int fd) noexcept {
-    const HeldFileSystem* own = HeldFileSystem::of(fd);
+unsigned long fileSystemKind(int fd, dev_t device) noexcept {
+    const HeldFileSystem* own = HeldFileSystem::of(device);
     return own ? own->kind_ : kindAsked(fd);
 }
 

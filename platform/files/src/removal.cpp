@@ -36,8 +36,7 @@ Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
             return ended(Removal::Outcome::Failed, "it could not be read: " + errorText(error));
         }
         if (!proves(text)) return ended(Removal::Outcome::Unproven);
-        if (sys().fstat(fd.get(), &st) != 0) return ended(Removal::Outcome::Failed, "it could not be looked at: " + errorText(errno));
-        if (const WriterVerdict writers = writingNow(dirFd, lease, FileStamp::of(st)); writers.mayBeWritten) {
+        if (const WriterVerdict writers = writingNow(dirFd, fd.get(), st.st_dev, lease); writers.mayBeWritten) {
             return ended(Removal::Outcome::MayBeWritten, writers.why);
         }
         // The name must still be the file proven: another entry may have taken it meanwhile.

@@ -88,7 +88,7 @@ Exchanged exchange(Temporary& temporary, std::uint64_t basisCode) {
     }
     if (errno == ENOENT) return Exchanged::NoTarget;
     if (errno == EINVAL || errno == ENOSYS) {
-        noteCannotTell(dir, kCannotExchangeNames);
+        noteCannotTell(temporary.written().device, kCannotExchangeNames);
         return Exchanged::Unsupported;
     }
     throw IoError("Could not put the new contents in place of", temporary.targetPath(), errno);

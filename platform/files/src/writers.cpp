@@ -24,13 +24,17 @@ constexpr unsigned long kFuse = 0x65735546;
 
 enum class Kernel { Writer, None, CannotTell };
 
-// What the lease says of writers on the file system of `dirFd` (see writers.hpp).
-Kernel kernelSays(int dirFd, const ReadLease& lease) noexcept {
-    const unsigned long kind = fileSystemKind(dirFd);
+// What the lease says of writers on the file system `device` of `dirFd` (see writers.hpp).
+Kernel kernelSays(int dirFd, dev_t device, const ReadLease& lease) noexcept {
+    if (!lease.held() && lease.error() != EAGAIN) {
+        noteCannotTell(device, kNoLeases);
+        return Kernel::CannotTell;
+    }
+    const unsigned long kind = fileSystemKind(dirFd, device);
     const bool network = std::find(std::begin(kNetworkKinds), std::end(kNetworkKinds), kind) != std::end(kNetworkKinds);
     if (lease.held() && kind != kFuse) return Kernel::None;
     if (lease.error() == EAGAIN && !network) return Kernel::Writer;
-    noteCannotTell(dirFd, lease.held() || lease.error() == EAGAIN ? kLeasesSeeThisMachine : kNoLeases);
+    noteCannotTell(device, kLeasesSeeThisMachine);
     return Kernel::CannotTell;
 }
 
@@ -61,18 +65,20 @@ bool ReadLease::breaking() const noexcept {
     return held() && sys().fcntl(fd_, F_GETLEASE, 0) != F_RDLCK;
 }
 
-WriterVerdict writingNow(int dirFd, const ReadLease& lease, const FileStamp& file) noexcept {
+WriterVerdict writingNow(int dirFd, int fd, dev_t device, const ReadLease& lease) noexcept {
     try {
-        switch (kernelSays(dirFd, lease)) {
+        switch (kernelSays(dirFd, device, lease)) {
             case Kernel::Writer: return {true, kHeldOpen};
             case Kernel::None: return {};
             case Kernel::CannotTell: break;
         }
-        const std::optional<std::int64_t> now = fileSystemNow(dirFd);
+        struct stat st {};
+        if (sys().fstat(fd, &st) != 0) return {true, "it could not be looked at: " + errorText(errno)};
+        const std::optional<std::int64_t> now = fileSystemNow(dirFd, device);
         if (!now) return {true, kNoTimeHere};
-        if (file.modified <= *now - kRewriteWindow) return {};
-        return {true, "it was written " + agoText(*now - file.modified) +
-                          ", and whether another program holds it open for writing cannot be asked here"};
+        const std::int64_t written = nanoseconds(st.st_mtim);
+        if (written <= *now - kRewriteWindow) return {};
+        return {true, "it was written " + agoText(*now - written) + ", and whether another program holds it open for writing cannot be asked here"};
     } catch (...) {
         return {true, "out of memory"};
     }
@@ -84,7 +90,8 @@ WriterVerdict mayComeBack(int dirFd, const char* name, const FileStamp& file, st
         struct stat st {};
         const UniqueFd fd = openRegular(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0, &st);
         // A name that holds another file now is its reader's to read again.
-        const bool held = fd && st.st_dev == file.device && st.st_ino == file.inode && kernelSays(dirFd, ReadLease(fd.get())) == Kernel::Writer;
+        const bool held = fd && st.st_dev == file.device && st.st_ino == file.inode &&
+                          kernelSays(dirFd, st.st_dev, ReadLease(fd.get())) == Kernel::Writer;
         if (!now) return {true, held ? kHeldOpen : kNoTimeHere};
         const std::string emptied = "it was emptied or cut short " + agoText(*now - file.modified);
         if (held) return {true, emptied + ", and " + kHeldOpen};

@@ -2,10 +2,12 @@
 // way survives it; what cannot be read fails loudly; what cannot be used is named; a save that
 // changes nothing writes nothing; and a search decides from its index before it reads a file.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -155,6 +157,37 @@ TEST_F(OthersEdits, AnUnusableFileIsNamedOnce) {
     ASSERT_EQ(folder->book().skippedFiles().size(), 1u);
     EXPECT_EQ(folder->book().skippedFiles()[0].path, dir.path() / "broken.vcf");
     EXPECT_NE(folder->book().skippedFiles()[0].reason.find("END:VCARD"), std::string::npos);
+}
+
+// Every save that could not be stored is named, by its contact and its file: here three contacts
+// another program holds open for writing through the save's last look. Their files keep what they
+// held, and nothing is left under a hidden name.
+TEST_F(OthersEdits, EveryContactHeldOpenAtTheLastLookIsNamed) {
+    std::vector<std::string> names;
+    for (const char* key : {"A", "B", "C"}) names.push_back(stored(key));
+    std::vector<int> held;
+    for (const std::string& name : names) held.push_back(::open((dir.path() / name).c_str(), O_WRONLY | O_CLOEXEC));
+    {
+        const testenv::LaterClock waitsPassAtOnce(0, [](const testenv::SystemCall&) { return 0; }, true);
+        for (const char* key : {"A", "B", "C"}) {
+            ContactItem item = found(key);
+            item.set("Email1Address", "new@example.com");
+            item.save();
+        }
+        const auto [number, text] = errorOf([&] { folder->flush(); });
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find("holds it open for writing"), std::string::npos) << text;
+    }
+    for (const int fd : held) ::close(fd);
+    const std::vector<std::string>& notices = folder->book().notices();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string key(1, char('A' + i));
+        const std::string named = "The contact \"Stored " + key + "\" saved to \"" + (dir.path() / names[i]).string() + "\" was not stored";
+        EXPECT_EQ(std::count_if(notices.begin(), notices.end(), [&](const std::string& n) { return n.starts_with(named); }), 1)
+            << named;
+        EXPECT_NE(readFile(dir.path() / names[i]).find(key + "@example.com"), std::string::npos);
+    }
+    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
 
 // The index answers which files match; a match is read only when something of it beyond its

@@ -340,6 +340,11 @@ TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) 
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
             EXPECT_NE(text.find("is being written by another program"), std::string::npos) << text;
             EXPECT_NE(text.find("a new contact of \"" + dir.path().string() + "\" was not added"), std::string::npos) << text;
+            EXPECT_EQ(folder->itemFileNames(), std::vector<std::string>{other.filename().string()}) << "a contact not stored is listed";
+            const std::vector<std::string>& notices = folder->book().notices();
+            EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const std::string& n) {
+                return n.find("/" + added.fileName() + "\" was not stored") != std::string::npos;
+            })) << "the contact not added is not named";
         }
         EXPECT_NE(readFile(other).find("FN:Ours"), std::string::npos) << "another card was not saved";
         EXPECT_EQ(readFile(file), "") << "left as it is";

@@ -79,7 +79,7 @@ protected:
     files::WriterVerdict writingNow() {
         const files::UniqueFd fd = files::openRegular(dirFd, "card.vcf", O_RDONLY | O_NONBLOCK);
         const files::ReadLease lease(fd.get());
-        return files::writingNow(dirFd, lease, stamp());
+        return files::writingNow(dirFd, fd.get(), stamp().device, lease);
     }
     files::WriterVerdict mayComeBack() {
         const std::optional<std::int64_t> now = files::fileSystemNow(dirFd);

@@ -298,7 +298,7 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         }
         if (read.outcome == StoredFiles::Read::Unusable && read.damage != StoredFiles::Read::Damage::ForGood) {
             // Caught mid-rewrite, or unwhole since read whole: still the card's contact (folder.hpp),
-            // lest the card get a second one; its save waits for the writer (folder_placement.cpp).
+            // lest the card get a second one; its save waits for the writer (placement.hpp).
             entry.stamp.reset();
             return itemOf(fileName, std::move(read));
         }

@@ -42,10 +42,10 @@ public:
     unsigned takeCannotTell() noexcept { return std::exchange(cannotTell_, 0u); }
 
 private:
-    friend std::optional<std::int64_t> fileSystemNow(int dirFd) noexcept;
-    friend void noteCannotTell(int dirFd, CannotTell what) noexcept;
-    friend unsigned long fileSystemKind(int fd) noexcept;
-    static HeldFileSystem* of(int dirFd) noexcept;
+    friend std::optional<std::int64_t> fileSystemNow(int dirFd, dev_t device) noexcept;
+    friend void noteCannotTell(dev_t device, CannotTell what) noexcept;
+    friend unsigned long fileSystemKind(int fd, dev_t device) noexcept;
+    static HeldFileSystem* of(dev_t device) noexcept;
 
     int fd_;
     dev_t device_ = 0;
@@ -56,13 +56,15 @@ private:
 // The file system's time now in the folder open as `dirFd`, in nanoseconds since the epoch;
 // nothing when it cannot be asked (no held file on it, no unnamed files there, a folder this user
 // may not write): then no stamp is judged by time, and what only time could tell stays undecided.
+// `device`: its file system's, where the caller knows it.
 std::optional<std::int64_t> fileSystemNow(int dirFd) noexcept;
+std::optional<std::int64_t> fileSystemNow(int dirFd, dev_t device) noexcept;
 
-// Notes on the held file system of `dirFd`, if any, what it could not tell.
-void noteCannotTell(int dirFd, CannotTell what) noexcept;
+// Notes on the held file system of `device`, if any, what it could not tell.
+void noteCannotTell(dev_t device, CannotTell what) noexcept;
 
-// The kind of the file system holding `fd` (statfs f_type; 0 when it cannot be asked).
-unsigned long fileSystemKind(int fd) noexcept;
+// The kind of the file system `device` of `fd` (statfs f_type; 0 when it cannot be asked).
+unsigned long fileSystemKind(int fd, dev_t device) noexcept;
 
 // The program's monotonic clock, in nanoseconds: how long a wait has lasted, never what a stamp
 // is compared with.

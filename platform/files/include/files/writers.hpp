@@ -63,9 +63,10 @@ struct WriterVerdict {
     std::string why;  // what tells that it may be, for the log
 };
 
-// May a process be writing the file of the directory open as `dirFd`, stamped `file`, now (before
-// a removal), as the lease `lease` taken on it tells, else a write within kRewriteWindow.
-WriterVerdict writingNow(int dirFd, const ReadLease& lease, const FileStamp& file) noexcept;
+// May a process be writing the file open for reading as `fd` (on the file system `device`) in the
+// directory open as `dirFd` now (before a removal), as the lease `lease` taken on it tells, else a
+// write within kRewriteWindow (its stamp is taken only then).
+WriterVerdict writingNow(int dirFd, int fd, dev_t device, const ReadLease& lease) noexcept;
 
 // May the writer of the file `name` of the directory open as `dirFd`, read emptied or cut short and
 // stamped `file`, still be at it or come back to it: a process holds it open for writing, or it
