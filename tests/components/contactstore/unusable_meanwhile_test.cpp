@@ -411,25 +411,43 @@ TEST_F(OthersEdits, AWriterSilentForSecondsAfterEmptyingAContactIsNotTakenForDam
 }
 
 // A file emptied long ago that nobody has open is damage, not a write under way: it is named and
-// left as it is, and new contacts are added as ever; no wait is made for it beyond a look.
+// left as it is, and new contacts are added as ever; no wait is made for it beyond a look. A
+// change of its permissions, or a copy that keeps its times (cp -a), since is no write: it only
+// costs a look again once its tick has passed.
 TEST_F(OthersEdits, AFileEmptiedLongAgoIsNamedAndStopsNothing) {
     writeFile(dir.path() / "empty.vcf", "");
     writeFile(dir.path() / "cut.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut sho");
     reopen();
     int pauses = 0;
-    {
+    // A minute on: what was written before is a minute old; what `meanwhile` does, a moment.
+    const auto addOne = [&](const char* key, const std::function<void()>& meanwhile) {
         const testenv::LaterClock aMinuteOn(60'000'000'000, [&](const SystemCall& call) {
             if (call.kind == SystemCall::Sleep) ++pauses;
             return 0;
         });
+        meanwhile();
         EXPECT_EQ(folder->count(), 0u);
         ContactItem added = folder->addItem();
-        added.set("User3", "M");
+        added.set("User3", key);
         added.save();
-        folder->flush();
-    }
+        EXPECT_NO_THROW(folder->flush());
+    };
+    addOne("M", [] {});
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(folder->skippedFiles().size(), 2u);
+    EXPECT_EQ(folder->count(), 1u);
+
+    fs::remove(dir.path() / fs::path(folder->itemFileNames().at(0)));
+    reopen();
+    addOne("N", [&] {
+        ASSERT_EQ(::chmod((dir.path() / "empty.vcf").c_str(), 0640), 0);
+        fs::copy_file(dir.path() / "cut.vcf", dir.path() / "copied.vcf");
+        struct stat original {};
+        ASSERT_EQ(::stat((dir.path() / "cut.vcf").c_str(), &original), 0);
+        const struct timespec kept[2] = {original.st_atim, original.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() / "copied.vcf").c_str(), kept, 0), 0);
+    });
+    EXPECT_EQ(folder->skippedFiles().size(), 3u);
     EXPECT_EQ(folder->count(), 1u);
 }
 
