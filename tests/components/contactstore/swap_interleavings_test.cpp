@@ -207,6 +207,14 @@ TEST_F(SwapInterleavings, AThirdProgramsFileBetweenTheSwapsKeepsTheNameAndGetsTh
     EXPECT_EQ(folder->skippedFiles()[0].path, aside);
     EXPECT_NE(folder->skippedFiles()[0].reason.find("superseded"), std::string::npos);
 
+    // Named again by every later transfer, as long as it is there: one killed before it told of it
+    // must not leave it unnamed.
+    for (int transfer = 0; transfer < 2; ++transfer) {
+        nextTransfer();
+        ASSERT_EQ(folder->skippedFiles().size(), 1u);
+        EXPECT_EQ(folder->skippedFiles()[0].path, aside);
+        EXPECT_NE(folder->skippedFiles()[0].reason.find("set aside"), std::string::npos) << folder->skippedFiles()[0].reason;
+    }
 }
 
 // What another program does to the name at each swap: their latest file ends at the name, with
