@@ -30,13 +30,13 @@ bool yieldAndCancelled(TransferSession& session) {
 
 // The export's failure path: the caption and log line at card position `at` ("" before the
 // contacts folder is open) with the last value searched for, and the error, logged silently. A
-// failure of the store's final flush (`atTheFlush`) is no card's: a line of its own says what kept
-// the saves from being stored (the store names the file).
+// failure of the store's final flush (`atTheFlush`) is no card's, and the last card read is not
+// named for it: its line says so, and what kept the saves from being stored (the store names the files).
 void reportFailure(TransferSession& session, const std::string& at, const std::string& lastSearch, bool atTheFlush = false) {
     const vb::Error e = vb::currentError();
     session.display.SetCaption("Transfer Failed at " + at + ". Check OutLook then try again.");
-    merrorhandler::WriteLog("Write Failed at Card (" + at + ") " + lastSearch + ". Check OutLook then try again.");
-    if (atTheFlush) merrorhandler::WriteLog("The transfer did not complete: " + e.description());
+    merrorhandler::WriteLog(atTheFlush ? "Write Failed after the last card (" + at + "), as the saves were stored: " + e.description()
+                                       : "Write Failed at Card (" + at + ") " + lastSearch + ". Check OutLook then try again.");
     merrorhandler::LogError(e, kExportMethod, kExportFailure);
 }
 

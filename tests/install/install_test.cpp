@@ -248,17 +248,24 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     EXPECT_NE(registry.find("\"" + (lib() / "libcontactstore.so").string() + "\""), std::string::npos);
     EXPECT_NE(registry.find("\"" + (lib() / "libtlregistryhelper.so").string() + "\""), std::string::npos);
 
-    // The workspace, the log, the lock, the key of the user's temporaries and the contacts in the
-    // user's data folder, made private and holding nothing else; nothing beside the installed
-    // program, though the user may write there.
+    // The workspace, the log, the lock, the key of the user's temporaries, the record of the contacts'
+    // own key and the contacts in the user's data folder, made private and holding nothing else;
+    // nothing beside the installed program, though the user may write there.
     const fs::path data = this->data();
     EXPECT_EQ(modeOf(data), 0700);
+    int bookKeys = 0;
     for (const auto& entry : fs::directory_iterator(data)) {
         const std::string name = entry.path().filename();
+        if (name.starts_with("book-")) {
+            ++bookKeys;
+            EXPECT_EQ(modeOf(entry.path()), 0600) << entry.path();
+            continue;
+        }
         EXPECT_TRUE(name == "contacts" || name == "myContacts.wks" || name == "Tessaline.LOG" || name == "Tessaline.lock" ||
                     name == "temporary-names.key")
             << "the data folder holds " << entry.path();
     }
+    EXPECT_EQ(bookKeys, 1) << "the contacts' own key is not recorded once";
     EXPECT_EQ(modeOf(data / "temporary-names.key"), 0600);
     // The data source Connect set up, in the user's data-source file, which it made: the user's
     // alone, as the user's other files of the program are.

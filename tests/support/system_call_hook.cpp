@@ -31,6 +31,9 @@ ssize_t ScopedSystemCallHook::write(int fd, const void* data, std::size_t size) 
 ssize_t ScopedSystemCallHook::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
     return refused({SystemCall::Write, fd}) ? -1 : SystemCalls::pwrite(fd, data, size, offset);
 }
+int ScopedSystemCallHook::ftruncate(int fd, off_t length) {
+    return refused({SystemCall::Write, fd}) ? -1 : SystemCalls::ftruncate(fd, length);
+}
 int ScopedSystemCallHook::close(int fd) {
     if (refused({SystemCall::Close, fd})) {
         // A failed close still frees the descriptor on Linux.

@@ -14,7 +14,7 @@ struct SystemCall {
     enum Kind {
         Open,             // openat: `fd` the directory, `name` the entry
         Read,             // read of `fd`
-        Write,            // write to `fd`
+        Write,            // write to `fd` (also pwrite, ftruncate)
         Close,            // close of `fd`
         Stat,             // fstat of `fd`
         StatAt,           // fstatat: `fd` the directory, `name` the entry
@@ -56,6 +56,7 @@ public:
     ssize_t read(int fd, void* buffer, std::size_t size) override;
     ssize_t write(int fd, const void* data, std::size_t size) override;
     ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
+    int ftruncate(int fd, off_t length) override;
     int close(int fd) override;
     int fstat(int fd, struct stat* st) override;
     int fstatat(int dirFd, const char* name, struct stat* st, int flags) override;

@@ -27,6 +27,7 @@ int SystemCalls::openat(int dirFd, const char* name, int flags, mode_t mode) { r
 ssize_t SystemCalls::read(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 ssize_t SystemCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 ssize_t SystemCalls::pwrite(int fd, const void* data, std::size_t size, off_t offset) { return ::pwrite(fd, data, size, offset); }
+int SystemCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int SystemCalls::close(int fd) { return ::close(fd); }
 int SystemCalls::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int SystemCalls::fstatat(int dirFd, const char* name, struct stat* st, int flags) {

@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "files/home_folder.hpp"
 #include "files/io.hpp"
 #include "files/io_error.hpp"
+#include "files/listing.hpp"
 #include "files/open.hpp"
 #include "files/private_folders.hpp"
 #include "files/random.hpp"
@@ -31,7 +35,7 @@ Held& held() {
     return h;
 }
 
-std::optional<CodeKey> keyIn(const std::string& text) {
+std::optional<CodeKey> keyIn(std::string_view text) {
     if (text.size() != CodeKey::kBytes) return std::nullopt;
     std::array<std::byte, CodeKey::kBytes> bytes{};
     std::memcpy(bytes.data(), text.data(), bytes.size());
@@ -42,31 +46,47 @@ std::string_view secretText(const CodeKey& key) {
     return {reinterpret_cast<const char*>(key.secret().data()), key.secret().size()};
 }
 
+// The key in the file `name` of the directory open as `dirFd` (AT_FDCWD: a path); else none, and
+// `error` says why: ENOENT (no file), EPERM (not this user's alone: refused), EINVAL (no key), ...
+std::optional<CodeKey> readKeyFile(int dirFd, const char* name, int& error) {
+    struct stat st {};
+    const FileContents read = readRegularFile(dirFd, name, CodeKey::kBytes, std::nullopt, &st);
+    error = (read.error == 0 || read.error == EFBIG) && !privateToThisUser(st) ? EPERM : read.error == EFBIG ? EINVAL : read.error;
+    std::optional<CodeKey> key = error == 0 ? keyIn(read.text) : std::nullopt;
+    if (!key && error == 0) error = EINVAL;
+    return key;
+}
+
 // The key in `file`: nullopt when there is none; throws when one is there but refused or unreadable.
 std::optional<CodeKey> readKey(const std::filesystem::path& file) {
-    struct stat st {};
-    const FileContents read = readRegularFile(AT_FDCWD, file.c_str(), CodeKey::kBytes, std::nullopt, &st);
-    if (read.error == ENOENT) return std::nullopt;
-    if ((read.error == 0 || read.error == EFBIG) && !privateToThisUser(st)) {
-        throw IoError("Refused the key of this user's temporaries, which another user may read or change,", file, EPERM);
-    }
-    if (read.error != 0) throw IoError("Could not read the key of this user's temporaries", file, read.error == EFBIG ? EINVAL : read.error);
-    std::optional<CodeKey> key = keyIn(read.text);
-    if (!key) throw IoError("Could not read the key of this user's temporaries", file, EINVAL);
+    int error = 0;
+    std::optional<CodeKey> key = readKeyFile(AT_FDCWD, file.c_str(), error);
+    if (error == EPERM) throw IoError("Refused the key of this user's temporaries, which another user may read or change,", file, EPERM);
+    if (error != 0 && error != ENOENT) throw IoError("Could not read the key of this user's temporaries", file, error);
     return key;
+}
+
+CodeKey randomKey() {
+    std::array<std::byte, CodeKey::kBytes> bytes{};
+    randomBytes(bytes);
+    return CodeKey(bytes);
+}
+
+// Writes the new private file `name` (writeNewPrivateFile) in `folder`, made when missing.
+NewPrivateFile writeInFolder(const std::filesystem::path& folder, const std::string& name, std::string_view bytes,
+                             std::string_view what) {
+    if (folder.empty()) throw IoError(std::string(what) + " the data folder (no home folder is known)", ENOENT);
+    makePrivateFolders(folder, what);
+    const UniqueFd dir = openDirectory(folder.c_str());
+    if (!dir) throw IoError(what, folder, errno);
+    return writeNewPrivateFile(dir.get(), folder, name, bytes, what);
 }
 
 // A new key in `file`, unless another process gave it one first (that key is then the key).
 CodeKey makeKey(const std::filesystem::path& file) {
-    const std::filesystem::path folder = file.parent_path();
-    makePrivateFolders(folder, "Could not create the folder of the key of this user's temporaries");
-    const UniqueFd dir = openDirectory(folder.c_str());
-    if (!dir) throw IoError("Could not open the folder of the key of this user's temporaries", folder, errno);
-    std::array<std::byte, CodeKey::kBytes> bytes{};
-    randomBytes(bytes);
-    const CodeKey key(bytes);
-    switch (writeNewPrivateFile(dir.get(), folder, file.filename().string(), secretText(key),
-                                "Could not write the key of this user's temporaries")) {
+    const CodeKey key = randomKey();
+    switch (writeInFolder(file.parent_path(), file.filename().string(), secretText(key),
+                          "Could not write the key of this user's temporaries in")) {
         case NewPrivateFile::Written: return key;
         case NewPrivateFile::NotPrivateHere:
             throw IoError("Refused to write the key of this user's temporaries where another user may read or change it,",
@@ -82,33 +102,30 @@ CodeKey makeKey(const std::filesystem::path& file) {
 const CodeKey* keyOfTheFolder(bool make) {
     Held& h = held();
     const std::filesystem::path folder = temporaryKeyFolder();
-    if (folder.empty()) {
-        if (!make) return nullptr;
-        throw IoError("Could not find the data folder for the key of this user's temporaries (no home folder is known)", ENOENT);
-    }
+    if (folder.empty() && !make) return nullptr;  // else the key cannot be made, told
     // Asked before every save: the held key answers while its folder is the one named now, told by
     // the folder's text (path's own == walks the paths element by element).
     if (h.key && h.keyFolder.native() == folder.native()) return &*h.key;
     const std::filesystem::path file = folder / kTemporaryKeyFile;
-    std::optional<CodeKey> key = readKey(file);
+    std::optional<CodeKey> key = folder.empty() ? std::nullopt : readKey(file);
     if (!key && !make) return nullptr;
     h.key = key ? *key : makeKey(file);
     h.keyFolder = folder;
     return &*h.key;
 }
 
-// A record: "book " and the folder's own key in hexadecimal, or (as an older version wrote them)
-// a key of the user's alone; and a line end.
+// A record: "book " and the book's own key in hexadecimal, or (as an older version wrote them
+// into the lock file) another key of the user's alone; in the lock file, each on a line.
 constexpr std::string_view kOwnRecord = "book ";
 constexpr std::size_t kHexLength = 2 * CodeKey::kBytes;
 // More than this is no file of records (a record for each of some 15,000 keys).
 constexpr std::size_t kMostRecords = std::size_t{1} << 20;
 
-std::string hexOf(const CodeKey& key) {
+std::string hexOf(std::span<const std::byte> bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(kHexLength);
-    for (const std::byte b : key.secret()) {
+    hex.reserve(2 * bytes.size());
+    for (const std::byte b : bytes) {
         hex += kHex[std::to_integer<unsigned>(b) >> 4];
         hex += kHex[std::to_integer<unsigned>(b) & 15];
     }
@@ -117,21 +134,12 @@ std::string hexOf(const CodeKey& key) {
 
 std::optional<CodeKey> keyOfHex(std::string_view hex) {
     if (hex.size() != kHexLength) return std::nullopt;
-    std::array<std::byte, CodeKey::kBytes> bytes{};
+    std::string bytes(CodeKey::kBytes, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        unsigned value = 0;
-        for (const char c : hex.substr(2 * i, 2)) {
-            if (c >= '0' && c <= '9') {
-                value = value * 16 + static_cast<unsigned>(c - '0');
-            } else if (c >= 'a' && c <= 'f') {
-                value = value * 16 + static_cast<unsigned>(c - 'a' + 10);
-            } else {
-                return std::nullopt;
-            }
-        }
-        bytes[i] = std::byte(value);
+        const char* const end = hex.data() + 2 * i + 2;
+        if (std::from_chars(end - 2, end, reinterpret_cast<unsigned char&>(bytes[i]), 16).ptr != end) return std::nullopt;
     }
-    return CodeKey(bytes);
+    return keyIn(bytes);
 }
 
 bool sameKey(const CodeKey& a, const CodeKey& b) noexcept { return a.secret() == b.secret(); }
@@ -162,82 +170,112 @@ const CodeKey* existingTemporaryKey() noexcept {
     }
 }
 
-KeyRecords KeyRecords::read(int fd, int dirFd, std::filesystem::path path) noexcept {
-    KeyRecords out(fd, dirFd, std::move(path));
+namespace {
+
+// A record of a book's key in the data folder is named by codes of the book's path (under a key
+// all know: they only find that book's records) and of the key, so that each is recorded once.
+std::string recordName(const std::filesystem::path& book, const CodeKey* key) {
+    const auto hex = [](std::uint64_t code) { return hexOf(std::as_bytes(std::span(&code, 1))); };
+    return "book-" + hex(CodeKey({}).code(book.native())) + "-" + (key ? hex(key->code(kOwnRecord)) : "");
+}
+
+// Adds the records of `text`, one a line, to `records` (key, whether the book's own); false when a
+// line is none an older version wrote (one blanked out, or cut short by a crash, is passed over).
+bool readRecords(std::string_view text, std::vector<std::pair<CodeKey, bool>>& records) {
+    bool onlyRecords = true;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        const bool own = line.starts_with(kOwnRecord);
+        if (const std::optional<CodeKey> key = keyOfHex(own ? line.substr(kOwnRecord.size()) : line)) {
+            records.emplace_back(*key, own);
+        } else if (line.size() > kOwnRecord.size() + kHexLength || line.find_first_not_of(" bok0123456789abcdef") != line.npos) {
+            onlyRecords = false;
+        }
+    }
+    return onlyRecords;
+}
+
+constexpr const char* kNotPrivate = "it is another user's, or others may read or change it";
+
+}  // namespace
+
+BookKeys BookKeys::read(int dirFd, std::filesystem::path book, int lockFd, std::string_view lockName) noexcept {
+    BookKeys out(dirFd, std::move(book));
     try {
+        int error = 0;
+        out.inBook_ = readKeyFile(dirFd, kBookKeyFile, error);
+        if (error != 0 && error != ENOENT) out.refuseKeyFile(error == EPERM ? kNotPrivate : "it holds no key that can be read: " + errorText(error));
+        const std::filesystem::path data = temporaryKeyFolder();
+        const UniqueFd dataFd = data.empty() ? UniqueFd() : openDirectory(data.c_str());
+        Listing listing;
+        if (dataFd) listDirectory(dataFd.get(), listing);
+        for (const ListedEntry& entry : listing.entries) {
+            if (!entry.name.starts_with(recordName(out.book_, nullptr))) continue;
+            struct stat st {};
+            const FileContents read = readRegularFile(dataFd.get(), entry.name.c_str(), kMostRecords, std::nullopt, &st);
+            if (read.error == 0 && privateToThisUser(st)) {
+                readRecords(read.text, out.recorded_);
+            } else {
+                out.notices_.push_back({data / entry.name, "not used as a record of this address book's key, as " +
+                                                               (read.error ? errorText(read.error) : kNotPrivate)});
+            }
+        }
+        // What an older version recorded in the lock file: moved out, and the lock file emptied.
         struct stat st {};
-        if (sys().fstat(fd, &st) != 0) {
-            out.refused_ = "it could not be looked at: " + errorText(errno);
-            return out;
-        }
-        if (!privateToThisUser(st)) {
-            out.refused_ = "it is another user's, or others may read or change it";
-            return out;
-        }
         std::string text;
-        if (const int error = readRest(fd, text, kMostRecords)) {
-            out.refused_ = error == EFBIG ? "it holds more than records" : "it could not be read: " + errorText(error);
-            return out;
+        std::vector<std::pair<CodeKey, bool>> older;
+        const bool onlyRecords = sys().fstat(lockFd, &st) == 0 && privateToThisUser(st) &&
+                                 readRest(lockFd, text, kMostRecords) == 0 && readRecords(text, older);
+        if (out.inBook_) out.keys_.push_back(*out.inBook_);
+        for (const auto& records : {out.recorded_, older}) {
+            for (const auto& [key, own] : records) out.keys_.push_back(key);
         }
-        out.endsInALine_ = text.empty() || text.back() == '\n';
-        const CodeKey* users = existingTemporaryKey();
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = std::min(text.find('\n', start), text.size());
-            const std::string_view line = std::string_view(text).substr(start, end - start);
-            // A line that is no record (one a crash cut short) is passed over.
-            const bool own = line.starts_with(kOwnRecord);
-            std::optional<CodeKey> key = keyOfHex(own ? line.substr(kOwnRecord.size()) : line);
-            if (key && !own && users && sameKey(*key, *users)) {
-                // The user's own key, as an older version recorded it: the key file proves what it
-                // named. Blanked in place where the file can be written; else kept, and tried.
-                const std::string blank(kHexLength, ' ');
-                if (sys().pwrite(fd, blank.data(), blank.size(), static_cast<off_t>(start)) == static_cast<ssize_t>(kHexLength)) {
-                    sys().fsync(fd);
-                    key.reset();
-                }
-            }
-            if (key) {
-                auto at = std::find_if(out.keys_.begin(), out.keys_.end(), [&](const CodeKey& k) { return sameKey(k, *key); });
-                if (at == out.keys_.end()) at = out.keys_.insert(at, *key);
-                if (own && !out.own_) out.own_ = static_cast<std::size_t>(at - out.keys_.begin());
-            }
-            start = end + 1;
-        }
+        if (!onlyRecords || older.empty()) return out;
+        for (const auto& [key, own] : older) out.keep(key, own);
+        if (sys().ftruncate(lockFd, 0) == 0) sys().fsync(lockFd);  // else emptied the next time
+    } catch (const IoError& e) {
+        out.notices_.push_back({out.book_ / lockName, "the keys an older version recorded in it stay there: " + std::string(e.what())});
     } catch (...) {
-        out.keys_.clear();
-        out.own_.reset();
-        out.refused_ = "out of memory";
+        // Out of memory: a temporary no key read proves is left as it is, and named.
     }
     return out;
 }
 
-void KeyRecords::append(const std::string& lines) {
-    const std::string text = (endsInALine_ ? "" : "\n") + lines;
-    if (const int error = writeAll(fd_, text)) throw IoError("Could not record the key of this folder's temporaries in", path_, error);
-    endsInALine_ = true;
-    if (sys().fsync(fd_) != 0) throw IoError("Could not record the key of this folder's temporaries in", path_, errno);
-    // The file may be as new as the lock it holds: its entry is made durable too.
-    if (sys().fsync(dirFd_) != 0) throw IoError("Could not flush the folder", path_.parent_path(), errno);
+const CodeKey& BookKeys::ownKey() {
+    if (own_) return *own_;
+    const auto recorded = std::find_if(recorded_.begin(), recorded_.end(), [](const auto& r) { return r.second; });
+    const CodeKey key = inBook_ ? *inBook_ : recorded != recorded_.end() ? recorded->first : randomKey();
+    keep(key, true);
+    return own_.emplace(key);
 }
 
-const CodeKey* KeyRecords::ownKey() {
-    if (!refused_.empty()) return nullptr;
-    if (own_) return &keys_[*own_];
-    std::array<std::byte, CodeKey::kBytes> bytes{};
-    randomBytes(bytes);
-    const CodeKey key(bytes);
-    append(std::string(kOwnRecord) + hexOf(key) + "\n");
+void BookKeys::keep(const CodeKey& key, bool own) {
+    static constexpr const char* kWhat = "Could not keep the key of this address book's temporaries in";
+    if (own && !inBook_ && !keyFileRefused_) {
+        const NewPrivateFile made = writeNewPrivateFile(dirFd_, book_, kBookKeyFile, secretText(key), kWhat);
+        if (made == NewPrivateFile::Taken) throw IoError(kWhat, book_ / kBookKeyFile, EEXIST);
+        if (made == NewPrivateFile::Written) inBook_ = key;
+        if (made == NewPrivateFile::NotPrivateHere) refuseKeyFile("this folder cannot keep a file private");
+    }
+    if (std::none_of(recorded_.begin(), recorded_.end(), [&](const auto& r) { return sameKey(r.first, key); })) {
+        const std::string name = recordName(book_, &key);
+        const std::string line = (own ? std::string(kOwnRecord) : "") + hexOf(key.secret()) + "\n";
+        // Taken: a record of that name, refused when read (and told), stays as it is.
+        if (writeInFolder(temporaryKeyFolder(), name, line, kWhat) == NewPrivateFile::NotPrivateHere) {
+            throw IoError(kWhat, temporaryKeyFolder() / name, EPERM);
+        }
+        recorded_.emplace_back(key, own);
+    }
     keys_.push_back(key);
-    own_ = keys_.size() - 1;
-    return &keys_[*own_];
 }
 
-void KeyRecords::recordIn(int fd) {
-    fd_ = fd;
-    endsInALine_ = true;
-    std::string lines;
-    for (std::size_t i = 0; i < keys_.size(); ++i) lines += (own_ == i ? std::string(kOwnRecord) : "") + hexOf(keys_[i]) + "\n";
-    if (!lines.empty()) append(lines);
+void BookKeys::refuseKeyFile(const std::string& why) {
+    keyFileRefused_ = true;
+    notices_.push_back({book_ / kBookKeyFile, "the key of this address book's temporaries is not kept in it, as " + why +
+                                                  ": a save interrupted here is put right only with its record in \"" +
+                                                  temporaryKeyFolder().string() + "\""});
 }
 
 }  // namespace files

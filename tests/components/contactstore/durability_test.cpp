@@ -19,6 +19,7 @@
 
 #include "contactstore/vcard_card.hpp"
 #include "files/replace.hpp"
+#include "files/temporary_key.hpp"
 #include "system_call_hook.hpp"
 #include "test_env.hpp"
 #include "test_support.hpp"
@@ -42,7 +43,7 @@ void expectSyncs(const files::SyncCounts& actual, std::uint64_t files, std::uint
     EXPECT_EQ(actual.fileSystems, fileSystems);
 }
 
-// Names in `dir`: item files and hidden entries (but the address book's lock file) apart.
+// Names in `dir`: item files and hidden entries (but the address book's lock and key files) apart.
 struct Entries {
     std::vector<std::string> items;
     std::vector<std::string> hidden;
@@ -51,7 +52,7 @@ Entries entriesOf(const fs::path& dir) {
     Entries out;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename();
-        if (name == AddressBook::kLockFileName) continue;
+        if (name == AddressBook::kLockFileName || name == files::kBookKeyFile) continue;
         if (name.front() == '.') {
             out.hidden.push_back(name);
         } else if (e.path().extension() == ".vcf") {
@@ -414,10 +415,11 @@ TEST_F(Durability, TheLockIsTakenOnAFileOpenedForWriting) {
 }
 
 // A lock on a file that lost its name locks nothing: the name is made sure of when the lock is
-// taken and before each batch is put in place. A lock file removed meanwhile is made and locked
-// again (with the book's key in it); one another transfer holds in its place stops this one before
-// anything of the batch is in place. A lock file with a second name is refused: what a transfer
-// records in it would change that other file too.
+// taken and before each batch is put in place. A lock file removed or replaced meanwhile is locked
+// again where it is now, and nothing is ever written into it (it may be another transfer's, or a
+// file of the user's); one another transfer holds in its place stops this one before anything of
+// the batch is in place. A lock file with a second name is refused, at the start or at any later
+// look: what a transfer does to its lock file would change that other file too.
 TEST_F(Durability, TheLockHoldsOnlyWhileTheLockFileKeepsItsName) {
     const fs::path book = dir.path() / "book";
     const fs::path lockFile = book / AddressBook::kLockFileName;
@@ -428,23 +430,45 @@ TEST_F(Durability, TheLockHoldsOnlyWhileTheLockFileKeepsItsName) {
         if (fd >= 0) ::close(fd);
         return locked;
     };
+    const auto saved = [](const std::shared_ptr<Folder>& top, const std::string& key) {
+        ContactItem item = top->addItem();
+        item.set("User3", key);
+        item.save();
+    };
+    const fs::path elsewhere = dir.path() / "elsewhere";
     {
         std::shared_ptr<Folder> top = Folder::openDefault();
-        ContactItem item = top->addItem();
-        item.set("User3", "first");
-        item.save();
+        saved(top, "first");
         fs::remove(lockFile);
         ASSERT_NO_THROW(top->flush());
         EXPECT_TRUE(lockedByAnother()) << "the lock file made again is not locked";
-        EXPECT_NE(readFile(lockFile).find("book "), std::string::npos) << "the book's key is not in the new lock file";
+        EXPECT_EQ(fs::file_size(lockFile), 0u) << "something was written into the new lock file";
         ASSERT_FALSE(top->book().notices().empty());
         EXPECT_NE(top->book().notices().back().find("was removed or replaced while this transfer held it"), std::string::npos);
         EXPECT_EQ(entriesOf(book).items.size(), 1u);
 
+        // A file of the user's renamed over the lock file: locked, never written.
+        saved(top, "second");
+        const fs::path users = book / ".a file of the user's";
+        writeFile(users, "the user's own text\n");
+        fs::rename(users, lockFile);
+        ASSERT_NO_THROW(top->flush());
+        EXPECT_EQ(readFile(lockFile), "the user's own text\n");
+        EXPECT_EQ(entriesOf(book).items.size(), 2u);
+
+        // A second name made for the lock file while the transfer runs.
+        saved(top, "third");
+        fs::create_hard_link(lockFile, elsewhere);
+        const auto [linkedNumber, linkedText] = errorOf([&] { top->flush(); });
+        EXPECT_EQ(linkedNumber, 75);
+        EXPECT_NE(linkedText.find("Refused the lock file \"" + lockFile.string() + "\""), std::string::npos) << linkedText;
+        EXPECT_NE(linkedText.find("another name too (a hard link)"), std::string::npos) << linkedText;
+        EXPECT_EQ(entriesOf(book).items.size(), 2u) << "a save put in place under a lock file with a second name";
+        EXPECT_EQ(readFile(elsewhere), "the user's own text\n");
+        fs::remove(elsewhere);
+
         // Another transfer's lock file in its place, held.
-        item = top->addItem();
-        item.set("User3", "second");
-        item.save();
+        saved(top, "fourth");
         const fs::path theirs = book / ".theirs";
         writeFile(theirs, "");
         const int held = ::open(theirs.c_str(), O_RDWR | O_CLOEXEC);
@@ -454,11 +478,11 @@ TEST_F(Durability, TheLockHoldsOnlyWhileTheLockFileKeepsItsName) {
         EXPECT_EQ(number, 70);
         EXPECT_NE(text.find("in use by another transfer"), std::string::npos) << text;
         EXPECT_NE(text.find(lockFile.string()), std::string::npos) << text;
-        EXPECT_EQ(entriesOf(book).items.size(), 1u) << "a save put in place while another transfer held the book";
+        EXPECT_EQ(entriesOf(book).items.size(), 2u) << "a save put in place while another transfer held the book";
+        EXPECT_EQ(fs::file_size(lockFile), 0u) << "another transfer's lock file was written into";
         ::close(held);
     }
 
-    const fs::path elsewhere = dir.path() / "elsewhere";
     writeFile(elsewhere, "a file of the user's\n");
     fs::remove(lockFile);
     fs::create_hard_link(elsewhere, lockFile);

@@ -39,7 +39,8 @@ TEST_F(OutlookAddressBook, ASecondTransferStopsAtTheContactsFolderWithoutWriting
     nameSpace = callObject(app, "GetNamespace", {"MAPI"});
     const auto [number, text] = errorOf([&] { callObject(nameSpace, "GetDefaultFolder", {10}); });
     EXPECT_EQ(number, 70);
-    EXPECT_EQ(text, "The address book \"" + contactsDir.string() + "\" is in use by another transfer");
+    EXPECT_EQ(text, "The address book \"" + contactsDir.string() + "\" is in use by another transfer, which holds its lock file \"" +
+                        (contactsDir / ".tessaline-transfer.lock").string() + "\"");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(contactsDir), std::filesystem::directory_iterator()), 1)
         << "nothing but the lock file";
 

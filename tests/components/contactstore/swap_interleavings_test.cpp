@@ -54,12 +54,12 @@ protected:
         ASSERT_EQ(::utimensat(AT_FDCWD, editing.c_str(), times, 0), 0);
         fs::rename(editing, file);
     }
-    // The store's hidden entries but its lock file: what a save or a kill left.
+    // The store's hidden entries but its lock file and key file: what a save or a kill left.
     std::vector<std::string> leftBehind() {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir.path())) {
             const std::string name = e.path().filename();
-            if (name.front() == '.' && name != AddressBook::kLockFileName) out.push_back(name);
+            if (name.front() == '.' && name != AddressBook::kLockFileName && name != files::kBookKeyFile) out.push_back(name);
         }
         return out;
     }
@@ -206,6 +206,15 @@ TEST_F(SwapInterleavings, AThirdProgramsFileBetweenTheSwapsKeepsTheNameAndGetsTh
     ASSERT_EQ(folder->skippedFiles().size(), 1u);
     EXPECT_EQ(folder->skippedFiles()[0].path, aside);
     EXPECT_NE(folder->skippedFiles()[0].reason.find("superseded"), std::string::npos);
+
+    // Named again by every later transfer, as long as it is there: one killed before it told of it
+    // must not leave it unnamed.
+    for (int transfer = 0; transfer < 2; ++transfer) {
+        nextTransfer();
+        ASSERT_EQ(folder->skippedFiles().size(), 1u);
+        EXPECT_EQ(folder->skippedFiles()[0].path, aside);
+        EXPECT_NE(folder->skippedFiles()[0].reason.find("set aside"), std::string::npos) << folder->skippedFiles()[0].reason;
+    }
 }
 
 // What another program does to the name at each swap: their latest file ends at the name, with
@@ -423,28 +432,68 @@ TEST_F(SwapInterleavings, AParkedEditThatCannotBeReadIsSetAsideWhereItsNameHolds
     EXPECT_NE(readFile(dir.path() / leftBehind()[0]).find("NICKNAME:theirs"), std::string::npos);
 }
 
-// The key a killed save named its temporary with was recorded in the book's lock file before that
-// save: whatever became of the user's key since (a new data folder, another program folder), the
-// next transfer proves what the save left and puts their edit back. With the record gone too,
-// the temporary is left as it is and named, with how many there are.
-TEST_F(SwapInterleavings, WhatAKilledSaveLeftIsPutRightWhateverBecameOfTheUsersKey) {
+// The key a killed save named its temporary with was kept in the book's key file and in the data
+// folder before that save; the lock file keeps nothing. Whichever one copy is lost afterwards (the
+// lock file deleted, emptied or opened to others, as users do with a stale lock; the book's key
+// file; the user's key; the whole data folder), or where an older version kept the key in the lock
+// file alone, the next transfer proves what the save left and puts their edit back. With every copy
+// gone, the temporary is left as it is and named, with how many there are.
+TEST_F(SwapInterleavings, WhatAKilledSaveLeftIsPutRightWhicheverCopyOfTheKeyIsLost) {
     const TempDir dataFolders;
-    for (const bool recordKept : {true, false}) {
-        SCOPED_TRACE(recordKept ? "the record kept" : "the record gone too");
-        const std::string key = recordKept ? "K1" : "K2";
+    const fs::path lockFile = dir.path() / AddressBook::kLockFileName;
+    const fs::path keyFile = dir.path() / files::kBookKeyFile;
+    const auto newDataFolder = [&] { files::setTemporaryKeyFolder(dataFolders.path() / "new"); };
+    const auto asAnOlderVersionKeptIt = [&] {
+        std::string line = "book ";
+        for (const unsigned char c : readFile(keyFile)) line += "0123456789abcdef"[c >> 4] + std::string(1, "0123456789abcdef"[c & 15]);
+        writeFile(lockFile, line + "\n");
+        fs::permissions(lockFile, fs::perms(0600));
+        fs::remove(keyFile);
+        newDataFolder();
+    };
+    struct Loss {
+        const char* name;
+        std::function<void()> lose;
+        bool provable;
+    };
+    const std::vector<Loss> losses = {
+        {"the lock file deleted", [&] { fs::remove(lockFile); }, true},
+        {"the lock file emptied", [&] { fs::resize_file(lockFile, 0); }, true},
+        {"the lock file opened to others", [&] { fs::permissions(lockFile, fs::perms(0644)); }, true},
+        {"the book's key file deleted", [&] { fs::remove(keyFile); }, true},
+        {"the user's key deleted",
+         [&] {
+             fs::remove(files::temporaryKeyFolder() / files::kTemporaryKeyFile);
+             files::setTemporaryKeyFolder(files::temporaryKeyFolder());  // read anew, as by the next process
+         },
+         true},
+        {"a new data folder", newDataFolder, true},
+        {"kept by an older version, in the lock file alone", asAnOlderVersionKeptIt, true},
+        {"every copy gone",
+         [&] {
+             fs::remove(keyFile);
+             fs::remove(lockFile);
+             newDataFolder();
+         },
+         false},
+    };
+    int n = 0;
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        const std::string key = "K" + std::to_string(++n);
         const fs::path file = dir.path() / stored(key);
-        reopen();
-        folder->book().lockForTransfer();
+        files::setTemporaryKeyFolder(dataFolders.path() / key);
+        files::temporaryKey();
+        nextTransfer();
         killedAfterTheSwapDisplacedTheirEdit(key, file);
         const std::vector<std::string> parked = leftBehind();
-        files::setTemporaryKeyFolder(dataFolders.path() / key);
-        if (!recordKept) fs::remove(dir.path() / AddressBook::kLockFileName);
+        loss.lose();
 
         nextTransfer();
-        if (recordKept) {
+        if (loss.provable) {
             EXPECT_NE(readFile(file).find("NICKNAME:theirs"), std::string::npos) << "their edit is not back";
             EXPECT_TRUE(leftBehind().empty()) << ::testing::PrintToString(leftBehind());
-            EXPECT_TRUE(folder->skippedFiles().empty());
+            EXPECT_TRUE(folder->skippedFiles().empty()) << folder->skippedFiles()[0].path << ": " << folder->skippedFiles()[0].reason;
         } else {
             EXPECT_EQ(leftBehind(), parked);
             const std::vector<SkippedFile> named = folder->skippedFiles();
@@ -453,9 +502,10 @@ TEST_F(SwapInterleavings, WhatAKilledSaveLeftIsPutRightWhateverBecameOfTheUsersK
             EXPECT_NE(named[0].reason.find("not proven its own"), std::string::npos) << named[0].reason;
             EXPECT_NE(named[0].reason.find("(1 such file in"), std::string::npos) << named[0].reason;
         }
-        files::setTemporaryKeyFolder({});
-        for (const std::string& name : leftBehind()) fs::remove(dir.path() / name);
+        EXPECT_EQ(fs::file_size(lockFile), 0u) << "the lock file holds something";
+        fs::remove_all(dataFolders.path() / "new");
     }
+    files::setTemporaryKeyFolder({});
 }
 
 // Any name a file system allows: a contact another program named with up to 255 bytes (as sync

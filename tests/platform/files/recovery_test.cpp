@@ -165,14 +165,12 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
 // folder keeps proves what a killed writer left with it: its own contents go, and another
 // program's parked file goes back. Without it, nothing is acted on, and all is named.
 TEST_F(Recovery, TheFoldersOwnKeyProvesWhatItsWriterLeft) {
-    const fs::path recordsFile = dir / ".records";
-    const int recordsFd = ::open(recordsFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(recordsFd, 0);
+    const fs::path lockFile = dir / ".lock";
+    const int lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lockFd, 0);
     files::setTemporaryKeyFolder(dir / "first data folder");
-    files::KeyRecords records = files::KeyRecords::read(recordsFd, dirFd, recordsFile);
-    ASSERT_NE(records.ownKey(), nullptr);
-    const files::CodeKey folderKey = *records.ownKey();
-    ::close(recordsFd);
+    const files::CodeKey folderKey = files::BookKeys::read(dirFd, dir.path(), lockFd, ".lock").ownKey();
+    ::close(lockFd);
     std::ofstream(dir / "card.vcf") << "basis";
     files::Temporary unswapped = files::writeTemporary(folderKey, dirFd, dir.path(), "new.vcf", "never placed", 0600);
     files::Temporary save = files::writeTemporary(folderKey, dirFd, dir.path(), "card.vcf", "ours", 0600);
@@ -188,8 +186,8 @@ TEST_F(Recovery, TheFoldersOwnKeyProvesWhatItsWriterLeft) {
         EXPECT_EQ(files::listDirectory(dirFd, listing), 0);
         files::RecoveryRules rules{isCard, {}};
         if (records) {
-            const int fd = ::open(recordsFile.c_str(), O_RDWR | O_CLOEXEC);
-            rules.keys = files::KeyRecords::read(fd, dirFd, recordsFile).keys();
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+            rules.keys = files::BookKeys::read(dirFd, dir.path(), fd, ".lock").keys();
             ::close(fd);
         }
         return files::recoverStaleTemporaries(dirFd, listing, rules);

@@ -1,7 +1,8 @@
 // The key behind the codes of this user's temporaries: made once, private, in the data folder;
 // taken from another process that made it first; refused where anyone else could read or change
-// it. A folder shared with others keeps a key of its own, as privately, which proves its
-// temporaries however the data folder changes, and never the user's.
+// it. A folder shared with others (a book) keeps a key of its own, never the user's, twice: in the
+// book and in the data folder, so that losing either copy, the lock file or the user's key strands
+// nothing; the records older versions kept in the lock file are moved out.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "dir_entries.hpp"
@@ -121,22 +123,42 @@ TEST_F(TemporaryKey, IsRefusedWhereAnotherCouldReadOrChangeIt) {
     }
 }
 
-// A shared folder's own key: made once, a line of its own, durable before ownKey() returns; read
-// back with the keys an older version recorded (the user's own: blanked out of the file, as the
-// key file proves what it named); a line a crash cut short passed over; carried into a new lock
-// file whole; and nothing read from or written to a file that is not a private file of this user's.
-TEST_F(TemporaryKey, AFolderKeepsAKeyOfItsOwnAndNeverTheUsers) {
-    const fs::path book = dir / "book";
-    fs::create_directory(book);
-    const fs::path lockFile = book / ".lock";
-    const int bookFd = ::open(book.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(bookFd, 0);
-    const auto opened = [&](const fs::path& file) {
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+// A book, its lock file (open, as its holder has it) and the keys its holder reads.
+class BookKeys : public TemporaryKey {
+protected:
+    void SetUp() override {
+        fs::create_directory(book);
+        bookFd = ::open(book.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(bookFd, 0);
+    }
+    void TearDown() override {
+        ::close(bookFd);
+        TemporaryKey::TearDown();
+    }
+    // The keys of this book, or of the one at `other`, open as `otherFd`.
+    files::BookKeys read(int otherFd = -1, const fs::path& other = {}) {
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         EXPECT_GE(fd, 0);
-        return fd;
-    };
-    const auto hexOf = [](const files::CodeKey& key) {
+        files::BookKeys keys = files::BookKeys::read(otherFd >= 0 ? otherFd : bookFd, otherFd >= 0 ? other : book, fd, ".lock");
+        ::close(fd);
+        return keys;
+    }
+    fs::path keyFile() const { return book / files::kBookKeyFile; }
+    fs::path dataFolder() const { return dataHome / "tessaline"; }
+    // The data folder's records of books' keys.
+    std::vector<fs::path> records() const {
+        std::vector<fs::path> out;
+        if (!fs::exists(dataFolder())) return out;
+        for (const auto& e : fs::directory_iterator(dataFolder())) {
+            if (e.path().filename().string().starts_with("book-")) out.push_back(e.path());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void removeRecords() const {
+        for (const fs::path& record : records()) fs::remove(record);
+    }
+    static std::string hexOf(const files::CodeKey& key) {
         std::string hex;
         for (const std::byte b : key.secret()) {
             static constexpr char kDigits[] = "0123456789abcdef";
@@ -144,114 +166,232 @@ TEST_F(TemporaryKey, AFolderKeepsAKeyOfItsOwnAndNeverTheUsers) {
             hex += kDigits[std::to_integer<unsigned>(b) & 15];
         }
         return hex;
-    };
-    const auto fileText = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    }
+    static std::string secretOf(const files::CodeKey& key) {
+        return {reinterpret_cast<const char*>(key.secret().data()), key.secret().size()};
+    }
+    static std::vector<std::uint64_t> codesOf(const std::vector<files::CodeKey>& keys) {
+        std::vector<std::uint64_t> codes;
+        for (const files::CodeKey& k : keys) codes.push_back(k.code("x"));
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());  // a key may be given twice
+        return codes;
+    }
+    static std::string reasonsOf(const std::vector<files::BookKeys::Notice>& notices) {
+        std::string out;
+        for (const auto& n : notices) out += n.path.string() + ": " + n.reason + "\n";
+        return out;
+    }
+
+    const fs::path book = dir / "book";
+    const fs::path lockFile = book / ".lock";
+    int bookFd = -1;
+};
+
+// The book's own key: made at its first use, in two copies written once whole, each durable before
+// it is handed out, neither of them the user's key or the lock file; found again in either copy
+// when the other, the lock file, or the user's key is lost, and the lost copy made again.
+TEST_F(BookKeys, AreKeptInTheBookAndInTheDataFolderAndOneCopyIsEnough) {
     const files::CodeKey users = files::temporaryKey();
-    std::uint64_t own = 0;
+    files::BookKeys first = read();
+    EXPECT_TRUE(first.keys().empty());
+    std::vector<SystemCall::Kind> calls;
+    std::optional<files::CodeKey> ownKey;
     {
-        const int fd = opened(lockFile);
-        files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
-        EXPECT_TRUE(records.keys().empty());
-        EXPECT_EQ(records.refused(), "");
-        std::vector<SystemCall::Kind> calls;
         const testenv::ScopedSystemCallHook watch([&](const SystemCall& call) {
             calls.push_back(call.kind);
             return 0;
         });
-        const files::CodeKey* key = records.ownKey();
-        ASSERT_NE(key, nullptr);
-        own = key->code("x");
-        EXPECT_NE(own, users.code("x")) << "a key of the folder's own, not the user's";
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), SystemCall::Write), 1) << "one line";
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), SystemCall::Sync), 2) << "made durable with the file's entry";
-        calls.clear();
-        EXPECT_EQ(records.ownKey(), key);
-        EXPECT_TRUE(calls.empty()) << "made once";
-        ::close(fd);
+        ownKey = first.ownKey();
     }
-    EXPECT_EQ(modeOf(lockFile), 0600u);
-    EXPECT_EQ(fileText(lockFile).find(hexOf(users)), std::string::npos) << "the user's key is never written";
+    const std::uint64_t own = ownKey->code("x");
+    EXPECT_NE(own, users.code("x")) << "a key of the book's own, not the user's";
+    EXPECT_TRUE(first.takeNotices().empty());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), SystemCall::Sync), 4)
+        << "each copy and its folder made durable before the key is handed out";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), SystemCall::Rename), 0) << "never renamed over anything";
+    calls.clear();
+    EXPECT_EQ(first.ownKey().code("x"), own);
+    EXPECT_EQ(fs::file_size(lockFile), 0u) << "the lock file holds nothing";
+    EXPECT_EQ(modeOf(keyFile()), 0600u);
+    EXPECT_EQ(modeOf(dataFolder()), 0700u);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(modeOf(records()[0]), 0600u);
+    EXPECT_EQ(testenv::fileText(records()[0]), "book " + hexOf(*ownKey) + "\n");
+    EXPECT_EQ(testenv::fileText(keyFile()), secretOf(*ownKey));
+    const auto copies = [&] { return std::pair(testenv::fileText(keyFile()), records()); };
+    const auto kept = copies();
 
-    // What an older version recorded: the user's key then (it is now too), and a key since
-    // replaced; a line a crash cut short, and one of no record.
+    struct Loss {
+        const char* name;
+        std::function<void()> lose;
+    };
+    const std::vector<Loss> losses = {
+        {"nothing", [] {}},
+        {"the lock file", [&] { fs::remove(lockFile); }},
+        {"the book's key file", [&] { fs::remove(keyFile()); }},
+        {"the data folder's record", [&] { removeRecords(); }},
+        {"the user's key", [&] { fs::remove(dataHome / "tessaline" / files::kTemporaryKeyFile); }},
+    };
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        loss.lose();
+        files::setTemporaryKeyFolder({});
+        files::BookKeys again = read();
+        EXPECT_EQ(codesOf(again.keys()), std::vector<std::uint64_t>{own});
+        EXPECT_EQ(again.ownKey().code("x"), own);
+        EXPECT_EQ(copies(), kept) << "the lost copy is not made again as it was";
+        EXPECT_TRUE(again.takeNotices().empty()) << reasonsOf(again.takeNotices());
+    }
+    calls.clear();
+    {
+        const testenv::ScopedSystemCallHook watch([&](const SystemCall& call) {
+            calls.push_back(call.kind);
+            return 0;
+        });
+        read().ownKey();
+    }
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), SystemCall::Write), 0) << "a key kept in both copies is written again";
+
+    fs::remove(keyFile());
+    removeRecords();
+    EXPECT_NE(read().ownKey().code("x"), own) << "with every copy gone, a new key";
+}
+
+// A key proves nothing outside its book: the data folder's records of one book are never tried
+// for another, nor a record that another user could have written.
+TEST_F(BookKeys, ARecordIsTriedForItsOwnBookAloneAndOnlyWhenPrivate) {
+    const std::uint64_t own = read().ownKey().code("x");
+    fs::remove(keyFile());
+    const fs::path other = dir / "another book";
+    fs::create_directory(other);
+    const int otherFd = ::open(other.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    files::BookKeys theirs = read(otherFd, other);
+    EXPECT_TRUE(theirs.keys().empty()) << "another book's record was tried";
+    EXPECT_NE(theirs.ownKey().code("x"), own);
+    EXPECT_EQ(records().size(), 2u);
+    ::close(otherFd);
+
+    for (const fs::path& record : records()) fs::permissions(record, fs::perms(0644));
+    files::BookKeys opened = read();
+    EXPECT_TRUE(opened.keys().empty());
+    const std::string said = reasonsOf(opened.takeNotices());
+    EXPECT_NE(said.find("others may read or change it"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "only this book's record is named:\n" << said;
+}
+
+// What older versions recorded in the lock file (the book's key on a "book" line; the user's key
+// of the time, in hexadecimal, before that) is tried, moved out (the book's key into both copies,
+// the user's keys into the data folder alone), and the lock file emptied once they are durable
+// there. A file at the lock's name that holds anything else is left as it is.
+TEST_F(BookKeys, WhatAnOlderVersionRecordedInTheLockFileIsMovedOut) {
+    const files::CodeKey users = files::temporaryKey();
     files::setTemporaryKeyFolder(dir / "an older data folder");
     const files::CodeKey older = files::temporaryKey();
     files::setTemporaryKeyFolder({});
-    std::ofstream(lockFile, std::ios::app) << hexOf(users) << "\n" << hexOf(older) << "\nnot a record\n0123";
-    {
-        const int fd = opened(lockFile);
-        files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
-        ASSERT_EQ(records.keys().size(), 2u);
-        EXPECT_EQ(records.keys()[0].code("x"), own);
-        EXPECT_EQ(records.keys()[1].code("x"), older.code("x")) << "a key the user's key file no longer holds is still tried";
-        ASSERT_NE(records.ownKey(), nullptr);
-        EXPECT_EQ(records.ownKey()->code("x"), own);
-        EXPECT_EQ(fileText(lockFile).find(hexOf(users)), std::string::npos) << "blanked out of the folder";
-
-        // Carried whole into a new lock file, the older key and the folder's own alike.
-        const fs::path next = book / ".lock.new";
-        const int nextFd = opened(next);
-        records.recordIn(nextFd);
-        ::close(nextFd);
-        const int again = opened(next);
-        files::KeyRecords moved = files::KeyRecords::read(again, bookFd, next);
-        ASSERT_EQ(moved.keys().size(), 2u);
-        EXPECT_EQ(moved.ownKey()->code("x"), own);
-        EXPECT_EQ(moved.keys()[1].code("x"), older.code("x"));
-        ::close(again);
-        ::close(fd);
-    }
-
-    // Another user's file, or one others may change, might hold a key made to pass for this
-    // user's: nothing is read from it, and no key is made in it.
-    const auto refused = [&](const char* says) {
-        const std::uintmax_t size = fs::file_size(lockFile);
-        const int fd = opened(lockFile);
-        files::KeyRecords records = files::KeyRecords::read(fd, bookFd, lockFile);
-        EXPECT_TRUE(records.keys().empty());
-        EXPECT_NE(records.refused().find(says), std::string::npos) << records.refused();
-        EXPECT_EQ(records.ownKey(), nullptr);
-        EXPECT_EQ(fs::file_size(lockFile), size);
-        ::close(fd);
-    };
-    fs::permissions(lockFile, fs::perms(0660));
-    refused("others may read or change it");
+    fs::remove_all(dir / "an older data folder");
+    const files::CodeKey bookKey = [&] {
+        files::setTemporaryKeyFolder(dir / "one more");
+        const files::CodeKey k = files::temporaryKey();
+        files::setTemporaryKeyFolder({});
+        return k;
+    }();
+    const std::string lines = hexOf(older) + "\n" + std::string(64, ' ') + "\nbook " + hexOf(bookKey) + "\n" + hexOf(users) +
+                              "\n0123";
+    std::ofstream(lockFile) << lines;
     fs::permissions(lockFile, fs::perms(0600));
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(lockFile.c_str(), 65534, 65534), 0);
-        refused("another user's");
+
+    files::BookKeys keys = read();
+    EXPECT_EQ(codesOf(keys.keys()), codesOf({older, bookKey, users}));
+    EXPECT_TRUE(keys.takeNotices().empty()) << reasonsOf(keys.takeNotices());
+    EXPECT_EQ(fs::file_size(lockFile), 0u) << "the lock file is not emptied";
+    EXPECT_EQ(testenv::fileText(keyFile()), secretOf(bookKey)) << "the book's key is not in its key file";
+    EXPECT_EQ(records().size(), 3u);
+    for (const auto& e : fs::directory_iterator(book)) {
+        const std::string text = testenv::fileText(e.path());
+        for (const files::CodeKey* k : {&users, &older}) {
+            EXPECT_EQ(text.find(hexOf(*k)), std::string::npos) << e.path();
+            EXPECT_EQ(text.find(secretOf(*k)), std::string::npos) << e.path();
+        }
     }
-    ::close(bookFd);
+    EXPECT_EQ(keys.ownKey().code("x"), bookKey.code("x"));
+    fs::remove(keyFile());
+    EXPECT_EQ(codesOf(read().keys()), codesOf({older, bookKey, users})) << "the data folder keeps them all";
+
+    // Moved out only once durable elsewhere: a record that cannot be made leaves the lock file whole.
+    removeRecords();
+    std::ofstream(lockFile) << lines;
+    {
+        const testenv::ScopedSystemCallHook failing(testenv::failingSyncs(EIO));
+        files::BookKeys failed = read();
+        EXPECT_EQ(codesOf(failed.keys()), codesOf({older, bookKey, users}));
+        const std::string said = reasonsOf(failed.takeNotices());
+        EXPECT_NE(said.find(lockFile.string() + ": the keys an older version recorded in it stay there"), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("Input/output error"), std::string::npos) << said;
+    }
+    EXPECT_EQ(testenv::fileText(lockFile), lines);
+
+    std::ofstream(lockFile) << "a file of the user's\n" << hexOf(older) << "\n";
+    files::BookKeys another = read();
+    EXPECT_EQ(codesOf(another.keys()), codesOf({older})) << "its keys are tried all the same";
+    EXPECT_EQ(testenv::fileText(lockFile), "a file of the user's\n" + hexOf(older) + "\n");
 }
 
-// A file system that cannot keep a file private (FAT, a share mounted with fixed modes) shows a
-// file of 0600 as open to others: no key is made there.
-TEST_F(TemporaryKey, IsNotRecordedWhereItCannotBeKeptPrivate) {
-    const fs::path book = dir / "book";
-    fs::create_directory(book);
-    const int bookFd = ::open(book.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int fd = ::open((book / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(bookFd, 0);
-    ASSERT_GE(fd, 0);
+// A key file in the book that is not this user's alone (another user's, one others may change, or
+// one on a file system that cannot keep a file private, such as FAT) might hold a key made to pass
+// for this user's: it is not read, nor is one made there; the data folder's record keeps the key,
+// and the notice says why.
+TEST_F(BookKeys, AKeyFileOthersCouldWriteIsNotUsed) {
+    std::ofstream(keyFile()) << std::string(files::CodeKey::kBytes, 'k');
+    fs::permissions(keyFile(), fs::perms(0644));
+    files::BookKeys keys = read();
+    EXPECT_TRUE(keys.keys().empty());
+    const std::uint64_t own = keys.ownKey().code("x");
+    EXPECT_EQ(testenv::fileText(keyFile()), std::string(files::CodeKey::kBytes, 'k')) << "the file was written";
+    const std::string said = reasonsOf(keys.takeNotices());
+    EXPECT_NE(said.find(keyFile().string() + ": the key of this address book's temporaries is not kept in it, as it is "
+                                             "another user's, or others may read or change it"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(dataFolder().string()), std::string::npos) << said;
+    EXPECT_EQ(records().size(), 1u);
+    EXPECT_EQ(read().ownKey().code("x"), own) << "the data folder's record is the book's key";
+
+    if (::geteuid() == 0) {
+        fs::permissions(keyFile(), fs::perms(0600));
+        ASSERT_EQ(::chown(keyFile().c_str(), 65534, 65534), 0);
+        files::BookKeys theirs = read();
+        EXPECT_EQ(theirs.ownKey().code("x"), own);
+        EXPECT_NE(reasonsOf(theirs.takeNotices()).find("another user's"), std::string::npos);
+    }
+
+    // A file system that shows every file open to all: no key file is made there.
+    fs::remove(keyFile());
+    removeRecords();
     class FixedModes : public files::SystemCalls {
     public:
+        explicit FixedModes(fs::path book) : book_(std::move(book)) {}
         int fstat(int fd, struct stat* st) override {
             const int result = files::SystemCalls::fstat(fd, st);
-            if (result == 0) st->st_mode |= 0755;
+            std::error_code ec;
+            const fs::path at = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+            if (result == 0 && at.string().starts_with(book_.string() + "/")) st->st_mode |= 0755;
             return result;
         }
-    } fixedModes;
+
+    private:
+        fs::path book_;
+    } fixedModes(book);
     files::SystemCalls* const real = files::installSystemCalls(&fixedModes);
-    files::KeyRecords records = files::KeyRecords::read(fd, bookFd, book / ".lock");
+    files::BookKeys fat = read();
+    const std::uint64_t onFat = fat.ownKey().code("x");
     files::installSystemCalls(real);
-    EXPECT_FALSE(records.refused().empty());
-    EXPECT_EQ(records.ownKey(), nullptr);
-    EXPECT_EQ(fs::file_size(book / ".lock"), 0u);
-    ::close(fd);
-    ::close(bookFd);
+    EXPECT_FALSE(fs::exists(keyFile()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(book), fs::directory_iterator()), 1) << "only the lock file";
+    EXPECT_NE(reasonsOf(fat.takeNotices()).find("this folder cannot keep a file private"), std::string::npos);
+    EXPECT_EQ(records().size(), 1u);
+    EXPECT_EQ(read().ownKey().code("x"), onFat);
 }
 
 }  // namespace

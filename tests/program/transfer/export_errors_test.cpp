@@ -3,10 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
 #include "state/globals.hpp"
+#include "system_call_hook.hpp"
 #include "transfer_fixture.hpp"
 
 namespace transfertest {
@@ -97,6 +99,56 @@ TEST_F(TransferTest, AWriteFailureLogsTheFileAndTheSystemsReason) {
     EXPECT_EQ(display.captions.back(), "Transfer Failed at 1. Check OutLook then try again.");
     EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("Error No: 75 - Error Msg: "), HasSubstr(contactsDir.string()),
                                            HasSubstr(std::strerror(ENOENT)), HasSubstr(kExportFailureLine))));
+}
+
+// The saves of every card are stored only by the store's last flush: a failure there is no card's.
+// Its line says that it came after the last card, and what the store says, never naming the last
+// card read; caption and box stay.
+TEST_F(TransferTest, AFailureAfterTheLastCardNamesNoCard) {
+    makeCompanyFile(6);
+    sourceSql("UPDATE Cards SET IsInactive = 'N'");
+    connect();
+    runTransfer();
+    ASSERT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+    sourceSql("UPDATE Cards SET Notes = 'Changed since the last transfer'");
+    boxes.clear();
+    connect();
+    {
+        // The book's key is kept since the first transfer: the first sync is the last flush's.
+        const testenv::ScopedSystemCallHook failing(testenv::failingSyncs(EIO));
+        runTransfer();
+    }
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_THAT(prompts(), ElementsAre("Failed to complete transfer to Microsoft Outlook."));
+    EXPECT_EQ(display.captions.back(), "Transfer Failed at 6. Check OutLook then try again.");
+    const auto log = logLines();
+    EXPECT_THAT(log, Contains(AllOf(HasSubstr("Write Failed after the last card (6), as the saves were stored: "),
+                                    HasSubstr(contactsDir.string()), HasSubstr(std::strerror(EIO)))));
+    EXPECT_THAT(log, Not(Contains(HasSubstr("Write Failed at Card ("))));
+    EXPECT_THAT(log, Contains(AllOf(HasSubstr("Error No: 75 - Error Msg: "), HasSubstr(kExportFailureLine))));
+}
+
+// A lock file the store refuses fails the export before the contacts folder is open: the line
+// with no card, as ever, and the store's reason after it, naming the lock file and why.
+TEST_F(TransferTest, ARefusedLockFileIsNamedWithWhy) {
+    makeCompanyFile(3);
+    connect();
+    std::filesystem::create_directories(contactsDir);
+    const std::filesystem::path lockFile = contactsDir / ".tessaline-transfer.lock";
+    std::ofstream(dir / "a file of the user's") << "kept\n";
+    std::filesystem::create_hard_link(dir / "a file of the user's", lockFile);
+    runTransfer();
+
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_EQ(display.captions.back(), "Transfer Failed at . Check OutLook then try again.");
+    const auto log = logLines();
+    const auto line = std::find_if(log.begin(), log.end(),
+                                   [](const std::string& l) { return l.find("Write Failed at Card () . Check OutLook") != l.npos; });
+    ASSERT_NE(line, log.end()) << ::testing::PrintToString(log);
+    ASSERT_NE(line + 1, log.end());
+    EXPECT_THAT(line[1], AllOf(HasSubstr("Error No: 75 - Error Msg: Refused the lock file \"" + lockFile.string() + "\""),
+                               HasSubstr("another name too (a hard link)"), HasSubstr(kExportFailureLine)));
+    EXPECT_EQ(testenv::fileText(dir / "a file of the user's"), "kept\n");
 }
 
 }  // namespace

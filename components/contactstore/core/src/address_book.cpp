@@ -26,6 +26,15 @@ std::string notStored(std::size_t n) {
     return "the " + std::to_string(n) + " items saved since the address book was last flushed are not stored";
 }
 
+// A lock file with a second name: whatever a transfer does to its lock file (sets its times, empties
+// what an older version recorded in it) would change that other file as well.
+void refuseASecondName(const struct stat& lock, const std::string& lockPath) {
+    if (lock.st_nlink <= 1) return;
+    fail(err::FileAccess, "Refused the lock file \"" + lockPath +
+                              "\" of the address book: it has another name too (a hard link), and what a transfer does to "
+                              "its lock file would change that other file as well");
+}
+
 }  // namespace
 
 AddressBook::AddressBook(const Directory& root) : root_(files::openDirectory(root.fd(), ".")), path_(root.path()) {
@@ -35,19 +44,16 @@ AddressBook::AddressBook(const Directory& root) : root_(files::openDirectory(roo
 files::UniqueFd AddressBook::takeLockFile() const {
     const std::string lockPath = (path_ / kLockFileName).string();
     // A remover may take the name from the file between its open and its lock: the file is taken
-    // again, a few times.
+    // again, a few times. Nothing is ever written into it.
     for (int attempt = 0; attempt < 4; ++attempt) {
         struct stat opened {};
         files::UniqueFd lock = files::openRegular(root_.get(), kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600, &opened);
         if (!lock) failIo("Could not open the lock file of the address book", lockPath, errno);
-        if (opened.st_nlink > 1) {
-            fail(err::FileAccess, "Refused the lock file \"" + lockPath +
-                                      "\" of the address book: it has another name too (a hard link), and what a transfer "
-                                      "records in it would change that other file as well");
-        }
+        refuseASecondName(opened, lockPath);
         if (const int error = files::lockFile(lock.get(), files::LockMode::Exclusive, files::LockWait::No)) {
             if (error == EWOULDBLOCK) {
-                fail(err::InUse, "The address book \"" + path_.string() + "\" is in use by another transfer");
+                fail(err::InUse, "The address book \"" + path_.string() + "\" is in use by another transfer, which holds its lock file \"" +
+                                     lockPath + "\"");
             }
             failIo("Could not lock the address book", lockPath, error);
         }
@@ -61,15 +67,10 @@ files::UniqueFd AddressBook::takeLockFile() const {
 
 void AddressBook::lockForTransfer() {
     if (lockedForTransfer_) return;
-    const std::string lockPath = (path_ / kLockFileName).string();
     holdLockFile(takeLockFile());
     lockedForTransfer_ = true;
-    keyRecords_ = files::KeyRecords::read(lock_.get(), root_.get(), lockPath);
-    if (!keyRecords_->refused().empty()) {
-        noteSkipped(lockPath, "the key of this address book's temporaries is not kept in it, as " + keyRecords_->refused() +
-                                  ": a save interrupted in this address book is put right only with \"" +
-                                  (files::temporaryKeyFolder() / files::kTemporaryKeyFile).string() + "\"");
-    }
+    keyRecords_ = files::BookKeys::read(root_.get(), path_, lock_.get(), kLockFileName);
+    noteKeys();
     for (const std::weak_ptr<BookFolder>& f : folders_) {
         if (const std::shared_ptr<BookFolder> folder = f.lock()) folder->recoverStale();
     }
@@ -124,6 +125,7 @@ void AddressBook::checkLock() {
     struct stat named {};
     struct stat held {};
     if (files::sys().fstat(lock_.get(), &held) != 0) failIo("Could not look at the lock file of the address book", lockPath, errno);
+    refuseASecondName(held, lockPath);
     if (files::sys().fstatat(root_.get(), kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0) {
         if (files::sameFile(named, held)) return;
     } else if (errno != ENOENT) {
@@ -136,26 +138,25 @@ void AddressBook::checkLock() {
              "The lock file \"" + lockPath + "\" of the address book was removed or replaced while this transfer held it, and "
              "could not be taken again: " + e.description() + "; this transfer stops");
     }
-    try {
-        if (keyRecords_ && keyRecords_->refused().empty()) keyRecords_->recordIn(lock_.get());
-    } catch (const files::IoError& e) {
-        failIo(e);
-    }
     notices_.push_back("The lock file \"" + lockPath + "\" was removed or replaced while this transfer held it; the transfer locked it again");
 }
 
 const files::CodeKey& AddressBook::temporaryKey() {
     try {
-        if (keyRecords_) {
-            if (const files::CodeKey* own = keyRecords_->ownKey()) return *own;
-        }
-        return files::temporaryKey();
+        if (!keyRecords_) return files::temporaryKey();
+        const files::CodeKey& own = keyRecords_->ownKey();
+        noteKeys();
+        return own;
     } catch (const files::IoError& e) {
         failIo(e);
     }
 }
 
 std::vector<files::CodeKey> AddressBook::recordedKeys() const { return keyRecords_ ? keyRecords_->keys() : std::vector<files::CodeKey>(); }
+
+void AddressBook::noteKeys() {
+    for (const files::BookKeys::Notice& n : keyRecords_->takeNotices()) notices_.push_back("\"" + n.path.string() + "\": " + n.reason);
+}
 
 void AddressBook::addFolder(const std::shared_ptr<BookFolder>& folder) {
     std::erase_if(folders_, [](const std::weak_ptr<BookFolder>& f) { return f.expired(); });

@@ -4,24 +4,15 @@
 // time a temporary needs it. A key file that is not a regular file of this user's, closed to
 // everyone else, is refused: whoever could read or change the key could forge what it proves.
 //
-// A folder shared with other programs, machines or users (an address book) keeps a key of its own
-// for the temporaries written there (KeyRecords), in the file its writers hold locked while they
-// write (the book's lock file): random, recorded and durable before the first temporary made under
-// the lock. What a killed writer left there stays provable however the user's key file is lost or
-// changed, and whoever reads the lock file (sync and backup tools copy hidden files) learns a key
-// that proves nothing outside that folder's tree: the user's own key is never written there. Keys
-// an older version recorded (the user's own, 64 hexadecimal digits) are still read and tried; the
-// one that is the user's key now is blanked out of the file. No other record is ever removed: a
-// sub-folder no recovery has met yet may still hold what it proves. A lock file that is not a
-// regular file of this user's closed to everyone else (another user's, or on a file system that
-// cannot keep a file private, such as FAT) is neither read nor written: the writer names its
-// temporaries there with the user's own key.
+// A folder shared with other programs, machines or users (an address book) names its temporaries
+// with a key of its own (BookKeys): whoever copies the folder learns a key that proves nothing
+// outside its tree, and the user's own key is never written there.
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/keyed_code.hpp"
@@ -42,40 +33,50 @@ const CodeKey& temporaryKey();
 // or it cannot be read.
 const CodeKey* existingTemporaryKey() noexcept;
 
-// The keys recorded in the file open as `fd` (not owned, open for reading and writing), in the
-// directory open as `dirFd`, named `path` in errors, whose holder has it locked: read from where
-// the file stands (its start, when just opened), and added to at its end.
-class KeyRecords {
+// The book's key file, in its top folder.
+inline constexpr const char* kBookKeyFile = ".tessaline-book.key";
+
+// The keys of the temporaries in a shared folder (the book), for the holder of the lock its writers
+// write under. The book's own key is kept twice, each copy a file of this user's alone, written once
+// whole, never rewritten, and durable before the first temporary named with the key: kBookKeyFile,
+// and a record in the data folder (temporaryKeyFolder()) found by the book's path and tried for that
+// book alone. Losing either copy, or the user's key, leaves what it named provable; the lost copy is
+// made again at the next save. A key file not this user's alone (another user's; on FAT) is neither
+// trusted nor made: the record alone keeps the key. What older versions recorded in the lock file
+// (a "book" line, the book's key in hexadecimal; before, the user's key in hexadecimal) is read,
+// tried, moved out (the book's key into both copies, any other into the data folder alone, as a
+// secret of the user's), and the lock file emptied once all of it is durable there.
+class BookKeys {
 public:
-    // Reads the records. Never raises: records that cannot be read are none, and refused() says why.
-    static KeyRecords read(int fd, int dirFd, std::filesystem::path path) noexcept;
+    // Reads the keys of the book open as `dirFd` (not owned) and named `book`, and moves out what its
+    // lock file (open as `lockFd` at its start, not owned, locked, its one name `lockName`) records.
+    // Never raises: what cannot be read or moved is passed over, with a notice.
+    static BookKeys read(int dirFd, std::filesystem::path book, int lockFd, std::string_view lockName) noexcept;
 
-    // Every key recorded (the folder's own, and those an older version recorded), each once.
+    // Every key of the book: its own, and those recorded for it.
     const std::vector<CodeKey>& keys() const noexcept { return keys_; }
-    // Why the file's records are not used, nor any added (it is another user's, others may read or
-    // change it, or it could not be read); "" when they are.
-    const std::string& refused() const noexcept { return refused_; }
+    // The book's own key: the one kept, else a new one; both its copies are durable before it is
+    // returned. Throws IoError, naming the file and the cause, when it cannot be kept.
+    const CodeKey& ownKey();
 
-    // The folder's own key: the one recorded, else a new one, recorded and made durable with the
-    // folder's entry of the file before it is returned; null when the file is refused. Throws
-    // IoError, naming the file and the cause, when it cannot be made or recorded.
-    const CodeKey* ownKey();
-    // Records every key this object holds in the file open as `fd` instead (not owned; a new file
-    // in the lock file's place), made durable as ownKey does. Throws IoError.
-    void recordIn(int fd);
+    // A copy of a key not used or not made, and why, for the user; each told once.
+    struct Notice { std::filesystem::path path; std::string reason; };
+    std::vector<Notice> takeNotices() noexcept { return std::exchange(notices_, {}); }
 
 private:
-    KeyRecords(int fd, int dirFd, std::filesystem::path path) : fd_(fd), dirFd_(dirFd), path_(std::move(path)) {}
-    // Appends `lines` to the file, durable with the file's entry in its folder.
-    void append(const std::string& lines);
+    BookKeys(int dirFd, std::filesystem::path book) : dirFd_(dirFd), book_(std::move(book)) {}
+    // Makes sure `key` is recorded in the data folder and, as the book's `own`, in its key file.
+    void keep(const CodeKey& key, bool own);
+    void refuseKeyFile(const std::string& why);
 
-    int fd_;
     int dirFd_;
-    std::filesystem::path path_;
+    std::filesystem::path book_;
     std::vector<CodeKey> keys_;
-    std::optional<std::size_t> own_;  // the folder's own key, in keys_
-    std::string refused_;
-    bool endsInALine_ = true;  // the file ends with a whole line (a line cut short by a crash is passed over)
+    std::optional<CodeKey> inBook_;  // the key in the book's key file
+    bool keyFileRefused_ = false;    // there is one, but not this user's alone, or none can be made
+    std::vector<std::pair<CodeKey, bool>> recorded_;  // in the data folder: the key, whether the book's own
+    std::optional<CodeKey> own_;
+    std::vector<Notice> notices_;
 };
 
 }  // namespace files

@@ -7,7 +7,8 @@
 // writing it without ever making it whole; holds it open for writing across a swap and writes
 // through that descriptor at any later step), or the run is killed (alone, with a power loss, or
 // just after another program's edit, which that program may follow with a move or a restore from
-// a backup, or which the loss of the key of the temporaries follows; or just after a swap whose
+// a backup, or which the loss of a key of the temporaries, of the book's lock file or of its key
+// file follows; or just after a swap whose
 // displaced file another program holds open, the next run starting at once), or call k fails;
 // some sweeps run on a clock set apart from the file system's. The run is judged by what
 // it says of itself (a run that completed lost no edit and stored every card); after it and one
@@ -95,6 +96,11 @@ void replaceTheKey(OtherProgram&, const std::string&) {
     }
     readTheKeyAnew();
 }
+
+// The book's lock file deleted, as users do with a stale lock after a crash; or the book's key file
+// deleted: the other copy of the book's key proves what the killed run left.
+void deleteTheLockFile(OtherProgram& other, const std::string&) { fs::remove(other.book() / kLockFileName); }
+void deleteTheBooksKeyFile(OtherProgram& other, const std::string&) { fs::remove(other.book() / files::kBookKeyFile); }
 
 // Their new version renamed over the contact at k, the run killed at the next step: at a swap,
 // their version is what the swap displaced when the run died.
@@ -337,6 +343,18 @@ TEST_F(SweepKeyLost, ThenTheKeyReplaced) {
     expectNothingBreaks([](Sweep& s) {
         return s.othersThenKilled(kTheirNewVersion,
                                   ThenAction{"the key of the temporaries replaced by another", replaceTheKey, false});
+    });
+}
+
+TEST_F(SweepKeyLost, ThenTheLockFileDeleted) {
+    expectNothingBreaks([](Sweep& s) {
+        return s.othersThenKilled(kTheirNewVersion, ThenAction{"the book's lock file deleted", deleteTheLockFile, false});
+    });
+}
+
+TEST_F(SweepKeyLost, ThenTheBooksKeyFileDeleted) {
+    expectNothingBreaks([](Sweep& s) {
+        return s.othersThenKilled(kTheirNewVersion, ThenAction{"the book's key file deleted", deleteTheBooksKeyFile, false});
     });
 }
 

@@ -313,12 +313,12 @@ private:
               "the clean re-run failed: " + (messages.empty() ? "(no error logged)" : messages.front()));
     }
 
-    // A hidden file left in the book (the lock aside) is one the log names. One holding the other
+    // A hidden file left in the book (the book's own aside) is one the log names. One holding the other
     // program's edits is judged above, unless it looks like this program's temporary: then the
     // log names it too, whoever wrote it, since nothing but the log can tell the user of it.
     void nothingHiddenIsLeftUnnamed() {
         for (const BookFile& f : r_.book.files) {
-            if (!f.hidden() || f.name == kLockFileName || named(f.name)) continue;
+            if (!f.hidden() || isTheBooksOwn(f.name) || named(f.name)) continue;
             const bool theirs = !editTokensIn(f.text).empty();
             if (theirs && !files::parseTemporaryName(f.name)) continue;
             broke("no hidden file is left unnamed",

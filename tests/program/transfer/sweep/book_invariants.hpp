@@ -13,13 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "files/temporary_key.hpp"
 #include "labels.hpp"
 #include "other_program.hpp"
 
 namespace sweep {
 
-// The transfer's lock file: hidden, and the book's own.
+// The transfer's lock file and the book's key file: hidden, and the book's own.
 inline constexpr std::string_view kLockFileName = ".tessaline-transfer.lock";
+inline bool isTheBooksOwn(std::string_view name) { return name == kLockFileName || name == files::kBookKeyFile; }
 
 // Every file in the address book's folder (not its sub-folders), read whole.
 struct BookFile {

@@ -113,6 +113,7 @@ public:
     void rename(const std::string& file, const std::string& newName);
 
     const TheirRecord& record() const { return record_; }
+    const std::filesystem::path& book() const { return book_; }
     // How many of its acts above it has done.
     int acts() const { return acts_; }
     // Takes `record` for its own: what another program did before it (the record's tokens and

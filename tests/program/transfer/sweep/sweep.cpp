@@ -118,11 +118,11 @@ std::vector<ino_t> inodesOf(const fs::path& book, const std::vector<std::string>
     return out;
 }
 
-// Whether the folder `book` holds a hidden entry other than its lock: what a killed save may leave.
+// Whether the folder `book` holds a hidden entry other than its lock and key: what a killed save may leave.
 bool holdsTemporaries(const fs::path& book) {
     for (const auto& entry : fs::directory_iterator(book)) {
         const std::string name = entry.path().filename().string();
-        if (name.front() == '.' && name != kLockFileName) return true;
+        if (name.front() == '.' && !isTheBooksOwn(name)) return true;
     }
     return false;
 }

@@ -15,15 +15,13 @@
 // A transfer holds the book's lock (lockForTransfer): an flock on the hidden file kLockFileName in
 // its top folder, opened for writing as network file systems need, so that a second transfer into
 // the book, from any process or machine, stops at once. It lasts while any folder of the book is
-// in use; the file stays (removing a lock file races with its next taker). The name is checked to
-// hold the locked file once the lock is taken and before each batch is put in place (checkLock). A
-// lock file with a second name (a hard link) is refused: what a transfer records in it would change
-// that other file too. Only the holder puts right what a killed save left in the book's folders
-// (files/recovery.hpp). The lock file keeps the book's own key (files::KeyRecords), recorded before
-// the first save, which names its temporaries: what a killed save left is put right whatever became
-// of the user's own key, which is never written into the book. While it holds the lock, the lock
-// file is the clock of the book's file system (files::HeldFileSystem), which also collects what
-// that file system could not tell: said once in notices().
+// in use; the file stays (removing a lock file races with its next taker), holding nothing. The
+// name is checked to hold the locked file, with no second name (a hard link), once the lock is taken
+// and before each batch is put in place (checkLock). Only the holder puts right what a killed save
+// left in the book's folders (files/recovery.hpp), by the book's own key (files::BookKeys), kept
+// in the book and in the user's data folder before the first save, never in the lock file. While it holds the
+// lock, the lock file is the clock of the book's file system (files::HeldFileSystem), which also
+// collects what that file system could not tell: said once in notices().
 //
 // Like the rest of the store, address books are used by the program's one thread
 // (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
@@ -118,8 +116,7 @@ public:
     // A save of the contact `contact` (its name) at `path` that was not stored, and why.
     void noteNotStored(const std::string& path, const std::string& contact, const std::string& why);
     // The key this book's temporaries are named and coded with: while a transfer holds the lock, the
-    // book's own (made and recorded at its first use); else, or where the lock file keeps no keys,
-    // the user's own. Raises err::FileAccess when it cannot be had.
+    // book's own (made and kept at its first use); else the user's own. Raises err::FileAccess.
     const files::CodeKey& temporaryKey();
     // The keys recorded in the book, which a recovery tries beside the user's own.
     std::vector<files::CodeKey> recordedKeys() const;
@@ -134,8 +131,11 @@ private:
     // The lock file, opened (made when missing), locked, and still at its name; raises as lockForTransfer.
     files::UniqueFd takeLockFile() const;
     // Before a batch of saves: raises err::InUse when the lock file's name holds another file now,
-    // which another transfer holds; else a lock of a file that lost its name is taken again there.
+    // which another transfer holds, err::FileAccess when the lock file has a second name; else a
+    // lock of a file that lost its name is taken again there.
     void checkLock();
+    // Names in skippedFiles() what the book's keys could not use or make, and why.
+    void noteKeys();
 
     files::UniqueFd root_;  // the top folder, where the lock file is
     files::UniqueFd lock_;  // the lock file, once the lock is held
@@ -150,8 +150,8 @@ private:
     std::set<std::filesystem::path> skippedPaths_;
     std::vector<std::string> notices_;
     unsigned told_ = 0;  // files::CannotTell bits already in notices_
-    // The keys the lock file records, once the lock is held: the book's own, and what recoveries try.
-    std::optional<files::KeyRecords> keyRecords_;
+    // The book's keys, once the lock is held: its own, and what recoveries try.
+    std::optional<files::BookKeys> keyRecords_;
 };
 
 }  // namespace contactstore
