@@ -57,13 +57,25 @@ void logWhatTheStoreTells(const OutlookContacts& outlook) noexcept {
     }
 }
 
+// What the store raises once the address book may have been written by another transfer since it
+// was read (its lock was lost and taken again): nothing of the batch was stored.
+constexpr std::int32_t kReadAgain = -2147221239;  // 0x80040109
+
+void resetCounters() {
+    globals::CardsRejected = 0;
+    globals::ContactsUpdated = 0;
+    globals::CardsTransferred = 0;
+}
+
+// The export's card loop (Export2Outlook); nothing where the store asked for the address book to be
+// read anew and `mayReadAgain`.
+std::optional<bool> exportCards(TransferSession& session, const OutlookContacts& outlook, bool mayReadAgain);
+
 }  // namespace
 
 std::optional<OutlookContacts> OpenOutlookContacts(TransferSession& session) {
     try {
-        globals::CardsRejected = 0;
-        globals::ContactsUpdated = 0;
-        globals::CardsTransferred = 0;
+        resetCounters();
 
         OutlookContacts outlook;
         outlook.application = com::CreateObject(outlook::kApplicationProgId);
@@ -84,6 +96,17 @@ bool Export2Outlook(TransferSession& session) {
 }
 
 bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
+    // Another transfer may have written the book while this one ran: it starts again, reading the
+    // book anew, so that no card gets a second contact from the two.
+    std::optional<bool> done = exportCards(session, outlook, true);
+    if (done) return *done;
+    resetCounters();
+    return *exportCards(session, outlook, false);
+}
+
+namespace {
+
+std::optional<bool> exportCards(TransferSession& session, const OutlookContacts& outlook, bool mayReadAgain) {
     TransferDisplay& display = session.display;
     std::optional<std::int32_t> position;  // K; empty until the contacts folder is open
     std::string lastSearch;
@@ -165,10 +188,15 @@ bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
                            " Contacts Added.");
         return true;
     } catch (...) {
+        if (mayReadAgain && vb::currentError().number() == kReadAgain) {
+            merrorhandler::WriteLog(vb::currentError().description() + "; the transfer starts again");
+            return std::nullopt;
+        }
         reportFailure(session, position ? std::to_string(*position) : std::string(), lastSearch, flushing);
         logWhatTheStoreTells(outlook);
         return false;
     }
 }
 
+}  // namespace
 }  // namespace transfer

@@ -438,21 +438,28 @@ TEST_F(Durability, TheLockHoldsOnlyWhileTheLockFileKeepsItsName) {
     const fs::path elsewhere = dir.path() / "elsewhere";
     {
         std::shared_ptr<Folder> top = Folder::openDefault();
+        // A lock file removed, or a file of the user's renamed over it: taken again (never written),
+        // and as another transfer may have written the book meanwhile, nothing of the batch is put
+        // in place: the caller reads the book anew and saves again.
+        const auto readAnewAndSavedAgain = [&](const std::string& key) {
+            const auto [number, text] = errorOf([&] { top->flush(); });
+            EXPECT_EQ(number, err::ReadAgain);
+            EXPECT_NE(text.find("was removed or replaced while this transfer held it"), std::string::npos) << text;
+            EXPECT_TRUE(lockedByAnother()) << "the lock file made again is not locked";
+            saved(top, key);
+            ASSERT_NO_THROW(top->flush());
+        };
         saved(top, "first");
         fs::remove(lockFile);
-        ASSERT_NO_THROW(top->flush());
-        EXPECT_TRUE(lockedByAnother()) << "the lock file made again is not locked";
+        readAnewAndSavedAgain("first");
         EXPECT_EQ(fs::file_size(lockFile), 0u) << "something was written into the new lock file";
-        ASSERT_FALSE(top->book().notices().empty());
-        EXPECT_NE(top->book().notices().back().find("was removed or replaced while this transfer held it"), std::string::npos);
         EXPECT_EQ(entriesOf(book).items.size(), 1u);
 
-        // A file of the user's renamed over the lock file: locked, never written.
         saved(top, "second");
         const fs::path users = book / ".a file of the user's";
         writeFile(users, "the user's own text\n");
         fs::rename(users, lockFile);
-        ASSERT_NO_THROW(top->flush());
+        readAnewAndSavedAgain("second");
         EXPECT_EQ(readFile(lockFile), "the user's own text\n");
         EXPECT_EQ(entriesOf(book).items.size(), 2u);
 

@@ -138,7 +138,14 @@ void AddressBook::checkLock() {
              "The lock file \"" + lockPath + "\" of the address book was removed or replaced while this transfer held it, and "
              "could not be taken again: " + e.description() + "; this transfer stops");
     }
-    notices_.push_back("The lock file \"" + lockPath + "\" was removed or replaced while this transfer held it; the transfer locked it again");
+    // Another transfer may have written the book meanwhile: what this one read of it, and decided
+    // from that, no longer holds.
+    for (const std::weak_ptr<BookFolder>& f : folders_) {
+        if (const std::shared_ptr<BookFolder> folder = f.lock()) folder->readAnew();
+    }
+    fail(err::ReadAgain, "The lock file \"" + lockPath + "\" of the address book was removed or replaced while this transfer held "
+                         "it, and another transfer may have written the address book meanwhile: the lock is taken again, nothing "
+                         "of this batch is stored, and the address book is read anew");
 }
 
 const files::CodeKey& AddressBook::temporaryKey() {
@@ -212,17 +219,17 @@ void AddressBook::flushFolders(std::span<BookFolder* const> folders, bool holdBa
         changed.push_back(f);
     }
     if (changed.empty()) return;
-    try {
-        checkLock();
-    } catch (...) {
-        // Another transfer may write the book now: nothing of this batch is put in place.
-        for (BookFolder* f : changed) f->discardPending();
-        throw;
-    }
     std::size_t bytes = 0;
     for (const files::Temporary* t : temporaries) bytes += static_cast<std::size_t>(t->written().size);
     pendingFiles_ -= std::min(pendingFiles_, temporaries.size());
     pendingBytes_ -= std::min(pendingBytes_, bytes);
+    try {
+        checkLock();
+    } catch (...) {
+        // Another transfer may write the book now, or may have: nothing of this batch is put in place.
+        for (BookFolder* f : changed) f->discardPending();
+        throw;
+    }
     try {
         files::syncContents(temporaries);
     } catch (const files::IoError& e) {

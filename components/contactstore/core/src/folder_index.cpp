@@ -25,6 +25,7 @@ void FolderIndex::forget() {
         if (!saving_(entry.first)) read.push_back(entry.first);
     }
     for (const std::string& name : read) index_.remove(name);
+    files_.forgetUndecided();
     loaded_ = false;
 }
 

@@ -56,6 +56,8 @@ public:
     virtual void discardPending() noexcept = 0;
     // Puts right what a killed save left in the folder; only under the book's lock.
     virtual void recoverStale() = 0;
+    // Forgets what was read of the folder: its next use reads it anew.
+    virtual void readAnew() = 0;
 
 protected:
     ~BookFolder() = default;

@@ -161,6 +161,7 @@ private:
     void placePending() override;
     void discardPending() noexcept override;
     void recoverStale() override;
+    void readAnew() override { index_.forget(); }
 
     const Directory directory_;
     const std::string name_;

@@ -70,6 +70,7 @@ public:
     // time: which card each holds cannot be told this transfer. By file name, with why.
     const std::map<std::string, std::string>& undecided() const { return undecided_; }
     void markUndecided(const std::string& fileName, std::string why) { undecided_.emplace(fileName, std::move(why)); }
+    void forgetUndecided() { undecided_.clear(); }
 
 private:
     const Directory& directory_;
