@@ -14,8 +14,6 @@ namespace tessadeck::workspace {
 namespace {
 
 constexpr const char* kTagLabel = " (clsLyrCardColl.Tag)";
-constexpr const char* kFilterLabel = " (clsLyrCardColl.RefreshFilter)";
-constexpr const char* kSortLabel = " (clsLyrCardColl.SortOrder)";
 
 // Puts the default mouse pointer back however the deck's load ends, also when it fails
 // before the hourglass was shown.
@@ -41,27 +39,6 @@ std::string CardDeckImpl::get_Tag() {
 void CardDeckImpl::let_Tag(const std::string& vsTag) {
     vb::trapped(kTagLabel, [&] { tag_ = vsTag; });
 }
-std::string CardDeckImpl::get_RefreshFilter() {
-    return vb::trapped(kFilterLabel, [&] { return filter_; });
-}
-void CardDeckImpl::let_RefreshFilter(const std::string& vsRefreshFilter) {
-    vb::trapped(kFilterLabel, [&] { filter_ = vsRefreshFilter; });
-}
-std::string CardDeckImpl::get_SortOrder() {
-    return vb::trapped(kSortLabel, [&] { return sort_; });
-}
-void CardDeckImpl::let_SortOrder(const std::string& vsSortOrder) {
-    vb::trapped(kSortLabel, [&] { sort_ = vsSortOrder; });
-}
-int32_t CardDeckImpl::get_Count() {
-    return vb::trapped(" (clsLyrCardColl.Count)", [&] { return held_.Count(); });
-}
-com::ComPtr<_clsLyrCard> CardDeckImpl::get_Item(const vb::Variant& vlIndex) {
-    return vb::trapped(" (clsLyrCardColl.Item)", [&] {
-        return com::ComPtr<com::IDispatch>(held_.Item(vlIndex).object()).as<_clsLyrCard>();
-    });
-}
-com::ComPtr<com::IEnumVariant> CardDeckImpl::get_NewEnum() { return com::make<com::SnapshotEnum>(held_.Items()); }
 
 bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
     return vb::trapped(" (clsCardColl.Add)", [&] {
