@@ -6,6 +6,7 @@
 #include "sql_text.hpp"
 #include "vb/ascii.hpp"
 #include "vb/error.hpp"
+#include "vb/strings.hpp"
 
 namespace tessadeck::frame {
 
@@ -176,7 +177,7 @@ void RecordState::appendCurrentLiteral(std::string& out, int column, bool quoted
     const size_t at = checkedColumn(column);
     const Column& c = decl_->columns[at];
     if (current_.type(at) == vb::VarType::String && (quoted || c.form == SqlForm::Quoted)) {
-        appendQuotedText(out, current_.textOf(at));
+        vb::appendQuoted(out, current_.textOf(at), '\'');
         return;
     }
     const vb::Variant value = current_.get(at);

@@ -126,6 +126,28 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return foldCase(a.substr(i)) == foldCase(b.substr(i));
 }
 
+void appendQuoted(std::string& out, std::string_view text, char quote) {
+    out += quote;
+    for (size_t from = 0;;) {
+        const size_t at = text.find(quote, from);
+        if (at == std::string_view::npos) {
+            out.append(text.substr(from));
+            break;
+        }
+        out.append(text.substr(from, at + 1 - from));
+        out += quote;  // doubled
+        from = at + 1;
+    }
+    out += quote;
+}
+
+std::string quoted(std::string_view text, char quote) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text, quote);
+    return out;
+}
+
 std::string LTrim(std::string_view s) {
     const size_t b = s.find_first_not_of(' ');
     return b == std::string_view::npos ? std::string() : std::string(s.substr(b));

@@ -29,6 +29,11 @@ std::string foldCase(std::string_view s);
 // foldCase(a) == foldCase(b), without folding ASCII text.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
+// `text` between two `quote` characters, each `quote` within it doubled: a string literal as the
+// runtime writes one, and a SQL text ('...') or name ("...").
+std::string quoted(std::string_view text, char quote);
+void appendQuoted(std::string& out, std::string_view text, char quote);
+
 // Format for the patterns the system uses: "000" (zero-padded whole number) and
 // "dd-mmm-yyyy" (English month abbreviations). Other patterns raise 5.
 std::string Format(const Variant& value, std::string_view pattern);
