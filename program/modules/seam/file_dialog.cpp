@@ -1,16 +1,11 @@
 #include "seam/file_dialog.hpp"
 
 #include "seam/installed_handler.hpp"
+#include "vb/ascii.hpp"
 
 namespace seam {
 
 namespace {
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -35,7 +30,7 @@ std::vector<FileFilter> parseFileFilter(std::string_view filter) {
         FileFilter entry{std::string(parts[i]), {}};
         if (i + 1 < parts.size()) {
             for (std::string_view pattern : split(parts[i + 1], ';')) {
-                pattern = trimBlanks(pattern);
+                pattern = vb::ascii::trimBlanks(pattern);
                 if (!pattern.empty()) entry.patterns.emplace_back(pattern);
             }
         }
