@@ -158,6 +158,18 @@ std::string RTrim(std::string_view s) {
 }
 std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
 
+std::vector<std::string> Split(std::string_view s, std::string_view delimiter) {
+    if (s.empty()) return {};
+    if (delimiter.empty()) return {std::string(s)};
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        const size_t at = s.find(delimiter, from);
+        parts.emplace_back(s.substr(from, at == std::string_view::npos ? at : at - from));
+        if (at == std::string_view::npos) return parts;
+        from = at + delimiter.size();
+    }
+}
+
 std::string Format(const Variant& value, std::string_view pattern) {
     if (pattern == "000") {
         const double d = value.toDouble();

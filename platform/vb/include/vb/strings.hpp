@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vb/variant.hpp"
 
@@ -22,6 +23,9 @@ std::string LCase(std::string_view s);
 std::string Trim(std::string_view s);   // blanks (U+0020) only
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+// The parts between the delimiters, empty ones included; none for the empty text, the whole
+// text for an empty delimiter.
+std::vector<std::string> Split(std::string_view s, std::string_view delimiter);
 
 // Case-folded form for comparing texts without regard to letter case: the system's one folding for
 // text that may hold any character (names the system makes itself are ASCII: vb/ascii.hpp).
