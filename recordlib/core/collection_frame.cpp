@@ -11,12 +11,6 @@
 namespace tessadeck::frame {
 
 namespace {
-bool insertsQuoted(const TableDecl& decl, int column) {
-    for (int c : decl.insertQuoted)
-        if (c == column) return true;
-    return false;
-}
-
 // The read-back query of a table whose query is fixed, made once for the table.
 const std::string& readBackText(const TableDecl& decl) {
     static std::unordered_map<const TableDecl*, std::string> texts;
@@ -167,7 +161,7 @@ std::string CollectionState::insertStatement(com::IDispatch* record, const Recor
         sql.append(") ").append(valuesOpening);
         forEach([&](int i) {
             if (properties->currentIsEmpty(i)) return;
-            properties->appendCurrentLiteral(sql, i, insertsQuoted(*decl_, i));
+            properties->appendCurrentLiteral(sql, i, lists(decl_->insertQuoted, i));
             sql += ", ";
         });
     } else {
@@ -179,7 +173,7 @@ std::string CollectionState::insertStatement(com::IDispatch* record, const Recor
             const vb::Variant value = propertyOf(record, nullptr, *decl_, i);
             if (vb::isEmptyValue(value)) return;
             sql.append(c.name).append(", ");
-            if (insertsQuoted(*decl_, i)) appendQuoted(values, value);
+            if (lists(decl_->insertQuoted, i)) appendQuoted(values, value);
             else appendLiteral(values, c, value);
             values += ", ";
         });

@@ -7,6 +7,7 @@
 //   constexpr frame::Column kCardsColumns[] = {CARDS_COLUMNS(TESSADECK_COLUMN, clsCards)};
 //   struct CardsCol { enum : int { CARDS_COLUMNS(TESSADECK_COLUMN_INDEX, _) }; };
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -92,6 +93,11 @@ struct Column {
     SqlForm form;
     ReadRule read;
 };
+
+// Whether `columns` (one of a TableDecl's orders or sets) lists `column`.
+constexpr bool lists(std::span<const int> columns, int column) {
+    return std::ranges::find(columns, column) != columns.end();
+}
 
 // Which value of the key column selects the row in Update.
 enum class KeyValue : uint8_t { Loaded, Current };

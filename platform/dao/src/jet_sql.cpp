@@ -55,9 +55,7 @@ std::string dateSerial(std::string_view body) {
 // it has a fraction (a '.' beside it), or is too large, which SQLite reads as a real.
 std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t end) {
     const std::string_view digits = in.substr(start, end - start);
-    for (char c : digits) {
-        if (!isDigit(c)) return std::nullopt;
-    }
+    if (!std::ranges::all_of(digits, isDigit)) return std::nullopt;
     if ((start > 0 && in[start - 1] == '.') || (end < in.size() && in[end] == '.')) return std::nullopt;
     int64_t value = 0;
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
