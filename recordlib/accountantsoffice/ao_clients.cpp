@@ -17,11 +17,6 @@ bool send(const frame::TableDecl& decl, const std::string& sql) {
     return connection->execute(sql);
 }
 
-frame::NewRecord makeRecord() {
-    com::ComPtr<ClientsRecord> record = com::make<ClientsRecord>();
-    return frame::NewRecord{com::ComPtr<com::IDispatch>(static_cast<_clsAOClients*>(record.get())), &record->state()};
-}
-
 }  // namespace
 
 bool ClientsRecord::Update() {
@@ -84,7 +79,7 @@ void ClientsCollection::Refresh() {
     const auto keepAlive = self();
     vb::trapped(" (Clients_s.Refresh)", [&] {
         if (get_RefreshFilter().empty()) BuildFilter();
-        state_.refresh(&makeRecord);
+        state_.refresh(&frame::makeRecord<ClientsRecord, _clsAOClients>);
     });
 }
 

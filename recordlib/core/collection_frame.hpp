@@ -31,6 +31,11 @@ struct NewRecord {
     com::ComPtr<com::IDispatch> object;
     RecordState* state = nullptr;
 };
+template <class RecordImpl, class RecordIface>
+NewRecord makeRecord() {
+    com::ComPtr<RecordImpl> record = com::make<RecordImpl>();
+    return NewRecord{com::ComPtr<com::IDispatch>(static_cast<RecordIface*>(record.get())), &record->state()};
+}
 
 class CollectionState {
 public:
@@ -116,11 +121,11 @@ public:
     // drops the last outside reference meanwhile must not free the object under the loop.
     void Refresh() override {
         const auto keepAlive = this->self();
-        state_.refresh(&makeRecord);
+        state_.refresh(&makeRecord<RecordImpl, RecordIface>);
     }
     bool Remove(const std::string& filter) override {
         const auto keepAlive = this->self();
-        return state_.remove(filter, &makeRecord);
+        return state_.remove(filter, &makeRecord<RecordImpl, RecordIface>);
     }
 
     // The held records in order, and under their keys (for classes of the library that read a
@@ -129,11 +134,6 @@ public:
     const vb::Collection& held() const { return state_.held(); }
 
 private:
-    static NewRecord makeRecord() {
-        com::ComPtr<RecordImpl> record = com::make<RecordImpl>();
-        return NewRecord{com::ComPtr<com::IDispatch>(static_cast<RecordIface*>(record.get())), &record->state()};
-    }
-
     CollectionState state_;
 };
 
