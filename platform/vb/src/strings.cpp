@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <locale.h>
 
@@ -168,6 +169,11 @@ std::vector<std::string> Split(std::string_view s, std::string_view delimiter) {
         if (at == std::string_view::npos) return parts;
         from = at + delimiter.size();
     }
+}
+
+std::string Environ(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 std::string Format(const Variant& value, std::string_view pattern) {

@@ -38,6 +38,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 std::string quoted(std::string_view text, char quote);
 void appendQuoted(std::string& out, std::string_view text, char quote);
 
+// The value of the environment variable `name`, "" when it is not set (Environ).
+std::string Environ(const char* name);
+
 // Format for the patterns the system uses: "000" (zero-padded whole number) and
 // "dd-mmm-yyyy" (English month abbreviations). Other patterns raise 5.
 std::string Format(const Variant& value, std::string_view pattern);
