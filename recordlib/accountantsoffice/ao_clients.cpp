@@ -44,12 +44,6 @@ TESSADECK_SEARCH_LIST_ACCESSORS(SearchBy, searchBy_)
 TESSADECK_SEARCH_LIST_ACCESSORS(SearchFor, searchFor_)
 TESSADECK_SEARCH_LIST_ACCESSORS(Operator, operator_)
 
-com::ComPtr<_clsAOClients> ClientsCollection::get_Item(int32_t vlIndex) {
-    return vb::trapped(" (Clients_s.Item)", [&] {
-        return com::ComPtr<com::IDispatch>(state_.item(vb::Variant(vlIndex)).object()).as<_clsAOClients>();
-    });
-}
-
 com::ComPtr<_clsAOClients> ClientsCollection::Add(vb::Variant& sKey) {
     com::ComPtr<ClientsRecord> record = com::make<ClientsRecord>();
     com::ComPtr<_clsAOClients> client(static_cast<_clsAOClients*>(record.get()));

@@ -125,8 +125,12 @@ struct ColumnName {
     std::string_view name;
 };
 
-struct CollectionLabels {
-    std::string_view refreshFilter, sortOrder, count, item, add, refresh, remove;
+// The labels of a collection's members that only keep what they are given (held_collection.hpp).
+struct HeldLabels {
+    std::string_view refreshFilter, sortOrder, count, item;
+};
+struct CollectionLabels : HeldLabels {
+    std::string_view add, refresh, remove;
 };
 
 struct TableDecl {

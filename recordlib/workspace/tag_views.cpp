@@ -93,7 +93,7 @@ bool TagViewCollection<Traits>::Add(com::ComPtr<ItemIface>& item) {
     return vb::trapped(Traits::kLabels.add, [&] {
         if (!item) vb::raise(vb::err::ObjectNotSet);
         const std::string key = com::get(item.get(), Traits::kTagId).text();
-        this->held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(item.get())), key);
+        this->items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(item.get())), key);
         return true;
     });
 }
@@ -115,7 +115,7 @@ void TagViewCollection<Traits>::Refresh() {
     com::ComPtr<typename Traits::Rows> table;
     try {
         table = com::make<typename Traits::Rows>();
-        table->let_RefreshFilter(this->filter_);
+        table->let_RefreshFilter(this->items_.filter);
     } catch (const vb::Error&) {
     }
     try {
@@ -124,14 +124,14 @@ void TagViewCollection<Traits>::Refresh() {
     }
     const std::vector<vb::Variant> rows = table ? table->items() : std::vector<vb::Variant>{};
     // Put in place whole, once both tables have been read.
-    this->held_ = itemsOf(rows, tags ? &tags->held() : nullptr);
+    this->items_.held = itemsOf(rows, tags ? &tags->held() : nullptr);
 }
 
 template <class Traits>
 void TagViewCollection<Traits>::holdWrittenRows(const std::string& filter, std::span<const vb::Variant> rows,
                                                 const vb::Collection& tags) {
-    this->filter_ = filter;
-    this->held_ = itemsOf(rows, &tags);
+    this->items_.filter = filter;
+    this->items_.held = itemsOf(rows, &tags);
 }
 
 template <class Traits>

@@ -111,8 +111,9 @@ protected:
 };
 
 template <class Traits>
-class TagViewCollection final : public HeldCollection<TagViewCollection<Traits>, typename Traits::CollIface,
-                                                      typename Traits::ItemIface, WrittenRowsView<Traits>> {
+class TagViewCollection final
+    : public HeldCollection<TagViewCollection<Traits>, typename Traits::CollIface, typename Traits::ItemIface,
+                            const vb::Variant&, WrittenRowsView<Traits>> {
 public:
     using ItemIface = typename Traits::ItemIface;
     static HeldLabels heldLabels() { return Traits::kLabels.held; }

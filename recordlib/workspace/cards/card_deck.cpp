@@ -88,7 +88,7 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
             taker->takeWritten(WrittenCard{contact->self(), options->self(), addresses.records, phones.records, tags});
         else
             card->Refresh();
-        held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());
+        items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());
         return true;
     });
 }
@@ -97,14 +97,14 @@ void CardDeckImpl::Refresh() {
     vb::trapped(" (clsCardColl.Refresh)", [&] {
         const auto keepAlive = self();
         const DefaultPointerOnExit pointer;
-        held_.Clear();
+        items_.held.Clear();
         const SharedWorkspaceConnection operation;  // every table of the load shares it
         tags_ = {};  // a load reads everything anew, and so does the next Add
         const cards::Tags tags = cards::Tags::read();
         vb::SetMousePointer(vb::vbHourglass);
         auto contacts = com::make<ContactsCollection>();
-        contacts->let_SortOrder(sort_);
-        contacts->let_RefreshFilter(filter_);
+        contacts->let_SortOrder(items_.sort);
+        contacts->let_RefreshFilter(items_.filter);
         contacts->Refresh();
         auto options = com::make<ContactOptsCollection>();
         options->Refresh();
@@ -134,7 +134,7 @@ void CardDeckImpl::Refresh() {
             }
             card->let_PrefAddress(tags.address.textUnder(optionsRow->get_AddressTagID()));
             card->Refresh();
-            held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<_clsLyrCard*>(card.get()))), key);
+            items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<_clsLyrCard*>(card.get()))), key);
             vb::DoEvents();
         }
     });
@@ -149,7 +149,7 @@ bool CardDeckImpl::Remove(const std::string& vsFilter) {
         com::make<PhonesCollection>()->Remove(condition);
         com::make<ContactOptsCollection>()->Remove(condition);
         com::make<ContactsCollection>()->Remove(condition);
-        held_.Remove(vb::Variant(vsFilter));
+        items_.held.Remove(vb::Variant(vsFilter));
         return true;
     });
 }

@@ -44,7 +44,7 @@ public:
     void Refresh() override;
     bool Remove(const std::string& vsFilter) override;
 
-    std::vector<vb::Variant> items() const { return held_.Items(); }
+    std::vector<vb::Variant> items() const { return items_.held.Items(); }
 
 private:
     // What the tags were read under: the workspace path and the count of tag writes.

@@ -198,7 +198,7 @@ bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_cls
         if (card->get_ContactID().isEmpty()) return false;
         roKind->let_ClientID(card->get_ContactID());
         if constexpr (kHasRoleRows<Traits>) addRole<Traits>(*rows, *roKind);
-        this->held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(roKind.get())), roKind->get_ClientID().text());
+        this->items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(roKind.get())), roKind->get_ClientID().text());
         return true;
     });
 }
@@ -208,7 +208,7 @@ void KindCollection<Traits>::Refresh() {
     vb::trapped(Traits::kLabels.refresh, [&] {
         const auto keepAlive = this->self();
         const SharedWorkspaceConnection operation;
-        this->held_ = vb::Collection{};
+        this->items_.held = vb::Collection{};
         com::ComPtr<CardDeckImpl> deck = com::make<CardDeckImpl>();
         com::ComPtr<typename Traits::RoleRows> rows;
         if constexpr (kHasRoleRows<Traits>) rows = com::make<typename Traits::RoleRows>();
@@ -248,7 +248,7 @@ void KindCollection<Traits>::Refresh() {
             }
             attempt([&] {
                 if (!kind) vb::raise(vb::err::ObjectNotSet);
-                this->held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<KindIface*>(kind.get()))), key);
+                this->items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<KindIface*>(kind.get()))), key);
             });
         }
     });
@@ -264,7 +264,7 @@ bool KindCollection<Traits>::Remove(const std::string& vsFilter, com::ComPtr<_cl
             const std::string condition = "ContactID = " + frame::bareNumber(vb::Variant(vsFilter));
             com::make<typename Traits::RoleRows>()->Remove(condition);
         }
-        this->held_.Remove(vb::Variant(vsFilter));
+        this->items_.held.Remove(vb::Variant(vsFilter));
         if (!deck) vb::raise(vb::err::ObjectNotSet);
         deck->Remove(vsFilter);
         return true;
