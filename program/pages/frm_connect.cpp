@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "controls/label_control.hpp"
+#include "datasource/company_file_checks.hpp"
 #include "log/error_handler.hpp"
 #include "log/home_folder.hpp"
 #include "pages/frm_finish.hpp"
@@ -30,7 +31,6 @@
 #include "state/registry_helper_client.hpp"
 #include "vb/error.hpp"
 #include "vb/hooks.hpp"
-#include "vb/strings.hpp"
 
 namespace pages {
 
@@ -84,8 +84,6 @@ std::string browseStartFolder(const QString& named) {
     }
     return QDir::homePath().toStdString();
 }
-
-bool endsInDbc(const std::string& path) { return vb::equalsIgnoringCase(vb::Right(path, 4), ".DBC"); }
 
 // The check box's value as the runtime numbers it: 0 clear, 1 checked, 2 grey.
 int checkValue(const QCheckBox& box) {
@@ -222,7 +220,7 @@ bool FrmConnect::Load() {
             currentCompanyfile_ = globals::ExpandHomeFolder(globals::SavedCompanyfilePath);
         },
         [&] {
-            globals::IsAOWorkspace = endsInDbc(globals::SavedCompanyfilePath);
+            globals::IsAOWorkspace = datasource::IsAOCompanyFile(globals::SavedCompanyfilePath);
             if (globals::IsAOWorkspace) filters = "0";
         },
         [&] { globals::CardTypeFilter = fillList(*cbFilterOptions, kFilterEntries, filters); },
@@ -290,7 +288,7 @@ void FrmConnect::setFilterLocked(bool locked) {
 
 void FrmConnect::txtMYOBCompanyfile_Change() {
     currentCompanyfile_ = globals::ExpandHomeFolder(txtMYOBCompanyfile->text().toStdString());
-    if (endsInDbc(currentCompanyfile_)) {
+    if (datasource::IsAOCompanyFile(currentCompanyfile_)) {
         if (filterLocked_) return;
         globals::IsAOWorkspace = true;
         // At start-up the list is still empty here; filling it then selects "All Cards".

@@ -31,9 +31,8 @@ public:
 
     bool IsLoaded() const override { return Page::IsLoaded(); }
     void Unload() override { Page::Unload(); }
-    // Creates the page without showing it (start-up).
     void Load() override;
-    // Shows the page centred and runs its activation: one transfer, then the summary page.
+    // Shows the page centred, then its activation.
     void Show() override;
     // The activation: the transfer run, then FrmFinish shown and this page hidden. A second
     // activation while a transfer runs does nothing.

@@ -26,6 +26,11 @@ void requireWritableValue(std::string_view value, const char* source) {
     }
 }
 
+void setValue(Tagette& item, std::string_view value, const char* source) {
+    requireWritableValue(value, source);
+    item.setValue(std::string(value));
+}
+
 TagetteRef newItem(std::string_view tag, std::string_view value, const char* source) {
     requireWritableTag(tag, source);
     requireWritableValue(value, source);
@@ -114,11 +119,7 @@ bool TagList::Marked() const { return current().Marked(); }
 
 void TagList::MarkThisTag(bool flag) { current().setMarked(flag); }
 
-void TagList::EditThisTag(std::string_view value) {
-    Tagette& item = current();
-    requireWritableValue(value, "CAwk::EditThisTag()");
-    item.setValue(std::string(value));
-}
+void TagList::EditThisTag(std::string_view value) { setValue(current(), value, "CAwk::EditThisTag()"); }
 
 void TagList::RemoveThisTag() {
     current();
@@ -128,11 +129,7 @@ void TagList::RemoveThisTag() {
 
 std::string TagList::This() const { return current().Value(); }
 
-void TagList::setThis(std::string_view value) {
-    Tagette& item = current();
-    requireWritableValue(value, "CAwk::This()");
-    item.setValue(std::string(value));
-}
+void TagList::setThis(std::string_view value) { setValue(current(), value, "CAwk::This()"); }
 
 std::string TagList::ThisTag() const { return current().Tag(); }
 

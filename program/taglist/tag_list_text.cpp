@@ -1,5 +1,7 @@
 #include "taglist/tag_list_text.hpp"
 
+#include <algorithm>
+
 namespace taglist {
 namespace {
 
@@ -89,10 +91,7 @@ std::string writeTagListText(const std::vector<TagetteRef>& items) {
 
 bool isWritableTag(std::string_view tag) noexcept {
     if (!tag.empty() && tag.front() == kMarker) return false;
-    for (const char c : tag) {
-        if (isBracket(c)) return false;
-    }
-    return true;
+    return std::ranges::none_of(tag, isBracket);
 }
 
 bool isWritableValue(std::string_view value) noexcept {

@@ -85,15 +85,11 @@ std::string identifierLetters(const std::string& letters) {
 // order. The text is split in one pass, so any number of entries is walked.
 std::string keptCategories(std::string_view categories) {
     std::string kept;
-    for (std::size_t from = 0;;) {
-        const std::size_t comma = categories.find(',', from);
-        const std::string entry =
-            vb::Trim(std::string(categories.substr(from, comma == std::string_view::npos ? comma : comma - from)));
+    for (const std::string& part : vb::Split(categories, ",")) {
+        const std::string entry = vb::Trim(part);
         if (entry.empty()) break;
         const bool singleLetter = vb::Len(entry) == 1 && basstring::FirstNonAlpha(entry) == 0;
         if (!singleLetter) kept = kept.empty() ? entry : entry + ", " + kept;
-        if (comma == std::string_view::npos) break;
-        from = comma + 1;
     }
     return kept;
 }

@@ -1,26 +1,13 @@
 #include "transfer/duplicate_search.hpp"
 
 #include <optional>
-#include <string_view>
 
 #include "transfer/outlook_access.hpp"
+#include "vb/strings.hpp"
 
 namespace transfer {
 
 namespace {
-
-// A filter of the Find method: the key, then the value quoted with its double quotes doubled.
-std::string findFilter(std::string_view key, const std::string& value) {
-    std::string filter;
-    filter.reserve(key.size() + value.size() + 8);
-    filter.append(key).append(1, '"');
-    for (const char c : value) {
-        filter += c;
-        if (c == '"') filter += '"';
-    }
-    filter += '"';
-    return filter;
-}
 
 // How plainly a match is the card's own contact; the highest wins, the first of equals.
 enum class Likeness { Key, ExactKey, Identification };
@@ -38,7 +25,7 @@ com::ComPtr<com::IDispatch> FindDuplicate(com::IDispatch& items, com::IDispatch&
         if (lastSearch.empty()) return {};
         com::ComPtr<com::IDispatch> best;
         Likeness bestLikeness = Likeness::Key;
-        auto match = objectOrNothing(com::call(&items, "Find", {vb::Variant(findFilter(key, lastSearch))}));
+        auto match = objectOrNothing(com::call(&items, "Find", {vb::Variant(key + vb::quoted(lastSearch, '"'))}));
         for (; match; match = objectOrNothing(com::call(&items, "FindNext"))) {
             if (!identification) identification = getText(item, "User1");
             const Likeness likeness = !identification->empty() && getText(*match, "User1") == *identification

@@ -19,8 +19,6 @@ namespace transfer {
 
 namespace {
 
-constexpr const char* kTitle = "Tessaline";
-
 // Today in the program's clock, as "dd-mmm-yyyy".
 std::string today() {
     const std::time_t now = seam::Clock::to_time_t(seam::Now());
@@ -67,26 +65,26 @@ void RunTransfer(TransferSession& session, const std::string& companyFilePath) n
         // The address book first, before anything is staged (see transfer_run.hpp).
         const std::optional<OutlookContacts> outlook = OpenOutlookContacts(session);
         if (!outlook) {
-            seam::MsgBox(kExportFailedText, seam::vbCritical, kTitle);
+            seam::MsgBox(kExportFailedText, seam::vbCritical, merrorhandler::kProgramTitle);
             return;
         }
 
         const bool read = globals::IsAOWorkspace ? AOLink(session) : MYOBLink(session);
         if (!read) {
-            seam::MsgBox(kReadFailedText, seam::vbCritical, kTitle);
+            seam::MsgBox(kReadFailedText, seam::vbCritical, merrorhandler::kProgramTitle);
             return;
         }
 
         vb::DoEvents();
         seam::Sleep(1000);
         if (!Export2Outlook(session, *outlook)) {
-            seam::MsgBox(kExportFailedText, seam::vbCritical, kTitle);
+            seam::MsgBox(kExportFailedText, seam::vbCritical, merrorhandler::kProgramTitle);
             return;
         }
 
         if (!SaveTransferSettings(globals::ConnectedCompanyName, companyFilePath))
             seam::MsgBox(std::string(kSettingsNotSavedText) + kSettingsContactText + merrorhandler::SupportAddress(),
-                         seam::vbCritical, kTitle);
+                         seam::vbCritical, merrorhandler::kProgramTitle);
 
         globals::TransferCompleted = true;
         vb::DoEvents();

@@ -17,11 +17,6 @@ bool send(const frame::TableDecl& decl, const std::string& sql) {
     return connection->execute(sql);
 }
 
-frame::NewRecord makeRecord() {
-    com::ComPtr<ClientsRecord> record = com::make<ClientsRecord>();
-    return frame::NewRecord{com::ComPtr<com::IDispatch>(static_cast<_clsAOClients*>(record.get())), &record->state()};
-}
-
 }  // namespace
 
 bool ClientsRecord::Update() {
@@ -48,12 +43,6 @@ bool ClientsRecord::Add() {
 TESSADECK_SEARCH_LIST_ACCESSORS(SearchBy, searchBy_)
 TESSADECK_SEARCH_LIST_ACCESSORS(SearchFor, searchFor_)
 TESSADECK_SEARCH_LIST_ACCESSORS(Operator, operator_)
-
-com::ComPtr<_clsAOClients> ClientsCollection::get_Item(int32_t vlIndex) {
-    return vb::trapped(" (Clients_s.Item)", [&] {
-        return com::ComPtr<com::IDispatch>(state_.item(vb::Variant(vlIndex)).object()).as<_clsAOClients>();
-    });
-}
 
 com::ComPtr<_clsAOClients> ClientsCollection::Add(vb::Variant& sKey) {
     com::ComPtr<ClientsRecord> record = com::make<ClientsRecord>();
@@ -84,7 +73,7 @@ void ClientsCollection::Refresh() {
     const auto keepAlive = self();
     vb::trapped(" (Clients_s.Refresh)", [&] {
         if (get_RefreshFilter().empty()) BuildFilter();
-        state_.refresh(&makeRecord);
+        state_.refresh(&frame::makeRecord<ClientsRecord, _clsAOClients>);
     });
 }
 

@@ -45,17 +45,11 @@ constexpr int kUnread[] = {ClientsCol::U_bustype, ClientsCol::U_dirnks,   Client
                            ClientsCol::U_incomera, ClientsCol::U_marstat, ClientsCol::U_noofdir, ClientsCol::U_occup,
                            ClientsCol::U_turnover};
 
-constexpr bool unread(int column) {
-    for (int c : kUnread)
-        if (c == column) return true;
-    return false;
-}
-
 constexpr auto kReadOrder = [] {
     std::array<int, kColumnCount - std::size(kUnread)> order{};
     size_t n = 0;
     for (int i = 0; i < static_cast<int>(kColumnCount); ++i)
-        if (!unread(i)) order[n++] = i;
+        if (!frame::lists(kUnread, i)) order[n++] = i;
     return order;
 }();
 static_assert(kReadOrder.size() == 95);

@@ -25,23 +25,17 @@ public:
     bool Add() override;
 };
 
-class ClientsCollection final : public com::Object<ClientsCollection, _clsAOClientsColl> {
+class ClientsCollection final : public HeldCollection<ClientsCollection, _clsAOClientsColl, _clsAOClients, int32_t> {
 public:
-    ClientsCollection() : state_(clientsDecl()) {}
+    ClientsCollection() : state_(clientsDecl(), items_) {}
+    static HeldLabels heldLabels() { return clientsDecl().labels; }
 
-    std::string get_RefreshFilter() override { return state_.refreshFilter(); }
-    void let_RefreshFilter(const std::string& vsRefreshFilter) override { state_.setRefreshFilter(vsRefreshFilter); }
     com::ComPtr<_Collection> get_SearchBy() override;
     void set_SearchBy(const com::ComPtr<_Collection>& vcollSearchBy) override;
     com::ComPtr<_Collection> get_SearchFor() override;
     void set_SearchFor(const com::ComPtr<_Collection>& vcollSearchFor) override;
     com::ComPtr<_Collection> get_Operator() override;
     void set_Operator(const com::ComPtr<_Collection>& vcollOperator) override;
-    std::string get_SortOrder() override { return state_.sortOrder(); }
-    void let_SortOrder(const std::string& vsSortOrder) override { state_.setSortOrder(vsSortOrder); }
-    int32_t get_Count() override { return state_.count(); }
-    com::ComPtr<_clsAOClients> get_Item(int32_t vlIndex) override;
-    com::ComPtr<com::IEnumVariant> get_NewEnum() override { return com::make<com::SnapshotEnum>(state_.items()); }
     com::ComPtr<_clsAOClients> Add(vb::Variant& sKey) override;
     void Refresh() override;
 

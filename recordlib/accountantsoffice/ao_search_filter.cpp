@@ -2,7 +2,6 @@
 
 #include "ao_clients_impl.hpp"
 #include "sql_text.hpp"
-#include "tessadeck/replace_all.hpp"
 #include "vb/error.hpp"
 #include "vb/strings.hpp"
 
@@ -22,15 +21,6 @@ const frame::Column* namedColumn(const vb::Variant& entry) {
     return nullptr;
 }
 
-std::string quotedIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // A recognised reference ("<blanks>CLIENTS.<column><blanks>" in any letter case, so its first point
 // separates the names) as the caller wrote it, with table and column each quoted as an identifier,
 // so that a column named by a keyword (GROUP, CURRENT) reads as a column.
@@ -39,11 +29,9 @@ std::string columnReference(const std::string& reference) {
     const size_t last = reference.find_last_not_of(' ');
     const std::string_view names = std::string_view(reference).substr(first, last - first + 1);
     const size_t point = names.find('.');
-    return reference.substr(0, first) + quotedIdentifier(names.substr(0, point)) + "." +
-           quotedIdentifier(names.substr(point + 1)) + reference.substr(last + 1);
+    return reference.substr(0, first) + vb::quoted(names.substr(0, point), '"') + "." +
+           vb::quoted(names.substr(point + 1), '"') + reference.substr(last + 1);
 }
-
-std::string quotedText(const std::string& text) { return "'" + ReplaceAll(text, "'", "''") + "'"; }
 
 // The value of an "=" on a text column as a LIKE pattern: "*" and "?" are the caller's
 // wildcards; "%", "_" and the escape character itself match themselves.
@@ -136,8 +124,8 @@ std::string searchCondition(_Collection& searchBy, const EntryAt& operatorAt, co
         if (column->kind == frame::SetterKind::Text) {
             const std::string text = vb::Trim(value.text());
             condition += vb::Trim(op) == "="
-                             ? columnText + " LIKE " + quotedText(likePattern(text)) + " ESCAPE '" + kLikeEscape + "'"
-                             : columnText + op + quotedText(text);
+                             ? columnText + " LIKE " + vb::quoted(likePattern(text), '\'') + " ESCAPE '" + kLikeEscape + "'"
+                             : columnText + op + vb::quoted(text, '\'');
         } else {
             condition += columnText + op + bareValue(*column, value);
         }

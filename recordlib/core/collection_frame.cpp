@@ -11,12 +11,6 @@
 namespace tessadeck::frame {
 
 namespace {
-bool insertsQuoted(const TableDecl& decl, int column) {
-    for (int c : decl.insertQuoted)
-        if (c == column) return true;
-    return false;
-}
-
 // The read-back query of a table whose query is fixed, made once for the table.
 const std::string& readBackText(const TableDecl& decl) {
     static std::unordered_map<const TableDecl*, std::string> texts;
@@ -33,38 +27,22 @@ vb::Variant propertyOf(com::IDispatch* record, const RecordState* properties, co
 }
 }  // namespace
 
-CollectionState::CollectionState(const TableDecl& decl) : decl_(&decl), connection_(decl.connect()) {}
+CollectionState::CollectionState(const TableDecl& decl, HeldItems& items)
+    : decl_(&decl), items_(items), connection_(decl.connect()) {}
 
 CollectionState::~CollectionState() {
     if (decl_->releaseConnectionFirst) connection_.reset();
-    held_.Clear();
+    items_.held.Clear();
     connection_.reset();
 }
-
-std::string CollectionState::refreshFilter() const {
-    return vb::trapped(decl_->labels.refreshFilter, [&] { return filter_; });
-}
-void CollectionState::setRefreshFilter(const std::string& filter) {
-    vb::trapped(decl_->labels.refreshFilter, [&] { filter_ = filter; });
-}
-std::string CollectionState::sortOrder() const {
-    return vb::trapped(decl_->labels.sortOrder, [&] { return sort_; });
-}
-void CollectionState::setSortOrder(const std::string& order) {
-    vb::trapped(decl_->labels.sortOrder, [&] { sort_ = order; });
-}
-int32_t CollectionState::count() const {
-    return vb::trapped(decl_->labels.count, [&] { return held_.Count(); });
-}
-vb::Variant CollectionState::item(const vb::Variant& index) const { return held_.Item(index); }
 
 std::string CollectionState::selectStatement() const {
     const std::string_view list = decl_->selectList.empty() ? std::string_view("* ") : decl_->selectList;
     std::string sql;
-    sql.reserve(32 + list.size() + decl_->table.size() + filter_.size() + sort_.size());
+    sql.reserve(32 + list.size() + decl_->table.size() + items_.filter.size() + items_.sort.size());
     sql.append("SELECT ").append(list).append("FROM ").append(decl_->table).append(" ");
-    if (!filter_.empty()) sql.append("WHERE ").append(filter_);
-    if (!sort_.empty()) sql.append(" ORDER BY ").append(sort_);
+    if (!items_.filter.empty()) sql.append("WHERE ").append(items_.filter);
+    if (!items_.sort.empty()) sql.append(" ORDER BY ").append(items_.sort);
     return sql;
 }
 
@@ -88,32 +66,32 @@ void CollectionState::readRow(dao::Recordset& rows, RecordState& record, const s
 
 void CollectionState::hold(const NewRecord& record) {
     if (decl_->collectionKey < 0) {
-        held_.Add(vb::Variant(record.object.get()));
+        items_.held.Add(vb::Variant(record.object.get()));
         return;
     }
     const std::string key = record.state->current(decl_->collectionKey).text();
     if (decl_->rowFailure == RowFailure::SkipColumnKeepFirstKey) {
         // Dropping the row would lose it without a word; held without a key, it still reaches
         // whoever walks the collection, and the key still finds the first row of its code.
-        if (key.empty() || held_.Contains(key)) held_.Add(vb::Variant(record.object.get()));
-        else held_.AddKeyed(vb::Variant(record.object.get()), key);
+        if (key.empty() || items_.held.Contains(key)) items_.held.Add(vb::Variant(record.object.get()));
+        else items_.held.AddKeyed(vb::Variant(record.object.get()), key);
         return;
     }
     if (decl_->rowFailure == RowFailure::SkipStep) {
         try {
-            held_.AddKeyed(vb::Variant(record.object.get()), key);
+            items_.held.AddKeyed(vb::Variant(record.object.get()), key);
         } catch (const vb::Error&) {
             // The row is not held; the next one is read.
         }
         return;
     }
-    held_.AddKeyed(vb::Variant(record.object.get()), key);
+    items_.held.AddKeyed(vb::Variant(record.object.get()), key);
 }
 
 void CollectionState::refresh(const std::function<NewRecord()>& makeRecord) {
     auto body = [&] {
         const std::string sql = selectStatement();
-        held_.Clear();
+        items_.held.Clear();
         com::ComPtr<dao::Recordset> rows;
         if (connection_->query(sql, rows) < 1) {
             if (rows) rows->Close();
@@ -167,7 +145,7 @@ std::string CollectionState::insertStatement(com::IDispatch* record, const Recor
         sql.append(") ").append(valuesOpening);
         forEach([&](int i) {
             if (properties->currentIsEmpty(i)) return;
-            properties->appendCurrentLiteral(sql, i, insertsQuoted(*decl_, i));
+            properties->appendCurrentLiteral(sql, i, lists(decl_->insertQuoted, i));
             sql += ", ";
         });
     } else {
@@ -179,7 +157,7 @@ std::string CollectionState::insertStatement(com::IDispatch* record, const Recor
             const vb::Variant value = propertyOf(record, nullptr, *decl_, i);
             if (vb::isEmptyValue(value)) return;
             sql.append(c.name).append(", ");
-            if (insertsQuoted(*decl_, i)) appendQuoted(values, value);
+            if (lists(decl_->insertQuoted, i)) appendQuoted(values, value);
             else appendLiteral(values, c, value);
             values += ", ";
         });
@@ -212,16 +190,16 @@ bool CollectionState::insert(const com::ComPtr<com::IDispatch>& record, RecordSt
         }
         if (!hold) return true;
         if (decl_->collectionKey < 0 || decl_->addUnkeyed) {
-            held_.Add(vb::Variant(record.get()));
+            items_.held.Add(vb::Variant(record.get()));
             return true;
         }
-        held_.AddKeyed(vb::Variant(record.get()), propertyOf(record.get(), properties, *decl_, decl_->collectionKey).text());
+        items_.held.AddKeyed(vb::Variant(record.get()), propertyOf(record.get(), properties, *decl_, decl_->collectionKey).text());
         return true;
     });
 }
 
 void CollectionState::append(const com::ComPtr<com::IDispatch>& record, const std::optional<std::string>& key) {
-    held_.Add(vb::Variant(record.get()), key);
+    items_.held.Add(vb::Variant(record.get()), key);
 }
 
 bool CollectionState::remove(const std::string& filter, const std::function<NewRecord()>& makeRecord) {

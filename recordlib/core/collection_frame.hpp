@@ -21,6 +21,7 @@
 #include <string>
 
 #include "com/object.hpp"
+#include "held_collection.hpp"
 #include "record_frame.hpp"
 #include "vb/collection.hpp"
 
@@ -31,25 +32,21 @@ struct NewRecord {
     com::ComPtr<com::IDispatch> object;
     RecordState* state = nullptr;
 };
+template <class RecordImpl, class RecordIface>
+NewRecord makeRecord() {
+    com::ComPtr<RecordImpl> record = com::make<RecordImpl>();
+    return NewRecord{com::ComPtr<com::IDispatch>(static_cast<RecordIface*>(record.get())), &record->state()};
+}
 
+// What a table collection does with the items it holds (`items`, its owner's).
 class CollectionState {
 public:
-    explicit CollectionState(const TableDecl& decl);
+    CollectionState(const TableDecl& decl, HeldItems& items);
     ~CollectionState();
     CollectionState(const CollectionState&) = delete;
     CollectionState& operator=(const CollectionState&) = delete;
 
     const TableDecl& decl() const { return *decl_; }
-
-    std::string refreshFilter() const;
-    void setRefreshFilter(const std::string& filter);
-    std::string sortOrder() const;
-    void setSortOrder(const std::string& order);
-    int32_t count() const;
-    vb::Variant item(const vb::Variant& index) const;
-    std::vector<vb::Variant> items() const { return held_.Items(); }
-    // The held records themselves, under their keys.
-    const vb::Collection& held() const { return held_; }
 
     // The query Refresh runs with the current filter and sort order.
     std::string selectStatement() const;
@@ -78,28 +75,15 @@ private:
     void hold(const NewRecord& record);
 
     const TableDecl* decl_;
-    vb::Collection held_;
-    std::string filter_;
-    std::string sort_;
+    HeldItems& items_;
     std::shared_ptr<TableConnection> connection_;
 };
 
 template <class Impl, class Interface, class RecordImpl, class RecordIface, class ItemIndex>
-class TableCollection : public com::Object<Impl, Interface> {
+class TableCollection : public HeldCollection<Impl, Interface, RecordIface, ItemIndex> {
 public:
-    explicit TableCollection(const TableDecl& decl) : state_(decl) {}
+    explicit TableCollection(const TableDecl& decl) : state_(decl, this->items_) {}
 
-    std::string get_RefreshFilter() override { return state_.refreshFilter(); }
-    void let_RefreshFilter(const std::string& v) override { state_.setRefreshFilter(v); }
-    std::string get_SortOrder() override { return state_.sortOrder(); }
-    void let_SortOrder(const std::string& v) override { state_.setSortOrder(v); }
-    int32_t get_Count() override { return state_.count(); }
-    com::ComPtr<RecordIface> get_Item(ItemIndex index) override {
-        return vb::trapped(state_.decl().labels.item, [&] {
-            return com::ComPtr<com::IDispatch>(state_.item(vb::Variant(index)).object()).template as<RecordIface>();
-        });
-    }
-    com::ComPtr<com::IEnumVariant> get_NewEnum() override { return com::make<com::SnapshotEnum>(state_.items()); }
     bool Add(com::ComPtr<RecordIface>& record) override {
         // A record of this collection's own class is read and written through its state rather
         // than by property name, which comes to the same (propertiesAreColumns) for less.
@@ -116,24 +100,19 @@ public:
     // drops the last outside reference meanwhile must not free the object under the loop.
     void Refresh() override {
         const auto keepAlive = this->self();
-        state_.refresh(&makeRecord);
+        state_.refresh(&makeRecord<RecordImpl, RecordIface>);
     }
     bool Remove(const std::string& filter) override {
         const auto keepAlive = this->self();
-        return state_.remove(filter, &makeRecord);
+        return state_.remove(filter, &makeRecord<RecordImpl, RecordIface>);
     }
 
     // The held records in order, and under their keys (for classes of the library that read a
     // collection directly).
-    std::vector<vb::Variant> items() const { return state_.items(); }
-    const vb::Collection& held() const { return state_.held(); }
+    std::vector<vb::Variant> items() const { return this->items_.held.Items(); }
+    const vb::Collection& held() const { return this->items_.held; }
 
 private:
-    static NewRecord makeRecord() {
-        com::ComPtr<RecordImpl> record = com::make<RecordImpl>();
-        return NewRecord{com::ComPtr<com::IDispatch>(static_cast<RecordIface*>(record.get())), &record->state()};
-    }
-
     CollectionState state_;
 };
 
@@ -143,7 +122,7 @@ private:
 template <class RecordImpl>
 class TableWriter {
 public:
-    TableWriter() : state_(RecordImpl::propertyDecl()) {}
+    TableWriter() : state_(RecordImpl::propertyDecl(), unheld_) {}
     // Add(record) of such a collection.
     bool add(RecordImpl& record) {
         return state_.addUnheld(com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(record.self().get())),
@@ -151,6 +130,7 @@ public:
     }
 
 private:
+    HeldItems unheld_;
     CollectionState state_;
 };
 
@@ -161,4 +141,5 @@ private:
         : public ::tessadeck::frame::TableCollection<Impl, Interface, RecordImpl, RecordIface, ItemIndex> {   \
     public:                                                                                                  \
         Impl() : TableCollection(decl) {}                                                                    \
+        static HeldLabels heldLabels() { return decl.labels; }                                               \
     };

@@ -46,17 +46,7 @@ clsDAOConn::clsDAOConn() {
     });
 }
 
-clsDAOConn::~clsDAOConn() {
-    try {
-        vb::trapped(" (clsDAOConn.Class_Terminate)", [&] {
-            if (database_) database_->Close();
-            database_.reset();
-            workspace_.reset();
-        });
-    } catch (...) {
-        // A release cannot report: the database is dropped all the same.
-    }
-}
+clsDAOConn::~clsDAOConn() { closeOnRelease(database_, workspace_); }
 
 int32_t clsDAOConn::ExecSQL(const std::string& vsQuery, com::ComPtr<dao::Recordset>& roResults) {
     if (vsQuery.empty()) return -2;

@@ -10,13 +10,6 @@ namespace tessadeck {
 
 namespace {
 
-void store(std::string& variable, const std::string& value, const char* label) {
-    vb::trapped(label, [&] { variable = value; });
-}
-std::string load(const std::string& variable, const char* label) {
-    return vb::trapped(label, [&] { return variable; });
-}
-
 // Keeps `given` in `variable` when it answers for interface I; an empty reference clears it.
 template <class I>
 void storeReference(com::ComPtr<com::IDispatch>& variable, const com::ComPtr<com::IDispatch>& given,
@@ -34,27 +27,24 @@ void storeReference(com::ComPtr<com::IDispatch>& variable, const com::ComPtr<com
 
 }  // namespace
 
-void InitClientsImpl::let_DefaultFeatures(const std::string& vData) {
-    store(Globals::gsDefaultFeatures, vData, " (clsInitProperty.DefaultFeatures)");
-}
-std::string InitClientsImpl::get_DefaultFeatures() {
-    return load(Globals::gsDefaultFeatures, " (clsInitProperty.DefaultFeatures)");
-}
+// A text property over a library-wide variable, each access trapped with `label`.
+#define TESSADECK_GLOBAL_TEXT(name, variable, label)                                                   \
+    void InitClientsImpl::let_##name(const std::string& vData) {                                       \
+        vb::trapped(label, [&] { Globals::variable = vData; });                                       \
+    }                                                                                                  \
+    std::string InitClientsImpl::get_##name() { return vb::trapped(label, [&] { return Globals::variable; }); }
+
+TESSADECK_GLOBAL_TEXT(DefaultFeatures, gsDefaultFeatures, " (clsInitProperty.DefaultFeatures)")
+TESSADECK_GLOBAL_TEXT(ContactID, gsContactID, " (clsInitClients.contactID)")
+TESSADECK_GLOBAL_TEXT(resultID, gsResultID, " (clsInitClients.resultID)")
+
 void InitClientsImpl::let_databaseName(const std::string& vData) {
-    store(Globals::gsDatabaseName, vData, " (clsInitClients.databaseName)");
+    vb::trapped(" (clsInitClients.databaseName)", [&] { Globals::gsDatabaseName = vData; });
     forgetWorkspacePassword();
 }
 std::string InitClientsImpl::get_databaseName() {
-    return load(Globals::gsDatabaseName, " (clsInitClients.databaseName)");
+    return vb::trapped(" (clsInitClients.databaseName)", [&] { return Globals::gsDatabaseName; });
 }
-void InitClientsImpl::let_ContactID(const std::string& vData) {
-    store(Globals::gsContactID, vData, " (clsInitClients.contactID)");
-}
-std::string InitClientsImpl::get_ContactID() { return load(Globals::gsContactID, " (clsInitClients.contactID)"); }
-void InitClientsImpl::let_resultID(const std::string& vData) {
-    store(Globals::gsResultID, vData, " (clsInitClients.resultID)");
-}
-std::string InitClientsImpl::get_resultID() { return load(Globals::gsResultID, " (clsInitClients.resultID)"); }
 
 // A deck reference: set keeps an object answering for Iface (storeReference), get returns it.
 #define TESSADECK_SHARED_DECK(name, Iface, setLabel, getLabel)                  \

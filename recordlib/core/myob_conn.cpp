@@ -20,17 +20,7 @@ MyobConnImpl::MyobConnImpl() {
     });
 }
 
-MyobConnImpl::~MyobConnImpl() {
-    try {
-        vb::trapped(" (clsDAOConn.Class_Terminate)", [&] {
-            if (connection_) connection_->Close();
-            connection_.reset();
-            workspace_.reset();
-        });
-    } catch (...) {
-        // A release cannot report: the connection is dropped all the same.
-    }
-}
+MyobConnImpl::~MyobConnImpl() { closeOnRelease(connection_, workspace_); }
 
 int32_t MyobConnImpl::ExecDSNSQL(const std::string& vsQuery, com::ComPtr<dao::Recordset>& roResults) {
     if (vsQuery.empty()) return kNoRows;

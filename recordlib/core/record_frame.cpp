@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "sql_text.hpp"
 #include "vb/ascii.hpp"
 #include "vb/error.hpp"
+#include "vb/strings.hpp"
 
 namespace tessadeck::frame {
 
@@ -75,15 +77,12 @@ std::optional<vb::Variant> asRead(const Column& column, vb::Variant field) {
 std::vector<int> columnOrder(std::span<const int> order, size_t columnCount) {
     if (!order.empty()) return {order.begin(), order.end()};
     std::vector<int> all(columnCount);
-    for (size_t i = 0; i < columnCount; ++i) all[i] = static_cast<int>(i);
+    std::iota(all.begin(), all.end(), 0);
     return all;
 }
 
 bool sameColumnNames(std::span<const Column> columns, std::span<const std::string_view> names) {
-    if (columns.size() != names.size()) return false;
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name != names[i]) return false;
-    return true;
+    return std::ranges::equal(columns, names, {}, &Column::name);
 }
 
 int columnNamed(const TableDecl& decl, std::string_view name) {
@@ -176,7 +175,7 @@ void RecordState::appendCurrentLiteral(std::string& out, int column, bool quoted
     const size_t at = checkedColumn(column);
     const Column& c = decl_->columns[at];
     if (current_.type(at) == vb::VarType::String && (quoted || c.form == SqlForm::Quoted)) {
-        appendQuotedText(out, current_.textOf(at));
+        vb::appendQuoted(out, current_.textOf(at), '\'');
         return;
     }
     const vb::Variant value = current_.get(at);
@@ -194,9 +193,6 @@ bool RecordState::loadAsStored() {
     const size_t count = d.columns.size();
     if (count > 64) return false;
     const int readBack = d.readBackKey.empty() ? -1 : d.readBackColumn >= 0 ? d.readBackColumn : d.collectionKey;
-    auto listed = [](std::span<const int> columns, int column) {
-        return std::find(columns.begin(), columns.end(), column) != columns.end();
-    };
     // What the database holds for each column: the value as it stands, as a 32-bit number, as
     // its text, 0 or Null.
     enum class Stored : uint8_t { Current, Long, Text, Zero, Null };
@@ -204,16 +200,16 @@ bool RecordState::loadAsStored() {
     for (size_t at = 0; at < count; ++at) {
         const int column = static_cast<int>(at);
         const vb::VarType type = current_.type(at);
-        const bool written = column == readBack || ((d.insertOrder.empty() || listed(d.insertOrder, column)) &&
+        const bool written = column == readBack || ((d.insertOrder.empty() || lists(d.insertOrder, column)) &&
                                                     !current_.isEmptyValue(at));
         if (!written) {
-            stored[at] = listed(d.zeroDefaults, column) ? Stored::Zero : Stored::Null;
+            stored[at] = lists(d.zeroDefaults, column) ? Stored::Zero : Stored::Null;
             continue;
         }
         const bool number = type == vb::VarType::Integer || type == vb::VarType::Long;
         switch (column == readBack ? SqlForm::Number : d.columns[at].form) {
             case SqlForm::Quoted:
-                if (listed(d.insertQuoted, column)) return false;  // a number column's text is converted
+                if (lists(d.insertQuoted, column)) return false;  // a number column's text is converted
                 stored[at] = type == vb::VarType::String ? Stored::Current : Stored::Text;
                 break;
             case SqlForm::Number:
@@ -227,7 +223,7 @@ bool RecordState::loadAsStored() {
     for (size_t at = 0; at < count; ++at) {
         const int column = static_cast<int>(at);
         const Column& c = d.columns[at];
-        if (!d.selectOrder.empty() && !listed(d.selectOrder, column)) {
+        if (!d.selectOrder.empty() && !lists(d.selectOrder, column)) {
             let(column, vb::Variant());
             continue;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 #include "vb/variant.hpp"
 
@@ -17,8 +18,6 @@ constexpr int64_t kLowestPower = -324;
 // Exponent digits beyond this only push a number further out of range.
 constexpr int64_t kExponentCeiling = 1'000'000'000;
 
-// The blanks the strict numeric test allows around a number.
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // <sign><whole or 0>[.<fraction>]: the number as given, without an exponent.
@@ -40,8 +39,8 @@ std::string exactNumberText(std::string_view text) {
     // one side), [E|D [sign] digits], blanks.
     size_t i = 0;
     size_t end = text.size();
-    while (isBlank(text[i])) ++i;
-    while (isBlank(text[end - 1])) --end;
+    while (vb::ascii::isBlank(text[i])) ++i;
+    while (vb::ascii::isBlank(text[end - 1])) --end;
     std::string_view sign;
     if (text[i] == '+' || text[i] == '-') {
         if (text[i] == '-') sign = "-";

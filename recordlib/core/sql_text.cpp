@@ -5,6 +5,7 @@
 
 #include "sql_number.hpp"
 #include "vb/error.hpp"
+#include "vb/strings.hpp"
 
 namespace tessadeck::frame {
 
@@ -13,23 +14,8 @@ namespace {
 }  // namespace
 
 void appendQuoted(std::string& out, const vb::Variant& value) {
-    if (value.isString()) return appendQuotedText(out, value.str());
-    appendQuotedText(out, value.text());  // the text raises before `out` changes
-}
-
-void appendQuotedText(std::string& out, std::string_view text) {
-    out += '\'';
-    for (size_t from = 0;;) {
-        const size_t apostrophe = text.find('\'', from);
-        if (apostrophe == std::string_view::npos) {
-            out.append(text.substr(from));
-            break;
-        }
-        out.append(text.substr(from, apostrophe + 1 - from));
-        out += '\'';  // doubled
-        from = apostrophe + 1;
-    }
-    out += '\'';
+    if (value.isString()) return vb::appendQuoted(out, value.str(), '\'');
+    vb::appendQuoted(out, value.text(), '\'');  // the text raises before `out` changes
 }
 
 std::string quoted(const vb::Variant& value) {

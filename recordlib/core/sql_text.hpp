@@ -27,7 +27,6 @@ std::string literal(const Column& column, const vb::Variant& value);
 // quoted(value) and literal(column, value) appended to `out`, without a text of their own;
 // `out` is unchanged when they raise.
 void appendQuoted(std::string& out, const vb::Variant& value);
-void appendQuotedText(std::string& out, std::string_view text);
 void appendLiteral(std::string& out, const Column& column, const vb::Variant& value);
 
 }  // namespace tessadeck::frame

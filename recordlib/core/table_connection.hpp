@@ -9,6 +9,7 @@
 
 #include "com/unknown.hpp"
 #include "dao/recordset.hpp"
+#include "vb/error.hpp"
 
 namespace tessadeck {
 
@@ -23,6 +24,21 @@ public:
 };
 
 using ConnectionFactory = std::shared_ptr<TableConnection> (*)();
+
+// A connection class's release: closes `link` (its database or connection) and lets go of it and
+// of `workspace`. A failure, labelled " (clsDAOConn.Class_Terminate)", is swallowed: a release
+// has no caller to report to, and both go all the same.
+template <class Link, class Workspace>
+void closeOnRelease(std::shared_ptr<Link>& link, std::shared_ptr<Workspace>& workspace) noexcept {
+    try {
+        vb::trapped(" (clsDAOConn.Class_Terminate)", [&] {
+            if (link) link->Close();
+            link.reset();
+            workspace.reset();
+        });
+    } catch (...) {
+    }
+}
 
 // A new connection to the data source "MYOB".
 std::shared_ptr<TableConnection> openMyobConnection();

@@ -7,6 +7,7 @@
 //   constexpr frame::Column kCardsColumns[] = {CARDS_COLUMNS(TESSADECK_COLUMN, clsCards)};
 //   struct CardsCol { enum : int { CARDS_COLUMNS(TESSADECK_COLUMN_INDEX, _) }; };
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -93,6 +94,11 @@ struct Column {
     ReadRule read;
 };
 
+// Whether `columns` (one of a TableDecl's orders or sets) lists `column`.
+constexpr bool lists(std::span<const int> columns, int column) {
+    return std::ranges::find(columns, column) != columns.end();
+}
+
 // Which value of the key column selects the row in Update.
 enum class KeyValue : uint8_t { Loaded, Current };
 
@@ -119,8 +125,12 @@ struct ColumnName {
     std::string_view name;
 };
 
-struct CollectionLabels {
-    std::string_view refreshFilter, sortOrder, count, item, add, refresh, remove;
+// The labels of a collection's members that only keep what they are given (held_collection.hpp).
+struct HeldLabels {
+    std::string_view refreshFilter, sortOrder, count, item;
+};
+struct CollectionLabels : HeldLabels {
+    std::string_view add, refresh, remove;
 };
 
 struct TableDecl {

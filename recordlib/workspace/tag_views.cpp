@@ -89,42 +89,11 @@ bool CPhoneItem::Update() {
 }
 
 template <class Traits>
-std::string TagViewCollection<Traits>::get_RefreshFilter() {
-    return vb::trapped(Traits::kLabels.refreshFilter, [&] { return filter_; });
-}
-template <class Traits>
-void TagViewCollection<Traits>::let_RefreshFilter(const std::string& vsRefreshFilter) {
-    vb::trapped(Traits::kLabels.refreshFilter, [&] { filter_ = vsRefreshFilter; });
-}
-template <class Traits>
-std::string TagViewCollection<Traits>::get_SortOrder() {
-    return vb::trapped(Traits::kLabels.sortOrder, [&] { return sort_; });
-}
-template <class Traits>
-void TagViewCollection<Traits>::let_SortOrder(const std::string& vsSortOrder) {
-    vb::trapped(Traits::kLabels.sortOrder, [&] { sort_ = vsSortOrder; });
-}
-template <class Traits>
-int32_t TagViewCollection<Traits>::get_Count() {
-    return vb::trapped(Traits::kLabels.count, [&] { return held_.Count(); });
-}
-template <class Traits>
-com::ComPtr<typename Traits::ItemIface> TagViewCollection<Traits>::get_Item(const vb::Variant& vlIndex) {
-    return vb::trapped(Traits::kLabels.item, [&] {
-        return com::ComPtr<com::IDispatch>(held_.Item(vlIndex).object()).template as<ItemIface>();
-    });
-}
-template <class Traits>
-com::ComPtr<com::IEnumVariant> TagViewCollection<Traits>::get_NewEnum() {
-    return com::make<com::SnapshotEnum>(held_.Items());
-}
-
-template <class Traits>
 bool TagViewCollection<Traits>::Add(com::ComPtr<ItemIface>& item) {
     return vb::trapped(Traits::kLabels.add, [&] {
         if (!item) vb::raise(vb::err::ObjectNotSet);
         const std::string key = com::get(item.get(), Traits::kTagId).text();
-        held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(item.get())), key);
+        this->items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(item.get())), key);
         return true;
     });
 }
@@ -146,7 +115,7 @@ void TagViewCollection<Traits>::Refresh() {
     com::ComPtr<typename Traits::Rows> table;
     try {
         table = com::make<typename Traits::Rows>();
-        table->let_RefreshFilter(filter_);
+        table->let_RefreshFilter(this->items_.filter);
     } catch (const vb::Error&) {
     }
     try {
@@ -155,14 +124,14 @@ void TagViewCollection<Traits>::Refresh() {
     }
     const std::vector<vb::Variant> rows = table ? table->items() : std::vector<vb::Variant>{};
     // Put in place whole, once both tables have been read.
-    held_ = itemsOf(rows, tags ? &tags->held() : nullptr);
+    this->items_.held = itemsOf(rows, tags ? &tags->held() : nullptr);
 }
 
 template <class Traits>
 void TagViewCollection<Traits>::holdWrittenRows(const std::string& filter, std::span<const vb::Variant> rows,
                                                 const vb::Collection& tags) {
-    filter_ = filter;
-    held_ = itemsOf(rows, &tags);
+    this->items_.filter = filter;
+    this->items_.held = itemsOf(rows, &tags);
 }
 
 template <class Traits>

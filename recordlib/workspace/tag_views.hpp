@@ -17,8 +17,8 @@
 #include <span>
 #include <string>
 
+#include "held_collection.hpp"
 #include "tessadeck/workspace_views.hpp"
-#include "vb/collection.hpp"
 #include "workspace_tables.hpp"
 
 namespace tessadeck::workspace {
@@ -50,9 +50,10 @@ extern const frame::TableDecl CPhoneDecl;
 TESSADECK_VIEW_ITEM_CLASS(CAddressItem, _clsCAddress, CADDRESS_COLUMNS, CAddressCol, CAddressDecl)
 TESSADECK_VIEW_ITEM_CLASS(CPhoneItem, _clsCPhone, CPHONE_COLUMNS, CPhoneCol, CPhoneDecl)
 
-// What one view collection reads, and how it labels its members.
+// How one view collection labels its members.
 struct ViewLabels {
-    const char *refreshFilter, *sortOrder, *count, *item, *add, *remove;
+    HeldLabels held;
+    const char *add, *remove;
 };
 
 struct AddressViewTraits {
@@ -69,9 +70,9 @@ struct AddressViewTraits {
     static constexpr std::string_view kTagId = "AddressTagID";
     static constexpr std::string_view kTagText = "AddressTagString";
     static constexpr std::string_view kItemTag = "AddressTag";
-    static constexpr ViewLabels kLabels{" (clsAddressesColl.RefreshFilter)", " (clsAddressesColl.SortOrder)",
-                                        " (clsAddressesColl.Count)",         " (clsCAddressColl.Item)",
-                                        " (clsCAddressColl.Add)",            " (clsCAddress.Delete)"};
+    static constexpr ViewLabels kLabels{{" (clsAddressesColl.RefreshFilter)", " (clsAddressesColl.SortOrder)",
+                                         " (clsAddressesColl.Count)", " (clsCAddressColl.Item)"},
+                                        " (clsCAddressColl.Add)", " (clsCAddress.Delete)"};
     static constexpr com::GUID kWrittenRowsViewIid = com::guid("{5B0F3A8E-2C41-4D7A-9E63-0A8C1F27B4D5}");
 };
 
@@ -87,9 +88,9 @@ struct PhoneViewTraits {
     static constexpr std::string_view kTagId = "PhoneTagID";
     static constexpr std::string_view kTagText = "PhoneTagString";
     static constexpr std::string_view kItemTag = "PhoneTag";
-    static constexpr ViewLabels kLabels{" (clsPhonesColl.RefreshFilter)", " (clsPhonesColl.SortOrder)",
-                                        " (clsPhonesColl.Count)",         " (clsPhonesColl.Item)",
-                                        " (clsCPhoneColl.Add)",           " (clsPhones.Delete)"};
+    static constexpr ViewLabels kLabels{{" (clsPhonesColl.RefreshFilter)", " (clsPhonesColl.SortOrder)",
+                                         " (clsPhonesColl.Count)", " (clsPhonesColl.Item)"},
+                                        " (clsCPhoneColl.Add)", " (clsPhones.Delete)"};
     static constexpr com::GUID kWrittenRowsViewIid = com::guid("{C2E9174B-6F0D-4B38-A5D2-93E1B7406F1C}");
 };
 
@@ -111,17 +112,12 @@ protected:
 
 template <class Traits>
 class TagViewCollection final
-    : public com::Object<TagViewCollection<Traits>, typename Traits::CollIface, WrittenRowsView<Traits>> {
+    : public HeldCollection<TagViewCollection<Traits>, typename Traits::CollIface, typename Traits::ItemIface,
+                            const vb::Variant&, WrittenRowsView<Traits>> {
 public:
     using ItemIface = typename Traits::ItemIface;
+    static HeldLabels heldLabels() { return Traits::kLabels.held; }
 
-    std::string get_RefreshFilter() override;
-    void let_RefreshFilter(const std::string& vsRefreshFilter) override;
-    std::string get_SortOrder() override;
-    void let_SortOrder(const std::string& vsSortOrder) override;
-    int32_t get_Count() override;
-    com::ComPtr<ItemIface> get_Item(const vb::Variant& vlIndex) override;
-    com::ComPtr<com::IEnumVariant> get_NewEnum() override;
     bool Add(com::ComPtr<ItemIface>& item) override;
     void Refresh() override;
     bool Remove(const std::string& vsFilter) override;
@@ -134,10 +130,6 @@ private:
     // wins), the tag texts looked up in `tags` (none: every tag text stays empty); a value that
     // cannot be taken over is left out.
     static vb::Collection itemsOf(std::span<const vb::Variant> rows, const vb::Collection* tags);
-
-    vb::Collection held_;
-    std::string filter_;
-    std::string sort_;  // stored and returned only
 };
 
 using CAddressCollection = TagViewCollection<AddressViewTraits>;

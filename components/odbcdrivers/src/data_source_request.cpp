@@ -58,8 +58,6 @@ bool hasControlCharacter(std::string_view text)
     });
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The items of one entry: the whole entry for the MYOB driver; for the FoxPro driver the
 // entry split at ";" (empty items, such as after a final ";", are skipped).
 std::vector<std::string> itemsOf(StandInDriver driver, const std::string& entry)
@@ -77,15 +75,6 @@ std::vector<std::string> itemsOf(StandInDriver driver, const std::string& entry)
             return items;
         start = end + 1;
     }
-}
-
-std::string trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
 }
 
 } // namespace
@@ -112,7 +101,7 @@ std::string checkedDatabasePath(std::string_view path, std::string_view key)
     if (path.find(';') != std::string_view::npos)
         refuse(ODBC_ERROR_INVALID_KEYWORD_VALUE,
                what + " contains \";\"; such a path cannot be stored in a data source.");
-    if (isBlank(path.front()) || isBlank(path.back()))
+    if (vb::ascii::isBlank(path.front()) || vb::ascii::isBlank(path.back()))
         refuse(ODBC_ERROR_INVALID_KEYWORD_VALUE,
                what + " begins or ends with a blank; such a path cannot be stored in a data source.");
     std::error_code ec;
@@ -142,7 +131,7 @@ DataSourceRequest readDataSourceRequest(StandInDriver driver, const char* attrib
             if (equals == std::string::npos)
                 refuse(ODBC_ERROR_INVALID_KEYWORD_VALUE,
                        "The attribute \"" + item + "\" has no \"=\"; attributes are given as key=value.");
-            const std::string key = trimmed(std::string_view(item).substr(0, equals));
+            const std::string key(vb::ascii::trimBlanks(std::string_view(item).substr(0, equals)));
             const std::string value = item.substr(equals + 1);
             const auto match = std::find_if(known.begin(), known.end(),
                                             [&](const KnownKey& k) { return vb::ascii::equalsIgnoringCase(k.key, key); });
@@ -156,7 +145,7 @@ DataSourceRequest readDataSourceRequest(StandInDriver driver, const char* attrib
 
             switch (match->role) {
             case Role::Dsn:
-                request.dsn = trimmed(value);
+                request.dsn = vb::ascii::trimBlanks(value);
                 break;
             case Role::DatabasePath:
                 rawPath = value;
@@ -166,10 +155,10 @@ DataSourceRequest readDataSourceRequest(StandInDriver driver, const char* attrib
                 if (hasControlCharacter(value))
                     refuse(ODBC_ERROR_INVALID_KEYWORD_VALUE,
                            "The description contains a line break or another control character.");
-                request.description = trimmed(value);
+                request.description = std::string(vb::ascii::trimBlanks(value));
                 break;
             case Role::SourceType:
-                if (!vb::ascii::equalsIgnoringCase(trimmed(value), "DBC"))
+                if (!vb::ascii::equalsIgnoringCase(vb::ascii::trimBlanks(value), "DBC"))
                     refuse(ODBC_ERROR_INVALID_KEYWORD_VALUE,
                            "SourceType \"" + value + "\" is not supported; the client database must be a .dbc container (SourceType=DBC).");
                 break;

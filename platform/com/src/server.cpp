@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,10 +11,8 @@
 namespace com {
 
 const ClassEntry* TypeLibrary::find(const GUID& clsid) const {
-    for (const auto& c : classes) {
-        if (c.clsid == clsid) return &c;
-    }
-    return nullptr;
+    const auto c = std::ranges::find(classes, clsid, &ClassEntry::clsid);
+    return c == classes.end() ? nullptr : &*c;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "jet_errors.hpp"
 #include "sqlite_util.hpp"
 #include "vb/ascii.hpp"
+#include "vb/strings.hpp"
 
 namespace dao::catalog {
 namespace {
@@ -12,18 +13,6 @@ constexpr const char* kFormatMark = "Tessaline workspace 1";
 std::string joinFields(const std::vector<std::string>& fields) {
     std::string out;
     for (size_t i = 0; i < fields.size(); ++i) out += (i ? "\n" : "") + fields[i];
-    return out;
-}
-
-std::vector<std::string> splitFields(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= text.size() && !text.empty()) {
-        const size_t nl = text.find('\n', start);
-        out.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
     return out;
 }
 
@@ -155,7 +144,7 @@ std::optional<TableDecl> table(sqlite3* db, const std::string& name) {
     while (i.step()) {
         IndexDecl is;
         is.name = i.text(0);
-        is.fields = splitFields(i.text(1));
+        is.fields = vb::Split(i.text(1), "\n");
         is.primary = i.number(2) != 0;
         is.unique = i.number(3) != 0;
         is.required = i.number(4) != 0;

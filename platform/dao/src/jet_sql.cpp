@@ -17,22 +17,6 @@ using vb::ascii::equalsIgnoringCase;
 
 // ---- literals: what a quoted text, a number or a #date# stands for ------------------------
 
-// Appends `text` as a SQLite string literal: 'text' with inner apostrophes doubled.
-void appendQuoted(std::string& out, std::string_view text) {
-    out += '\'';
-    for (size_t start = 0;;) {
-        const size_t quote = text.find('\'', start);
-        if (quote == std::string_view::npos) {
-            out.append(text.substr(start));
-            break;
-        }
-        out.append(text.substr(start, quote + 1 - start));
-        out += '\'';
-        start = quote + 1;
-    }
-    out += '\'';
-}
-
 // The text a closed quoted token stands for: what lies between its quotes, each doubled quote
 // made single.
 std::string unquote(std::string_view quoted) {
@@ -71,9 +55,7 @@ std::string dateSerial(std::string_view body) {
 // it has a fraction (a '.' beside it), or is too large, which SQLite reads as a real.
 std::optional<int64_t> integerLiteral(std::string_view in, size_t start, size_t end) {
     const std::string_view digits = in.substr(start, end - start);
-    for (char c : digits) {
-        if (!isDigit(c)) return std::nullopt;
-    }
+    if (!std::ranges::all_of(digits, isDigit)) return std::nullopt;
     if ((start > 0 && in[start - 1] == '.') || (end < in.size() && in[end] == '.')) return std::nullopt;
     int64_t value = 0;
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -175,13 +157,13 @@ public:
     // never a parameter.
     void text(size_t from, size_t to, std::string body, bool parameter) {
         passUpTo(from, to);
-        if (makeText_) appendQuoted(text_, body);
+        if (makeText_) vb::appendQuoted(text_, body, '\'');
         if (!makeShape_) return;
         if (parameter && body.find('\0') == std::string::npos) {
             shape_ += '?';
             values_.push_back(Literal{true, 0, std::move(body)});
         } else {
-            appendQuoted(shape_, body);
+            vb::appendQuoted(shape_, body, '\'');
         }
     }
     // The number in[from, to), a parameter in the shape when it has a value; as it is otherwise.
@@ -356,22 +338,6 @@ std::string whereExpression(std::string_view jetSql) {
         return std::string(rest);
     }
     return std::string(jetSql);
-}
-
-std::string quoteName(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-std::string quoteText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    appendQuoted(out, text);
-    return out;
 }
 
 }  // namespace dao::jet

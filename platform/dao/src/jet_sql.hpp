@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vb/strings.hpp"
+
 namespace dao::jet {
 
 enum class StatementKind { Empty, Select, Insert, Update, Delete, Other };
@@ -59,8 +61,8 @@ std::string translateExpression(std::string_view jetExpression);
 std::string whereExpression(std::string_view jetSql);
 
 // A name quoted as a SQLite identifier: "name" with inner quotes doubled.
-std::string quoteName(std::string_view name);
+inline std::string quoteName(std::string_view name) { return vb::quoted(name, '"'); }
 // Text as a SQLite string literal: 'text' with inner apostrophes doubled.
-std::string quoteText(std::string_view text);
+inline std::string quoteText(std::string_view text) { return vb::quoted(text, '\''); }
 
 }  // namespace dao::jet

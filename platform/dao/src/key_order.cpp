@@ -1,7 +1,5 @@
 #include "key_order.hpp"
 
-#include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -43,10 +41,6 @@ std::optional<std::vector<Item>> items(std::string_view sql) {
         }
     }
     return out;
-}
-
-bool isOneOf(std::string_view word, std::initializer_list<std::string_view> keywords) {
-    return std::any_of(keywords.begin(), keywords.end(), [&](std::string_view k) { return equalsIgnoringCase(word, k); });
 }
 
 bool endsTheTable(std::string_view word) {

@@ -161,7 +161,6 @@ public:
 
     com::ComPtr<Recordset> OpenRecordset(const std::string& sql, int16_t, int32_t) override {
         OdbcLink& link = open();
-        if (link.readOnly) refuseUnlessSelect(sql, jet::kConnection);  // the driver may ignore the access mode
         Statement s = run(link, sql);
         SQLSMALLINT columns = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(s.stmt, &columns))) link.fail(SQL_HANDLE_STMT, s.stmt);
@@ -194,11 +193,7 @@ public:
         return makeRecordset(std::move(result), CountConvention::UnknownUntilEnd);
     }
 
-    void Execute(const std::string& sql, int32_t) override {
-        OdbcLink& link = open();
-        if (link.readOnly) refuseUnlessSelect(sql, jet::kConnection);  // the driver may ignore the access mode
-        run(link, sql);
-    }
+    void Execute(const std::string& sql, int32_t) override { run(open(), sql); }
 
     void Close() override {
         if (link_) link_->close();
@@ -211,6 +206,7 @@ private:
         return *link_;
     }
     Statement run(OdbcLink& link, const std::string& sql) {
+        if (link.readOnly) refuseUnlessSelect(sql, jet::kConnection);  // the driver may ignore the access mode
         notifyStatement(sql);
         Statement s;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link.dbc, &s.stmt))) link.fail(SQL_HANDLE_DBC, link.dbc);

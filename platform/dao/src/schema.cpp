@@ -7,7 +7,6 @@
 #include "jet_errors.hpp"
 #include "jet_sql.hpp"
 #include "sql_tokens.hpp"
-#include "vb/ascii.hpp"
 #include "vb/strings.hpp"
 
 namespace dao::schema {
@@ -34,11 +33,7 @@ bool aboutTheField(std::string_view rule) {
     const jet::Token first = tokens.next();
     if (first.kind == jet::Token::Mark) return std::string_view("<>=").find(tokens.firstOf(first)) != std::string_view::npos;
     if (first.kind != jet::Token::Word) return false;
-    const std::string_view word = tokens.textOf(first);
-    for (const char* op : {"IS", "NOT", "BETWEEN", "IN", "LIKE"}) {
-        if (vb::ascii::equalsIgnoringCase(word, op)) return true;
-    }
-    return false;
+    return jet::isOneOf(tokens.textOf(first), {"IS", "NOT", "BETWEEN", "IN", "LIKE"});
 }
 
 const FieldDecl* findField(const TableDecl& t, const std::string& name) {

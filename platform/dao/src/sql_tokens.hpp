@@ -10,10 +10,14 @@
 //   Blanks  a run of ASCII blanks
 //   Mark    any other single character: an operator, punctuation, a parenthesis, '#' ...
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
+
+#include "vb/ascii.hpp"
 
 namespace dao::jet {
 
@@ -26,6 +30,11 @@ constexpr bool isWordChar(char c) {
 }
 
 constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// `word` is one of `keywords`, ASCII letters folded.
+inline bool isOneOf(std::string_view word, std::initializer_list<std::string_view> keywords) {
+    return std::ranges::any_of(keywords, [&](std::string_view k) { return vb::ascii::equalsIgnoringCase(word, k); });
+}
 
 struct Token {
     enum Kind : uint8_t { End, Word, Quoted, Blanks, Mark };

@@ -58,13 +58,6 @@ std::vector<IniLine> splitLines(std::string_view content) {
     return lines;
 }
 
-std::string_view trimBlanks(std::string_view s) noexcept {
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const size_t last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 std::optional<std::string_view> sectionName(std::string_view line) noexcept {
     const std::string_view t = trimBlanks(line);
     if (t.empty() || t.front() != '[') return std::nullopt;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vb/ascii.hpp"
+
 namespace profile::detail {
 
 struct IniLine {
@@ -16,8 +18,7 @@ struct IniLine {
 
 std::vector<IniLine> splitLines(std::string_view content);
 
-// Blanks and tabs removed at both ends.
-std::string_view trimBlanks(std::string_view s) noexcept;
+using vb::ascii::trimBlanks;
 
 // The name of a section header line ("[ name ]" gives "name"); nullopt for other lines.
 std::optional<std::string_view> sectionName(std::string_view line) noexcept;

@@ -1,6 +1,5 @@
 #include "profile/profile.hpp"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "files/home_folder.hpp"
@@ -13,11 +12,6 @@ namespace profile {
 
 namespace {
 
-std::string nonEmptyEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 std::filesystem::path homeFolder() {
     const std::string home = files::homeFolder();
     return home.empty() ? "." : home;
@@ -28,8 +22,8 @@ bool isBareName(std::string_view fileName) { return fileName.find('/') == std::s
 }  // namespace
 
 std::filesystem::path windowsFolder() {
-    if (std::string dir = nonEmptyEnv("TESSALINE_WINDIR"); !dir.empty()) return dir;
-    std::filesystem::path config = nonEmptyEnv("XDG_CONFIG_HOME");
+    if (std::string dir = vb::Environ("TESSALINE_WINDIR"); !dir.empty()) return dir;
+    std::filesystem::path config = vb::Environ("XDG_CONFIG_HOME");
     // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
     if (config.empty() || config.is_relative()) config = homeFolder() / ".config";
     return config / "tessaline" / "windows";

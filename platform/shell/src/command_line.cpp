@@ -1,17 +1,17 @@
 #include "shell/shell_open.hpp"
+#include "vb/ascii.hpp"
 
 namespace shell {
 
 std::vector<std::string> splitCommandLine(std::string_view line) {
     std::vector<std::string> args;
     size_t i = 0;
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     for (;;) {
-        while (i < line.size() && isBlank(line[i])) ++i;
+        while (i < line.size() && vb::ascii::isBlank(line[i])) ++i;
         if (i >= line.size()) return args;
         std::string arg;
         bool quoted = false;
-        while (i < line.size() && (quoted || !isBlank(line[i]))) {
+        while (i < line.size() && (quoted || !vb::ascii::isBlank(line[i]))) {
             const char c = line[i];
             if (c == '\\') {
                 size_t backslashes = 0;

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <locale.h>
 
@@ -126,6 +127,28 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return foldCase(a.substr(i)) == foldCase(b.substr(i));
 }
 
+void appendQuoted(std::string& out, std::string_view text, char quote) {
+    out += quote;
+    for (size_t from = 0;;) {
+        const size_t at = text.find(quote, from);
+        if (at == std::string_view::npos) {
+            out.append(text.substr(from));
+            break;
+        }
+        out.append(text.substr(from, at + 1 - from));
+        out += quote;  // doubled
+        from = at + 1;
+    }
+    out += quote;
+}
+
+std::string quoted(std::string_view text, char quote) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text, quote);
+    return out;
+}
+
 std::string LTrim(std::string_view s) {
     const size_t b = s.find_first_not_of(' ');
     return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
@@ -135,6 +158,23 @@ std::string RTrim(std::string_view s) {
     return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
 }
 std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+
+std::vector<std::string> Split(std::string_view s, std::string_view delimiter) {
+    if (s.empty()) return {};
+    if (delimiter.empty()) return {std::string(s)};
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        const size_t at = s.find(delimiter, from);
+        parts.emplace_back(s.substr(from, at == std::string_view::npos ? at : at - from));
+        if (at == std::string_view::npos) return parts;
+        from = at + delimiter.size();
+    }
+}
+
+std::string Environ(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 
 std::string Format(const Variant& value, std::string_view pattern) {
     if (pattern == "000") {

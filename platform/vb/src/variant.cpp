@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "com/unknown.hpp"
+#include "vb/ascii.hpp"
 #include "vb/error.hpp"
 
 namespace vb {
@@ -47,8 +48,6 @@ void civilFromDays(int64_t z, int& y, int& m, int& d) {
     m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     y = static_cast<int>(yy + (m <= 2));
 }
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -111,8 +110,8 @@ double roundHalfEven(double d) noexcept {
 
 bool isNumericText(std::string_view t) noexcept {
     size_t i = 0, n = t.size();
-    while (i < n && isBlank(t[i])) ++i;
-    while (n > i && isBlank(t[n - 1])) --n;
+    while (i < n && ascii::isBlank(t[i])) ++i;
+    while (n > i && ascii::isBlank(t[n - 1])) --n;
     if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
     size_t digits = 0;
     bool point = false;

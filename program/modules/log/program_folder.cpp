@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "files/home_folder.hpp"
 #include "files/io_error.hpp"
 #include "files/private_folders.hpp"
 #include "vb/error.hpp"
+#include "vb/strings.hpp"
 
 namespace globals {
 
@@ -17,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPathNotFound = 76;
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
 
 bool writableFolder(const std::string& folder) {
     return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
@@ -44,7 +39,7 @@ std::string ExecutableFolder() {
 
 std::string BuildFolder() { return TESSALINE_BUILD_BINDIR; }
 
-bool ProgramFolderOverridden() { return !environment("TESSALINE_PROGRAM_DIR").empty(); }
+bool ProgramFolderOverridden() { return !vb::Environ("TESSALINE_PROGRAM_DIR").empty(); }
 
 std::string UserDataFolder() {
     const std::string folder = files::userDataFolder();
@@ -57,7 +52,7 @@ std::string UserDataFolder() {
 }
 
 std::string ProgramFolderFor(const std::string& executableFolder, const std::string& buildFolder) {
-    if (std::string dir = environment("TESSALINE_PROGRAM_DIR"); !dir.empty()) return dir;
+    if (std::string dir = vb::Environ("TESSALINE_PROGRAM_DIR"); !dir.empty()) return dir;
     if (sameFolder(executableFolder, buildFolder) && writableFolder(executableFolder)) return executableFolder;
     std::string data = UserDataFolder();
     if (data.empty())

@@ -1,41 +1,20 @@
 #include "seam/file_dialog.hpp"
 
 #include "seam/installed_handler.hpp"
+#include "vb/ascii.hpp"
+#include "vb/strings.hpp"
 
 namespace seam {
-
-namespace {
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
-}  // namespace
 
 std::vector<FileFilter> parseFileFilter(std::string_view filter) {
     if (!filter.empty() && filter.back() == '|') filter.remove_suffix(1);
     std::vector<FileFilter> entries;
-    if (filter.empty()) return entries;
-    const std::vector<std::string_view> parts = split(filter, '|');
+    const std::vector<std::string> parts = vb::Split(filter, "|");
     for (std::size_t i = 0; i < parts.size(); i += 2) {
-        FileFilter entry{std::string(parts[i]), {}};
+        FileFilter entry{parts[i], {}};
         if (i + 1 < parts.size()) {
-            for (std::string_view pattern : split(parts[i + 1], ';')) {
-                pattern = trimBlanks(pattern);
+            for (const std::string& part : vb::Split(parts[i + 1], ";")) {
+                const std::string_view pattern = vb::ascii::trimBlanks(part);
                 if (!pattern.empty()) entry.patterns.emplace_back(pattern);
             }
         }

@@ -13,12 +13,6 @@
 
 namespace workspace {
 
-namespace {
-
-constexpr const char* kProgramTitle = "Tessaline";
-
-}  // namespace
-
 std::string WorkspaceFilePath() {
     std::string path = globals::ProgramFolder();
     if (path.empty() || path.back() != '/') path += '/';
@@ -47,7 +41,7 @@ bool CreateWorkSpace() noexcept {
     } catch (...) {
         created = false;
         try {
-            merrorhandler::LogError(vb::currentError(kProgramTitle), kCreateMethod, kCreateFailedLog);
+            merrorhandler::LogError(vb::currentError(merrorhandler::kProgramTitle), kCreateMethod, kCreateFailedLog);
         } catch (...) {
             // Out of memory while reporting: the step still fails quietly.
         }

@@ -9,6 +9,21 @@
 
 namespace workspace {
 
+namespace {
+
+// The current object and the collection of the deck or a kind, made anew; the collection is
+// also the record library's shared reference (`share`).
+template <class ItemClass, class CollClass, class Item, class Coll>
+void makeShared(com::ComPtr<Item>& current, com::ComPtr<Coll>& collection,
+                void (_clsInitClients::*share)(com::ComPtr<com::IDispatch>&)) {
+    current = com::createInstance<Item>(ItemClass::clsid);
+    collection = com::createInstance<Coll>(CollClass::clsid);
+    com::ComPtr<com::IDispatch> shared = collection;
+    (*globals::ClientFactory.get().*share)(shared);
+}
+
+}  // namespace
+
 void LoadWorkspaceObjects() {
     using namespace globals;
 
@@ -18,30 +33,11 @@ void LoadWorkspaceObjects() {
     ManagersColl = com::createInstance<_clsLyrManagerColl>(clsLyrManagerColl::clsid);
     ManagersColl->Refresh();
 
-    CurrentCard = com::createInstance<_clsLyrCard>(clsLyrCard::clsid);
-    CardDeck = com::createInstance<_clsLyrCardColl>(clsLyrCardColl::clsid);
-    com::ComPtr<com::IDispatch> deck = CardDeck;
-    ClientFactory->set_LyrCardDeck(deck);
-
-    CurrentTenant = com::createInstance<_clsLyrTenant>(clsLyrTenant::clsid);
-    TenantCards = com::createInstance<_clsLyrTenantColl>(clsLyrTenantColl::clsid);
-    com::ComPtr<com::IDispatch> tenants = TenantCards;
-    ClientFactory->set_LyrTenantCards(tenants);
-
-    CurrentOwner = com::createInstance<_clsLyrOwner>(clsLyrOwner::clsid);
-    OwnerCards = com::createInstance<_clsLyrOwnerColl>(clsLyrOwnerColl::clsid);
-    com::ComPtr<com::IDispatch> owners = OwnerCards;
-    ClientFactory->set_LyrOwnerCards(owners);
-
-    CurrentOther = com::createInstance<_clsLyrOther>(clsLyrOther::clsid);
-    OtherCards = com::createInstance<_clsLyrOtherColl>(clsLyrOtherColl::clsid);
-    com::ComPtr<com::IDispatch> others = OtherCards;
-    ClientFactory->set_LyrOtherCards(others);
-
-    CurrentTrades = com::createInstance<_clsLyrTrades>(clsLyrTrades::clsid);
-    TradesCards = com::createInstance<_clsLyrTradesColl>(clsLyrTradesColl::clsid);
-    com::ComPtr<com::IDispatch> trades = TradesCards;
-    ClientFactory->set_LyrTradesCards(trades);
+    makeShared<clsLyrCard, clsLyrCardColl>(CurrentCard, CardDeck, &_clsInitClients::set_LyrCardDeck);
+    makeShared<clsLyrTenant, clsLyrTenantColl>(CurrentTenant, TenantCards, &_clsInitClients::set_LyrTenantCards);
+    makeShared<clsLyrOwner, clsLyrOwnerColl>(CurrentOwner, OwnerCards, &_clsInitClients::set_LyrOwnerCards);
+    makeShared<clsLyrOther, clsLyrOtherColl>(CurrentOther, OtherCards, &_clsInitClients::set_LyrOtherCards);
+    makeShared<clsLyrTrades, clsLyrTradesColl>(CurrentTrades, TradesCards, &_clsInitClients::set_LyrTradesCards);
 
     AddressTagsColl = com::createInstance<_clsAddressTagsColl>(clsAddressTagsColl::clsid);
     PhoneTagsColl = com::createInstance<_clsPhoneTagsColl>(clsPhoneTagsColl::clsid);

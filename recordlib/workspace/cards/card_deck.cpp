@@ -14,8 +14,6 @@ namespace tessadeck::workspace {
 namespace {
 
 constexpr const char* kTagLabel = " (clsLyrCardColl.Tag)";
-constexpr const char* kFilterLabel = " (clsLyrCardColl.RefreshFilter)";
-constexpr const char* kSortLabel = " (clsLyrCardColl.SortOrder)";
 
 // Puts the default mouse pointer back however the deck's load ends, also when it fails
 // before the hourglass was shown.
@@ -41,27 +39,6 @@ std::string CardDeckImpl::get_Tag() {
 void CardDeckImpl::let_Tag(const std::string& vsTag) {
     vb::trapped(kTagLabel, [&] { tag_ = vsTag; });
 }
-std::string CardDeckImpl::get_RefreshFilter() {
-    return vb::trapped(kFilterLabel, [&] { return filter_; });
-}
-void CardDeckImpl::let_RefreshFilter(const std::string& vsRefreshFilter) {
-    vb::trapped(kFilterLabel, [&] { filter_ = vsRefreshFilter; });
-}
-std::string CardDeckImpl::get_SortOrder() {
-    return vb::trapped(kSortLabel, [&] { return sort_; });
-}
-void CardDeckImpl::let_SortOrder(const std::string& vsSortOrder) {
-    vb::trapped(kSortLabel, [&] { sort_ = vsSortOrder; });
-}
-int32_t CardDeckImpl::get_Count() {
-    return vb::trapped(" (clsLyrCardColl.Count)", [&] { return held_.Count(); });
-}
-com::ComPtr<_clsLyrCard> CardDeckImpl::get_Item(const vb::Variant& vlIndex) {
-    return vb::trapped(" (clsLyrCardColl.Item)", [&] {
-        return com::ComPtr<com::IDispatch>(held_.Item(vlIndex).object()).as<_clsLyrCard>();
-    });
-}
-com::ComPtr<com::IEnumVariant> CardDeckImpl::get_NewEnum() { return com::make<com::SnapshotEnum>(held_.Items()); }
 
 bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
     return vb::trapped(" (clsCardColl.Add)", [&] {
@@ -111,7 +88,7 @@ bool CardDeckImpl::Add(com::ComPtr<_clsLyrCard>& roCard) {
             taker->takeWritten(WrittenCard{contact->self(), options->self(), addresses.records, phones.records, tags});
         else
             card->Refresh();
-        held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());
+        items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(card.get())), card->get_ContactID().text());
         return true;
     });
 }
@@ -120,14 +97,14 @@ void CardDeckImpl::Refresh() {
     vb::trapped(" (clsCardColl.Refresh)", [&] {
         const auto keepAlive = self();
         const DefaultPointerOnExit pointer;
-        held_.Clear();
+        items_.held.Clear();
         const SharedWorkspaceConnection operation;  // every table of the load shares it
         tags_ = {};  // a load reads everything anew, and so does the next Add
         const cards::Tags tags = cards::Tags::read();
         vb::SetMousePointer(vb::vbHourglass);
         auto contacts = com::make<ContactsCollection>();
-        contacts->let_SortOrder(sort_);
-        contacts->let_RefreshFilter(filter_);
+        contacts->let_SortOrder(items_.sort);
+        contacts->let_RefreshFilter(items_.filter);
         contacts->Refresh();
         auto options = com::make<ContactOptsCollection>();
         options->Refresh();
@@ -157,7 +134,7 @@ void CardDeckImpl::Refresh() {
             }
             card->let_PrefAddress(tags.address.textUnder(optionsRow->get_AddressTagID()));
             card->Refresh();
-            held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<_clsLyrCard*>(card.get()))), key);
+            items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<_clsLyrCard*>(card.get()))), key);
             vb::DoEvents();
         }
     });
@@ -172,7 +149,7 @@ bool CardDeckImpl::Remove(const std::string& vsFilter) {
         com::make<PhonesCollection>()->Remove(condition);
         com::make<ContactOptsCollection>()->Remove(condition);
         com::make<ContactsCollection>()->Remove(condition);
-        held_.Remove(vb::Variant(vsFilter));
+        items_.held.Remove(vb::Variant(vsFilter));
         return true;
     });
 }

@@ -26,28 +26,25 @@
 
 #include "card_kinds.hpp"
 #include "card_rows.hpp"
-#include "com/object.hpp"
+#include "held_collection.hpp"
 #include "tessadeck/workspace_cards.hpp"
-#include "vb/collection.hpp"
 
 namespace tessadeck::workspace {
 
-class CardDeckImpl final : public com::Object<CardDeckImpl, _clsLyrCardColl> {
+class CardDeckImpl final : public HeldCollection<CardDeckImpl, _clsLyrCardColl, _clsLyrCard> {
 public:
+    static HeldLabels heldLabels() {
+        return {" (clsLyrCardColl.RefreshFilter)", " (clsLyrCardColl.SortOrder)", " (clsLyrCardColl.Count)",
+                " (clsLyrCardColl.Item)"};
+    }
+
     std::string get_Tag() override;
     void let_Tag(const std::string& vsTag) override;
-    std::string get_RefreshFilter() override;
-    void let_RefreshFilter(const std::string& vsRefreshFilter) override;
-    std::string get_SortOrder() override;
-    void let_SortOrder(const std::string& vsSortOrder) override;
-    int32_t get_Count() override;
-    com::ComPtr<_clsLyrCard> get_Item(const vb::Variant& vlIndex) override;
-    com::ComPtr<com::IEnumVariant> get_NewEnum() override;
     bool Add(com::ComPtr<_clsLyrCard>& roCard) override;
     void Refresh() override;
     bool Remove(const std::string& vsFilter) override;
 
-    std::vector<vb::Variant> items() const { return held_.Items(); }
+    std::vector<vb::Variant> items() const { return items_.held.Items(); }
 
 private:
     // What the tags were read under: the workspace path and the count of tag writes.
@@ -66,11 +63,8 @@ private:
     // may keep newer ones.
     std::shared_ptr<const cards::Tags> knownTags();
 
-    vb::Collection held_;
     KnownTags tags_;
     std::string tag_;
-    std::string filter_;
-    std::string sort_;
 };
 
 }  // namespace tessadeck::workspace

@@ -183,37 +183,6 @@ const RoleColumns<_clsLyrTrades, _clsTradesPerson> TradesTraits::kRole{
 // ---- kind collections ------------------------------------------------------------------------
 
 template <class Traits>
-std::string KindCollection<Traits>::get_RefreshFilter() {
-    return vb::trapped(" (clsLyrCardColl.RefreshFilter)", [&] { return filter_; });
-}
-template <class Traits>
-void KindCollection<Traits>::let_RefreshFilter(const std::string& vsRefreshFilter) {
-    vb::trapped(" (clsLyrCardColl.RefreshFilter)", [&] { filter_ = vsRefreshFilter; });
-}
-template <class Traits>
-std::string KindCollection<Traits>::get_SortOrder() {
-    return vb::trapped(" (clsLyrCardColl.SortOrder)", [&] { return sort_; });
-}
-template <class Traits>
-void KindCollection<Traits>::let_SortOrder(const std::string& vsSortOrder) {
-    vb::trapped(" (clsLyrCardColl.SortOrder)", [&] { sort_ = vsSortOrder; });
-}
-template <class Traits>
-int32_t KindCollection<Traits>::get_Count() {
-    return vb::trapped(" (clsLyrCardColl.Count)", [&] { return held_.Count(); });
-}
-template <class Traits>
-com::ComPtr<typename Traits::KindIface> KindCollection<Traits>::get_Item(const vb::Variant& vlIndex) {
-    return vb::trapped(Traits::kLabels.item, [&] {
-        return com::ComPtr<com::IDispatch>(held_.Item(vlIndex).object()).template as<KindIface>();
-    });
-}
-template <class Traits>
-com::ComPtr<com::IEnumVariant> KindCollection<Traits>::get_NewEnum() {
-    return com::make<com::SnapshotEnum>(held_.Items());
-}
-
-template <class Traits>
 bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_clsLyrCardColl>& roLyrCardColl) {
     return vb::trapped(Traits::kLabels.add, [&] {
         const auto keepAlive = this->self();
@@ -229,7 +198,7 @@ bool KindCollection<Traits>::Add(com::ComPtr<KindIface> roKind, com::ComPtr<_cls
         if (card->get_ContactID().isEmpty()) return false;
         roKind->let_ClientID(card->get_ContactID());
         if constexpr (kHasRoleRows<Traits>) addRole<Traits>(*rows, *roKind);
-        held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(roKind.get())), roKind->get_ClientID().text());
+        this->items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(roKind.get())), roKind->get_ClientID().text());
         return true;
     });
 }
@@ -239,7 +208,7 @@ void KindCollection<Traits>::Refresh() {
     vb::trapped(Traits::kLabels.refresh, [&] {
         const auto keepAlive = this->self();
         const SharedWorkspaceConnection operation;
-        held_ = vb::Collection{};
+        this->items_.held = vb::Collection{};
         com::ComPtr<CardDeckImpl> deck = com::make<CardDeckImpl>();
         com::ComPtr<typename Traits::RoleRows> rows;
         if constexpr (kHasRoleRows<Traits>) rows = com::make<typename Traits::RoleRows>();
@@ -279,7 +248,7 @@ void KindCollection<Traits>::Refresh() {
             }
             attempt([&] {
                 if (!kind) vb::raise(vb::err::ObjectNotSet);
-                held_.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<KindIface*>(kind.get()))), key);
+                this->items_.held.AddKeyed(vb::Variant(static_cast<com::IDispatch*>(static_cast<KindIface*>(kind.get()))), key);
             });
         }
     });
@@ -295,7 +264,7 @@ bool KindCollection<Traits>::Remove(const std::string& vsFilter, com::ComPtr<_cl
             const std::string condition = "ContactID = " + frame::bareNumber(vb::Variant(vsFilter));
             com::make<typename Traits::RoleRows>()->Remove(condition);
         }
-        held_.Remove(vb::Variant(vsFilter));
+        this->items_.held.Remove(vb::Variant(vsFilter));
         if (!deck) vb::raise(vb::err::ObjectNotSet);
         deck->Remove(vsFilter);
         return true;

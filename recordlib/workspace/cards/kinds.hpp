@@ -23,10 +23,10 @@
 #include "card.hpp"
 #include "card_kinds.hpp"
 #include "com/object.hpp"
+#include "held_collection.hpp"
 #include "made_when_asked.hpp"
 #include "roles.hpp"
 #include "tessadeck/workspace_kinds.hpp"
-#include "vb/collection.hpp"
 
 namespace tessadeck::workspace {
 
@@ -104,43 +104,20 @@ class TradesKind final : public com::Object<TradesKind, _clsLyrTrades> {
     TESSADECK_KIND_OWN(Services)
 };
 
-// RefreshFilter and SortOrder, which every kind collection stores and returns only. The
-// tenant collection's interface lacks them and the other three declare them; declared here for
-// all four, they override alike in every instantiation of the collection template.
-class KindFilters {
-public:
-    virtual std::string get_RefreshFilter() = 0;
-    virtual void let_RefreshFilter(const std::string& vsRefreshFilter) = 0;
-    virtual std::string get_SortOrder() = 0;
-    virtual void let_SortOrder(const std::string& vsSortOrder) = 0;
-
-protected:
-    ~KindFilters() = default;
-};
-
 // One kind collection; Traits gives the kind's constants, labels and role steps.
 template <class Traits>
-class KindCollection final : public com::Object<KindCollection<Traits>, typename Traits::CollIface>,
-                             public KindFilters {
+class KindCollection final
+    : public HeldCollection<KindCollection<Traits>, typename Traits::CollIface, typename Traits::KindIface> {
 public:
     using KindIface = typename Traits::KindIface;
+    static HeldLabels heldLabels() {
+        return {" (clsLyrCardColl.RefreshFilter)", " (clsLyrCardColl.SortOrder)", " (clsLyrCardColl.Count)",
+                Traits::kLabels.item};
+    }
 
-    std::string get_RefreshFilter() override;
-    void let_RefreshFilter(const std::string& vsRefreshFilter) override;
-    std::string get_SortOrder() override;
-    void let_SortOrder(const std::string& vsSortOrder) override;
-
-    int32_t get_Count() override;
-    com::ComPtr<KindIface> get_Item(const vb::Variant& vlIndex) override;
-    com::ComPtr<com::IEnumVariant> get_NewEnum() override;
     bool Add(com::ComPtr<KindIface> roKind, com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;
     void Refresh() override;
     bool Remove(const std::string& vsFilter, com::ComPtr<_clsLyrCardColl>& roLyrCardColl) override;
-
-private:
-    vb::Collection held_;
-    std::string filter_;
-    std::string sort_;
 };
 
 // One value a role kind keeps of its role row: the kind's property and the row's column.

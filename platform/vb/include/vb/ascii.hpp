@@ -24,6 +24,14 @@ constexpr char toUpper(char c) noexcept { return c >= 'a' && c <= 'z' ? static_c
     return true;
 }
 
+// A blank between words and around values: a space or a tab.
+constexpr bool isBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+constexpr std::string_view trimBlanks(std::string_view s) noexcept {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 // s begins with prefix, ASCII letters folded.
 constexpr bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) noexcept {
     return s.size() >= prefix.size() && equalsIgnoringCase(s.substr(0, prefix.size()), prefix);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vb/variant.hpp"
 
@@ -22,12 +23,23 @@ std::string LCase(std::string_view s);
 std::string Trim(std::string_view s);   // blanks (U+0020) only
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+// The parts between the delimiters, empty ones included; none for the empty text, the whole
+// text for an empty delimiter.
+std::vector<std::string> Split(std::string_view s, std::string_view delimiter);
 
 // Case-folded form for comparing texts without regard to letter case: the system's one folding for
 // text that may hold any character (names the system makes itself are ASCII: vb/ascii.hpp).
 std::string foldCase(std::string_view s);
 // foldCase(a) == foldCase(b), without folding ASCII text.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// `text` between two `quote` characters, each `quote` within it doubled: a string literal as the
+// runtime writes one, and a SQL text ('...') or name ("...").
+std::string quoted(std::string_view text, char quote);
+void appendQuoted(std::string& out, std::string_view text, char quote);
+
+// The value of the environment variable `name`, "" when it is not set (Environ).
+std::string Environ(const char* name);
 
 // Format for the patterns the system uses: "000" (zero-padded whole number) and
 // "dd-mmm-yyyy" (English month abbreviations). Other patterns raise 5.

@@ -5,6 +5,7 @@
 #include "output_file.hpp"
 #include "pools.hpp"
 #include "text_helpers.hpp"
+#include "vb/strings.hpp"
 
 #include <optional>
 
@@ -309,7 +310,7 @@ Row cardRow(const Card& c, const MyobOptions& options)
 
 Row addressRow(std::int64_t addressId, std::int64_t cardId, const Address& a, const MyobOptions& options)
 {
-    const auto lines = crlfLines(a.street);
+    const auto lines = vb::Split(a.street, "\r\n");
     auto line = [&](std::size_t i) { return i < lines.size() ? lines[i] : std::string(); };
     return Row{
         addressId,

@@ -85,19 +85,6 @@ std::string hexStamp(Prng& prng)
     return stamp;
 }
 
-std::vector<std::string> crlfLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find("\r\n", start);
-        lines.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos)
-            return lines;
-        start = end + 2;
-    }
-}
-
 std::string slug(std::string_view text)
 {
     std::string result;

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace companyfile {
 
@@ -29,8 +28,6 @@ std::string personName(Prng& prng);
 std::string companyName(Prng& prng);
 // "YYYY-MM-DD" with a day from 1 to 28.
 std::string isoDate(Prng& prng, std::int64_t firstYear, std::int64_t lastYear);
-// Splits on CR LF.
-std::vector<std::string> crlfLines(std::string_view text);
 // Lower-case ASCII letters and digits of `text`; other characters are dropped.
 std::string slug(std::string_view text);
 // `utf8` as Windows-1252 bytes, the code page of older company files; nothing when a
