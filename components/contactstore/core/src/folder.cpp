@@ -246,10 +246,6 @@ void Folder::load(const ContactItem& item) {
     item.loaded_ = true;
 }
 
-void Folder::followDisk(const std::string& fileName) {
-    if (!pending_.contains(fileName)) index_.reindexFromDisk(fileName);
-}
-
 std::optional<ContactItem> Folder::find(std::string_view filter, std::string_view after,
                                         const std::unordered_set<std::string>* passOver) {
     const FindFilter parsed = parseFindFilter(filter);
@@ -428,7 +424,7 @@ void Folder::recoverStale() {
     rules.keys = book_->recordedKeys();
     const files::Recovery recovered = files::recoverStaleTemporaries(directory_.fd(), directory_.list(), rules);
     for (const std::string& name : recovered.putBack) {
-        if (index_.loaded()) followDisk(name);
+        if (index_.loaded() && !pending_.contains(name)) index_.reindexFromDisk(name);
     }
     for (const files::Recovery::NotPutBack& away : recovered.notPutBack) {
         noteSkipped(away.name, away.reason + " (found after a save that was interrupted)");

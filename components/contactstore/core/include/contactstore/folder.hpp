@@ -28,16 +28,12 @@
 // nothing, so a re-run over unchanged data leaves every file (its inode and times) as it was.
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "contactstore/address_book.hpp"
@@ -152,8 +148,6 @@ private:
     // UID, `target` first; `target` when none does; "" (it is set aside) when it cannot be read
     // and `target` holds no contact now.
     std::string whereCardIsNow(const std::string& parked, const std::string& target);
-    // The index entry of `fileName` as it stands on disk, unless a save of it is pending.
-    void followDisk(const std::string& fileName);
 
     // BookFolder, for the folder's address book, which holds its lock while it calls them.
     bool hasPending() const override { return !pending_.empty() || directoryUnsynced_; }
