@@ -199,16 +199,16 @@ TEST_F(OthersEdits, AnUnchangedContactIsReadOncePerTransfer) {
         keys.push_back("K" + std::to_string(i));
         stored(keys.back());
     }
-    reopen();
     std::map<std::string, int> opens;
     int writes = 0;
     {
-        // A transfer later: the files are as old as a re-run finds them.
+        // A transfer later, which opens the book then: the files are as old as a re-run finds them.
         const testenv::LaterClock later(60'000'000'000, [&](const testenv::SystemCall& call) {
             if (call.kind == testenv::SystemCall::Open && std::string_view(call.name).ends_with(".vcf")) ++opens[call.name];
             if (call.kind == testenv::SystemCall::Write || call.kind == testenv::SystemCall::Rename) ++writes;
             return 0;
         });
+        reopen();
         for (int card = 0; card < 2; ++card) {
             for (const std::string& key : keys) {
                 ContactItem item = found(key);
@@ -288,13 +288,14 @@ TEST_F(OthersEdits, ACardTheIndexHandsOverIsTheCardAFreshReadFinds) {
         };
         std::vector<std::string> fromIndex;
         {
-            reopen();
             int opens = 0;
-            // A transfer later: the file is as old as a re-run finds it, so its stamp vouches for it.
+            // A transfer later, which opens the book then: the file is as old as a re-run finds it,
+            // so its stamp vouches for it.
             const testenv::LaterClock later(60'000'000'000, [&](const testenv::SystemCall& call) {
                 if (call.kind == testenv::SystemCall::Open && std::string_view(call.name) == name) ++opens;
                 return 0;
             });
+            reopen();
             ContactItem handedOver = found(key);
             EXPECT_EQ(opens, 1) << "read once, by the folder's first read";
             const ContactItem read = folder->item(name);

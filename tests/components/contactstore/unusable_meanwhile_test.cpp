@@ -26,6 +26,13 @@ namespace {
 
 using testenv::SystemCall;
 
+// Removes every entry of the book's folder `dir` but its lock, which the fixture holds.
+void emptyTheBook(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename() != AddressBook::kLockFileName) fs::remove_all(e.path());
+    }
+}
+
 // Rewrites `file` in place (the same inode) with `text`, as an editor that truncates and writes.
 void rewriteInPlace(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
@@ -287,7 +294,7 @@ TEST_F(OthersEdits, AWriterThatStallsAMomentIsWaitedForWhateverTheClocks) {
     for (const ClockCase& c : kClockCases) {
         SCOPED_TRACE(c.name);
         reopen();
-        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        emptyTheBook(dir.path());
         const fs::path file = dir.path() / stored("K");
         const std::string whole = readFile(file);
         reopen();
@@ -319,7 +326,7 @@ TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) 
         if (!c.leases) continue;  // a writer silent past the wait is the kernel's to tell
         SCOPED_TRACE(c.name);
         reopen();
-        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        emptyTheBook(dir.path());
         const fs::path file = dir.path() / stored("K");
         const fs::path other = dir.path() / stored("L");
         const std::string whole = readFile(file);
@@ -373,7 +380,7 @@ TEST_F(OthersEdits, AWriterSilentForSecondsAfterEmptyingAContactIsNotTakenForDam
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reopen();
-        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        emptyTheBook(dir.path());
         const fs::path file = dir.path() / stored("K");
         stored("L");
         const std::string whole = readFile(file);
