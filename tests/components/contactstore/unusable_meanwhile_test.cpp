@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file_system_profile.hpp"
 #include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
@@ -322,6 +323,7 @@ TEST_F(OthersEdits, AWriterThatStallsAMomentIsWaitedForWhateverTheClocks) {
 // The folder is read all the same, every other card is saved, and only new contacts are refused,
 // told, naming the file; once the writer is done, the next transfer reads it.
 TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) {
+    if (const std::string why = testenv::cannot(testenv::Ability::Leases); !why.empty()) GTEST_SKIP() << why;
     for (const ClockCase& c : kClockCases) {
         if (!c.leases) continue;  // a writer silent past the wait is the kernel's to tell
         SCOPED_TRACE(c.name);
