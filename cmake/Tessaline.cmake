@@ -1,9 +1,12 @@
-# tessaline_test(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE]): one GoogleTest executable
-# registered with CTest, each test suite one CTest test run in a process of its own
-# (cmake/GTestSuites.cmake). Each test process runs with a home and a temporary folder of its own
-# (cmake/ctest_isolation.cmake), and each test sets private registry, ini and contacts locations
-# of its own (tests/support), so no test touches the user's files or another test's. OpenSSL keeps its
-# small blocks for reuse in every test process (tests/support/openssl_memory.cpp).
+# tessaline_test(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE] [PROFILED_SUITES SUITE...]): one
+# GoogleTest executable registered with CTest, each test suite one CTest test run in a process of
+# its own (cmake/GTestSuites.cmake); the suites of PROFILED_SUITES once more under each file-system
+# profile, which the executable installs as TESSALINE_TEST_FS_PROFILE names it
+# (tests/support/file_system_profile_environment.cpp). Each test process runs with a home and a
+# temporary folder of its own (cmake/ctest_isolation.cmake), and each test sets private registry,
+# ini and contacts locations of its own (tests/support), so no test touches the user's files or
+# another test's. OpenSSL keeps its small blocks for reuse in every test process
+# (tests/support/openssl_memory.cpp).
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 
 # A test executable is linked at a fixed address: every test process starts without relocating
@@ -13,9 +16,12 @@ function(tessaline_test_executable name)
 endfunction()
 
 function(tessaline_test name)
-  cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS;PROFILED_SUITES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock tessaline_openssl_memory)
+  if(T_PROFILED_SUITES)
+    target_link_libraries(${name} PRIVATE tessaline_file_system_profile_environment)
+  endif()
   tessaline_test_executable(${name})
-  tessaline_gtest_suites(${name} ENVIRONMENT ${T_ENVIRONMENT})
+  tessaline_gtest_suites(${name} ENVIRONMENT ${T_ENVIRONMENT} PROFILED_SUITES ${T_PROFILED_SUITES})
 endfunction()

@@ -1,13 +1,18 @@
 # Read by ctest, once for each GoogleTest executable (cmake/GTestSuites.cmake).
 #
-# tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT SCRATCH TESTS...): registers TESTS
-# ("Suite.Test") of EXECUTABLE, run in WORKING_DIR with the test property ENVIRONMENT (a list of
-# VAR=VALUE, or empty) and a home and a temporary folder of its own under SCRATCH
-# (cmake/ctest_isolation.cmake), made when it starts: one CTest test per suite, running
+# tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT SCRATCH PROFILES PROFILED_SUITES TESTS...):
+# registers TESTS ("Suite.Test") of EXECUTABLE, run in WORKING_DIR with the test property
+# ENVIRONMENT (a list of VAR=VALUE, or empty) and a home and a temporary folder of its own under
+# SCRATCH (cmake/ctest_isolation.cmake), made when it starts: one CTest test per suite, running
 # `EXECUTABLE --gtest_filter=Suite.*`, whose cost is its number of tests (so that a first run,
 # which has no timings yet, starts the large suites first); with TESSALINE_EACH_TEST set, one
 # CTest test per test instead. A test whose suite or own name begins with DISABLED_ is disabled,
 # as GoogleTest has it; a suite is disabled when all its tests are.
+#
+# The suites named in PROFILED_SUITES are registered again once for each file-system profile of
+# PROFILES (tests/support/file_system_profile.hpp), named "Suite@profile" ("Suite.Test@profile"),
+# with TESSALINE_TEST_FS_PROFILE set to it. A suite named there that EXECUTABLE does not have is
+# a test that fails, named so.
 
 # ctest reads its files with no policies set; include() keeps these to this file.
 cmake_policy(VERSION 3.25)
@@ -25,16 +30,17 @@ function(tessaline_gtest_add name working_dir environment scratch)
   endif()
 endfunction()
 
-function(tessaline_add_gtests executable working_dir environment scratch)
+# Registers TESTS as above, each name followed by SUFFIX.
+function(tessaline_add_gtests_as suffix executable working_dir environment scratch)
   if("$ENV{TESSALINE_EACH_TEST}")
     foreach(test IN LISTS ARGN)
-      tessaline_gtest_add("${test}" "${working_dir}" "${environment}" "${scratch}"
+      tessaline_gtest_add("${test}${suffix}" "${working_dir}" "${environment}" "${scratch}"
                           "${executable}" "--gtest_filter=${test}" --gtest_also_run_disabled_tests)
       set(disabled FALSE)
       if(test MATCHES "(^|[./])DISABLED_")
         set(disabled TRUE)
       endif()
-      set_tests_properties("${test}" PROPERTIES DISABLED ${disabled} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      set_tests_properties("${test}${suffix}" PROPERTIES DISABLED ${disabled} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
     endforeach()
     return()
   endif()
@@ -53,11 +59,39 @@ function(tessaline_add_gtests executable working_dir environment scratch)
     endif()
   endforeach()
   foreach(suite IN LISTS suites)
-    tessaline_gtest_add("${suite}" "${working_dir}" "${environment}" "${scratch}" "${executable}" "--gtest_filter=${suite}.*")
+    tessaline_gtest_add("${suite}${suffix}" "${working_dir}" "${environment}" "${scratch}" "${executable}"
+                        "--gtest_filter=${suite}.*")
     set(disabled FALSE)
     if(enabled_of_${suite} EQUAL 0)
       set(disabled TRUE)
     endif()
-    set_tests_properties("${suite}" PROPERTIES DISABLED ${disabled} COST ${tests_of_${suite}})
+    set_tests_properties("${suite}${suffix}" PROPERTIES DISABLED ${disabled} COST ${tests_of_${suite}})
+  endforeach()
+endfunction()
+
+function(tessaline_add_gtests executable working_dir environment scratch profiles profiled_suites)
+  tessaline_add_gtests_as("" "${executable}" "${working_dir}" "${environment}" "${scratch}" ${ARGN})
+  set(profiled "")
+  foreach(suite IN LISTS profiled_suites)
+    set(found FALSE)
+    foreach(test IN LISTS ARGN)
+      string(REGEX REPLACE "\\..*" "" of "${test}")
+      if(of STREQUAL suite)
+        list(APPEND profiled "${test}")
+        set(found TRUE)
+      endif()
+    endforeach()
+    if(NOT found)
+      get_filename_component(name "${executable}" NAME)
+      add_test("${suite}_IS_NO_SUITE_OF_${name}" "${suite}_IS_NO_SUITE_OF_${name}")
+    endif()
+  endforeach()
+  if(NOT profiled)
+    return()
+  endif()
+  foreach(profile IN LISTS profiles)
+    set(profile_environment ${environment} "TESSALINE_TEST_FS_PROFILE=${profile}")
+    tessaline_add_gtests_as("@${profile}" "${executable}" "${working_dir}" "${profile_environment}" "${scratch}"
+                            ${profiled})
   endforeach()
 endfunction()

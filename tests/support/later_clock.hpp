@@ -42,7 +42,7 @@ public:
     // less the real time now, less `fileSystemApartNs`.
     long long aheadNs() const { return aheadNs_; }
     int clock_gettime(clockid_t clock, struct timespec* now) override {
-        const int rc = files::SystemCalls::clock_gettime(clock, now);
+        const int rc = ScopedSystemCallHook::clock_gettime(clock, now);
         *now = shifted(*now, aheadNs_);
         return rc;
     }

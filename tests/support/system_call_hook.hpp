@@ -2,7 +2,12 @@
 // The files layer's system calls for one scope (files/system_calls.hpp): a test's hook is asked
 // before each call, and either fails it with an errno, as a failing disk or file system would,
 // or takes a step of its own at that moment (another process editing a file between two
-// renames, say) and lets the real call run. The code after the call runs as it does for real.
+// renames, say) and lets the call run. The code after the call runs as it does for real.
+//
+// A call let run goes on to the calls installed before the scope began (the real ones when none
+// were), so that scopes nest: the innermost hook is asked first, and a hook installed for a whole
+// test process (a file system stood in for, file_system_profile.hpp) stays in force under every
+// test's own.
 
 #include <functional>
 
@@ -75,12 +80,16 @@ public:
     ssize_t getdents64(int fd, void* buffer, std::size_t size) override;
     int faccessat(int dirFd, const char* name, int mode, int flags) override;
     ssize_t getrandom(void* buffer, std::size_t size, unsigned flags) override;
+    // Asks no hook: the clocks are no step of the code under test.
+    int clock_gettime(clockid_t clock, struct timespec* now) override;
     int nanosleep(const struct timespec* duration, struct timespec* rest) override;
 
 protected:
     // The hook's answer for `call`, with errno set when it fails the call: for a subclass that
     // answers a call itself rather than passing it to the system.
     bool refused(const SystemCall& call);
+    // The calls this scope's own go on to: those installed before it, else the real ones.
+    files::SystemCalls& next();
 
 private:
     SystemCallHook hook_;

@@ -218,13 +218,16 @@ TEST_F(Durability, AFailedSyncPutsNothingInPlaceAndSaysWhatFailed) {
 }
 
 TEST_F(Durability, ABatchThatCannotBeMadeDurableOnReleaseIsNotPutInPlace) {
+    // The first save records the key of the book's temporaries, durably, in the lock file.
+    const std::string kept = saveNew("Kept");
+    folder->flush();
     {
         const testenv::ScopedSystemCallHook failing(testenv::failingSyncs(EIO));
         saveNew("Lost");
         reopen();
     }
-    EXPECT_EQ(folder->count(), 0u);
-    EXPECT_TRUE(entriesOf(dir.path()).items.empty());
+    EXPECT_EQ(folder->count(), 1u);
+    EXPECT_EQ(entriesOf(dir.path()).items, std::vector<std::string>{kept});
     EXPECT_TRUE(entriesOf(dir.path()).hidden.empty());
 }
 
@@ -332,7 +335,7 @@ TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndTheNextTransfe
             << name << ": " << std::get<vcard::InvalidCard>(card).reason;
         EXPECT_EQ(std::get<vcard::ReadCard>(card).document.uid + ".vcf", name);
     }
-    reopen();
+    reopen(Lock::None);
     EXPECT_EQ(folder->count(), left.items.size());
     EXPECT_TRUE(folder->skippedFiles().empty());
     EXPECT_EQ(entriesOf(dir.path()).hidden, left.hidden) << "a folder opened without the lock removed temporaries";
@@ -344,6 +347,7 @@ TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndTheNextTransfe
 // a transfer refused the lock touches those of a writer at work.
 TEST_F(Durability, NobodyButTheLocksHolderRemovesATemporary) {
     constexpr int kSaves = 1000;
+    folder.reset();  // the writer is the transfer that holds the book
     Spawned child = spawnWithPipe({writer(), dir.path().string(), "1", "--saves", std::to_string(kSaves), "--default"});
     ASSERT_TRUE(waitForLine(child.out, "saving"));
     const testenv::ScopedEnv location("TESSALINE_CONTACTS", dir.path().string());

@@ -267,7 +267,8 @@ TEST_F(DamagedEntries, AnItemTooLargeForACardIsRefusedNotWritten) {
     EXPECT_NE(text.find("contact card"), std::string::npos) << text;
     EXPECT_FALSE(item.isSaved());
     folder->flush();
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    const std::vector<fs::path> left(fs::directory_iterator(dir.path()), fs::directory_iterator{});
+    EXPECT_EQ(left, std::vector<fs::path>{dir.path() / AddressBook::kLockFileName}) << "only the book's lock";
 }
 
 }  // namespace

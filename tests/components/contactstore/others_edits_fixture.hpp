@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "peer_process.hpp"
+#include "system_call_hook.hpp"
 #include "test_env.hpp"
 #include "test_support.hpp"
 
@@ -29,6 +30,53 @@ inline Stat statOf(const std::filesystem::path& p) {
 
 class OthersEdits : public FolderTest {
 protected:
+    // What another program does to a stored contact, and when, while a save of it is under way;
+    // and what the file says afterwards.
+    enum class When { AfterTheReadBeforeTheSave, WhileTheSaveIsPending, RightBeforeTheRename };
+    struct EditCase {
+        const char* name;
+        const char* property;  // what the save assigns
+        const char* value;
+        const char* request;   // what the other program does to the file
+        When when;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    // Each case on a contact of its own: the edit survives the save, beside what the save set.
+    void expectEditsSurvive(const std::vector<EditCase>& cases) {
+        int n = 0;
+        for (const EditCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string key = "K" + std::to_string(++n);
+            const std::filesystem::path file = dir.path() / stored(key);
+            std::string request = c.request;
+            request.replace(request.find("{}"), 2, file.string());
+            bool edited = false;
+            const auto edit = [&] {
+                if (edited) return;
+                edited = true;
+                EXPECT_EQ(peer.ask(request), "ok");
+            };
+            const testenv::ScopedSystemCallHook atTheFlush([&](const testenv::SystemCall& call) {
+                if (testenv::isSync(call) && c.when == When::WhileTheSaveIsPending) edit();
+                if (call.kind == testenv::SystemCall::RenameExchange && c.when == When::RightBeforeTheRename) edit();
+                return 0;
+            });
+            ContactItem item = found(key);
+            ASSERT_EQ(item.get("User3"), key);
+            if (c.when == When::AfterTheReadBeforeTheSave) edit();
+            item.set(c.property, c.value);
+            item.save();
+            folder->flush();
+            ASSERT_TRUE(edited);
+            const std::string text = readFile(file);
+            for (const std::string& s : c.present) EXPECT_NE(text.find(s), std::string::npos) << s << " in\n" << text;
+            for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << s << " in\n" << text;
+            EXPECT_TRUE(folder->skippedFiles().empty());
+            EXPECT_TRUE(folder->find("[User3] = \"" + key + "\"")) << "the index follows the file";
+        }
+    }
+
     // A stored contact, in place.
     std::string stored(const std::string& key) {
         ContactItem item = folder->addItem();

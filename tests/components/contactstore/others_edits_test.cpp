@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "file_system_profile.hpp"
 #include "files/replace.hpp"
 #include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
@@ -25,65 +26,32 @@ namespace {
 // Each case: what the save assigns, what the other program does and when, and what the file
 // says afterwards.
 TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
-    enum class When { AfterTheReadBeforeTheSave, WhileTheSaveIsPending, RightBeforeTheRename };
-    struct Case {
-        const char* name;
-        const char* property;  // what the save assigns
-        const char* value;
-        const char* request;   // what the other program does to the file
-        When when;
-        std::vector<std::string> present;
-        std::vector<std::string> absent;
-    };
-    const std::vector<Case> cases = {
+    expectEditsSurvive({
         {"a line added by rename", "FullName", "Ours", "nickname\t{}\tphone", When::WhileTheSaveIsPending,
          {"FN:Ours", "NICKNAME:phone"}, {"FN:Stored"}},
         {"a line added in place", "FullName", "Ours", "nickname-in-place\t{}\tphone", When::WhileTheSaveIsPending,
          {"FN:Ours", "NICKNAME:phone"}, {}},
         {"a line added before the save", "FullName", "Ours", "nickname\t{}\tphone", When::AfterTheReadBeforeTheSave,
          {"FN:Ours", "NICKNAME:phone"}, {}},
-        {"a line added by rename in the instant before the save's rename", "FullName", "Ours", "nickname\t{}\tphone",
-         When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {"FN:Stored"}},
-        {"a line added in place in the instant before the save's rename", "FullName", "Ours",
-         "nickname-in-place\t{}\tphone", When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {}},
         {"a property both set: the save's value wins", "FullName", "Ours", "fn\t{}\tTheirs", When::WhileTheSaveIsPending,
          {"FN:Ours"}, {"FN:Theirs"}},
         {"a property only they set stays theirs", "Email1Address", "ours@example.com", "fn\t{}\tTheirs",
          When::WhileTheSaveIsPending, {"FN:Theirs", "ours@example.com"}, {"FN:Stored"}},
         {"deleted: written anew from the save", "FullName", "Ours", "delete\t{}", When::WhileTheSaveIsPending,
          {"FN:Ours", "@example.com"}, {}},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string key = "K" + std::to_string(++n);
-        const fs::path file = dir.path() / stored(key);
-        std::string request = c.request;
-        request.replace(request.find("{}"), 2, file.string());
-        bool edited = false;
-        const auto edit = [&] {
-            if (edited) return;
-            edited = true;
-            EXPECT_EQ(peer.ask(request), "ok");
-        };
-        const testenv::ScopedSystemCallHook atTheFlush([&](const testenv::SystemCall& call) {
-            if (testenv::isSync(call) && c.when == When::WhileTheSaveIsPending) edit();
-            if (call.kind == testenv::SystemCall::RenameExchange && c.when == When::RightBeforeTheRename) edit();
-            return 0;
-        });
-        ContactItem item = found(key);
-        ASSERT_EQ(item.get("User3"), key);
-        if (c.when == When::AfterTheReadBeforeTheSave) edit();
-        item.set(c.property, c.value);
-        item.save();
-        folder->flush();
-        ASSERT_TRUE(edited);
-        const std::string text = readFile(file);
-        for (const std::string& s : c.present) EXPECT_NE(text.find(s), std::string::npos) << s << " in\n" << text;
-        for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << s << " in\n" << text;
-        EXPECT_TRUE(folder->skippedFiles().empty());
-        EXPECT_TRUE(folder->find("[User3] = \"" + key + "\"")) << "the index follows the file";
-    }
+    });
+}
+
+// Only an exchange of names closes the last instant before a save's rename: where the file system
+// has none, an edit made then is what it cannot tell the program of.
+TEST_F(OthersEdits, WhatAnotherProgramWritesInTheInstantBeforeTheSavesRenameSurvivesIt) {
+    if (const std::string why = testenv::cannot(testenv::Ability::ExchangeNames); !why.empty()) GTEST_SKIP() << why;
+    expectEditsSurvive({
+        {"a line added by rename in the instant before the save's rename", "FullName", "Ours", "nickname\t{}\tphone",
+         When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {"FN:Stored"}},
+        {"a line added in place in the instant before the save's rename", "FullName", "Ours",
+         "nickname-in-place\t{}\tphone", When::RightBeforeTheRename, {"FN:Ours", "NICKNAME:phone"}, {}},
+    });
 }
 
 TEST_F(OthersEdits, ASaveThatChangesNothingWritesNothing) {
@@ -232,16 +200,16 @@ TEST_F(OthersEdits, AnUnchangedContactIsReadOncePerTransfer) {
         keys.push_back("K" + std::to_string(i));
         stored(keys.back());
     }
-    reopen();
     std::map<std::string, int> opens;
     int writes = 0;
     {
-        // A transfer later: the files are as old as a re-run finds them.
+        // A transfer later, which opens the book then: the files are as old as a re-run finds them.
         const testenv::LaterClock later(60'000'000'000, [&](const testenv::SystemCall& call) {
             if (call.kind == testenv::SystemCall::Open && std::string_view(call.name).ends_with(".vcf")) ++opens[call.name];
             if (call.kind == testenv::SystemCall::Write || call.kind == testenv::SystemCall::Rename) ++writes;
             return 0;
         });
+        reopen();
         for (int card = 0; card < 2; ++card) {
             for (const std::string& key : keys) {
                 ContactItem item = found(key);
@@ -321,13 +289,14 @@ TEST_F(OthersEdits, ACardTheIndexHandsOverIsTheCardAFreshReadFinds) {
         };
         std::vector<std::string> fromIndex;
         {
-            reopen();
             int opens = 0;
-            // A transfer later: the file is as old as a re-run finds it, so its stamp vouches for it.
+            // A transfer later, which opens the book then: the file is as old as a re-run finds it,
+            // so its stamp vouches for it.
             const testenv::LaterClock later(60'000'000'000, [&](const testenv::SystemCall& call) {
                 if (call.kind == testenv::SystemCall::Open && std::string_view(call.name) == name) ++opens;
                 return 0;
             });
+            reopen();
             ContactItem handedOver = found(key);
             EXPECT_EQ(opens, 1) << "read once, by the folder's first read";
             const ContactItem read = folder->item(name);

@@ -12,6 +12,9 @@
 // in place.
 // --default: DIRECTORY is the default contacts folder (TESSALINE_CONTACTS is set to it), opened
 // as a transfer opens it, holding the address book's lock.
+//
+// It saves on the file system its test runs on: under the file-system profile
+// TESSALINE_TEST_FS_PROFILE names, when one does (file_system_profile.hpp).
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -19,10 +22,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "contactstore/folder.hpp"
+#include "file_system_profile.hpp"
 #include "vb/error.hpp"
 
 namespace {
@@ -72,6 +78,13 @@ int main(int argc, char** argv) {
         } else {
             return usage();
         }
+    }
+    std::unique_ptr<testenv::FileSystemProfile> profile;
+    try {
+        profile = testenv::fileSystemProfileFromTheEnvironment();
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
     }
     try {
         std::shared_ptr<contactstore::Folder> folder;

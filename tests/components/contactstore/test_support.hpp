@@ -60,17 +60,25 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
     out << text;
 }
 
-// A folder over a fresh temporary directory; reopen() drops every reference this fixture
-// holds and opens the directory again, as a fresh start of the program would.
+// A folder over a fresh temporary directory, opened as a transfer opens its address book: holding
+// the book's lock (Folder::openDefault), under which the program saves. reopen() drops every
+// reference this fixture holds and opens the directory again, as a fresh start of the program
+// would.
 class FolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder = Folder::open(dir.path(), "Contacts"); }
+    enum class Lock { AsATransfer, None };
+
+    void SetUp() override { open(Lock::AsATransfer); }
     // Items hold their folder, so a test must let go of its items before reopening.
-    void reopen() {
+    void reopen(Lock lock = Lock::AsATransfer) {
         std::weak_ptr<Folder> old = folder;
         folder.reset();
         ASSERT_TRUE(old.expired()) << "an item still holds the folder";
+        open(lock);
+    }
+    void open(Lock lock) {
         folder = Folder::open(dir.path(), "Contacts");
+        if (lock == Lock::AsATransfer) folder->book().lockForTransfer();
     }
     // The item's file, in place: saves are batched (see Folder), so every save of the folder's
     // address book is flushed first.

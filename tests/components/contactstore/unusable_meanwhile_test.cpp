@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file_system_profile.hpp"
 #include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
@@ -25,6 +26,13 @@ namespace contactstore::test {
 namespace {
 
 using testenv::SystemCall;
+
+// Removes every entry of the book's folder `dir` but its lock, which the fixture holds.
+void emptyTheBook(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename() != AddressBook::kLockFileName) fs::remove_all(e.path());
+    }
+}
 
 // Rewrites `file` in place (the same inode) with `text`, as an editor that truncates and writes.
 void rewriteInPlace(const fs::path& file, const std::string& text) {
@@ -287,7 +295,7 @@ TEST_F(OthersEdits, AWriterThatStallsAMomentIsWaitedForWhateverTheClocks) {
     for (const ClockCase& c : kClockCases) {
         SCOPED_TRACE(c.name);
         reopen();
-        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        emptyTheBook(dir.path());
         const fs::path file = dir.path() / stored("K");
         const std::string whole = readFile(file);
         reopen();
@@ -315,11 +323,12 @@ TEST_F(OthersEdits, AWriterThatStallsAMomentIsWaitedForWhateverTheClocks) {
 // The folder is read all the same, every other card is saved, and only new contacts are refused,
 // told, naming the file; once the writer is done, the next transfer reads it.
 TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) {
+    if (const std::string why = testenv::cannot(testenv::Ability::Leases); !why.empty()) GTEST_SKIP() << why;
     for (const ClockCase& c : kClockCases) {
         if (!c.leases) continue;  // a writer silent past the wait is the kernel's to tell
         SCOPED_TRACE(c.name);
         reopen();
-        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        emptyTheBook(dir.path());
         const fs::path file = dir.path() / stored("K");
         const fs::path other = dir.path() / stored("L");
         const std::string whole = readFile(file);
@@ -378,7 +387,7 @@ TEST_F(OthersEdits, AWriterSilentForSecondsAfterEmptyingAContactIsNotTakenForDam
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reopen();
-        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        emptyTheBook(dir.path());
         const fs::path file = dir.path() / stored("K");
         stored("L");
         const std::string whole = readFile(file);

@@ -9,8 +9,6 @@
 #include <stdexcept>
 
 #include "files/file_stamp.hpp"
-#include "files/file_system_clock.hpp"
-#include "files/open.hpp"
 #include "test_env.hpp"
 
 namespace fs = std::filesystem;
@@ -96,6 +94,19 @@ void BookCopies::restoreFrom(const fs::path& shelf) {
     fs::remove_all(spent);
 }
 
+std::int64_t BookCopies::fileSystemNow() const {
+    const fs::path probe = store_ / ".now";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) copyFailed("make", probe);
+    struct stat st {};
+    const int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    errno = error;
+    if (error != 0) copyFailed("ask the time of", probe);
+    return files::nanoseconds(st.st_ctim);
+}
+
 void BookCopies::restore() {
     fs::path copy;
     std::int64_t wait = 0;
@@ -108,10 +119,7 @@ void BookCopies::restore() {
         // of a clock that stamps whole seconds, whose tick is two seconds: such a copy is passed
         // over rather than waited for.
         const fs::path folder = bookOn(copy);
-        const files::UniqueFd folderFd = files::openDirectory(folder.c_str());
-        const std::optional<std::int64_t> fileSystemTime = folderFd ? files::fileSystemNow(folderFd.get()) : std::nullopt;
-        if (!fileSystemTime) copyFailed("ask the time of", folder);
-        const std::int64_t now = *fileSystemTime;
+        const std::int64_t now = fileSystemNow();
         std::vector<fs::path> entries{folder};
         for (const File& f : files_) entries.push_back(folder / f.name);
         for (const fs::path& entry : entries) {

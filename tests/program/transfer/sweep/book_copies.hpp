@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -57,6 +58,10 @@ private:
         struct timespec modified;
     };
 
+    // The file system's time now, as it stamps a file made beside the copies, through the system's
+    // own calls: a file-system profile may stand in for one that makes no unnamed files
+    // (files::fileSystemNow).
+    std::int64_t fileSystemNow() const;
     // A shelf holding a copy of the book as staged.
     std::filesystem::path makeCopy();
 
