@@ -37,7 +37,7 @@ Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
         }
         if (!proves(text)) return ended(Removal::Outcome::Unproven);
         if (const WriterVerdict writers = writingNow(dirFd, fd.get(), st.st_dev, lease); writers.mayBeWritten) {
-            return ended(Removal::Outcome::MayBeWritten, writers.why);
+            return {Removal::Outcome::MayBeWritten, writers.why, writers.quietIn};
         }
         // The name must still be the file proven: another entry may have taken it meanwhile.
         struct stat named {};

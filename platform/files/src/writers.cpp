@@ -78,7 +78,8 @@ WriterVerdict writingNow(int dirFd, int fd, dev_t device, const ReadLease& lease
         if (!now) return {true, kNoTimeHere};
         const std::int64_t written = nanoseconds(st.st_mtim);
         if (written <= *now - kRewriteWindow) return {};
-        return {true, "it was written " + agoText(*now - written) + ", and whether another program holds it open for writing cannot be asked here"};
+        return {true, "it was written " + agoText(*now - written) + ", and whether another program holds it open for writing cannot be asked here",
+                written + kRewriteWindow + 1 - *now};
     } catch (...) {
         return {true, "out of memory"};
     }

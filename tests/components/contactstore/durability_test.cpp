@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
@@ -19,7 +20,9 @@
 
 #include "contactstore/vcard_card.hpp"
 #include "files/replace.hpp"
+#include "file_system_profile.hpp"
 #include "files/temporary_key.hpp"
+#include "later_clock.hpp"
 #include "system_call_hook.hpp"
 #include "test_env.hpp"
 #include "test_support.hpp"
@@ -305,9 +308,11 @@ const std::string& writer() {
 
 TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndTheNextTransferRemovesItsTemporaries) {
     // Rounds into the same folder, each killed at another point of its run: in its first
-    // batch, and after some were put in place (it flushes every 64 saves).
+    // batch, and after some were put in place (it flushes every 64 saves). Each writer holds the
+    // book's lock, as a transfer does.
+    folder.reset();
     for (const char* ready : {"10", "100", "200"}) {
-        Spawned child = spawnWithPipe({writer(), dir.path().string(), ready, "--flush-every", "64"});
+        Spawned child = spawnWithPipe({writer(), dir.path().string(), ready, "--flush-every", "64", "--default"});
         const bool started = waitForLine(child.out, "saving");
         const int status = killAndReap(child);
         ASSERT_TRUE(started) << "the writer stopped before it was saving (round " << ready << ")";
@@ -315,7 +320,7 @@ TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndTheNextTransfe
     }
     // And once killed by the kernel inside the write of a card larger than its file-size limit.
     {
-        Spawned child = spawnWithPipe({writer(), dir.path().string(), "0", "--file-size-limit", "10000"});
+        Spawned child = spawnWithPipe({writer(), dir.path().string(), "0", "--file-size-limit", "10000", "--default"});
         ::close(child.out);
         const int status = reap(child.pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
@@ -339,8 +344,24 @@ TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndTheNextTransfe
     EXPECT_EQ(folder->count(), left.items.size());
     EXPECT_TRUE(folder->skippedFiles().empty());
     EXPECT_EQ(entriesOf(dir.path()).hidden, left.hidden) << "a folder opened without the lock removed temporaries";
-    folder->book().lockForTransfer();
-    EXPECT_TRUE(entriesOf(dir.path()).hidden.empty()) << "the lock's holder left stale temporaries";
+    {
+        // A transfer some seconds later, where only time tells that no writer is at a temporary.
+        const testenv::LaterClock later(3'000'000'000);
+        folder->book().lockForTransfer();
+    }
+    const std::vector<std::string> stale = entriesOf(dir.path()).hidden;
+    if (testenv::cannot(testenv::Ability::UnnamedFiles).empty()) {
+        EXPECT_TRUE(stale.empty()) << "the lock's holder left stale temporaries";
+    } else {
+        // Written under its name, a temporary whose writer was killed inside its write is cut
+        // short: no longer what its name was made for, it is left as it is, and named.
+        const std::vector<SkippedFile> skipped = folder->skippedFiles();
+        for (const std::string& name : stale) {
+            const auto named = std::find_if(skipped.begin(), skipped.end(), [&](const SkippedFile& f) { return f.path.filename() == name; });
+            ASSERT_NE(named, skipped.end()) << name << " is not named";
+            EXPECT_NE(named->reason.find("not proven its own"), std::string::npos) << named->reason;
+        }
+    }
 }
 
 // Only the lock's holder removes temporaries: neither a folder opened meanwhile without it nor
@@ -383,7 +404,11 @@ TEST_F(Durability, ASecondTransferIntoTheSameAddressBookStopsAtOnce) {
 
     killAndReap(child);
     std::shared_ptr<Folder> reopened;
-    ASSERT_NO_THROW(reopened = Folder::openDefault());
+    {
+        // Some seconds later, where only time tells that no writer is at a temporary.
+        const testenv::LaterClock later(3'000'000'000);
+        ASSERT_NO_THROW(reopened = Folder::openDefault());
+    }
     EXPECT_TRUE(entriesOf(book).hidden.empty());
     // Taken again through the same book, the lock is already held.
     EXPECT_NO_THROW(Folder::openDefault());

@@ -151,12 +151,13 @@ TEST_F(Folders, EachSavedItemIsOneFileNamedAfterItsUid) {
     EXPECT_NE(second.uid(), item.uid());
     EXPECT_LT(item.fileName(), second.fileName());  // file-name order is save order
 
-    // Once in place, only the two item files are there beside the book's lock: no temporary file
-    // is left behind.
+    // Once in place, only the two item files are there beside the book's lock and key: no
+    // temporary file is left behind.
     folder->flush();
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-        if (e.path().filename() != AddressBook::kLockFileName) names.push_back(e.path().filename());
+        if (e.path().filename().string().front() != '.') names.push_back(e.path().filename());
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{item.fileName(), second.fileName()}));

@@ -131,6 +131,7 @@ TEST_F(OthersEdits, AnUnusableFileIsNamedOnce) {
 // another program holds open for writing through the save's last look. Their files keep what they
 // held, and nothing is left under a hidden name.
 TEST_F(OthersEdits, EveryContactHeldOpenAtTheLastLookIsNamed) {
+    if (const std::string why = testenv::cannot(testenv::Ability::Leases); !why.empty()) GTEST_SKIP() << why;
     std::vector<std::string> names;
     for (const char* key : {"A", "B", "C"}) names.push_back(stored(key));
     std::vector<int> held;
@@ -155,7 +156,7 @@ TEST_F(OthersEdits, EveryContactHeldOpenAtTheLastLookIsNamed) {
             << named;
         EXPECT_NE(readFile(dir.path() / names[i]).find(key + "@example.com"), std::string::npos);
     }
-    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
 }
 
 // The index answers which files match; a match is read only when something of it beyond its

@@ -55,14 +55,6 @@ protected:
         fs::rename(editing, file);
     }
     // The store's hidden entries but its lock file and key file: what a save or a kill left.
-    std::vector<std::string> leftBehind() {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir.path())) {
-            const std::string name = e.path().filename();
-            if (name.front() == '.' && name != AddressBook::kLockFileName && name != files::kBookKeyFile) out.push_back(name);
-        }
-        return out;
-    }
     // What the next transfer does first: open the address book afresh and take its lock.
     void nextTransfer() {
         reopen();

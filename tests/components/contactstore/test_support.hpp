@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "contactstore/folder.hpp"
+#include "files/temporary_key.hpp"
 #include "vb/ascii.hpp"
 #include "vb/strings.hpp"
 #include "vb/error.hpp"
@@ -85,6 +87,15 @@ protected:
     std::filesystem::path fileOf(const ContactItem& item) const {
         folder->flush();
         return dir.path() / item.fileName();
+    }
+    // The hidden entries of the folder but the book's own lock and key files: what a save left.
+    std::vector<std::string> leftBehind() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename();
+            if (name.front() == '.' && name != AddressBook::kLockFileName && name != files::kBookKeyFile) out.push_back(name);
+        }
+        return out;
     }
 
     TempDir dir;

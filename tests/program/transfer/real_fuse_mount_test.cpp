@@ -21,6 +21,7 @@
 
 #include "file_system_profile.hpp"
 #include "files/system_calls.hpp"
+#include "files/temporary_key.hpp"
 #include "fuse_mount.hpp"
 #include "state/globals.hpp"
 #include "transfer_fixture.hpp"
@@ -145,7 +146,7 @@ protected:
         std::set<std::string> uids;
         for (const auto& [name, file] : filesOnTheServer(true)) {
             if (fs::path(name).filename().string().front() == '.') {
-                EXPECT_EQ(name, ".tessaline-transfer.lock") << "a hidden file left in the book";
+                EXPECT_TRUE(name == ".tessaline-transfer.lock" || name == files::kBookKeyFile) << name << ": a hidden file left in the book";
                 continue;
             }
             const std::size_t at = file.text.find("\r\nUID:");

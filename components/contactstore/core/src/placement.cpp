@@ -147,11 +147,11 @@ void Placement::replaceDamaged(const std::string& fileName, PendingSave& save, c
     save.temporary.discard();
 }
 
-std::optional<Caught> Placement::heldOpen(const std::string& fileName, PendingSave& save, const std::string& why, bool lastLook) {
+std::optional<Caught> Placement::heldOpen(const std::string& fileName, PendingSave& save, const files::Removal& kept, bool lastLook) {
     save.temporary.discard();
     save.basis.reset();
-    if (!lastLook) return Caught{files::kFineTick, true};
-    fail(err::FileAccess, "\"" + pathOf(fileName) + "\" is left as it is, as " + why +
+    if (!lastLook) return kept.quietIn > 0 ? Caught{kept.quietIn, false} : Caught{files::kFineTick, true};
+    fail(err::FileAccess, "\"" + pathOf(fileName) + "\" is left as it is, as " + kept.reason +
                               "; the contact saved to it was not stored (the next transfer saves it)");
 }
 
@@ -229,7 +229,7 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
                 });
             switch (replaced.outcome) {
                 case files::Removal::Outcome::Removed: notePlaced(target, ours); return std::nullopt;
-                case files::Removal::Outcome::MayBeWritten: return heldOpen(target, save, replaced.reason, lastLook);
+                case files::Removal::Outcome::MayBeWritten: return heldOpen(target, save, replaced, lastLook);
                 case files::Removal::Outcome::Failed:
                     fail(err::FileAccess, "Could not replace \"" + pathOf(target) + "\": " + replaced.reason);
                 case files::Removal::Outcome::Gone:
@@ -252,7 +252,7 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
                                           "\" and the next transfer puts it right");
             case files::Removal::Outcome::MayBeWritten:
                 swapBack(target, save);
-                return heldOpen(target, save, displaced.reason, lastLook);
+                return heldOpen(target, save, displaced, lastLook);
             case files::Removal::Outcome::Unproven: break;
         }
         // Another program's version, of whatever kind: back to the name at once, by arrival, and

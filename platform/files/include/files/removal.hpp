@@ -34,6 +34,7 @@ struct Removal {
     };
     Outcome outcome = Outcome::Gone;
     std::string reason;
+    std::int64_t quietIn = 0;  // MayBeWritten for a recent write alone: WriterVerdict::quietIn
 };
 
 // Removes the regular file `name` of the directory open as `dirFd`, of at most `largestOwn` bytes,

@@ -61,6 +61,9 @@ private:
 struct WriterVerdict {
     bool mayBeWritten = false;
     std::string why;  // what tells that it may be, for the log
+    // Where only a recent write tells it (the kernel cannot): how long until that write is old
+    // enough to tell no writer, unless another comes.
+    std::int64_t quietIn = 0;
 };
 
 // May a process be writing the file open for reading as `fd` (on the file system `device`) in the

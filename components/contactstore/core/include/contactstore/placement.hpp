@@ -32,6 +32,7 @@
 #include "contactstore/folder_index.hpp"
 #include "contactstore/properties.hpp"
 #include "contactstore/stored_files.hpp"
+#include "files/removal.hpp"
 #include "files/replace.hpp"
 #include "files/temporary.hpp"
 
@@ -100,9 +101,10 @@ private:
     // The save at `fileName`, a file of its card's no longer being written and no usable contact
     // (`problem`): that file is set aside and named, and the save takes its name.
     void replaceDamaged(const std::string& fileName, PendingSave& save, const std::string& problem);
-    // A save whose file a process may still write (`why`): it stays as it is, and the save is tried
-    // again a fine tick later, or, at the `lastLook`, fails, told.
-    std::optional<Caught> heldOpen(const std::string& fileName, PendingSave& save, const std::string& why, bool lastLook);
+    // A save whose file a process may still write (`kept`): it stays as it is, and the save is tried
+    // again a fine tick later, or once a recent write is old enough (`kept.quietIn`), or, at the
+    // `lastLook`, fails, told.
+    std::optional<Caught> heldOpen(const std::string& fileName, PendingSave& save, const files::Removal& kept, bool lastLook);
     [[noreturn]] void failKeptChanging(const std::string& fileName) const;
     // The index entry of a file this process just put in place from `written`.
     void notePlaced(const std::string& fileName, const files::FileStamp& written);

@@ -42,17 +42,19 @@ void waitForSettling(std::int64_t nanoseconds);
 // caught mid-rewrite, or nothing once it is done with the key. Those caught are looked at again,
 // all of them after one wait (the longest any asked for), kSettleRounds looks in all, or, a fine
 // tick apart, until kRewriteWindow has passed since the first catch of a file that may still be
-// being written; the last is made with `lastLook`, which takes each file as it then is and
+// being written, and then as long as its writer's last write asks to be old enough (up to
+// kRewriteWindow more); the last is made with `lastLook`, which takes each file as it then is and
 // returns nothing. `beforeLookingAgain` runs after each wait (the caller's time reference moves on).
 template <class Key, class Look>
 void lookUntilSettled(std::vector<Key> keys, Look&& look, const std::function<void()>& beforeLookingAgain = {}) {
     struct Pending {
         Key key;
         std::int64_t lookUntil = 0;  // monotonic; 0 until a catch asked for the window
+        std::int64_t latest = 0;     // monotonic: the window's end, a write's wait included
     };
     std::vector<Pending> pending;
     pending.reserve(keys.size());
-    for (Key& key : keys) pending.push_back({std::move(key), 0});
+    for (Key& key : keys) pending.push_back({std::move(key), 0, 0});
     std::vector<Key>().swap(keys);
     for (int round = 1; !pending.empty(); ++round) {
         if (round > 1 && beforeLookingAgain) beforeLookingAgain();
@@ -68,7 +70,12 @@ void lookUntilSettled(std::vector<Key> keys, Look&& look, const std::function<vo
                 p.key = Key();
                 continue;
             }
-            if (caught->beingWritten && p.lookUntil == 0) p.lookUntil = now + kRewriteWindow;
+            if (caught->beingWritten && p.lookUntil == 0) {
+                p.lookUntil = now + kRewriteWindow;
+                p.latest = p.lookUntil + kRewriteWindow;
+            } else if (!caught->beingWritten && p.lookUntil != 0) {
+                p.lookUntil = std::max(p.lookUntil, std::min(now + caught->lookAgainIn, p.latest));
+            }
             // A file given time to be written whole waits for its writer, not for its clock.
             const std::int64_t delay = p.lookUntil > now ? std::min(files::kFineTick, p.lookUntil - now) : caught->lookAgainIn;
             wait = std::max(wait, delay);
