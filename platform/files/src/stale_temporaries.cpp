@@ -44,10 +44,13 @@ public:
     Recovery out;
 
 private:
-    // A temporary never swapped holds the writer's own contents, whose code its name carries.
+    // A temporary never swapped holds the writer's own contents, whose code its name carries, or
+    // nothing: where no unnamed file can be made it has its name before its first write, and a
+    // writer killed between the two leaves it empty. An empty file holds no one's edit; whether a
+    // program may still be about to write it is the removal's judge's to say, as for any other.
     void recoverUnswapped(const std::string& name, const TemporaryName& parsed) {
         const Removal removal = removeProven(dir_, name, rules_.largestOwn, [&](std::string_view contents) {
-            return std::any_of(keys_.begin(), keys_.end(), [&](const CodeKey& key) { return key.code(contents) == parsed.written; });
+            return contents.empty() || std::any_of(keys_.begin(), keys_.end(), [&](const CodeKey& key) { return key.code(contents) == parsed.written; });
         });
         switch (removal.outcome) {
             case Removal::Outcome::Removed: ++out.removed; return;

@@ -38,7 +38,8 @@
 // second contact, the last re-run failed or the book does not hold one contact per active card.
 //
 // TMPDIR chooses the file system the worlds are made on (scripts/bench-whole-seconds puts them
-// on one that stamps whole seconds).
+// on one that stamps whole seconds); TESSALINE_TEST_FS_PROFILE (fuse, nfs3, nfs4, smb) answers the
+// files layer's calls as that file system's Linux client does (tests/support/file_system_profile.hpp).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -61,6 +62,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_system_profile.hpp"
 #include "files/system_calls.hpp"
 #include "seam/clock.hpp"
 #include "seam/message_box.hpp"
@@ -596,6 +598,7 @@ int main(int argc, char** argv) {
     seam::setSleepHandler([](std::uint32_t) {});
     seam::setMessageBoxHandler([](const seam::MessageBoxRequest&) { return int(seam::vbOK); });
     transfertest::TransferWorld::prepareOdbc();
+    const std::unique_ptr<testenv::FileSystemProfile> profile = testenv::fileSystemProfileFromTheEnvironment();
 
     double alone = 0;
     if (aloneToo) {

@@ -68,6 +68,24 @@ Entries entriesOf(const fs::path& dir) {
 
 class Durability : public FolderTest {
 protected:
+    // What a transfer's recovery leaves of the temporaries of writers killed in `book`: nothing,
+    // but where a temporary has its name before its contents (no unnamed files) one cut short
+    // inside its write, which is no longer what its name was made for: left as it is, and named.
+    static void expectOnlyCutTemporariesLeft(const fs::path& book, Folder& recovered) {
+        const std::vector<std::string> stale = entriesOf(book).hidden;
+        if (testenv::cannot(testenv::Ability::UnnamedFiles).empty()) {
+            EXPECT_TRUE(stale.empty()) << "the lock's holder left stale temporaries";
+            return;
+        }
+        const std::vector<SkippedFile> skipped = recovered.skippedFiles();
+        for (const std::string& name : stale) {
+            const auto named = std::find_if(skipped.begin(), skipped.end(), [&](const SkippedFile& f) { return f.path.filename() == name; });
+            ASSERT_NE(named, skipped.end()) << name << " is not named";
+            EXPECT_NE(named->reason.find("not proven its own"), std::string::npos) << named->reason;
+            EXPECT_GT(fs::file_size(book / name), 0u) << name << ": one killed before its first write holds nothing and goes";
+        }
+    }
+
     std::string saveNew(const std::string& key) {
         ContactItem item = folder->addItem();
         item.set("User3", key);
@@ -349,19 +367,7 @@ TEST_F(Durability, AWriterKilledWhileSavingLeavesOnlyWholeCardsAndTheNextTransfe
         const testenv::LaterClock later(3'000'000'000);
         folder->book().lockForTransfer();
     }
-    const std::vector<std::string> stale = entriesOf(dir.path()).hidden;
-    if (testenv::cannot(testenv::Ability::UnnamedFiles).empty()) {
-        EXPECT_TRUE(stale.empty()) << "the lock's holder left stale temporaries";
-    } else {
-        // Written under its name, a temporary whose writer was killed inside its write is cut
-        // short: no longer what its name was made for, it is left as it is, and named.
-        const std::vector<SkippedFile> skipped = folder->skippedFiles();
-        for (const std::string& name : stale) {
-            const auto named = std::find_if(skipped.begin(), skipped.end(), [&](const SkippedFile& f) { return f.path.filename() == name; });
-            ASSERT_NE(named, skipped.end()) << name << " is not named";
-            EXPECT_NE(named->reason.find("not proven its own"), std::string::npos) << named->reason;
-        }
-    }
+    expectOnlyCutTemporariesLeft(dir.path(), *folder);
 }
 
 // Only the lock's holder removes temporaries: neither a folder opened meanwhile without it nor
@@ -409,7 +415,7 @@ TEST_F(Durability, ASecondTransferIntoTheSameAddressBookStopsAtOnce) {
         const testenv::LaterClock later(3'000'000'000);
         ASSERT_NO_THROW(reopened = Folder::openDefault());
     }
-    EXPECT_TRUE(entriesOf(book).hidden.empty());
+    expectOnlyCutTemporariesLeft(book, *reopened);
     // Taken again through the same book, the lock is already held.
     EXPECT_NO_THROW(Folder::openDefault());
 }

@@ -119,15 +119,19 @@ TEST_F(Recovery, ActsOnlyOnTemporariesItProvablyWroteAndNamesTheRest) {
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown((dir / chowned).c_str(), 65534, 65534), 0);
     }
+    // Named before its first write, where no unnamed file can be made, and its writer killed
+    // between the two: it holds nothing, anyone's edit least of all.
+    const std::string neverWritten = unswapped("never-written.vcf", "what the writer meant to write");
+    std::ofstream(dir / neverWritten).flush();
     const std::vector<std::string> before = entriesOf(dir.path());
 
     const files::Recovery recovered = recover();
-    EXPECT_EQ(recovered.removed, 2u);
+    EXPECT_EQ(recovered.removed, 3u);
     EXPECT_TRUE(recovered.putBack.empty());
     EXPECT_TRUE(recovered.notPutBack.empty());
     std::vector<std::string> expected;
     for (const std::string& name : before) {
-        if (!name.starts_with(".dead.vcf.tmp-") && name != chowned) expected.push_back(name);
+        if (!name.starts_with(".dead.vcf.tmp-") && name != chowned && name != neverWritten) expected.push_back(name);
     }
     EXPECT_EQ(entriesOf(dir.path()), expected);
     EXPECT_EQ(text("card.vcf"), "their contact");
