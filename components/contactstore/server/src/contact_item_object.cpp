@@ -4,8 +4,8 @@
 // list that could drift from the table. So the item's dispatch is built from the table instead:
 // its type description (what GetIDsOfNames resolves and `regsvr --list` prints) holds the
 // interface's declared members (Save, EntryID) followed by a get and a let accessor per
-// property, each with a thunk generated per table row, and Invoke dispatches through that
-// description exactly as com::Object does through a declared one. Only the declared members
+// property, each with a thunk generated per table row, and com::Object's Invoke dispatches
+// through that description as through a declared one. Only the declared members
 // have vtable entries; the properties are reached by name, which is how every caller of the
 // object model reaches them.
 
@@ -36,18 +36,6 @@ public:
     std::string get_EntryID() override { return item_.fileName(); }
 
     const com::InterfaceInfo* GetTypeInfo() override { return &contactItemTypeInfo(); }
-    com::DispId GetIDsOfNames(std::string_view name) override { return contactItemTypeInfo().idOf(name); }
-    vb::Variant Invoke(com::DispId id, com::InvokeKind kind, std::span<vb::Variant> args) override {
-        const com::InterfaceInfo& info = contactItemTypeInfo();
-        const com::MemberInfo* m = info.find(id, kind);
-        // The same fallbacks as declared interfaces: Set of a value property assigns it, and a
-        // call without arguments of a property reads it.
-        if (!m && kind == com::InvokeKind::PropertySet) m = info.find(id, com::InvokeKind::PropertyLet);
-        if (!m && kind == com::InvokeKind::Method) m = info.find(id, com::InvokeKind::PropertyGet);
-        if (!m && kind == com::InvokeKind::PropertyGet) m = info.find(id, com::InvokeKind::Method);
-        if (!m) vb::raise(vb::err::NotSupported);
-        return m->thunk(static_cast<outlook::_ContactItem*>(this), args);
-    }
 
     vb::Variant read(Property p) const {
         if (propertyInfo(p).kind == PropertyKind::Number) return vb::Variant(item_.getNumber(p));
