@@ -13,13 +13,8 @@ namespace {
 constexpr std::string_view kNewCardVersion = "3.0";
 constexpr std::string_view kProductId = "-//Tessaline//Contact Store//EN";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
+using vb::ascii::isBlank;
+using vb::ascii::trimBlanks;
 
 // Line feeds for every line end; control characters other than tab and line feed dropped
 // (content lines cannot carry them).
