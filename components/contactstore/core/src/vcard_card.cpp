@@ -16,25 +16,6 @@ constexpr std::string_view kProductId = "-//Tessaline//Contact Store//EN";
 using vb::ascii::isBlank;
 using vb::ascii::trimBlanks;
 
-// Line feeds for every line end; control characters other than tab and line feed dropped
-// (content lines cannot carry them).
-std::string plainText(std::string_view v) {
-    std::string out;
-    out.reserve(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(v[i]);
-        if (c == '\r') {
-            out += '\n';
-            if (i + 1 < v.size() && v[i + 1] == '\n') ++i;
-        } else if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
-            continue;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 // True for the bytes a content line cannot carry: control characters other than tab and line
 // feed (carriage return among them). A text without them is one plainText gives back unchanged.
 constexpr std::array<bool, 256> kControl = [] {
@@ -43,6 +24,22 @@ constexpr std::array<bool, 256> kControl = [] {
     control[0x7F] = true;
     return control;
 }();
+
+// Line feeds for every line end; the other bytes of kControl dropped.
+std::string plainText(std::string_view v) {
+    std::string out;
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < v.size() && v[i + 1] == '\n') ++i;
+        } else if (!kControl[static_cast<unsigned char>(c)]) {
+            out += c;
+        }
+    }
+    return out;
+}
 
 bool hasControl(std::string_view v) {
     for (const char ch : v) {
