@@ -96,10 +96,8 @@ private:
 
     // The key whose tag the armed name `name` carries; null when none of this user's does.
     const CodeKey* keyTagging(const std::string& name) const {
-        for (const CodeKey& key : keys_) {
-            if (names::tagPasses(key, name)) return &key;
-        }
-        return nullptr;
+        const auto key = std::find_if(keys_.begin(), keys_.end(), [&](const CodeKey& k) { return names::tagPasses(k, name); });
+        return key == keys_.end() ? nullptr : &*key;
     }
 
     // The target a stem stands for: itself, or for a cut stem the name in the folder it was cut

@@ -42,10 +42,7 @@ std::string plainText(std::string_view v) {
 }
 
 bool hasControl(std::string_view v) {
-    for (const char ch : v) {
-        if (kControl[static_cast<unsigned char>(ch)]) return true;
-    }
-    return false;
+    return std::any_of(v.begin(), v.end(), [](char c) { return kControl[static_cast<unsigned char>(c)]; });
 }
 
 // The entries of a category text between commas, blanks and line feeds trimmed, empty ones
@@ -324,10 +321,8 @@ bool needsPrivate(const PropertyInfo& info, const std::string& value, std::strin
 }
 
 bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
-    for (const CardLine& cl : doc.lines) {
-        if (cl.role == LineRole::Unknown && classify(cl.line) == f) return true;
-    }
-    return false;
+    return std::any_of(doc.lines.begin(), doc.lines.end(),
+                       [&](const CardLine& cl) { return cl.role == LineRole::Unknown && classify(cl.line) == f; });
 }
 
 // A line as read: its physical lines joined by CR LF, and, when it was folded, the logical
