@@ -127,9 +127,7 @@ std::vector<CodeKey> keysToTry(const RecoveryRules& rules) {
     std::vector<CodeKey> keys;
     if (const CodeKey* own = existingTemporaryKey()) keys.push_back(*own);
     for (const CodeKey& recorded : rules.keys) {
-        const bool known = std::any_of(keys.begin(), keys.end(),
-                                       [&](const CodeKey& k) { return k.secret() == recorded.secret(); });
-        if (!known) keys.push_back(recorded);
+        if (std::find(keys.begin(), keys.end(), recorded) == keys.end()) keys.push_back(recorded);
     }
     return keys;
 }

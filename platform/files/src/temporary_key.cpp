@@ -142,8 +142,6 @@ std::optional<CodeKey> keyOfHex(std::string_view hex) {
     return keyIn(bytes);
 }
 
-bool sameKey(const CodeKey& a, const CodeKey& b) noexcept { return a.secret() == b.secret(); }
-
 }  // namespace
 
 void setTemporaryKeyFolder(std::filesystem::path folder) {
@@ -259,7 +257,7 @@ void BookKeys::keep(const CodeKey& key, bool own) {
         if (made == NewPrivateFile::Written) inBook_ = key;
         if (made == NewPrivateFile::NotPrivateHere) refuseKeyFile("this folder cannot keep a file private");
     }
-    if (std::none_of(recorded_.begin(), recorded_.end(), [&](const auto& r) { return sameKey(r.first, key); })) {
+    if (std::none_of(recorded_.begin(), recorded_.end(), [&](const auto& r) { return r.first == key; })) {
         const std::string name = recordName(book_, &key);
         const std::string line = (own ? std::string(kOwnRecord) : "") + hexOf(key.secret()) + "\n";
         // Taken: a record of that name, refused when read (and told), stays as it is.
