@@ -66,11 +66,7 @@ std::optional<CodeKey> readKey(const std::filesystem::path& file) {
     return key;
 }
 
-CodeKey randomKey() {
-    std::array<std::byte, CodeKey::kBytes> bytes{};
-    randomBytes(bytes);
-    return CodeKey(bytes);
-}
+CodeKey randomKey() { return CodeKey(randomValue<std::array<std::byte, CodeKey::kBytes>>()); }
 
 // Writes the new private file `name` (writeNewPrivateFile) in `folder`, made when missing.
 NewPrivateFile writeInFolder(const std::filesystem::path& folder, const std::string& name, std::string_view bytes,
