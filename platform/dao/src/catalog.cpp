@@ -10,12 +10,6 @@ namespace {
 
 constexpr const char* kFormatMark = "Tessaline workspace 1";
 
-std::string joinFields(const std::vector<std::string>& fields) {
-    std::string out;
-    for (size_t i = 0; i < fields.size(); ++i) out += (i ? "\n" : "") + fields[i];
-    return out;
-}
-
 void putSetting(sqlite3* db, const std::string& key, const std::string& value) {
     sqlite::Statement s(db, "INSERT OR REPLACE INTO MSysTessalineDb(key, value) VALUES(?, ?)");
     s.bind(1, key).bind(2, value).run();
@@ -99,7 +93,7 @@ void addIndex(sqlite3* db, const std::string& table, const IndexDecl& index) {
                         "INSERT INTO MSysTessalineIndexes(tableName, seq, name, fields, isPrimary, isUnique, required,"
                         " ignoreNulls, clustered) VALUES(?1, (SELECT COUNT(*) FROM MSysTessalineIndexes WHERE"
                         " tableName = ?1), ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    s.bind(1, table).bind(2, index.name).bind(3, joinFields(index.fields)).bind(4, int64_t{index.primary});
+    s.bind(1, table).bind(2, index.name).bind(3, vb::Join(index.fields, "\n")).bind(4, int64_t{index.primary});
     s.bind(5, int64_t{index.unique}).bind(6, int64_t{index.required}).bind(7, int64_t{index.ignoreNulls});
     s.bind(8, int64_t{index.clustered}).run();
 }

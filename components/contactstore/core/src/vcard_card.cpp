@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "vb/ascii.hpp"
+#include "vb/strings.hpp"
 #include "vb/utf8.hpp"
 
 namespace contactstore::vcard {
@@ -107,15 +108,6 @@ std::string fromStandardForm(Property p, std::string_view standard) {
     }
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += separator;
-        out += parts[i];
-    }
-    return out;
-}
-
 std::optional<std::string> decodePrivate(const ContentLine& line) {
     bool base64 = false;
     // A line without parameters (as the store writes text) has no ENCODING to look for.
@@ -204,7 +196,7 @@ std::string_view standardPartOf(const std::vector<std::string>& parts, const Pro
                                 std::string& storage) {
     if (fieldInfo(info.field).shape == FieldShape::List) {
         std::string formStorage;
-        storage = standardFormOf(info, join(parts, ","), formStorage);
+        storage = standardFormOf(info, vb::Join(parts, ","), formStorage);
         return storage;
     }
     return info.part < parts.size() ? std::string_view(parts[info.part]) : std::string_view();
