@@ -81,22 +81,12 @@ vb::Variant letProperty(com::IDispatch* self, std::span<vb::Variant> args) {
 template <std::size_t I>
 void describeProperty(com::InterfaceInfo& info) {
     const PropertyInfo& p = allProperties()[I];
-    const bool number = p.kind == PropertyKind::Number;
-    const std::string type = number ? "Long" : "String";
-
-    com::MemberInfo get;
-    get.name = std::string(p.name);
-    get.kind = com::InvokeKind::PropertyGet;
-    get.resultType = type;
-    get.thunk = &getProperty<I>;
-    info.members.push_back(get);
-
-    com::MemberInfo let;
-    let.name = std::string(p.name);
-    let.kind = com::InvokeKind::PropertyLet;
-    let.params.push_back(com::ParamInfo{type, "", false});  // the assigned value is unnamed
-    let.thunk = &letProperty<I>;
-    info.members.push_back(let);
+    const std::string type = p.kind == PropertyKind::Number ? "Long" : "String";
+    info.members.push_back({.name = std::string(p.name), .kind = com::InvokeKind::PropertyGet, .resultType = type,
+                            .thunk = &getProperty<I>});
+    // The assigned value is unnamed.
+    info.members.push_back({.name = std::string(p.name), .kind = com::InvokeKind::PropertyLet,
+                            .params = {com::ParamInfo{type, "", false}}, .thunk = &letProperty<I>});
 }
 
 template <std::size_t... I>
