@@ -109,14 +109,12 @@ std::string fromStandardForm(Property p, std::string_view standard) {
 }
 
 std::optional<std::string> decodePrivate(const ContentLine& line) {
-    bool base64 = false;
     // A line without parameters (as the store writes text) has no ENCODING to look for.
-    if (!line.params.empty()) {
-        for (const std::string& e : line.paramValues("ENCODING")) {
-            const std::string u = vb::ascii::toUpper(e);
-            if (u == "B" || u == "BASE64") base64 = true;
-        }
-    }
+    const std::vector<std::string> encodings =
+        line.params.empty() ? std::vector<std::string>() : line.paramValues("ENCODING");
+    const bool base64 = std::any_of(encodings.begin(), encodings.end(), [](const std::string& e) {
+        return vb::ascii::equalsIgnoringCase(e, "B") || vb::ascii::equalsIgnoringCase(e, "BASE64");
+    });
     std::optional<std::string> value = base64 ? decodeBase64(line.value) : unescapeText(line.value);
     if (value && !vb::utf8::isValid(*value)) return std::nullopt;
     return value;
@@ -159,10 +157,9 @@ std::optional<VCardField> classify(const ContentLine& line) {
     const auto has = [&](std::string_view t) { return std::find(types.begin(), types.end(), t) != types.end(); };
     const bool other = has("OTHER") || has("X-OTHER");
     if (n == "TEL") {
-        for (const char* t : {"PAGER", "CAR", "ISDN", "MODEM", "BBS", "VIDEO", "MSG", "PCS", "TEXT",
-                              "TEXTPHONE"}) {
-            if (has(t)) return std::nullopt;
-        }
+        constexpr std::string_view kUnmappedTypes[] = {"PAGER", "CAR", "ISDN", "MODEM", "BBS",
+                                                       "VIDEO", "MSG", "PCS", "TEXT", "TEXTPHONE"};
+        if (std::any_of(std::begin(kUnmappedTypes), std::end(kUnmappedTypes), has)) return std::nullopt;
         if (has("FAX")) {
             if (has("HOME") || other) return std::nullopt;
             return VCardField::TelFax;
