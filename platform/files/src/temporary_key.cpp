@@ -142,11 +142,7 @@ std::optional<CodeKey> keyOfHex(std::string_view hex) {
 
 void setTemporaryKeyFolder(std::filesystem::path folder) {
     held().key.reset();
-    if (folder.empty()) {
-        held().folder.reset();
-    } else {
-        held().folder = std::move(folder);
-    }
+    held().folder = folder.empty() ? std::nullopt : std::optional(std::move(folder));
 }
 
 std::filesystem::path temporaryKeyFolder() {
