@@ -121,10 +121,7 @@ std::optional<std::string> decodePrivate(const ContentLine& line) {
 }
 
 ContentLine makeLine(std::string_view name, std::string_view params, std::string value) {
-    ContentLine line;
-    line.name = name;
-    line.params = params;
-    line.value = std::move(value);
+    ContentLine line{.name = std::string(name), .params = std::string(params), .value = std::move(value)};
     std::string& logical = line.physical;
     logical.reserve(line.name.size() + line.params.size() + 1 + line.value.size());
     logical.append(line.name).append(line.params).append(1, ':').append(line.value);
