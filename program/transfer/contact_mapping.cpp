@@ -1,5 +1,6 @@
 #include "transfer/contact_mapping.hpp"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -60,13 +61,9 @@ constexpr PhoneTarget kPhoneTargets[] = {
 // format "000" writes it: three digits, after a minus sign for a negative number.
 std::string contactKey(_clsLyrCard& card) {
     const std::int32_t remainder = card.get_ContactID().toLong() % 1000;
-    const int digits = remainder < 0 ? -remainder : remainder;
-    std::string key = vb::Left(card.get_LastName().text(), 3) + vb::Left(card.get_FirstName().text(), 1);
-    if (remainder < 0) key += '-';
-    key += static_cast<char>('0' + digits / 100);
-    key += static_cast<char>('0' + digits / 10 % 10);
-    key += static_cast<char>('0' + digits % 10);
-    return key;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%s%03d", remainder < 0 ? "-" : "", remainder < 0 ? -remainder : remainder);
+    return vb::Left(card.get_LastName().text(), 3) + vb::Left(card.get_FirstName().text(), 1) + digits;
 }
 
 // The identifier letters: each character upper-cased, joined by ", ".

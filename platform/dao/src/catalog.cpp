@@ -10,12 +10,6 @@ namespace {
 
 constexpr const char* kFormatMark = "Tessaline workspace 1";
 
-std::string joinFields(const std::vector<std::string>& fields) {
-    std::string out;
-    for (size_t i = 0; i < fields.size(); ++i) out += (i ? "\n" : "") + fields[i];
-    return out;
-}
-
 void putSetting(sqlite3* db, const std::string& key, const std::string& value) {
     sqlite::Statement s(db, "INSERT OR REPLACE INTO MSysTessalineDb(key, value) VALUES(?, ?)");
     s.bind(1, key).bind(2, value).run();
@@ -99,7 +93,7 @@ void addIndex(sqlite3* db, const std::string& table, const IndexDecl& index) {
                         "INSERT INTO MSysTessalineIndexes(tableName, seq, name, fields, isPrimary, isUnique, required,"
                         " ignoreNulls, clustered) VALUES(?1, (SELECT COUNT(*) FROM MSysTessalineIndexes WHERE"
                         " tableName = ?1), ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    s.bind(1, table).bind(2, index.name).bind(3, joinFields(index.fields)).bind(4, int64_t{index.primary});
+    s.bind(1, table).bind(2, index.name).bind(3, vb::Join(index.fields, "\n")).bind(4, int64_t{index.primary});
     s.bind(5, int64_t{index.unique}).bind(6, int64_t{index.required}).bind(7, int64_t{index.ignoreNulls});
     s.bind(8, int64_t{index.clustered}).run();
 }
@@ -124,33 +118,29 @@ std::optional<TableDecl> table(sqlite3* db, const std::string& name) {
                         " validationRule, validationText FROM MSysTessalineFields WHERE tableName = ? ORDER BY seq");
     f.bind(1, decl.name);
     while (f.step()) {
-        FieldDecl fs;
-        fs.name = f.text(0);
-        fs.type = static_cast<int16_t>(f.number(1));
-        fs.size = static_cast<int32_t>(f.number(2));
-        fs.allowZeroLength = f.number(3) != 0;
-        fs.attributes = static_cast<int32_t>(f.number(4));
-        fs.defaultValue = f.text(5);
-        fs.ordinalPosition = static_cast<int16_t>(f.number(6));
-        fs.required = f.number(7) != 0;
-        fs.validationRule = f.text(8);
-        fs.validationText = f.text(9);
-        decl.fields.push_back(std::move(fs));
+        decl.fields.push_back({.name = f.text(0),
+                               .type = static_cast<int16_t>(f.number(1)),
+                               .size = static_cast<int32_t>(f.number(2)),
+                               .allowZeroLength = f.number(3) != 0,
+                               .attributes = static_cast<int32_t>(f.number(4)),
+                               .defaultValue = f.text(5),
+                               .ordinalPosition = static_cast<int16_t>(f.number(6)),
+                               .required = f.number(7) != 0,
+                               .validationRule = f.text(8),
+                               .validationText = f.text(9)});
     }
     sqlite::Statement i(db,
                         "SELECT name, fields, isPrimary, isUnique, required, ignoreNulls, clustered"
                         " FROM MSysTessalineIndexes WHERE tableName = ? ORDER BY seq");
     i.bind(1, decl.name);
     while (i.step()) {
-        IndexDecl is;
-        is.name = i.text(0);
-        is.fields = vb::Split(i.text(1), "\n");
-        is.primary = i.number(2) != 0;
-        is.unique = i.number(3) != 0;
-        is.required = i.number(4) != 0;
-        is.ignoreNulls = i.number(5) != 0;
-        is.clustered = i.number(6) != 0;
-        decl.indexes.push_back(std::move(is));
+        decl.indexes.push_back({.name = i.text(0),
+                                .fields = vb::Split(i.text(1), "\n"),
+                                .primary = i.number(2) != 0,
+                                .unique = i.number(3) != 0,
+                                .required = i.number(4) != 0,
+                                .ignoreNulls = i.number(5) != 0,
+                                .clustered = i.number(6) != 0});
     }
     return decl;
 }

@@ -68,20 +68,14 @@ int listDirectory(int dirFd, Listing& out, std::optional<std::int64_t> listStart
             at += e->length;
             const char* name = e->name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-            ListedEntry::Kind kind = ListedEntry::Kind::Other;
-            switch (e->type) {
-                case DT_DIR: kind = ListedEntry::Kind::Directory; break;
-                case DT_REG: kind = ListedEntry::Kind::Regular; break;
-                case DT_LNK: kind = ListedEntry::Kind::SymbolicLink; break;
-                case DT_UNKNOWN: {
-                    struct stat st {};
-                    if (sys().fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-                    kind = kindOf(st.st_mode);
-                    break;
-                }
-                default: break;
+            // The kind the directory tells, as a stat's mode; looked at where it tells none.
+            mode_t mode = DTTOIF(e->type);
+            if (e->type == DT_UNKNOWN) {
+                struct stat st {};
+                if (sys().fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+                mode = st.st_mode;
             }
-            entries.push_back({name, kind});
+            entries.push_back({name, kindOf(mode)});
         }
     }
     struct stat after {};

@@ -99,10 +99,8 @@ private:
 
     // The key whose tag the armed name `name` carries; null when none of this user's does.
     const CodeKey* keyTagging(const std::string& name) const {
-        for (const CodeKey& key : keys_) {
-            if (names::tagPasses(key, name)) return &key;
-        }
-        return nullptr;
+        const auto key = std::find_if(keys_.begin(), keys_.end(), [&](const CodeKey& k) { return names::tagPasses(k, name); });
+        return key == keys_.end() ? nullptr : &*key;
     }
 
     // The target a stem stands for: itself, or for a cut stem the name in the folder it was cut
@@ -132,9 +130,7 @@ std::vector<CodeKey> keysToTry(const RecoveryRules& rules) {
     std::vector<CodeKey> keys;
     if (const CodeKey* own = existingTemporaryKey()) keys.push_back(*own);
     for (const CodeKey& recorded : rules.keys) {
-        const bool known = std::any_of(keys.begin(), keys.end(),
-                                       [&](const CodeKey& k) { return k.secret() == recorded.secret(); });
-        if (!known) keys.push_back(recorded);
+        if (std::find(keys.begin(), keys.end(), recorded) == keys.end()) keys.push_back(recorded);
     }
     return keys;
 }

@@ -22,15 +22,8 @@ constexpr int kAttempts = 8;
 
 }  // namespace
 
-Temporary::Temporary(Temporary&& other) noexcept
-    : dirFd_(other.dirFd_),
-      folder_(std::move(other.folder_)),
-      target_(std::move(other.target_)),
-      name_(std::exchange(other.name_, {})),
-      written_(other.written_),
-      key_(other.key_),
-      writtenCode_(other.writtenCode_),
-      record_(other.record_) {}
+// Made empty, then given `other`'s: with nothing held, the assignment discards nothing.
+Temporary::Temporary(Temporary&& other) noexcept { *this = std::move(other); }
 
 Temporary& Temporary::operator=(Temporary&& other) noexcept {
     if (this != &other) {

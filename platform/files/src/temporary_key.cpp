@@ -66,11 +66,7 @@ std::optional<CodeKey> readKey(const std::filesystem::path& file) {
     return key;
 }
 
-CodeKey randomKey() {
-    std::array<std::byte, CodeKey::kBytes> bytes{};
-    randomBytes(bytes);
-    return CodeKey(bytes);
-}
+CodeKey randomKey() { return CodeKey(randomValue<std::array<std::byte, CodeKey::kBytes>>()); }
 
 // Writes the new private file `name` (writeNewPrivateFile) in `folder`, made when missing.
 NewPrivateFile writeInFolder(const std::filesystem::path& folder, const std::string& name, std::string_view bytes,
@@ -142,17 +138,11 @@ std::optional<CodeKey> keyOfHex(std::string_view hex) {
     return keyIn(bytes);
 }
 
-bool sameKey(const CodeKey& a, const CodeKey& b) noexcept { return a.secret() == b.secret(); }
-
 }  // namespace
 
 void setTemporaryKeyFolder(std::filesystem::path folder) {
     held().key.reset();
-    if (folder.empty()) {
-        held().folder.reset();
-    } else {
-        held().folder = std::move(folder);
-    }
+    held().folder = folder.empty() ? std::nullopt : std::optional(std::move(folder));
 }
 
 std::filesystem::path temporaryKeyFolder() {
@@ -259,7 +249,7 @@ void BookKeys::keep(const CodeKey& key, bool own) {
         if (made == NewPrivateFile::Written) inBook_ = key;
         if (made == NewPrivateFile::NotPrivateHere) refuseKeyFile("this folder cannot keep a file private");
     }
-    if (std::none_of(recorded_.begin(), recorded_.end(), [&](const auto& r) { return sameKey(r.first, key); })) {
+    if (std::none_of(recorded_.begin(), recorded_.end(), [&](const auto& r) { return r.first == key; })) {
         const std::string name = recordName(book_, &key);
         const std::string line = (own ? std::string(kOwnRecord) : "") + hexOf(key.secret()) + "\n";
         // Taken: a record of that name, refused when read (and told), stays as it is.

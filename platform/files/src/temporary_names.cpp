@@ -1,15 +1,14 @@
 #include "files/temporary_names.hpp"
 
+#include <algorithm>
+
 namespace files::names {
 namespace {
 
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
 
 bool isCodeText(std::string_view text) {
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'v'))) return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'v'); });
 }
 
 // The longest prefix of `text` of at most `bytes` bytes that ends at a character's boundary

@@ -34,9 +34,7 @@ UnnamedWritten writeUnnamed(int dirFd, std::string_view bytes, int attempts, con
     for (int attempt = 0; attempt < attempts; ++attempt) {
         std::string name = nextName();
         if (sys().linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            out.fd = std::move(fd);
-            out.name = std::move(name);
-            return out;
+            return {std::move(fd), std::move(name)};  // no error, whatever an earlier name met
         }
         out.error = errno;
         // No hard links here, or no /proc: the caller makes its file under its name.

@@ -4,6 +4,7 @@
 #include "utf16.hpp"
 #include "vb/ascii.hpp"
 #include "vb/error.hpp"
+#include "vb/strings.hpp"
 
 #include <optional>
 
@@ -259,12 +260,7 @@ std::string formatRegText(const Hive& hive) {
     std::string out(kHeader);
     out += "\n\n";
     for (const auto& [collation, key] : hive.keys()) {
-        out += '[';
-        for (size_t i = 0; i < key.path.size(); ++i) {
-            if (i) out += '\\';
-            out += key.path[i];
-        }
-        out += "]\n";
+        out += '[' + vb::Join(key.path, "\\") + "]\n";
         for (const Value& value : key.values) {
             if (value.name.empty()) {
                 out += '@';

@@ -171,6 +171,15 @@ std::vector<std::string> Split(std::string_view s, std::string_view delimiter) {
     }
 }
 
+std::string Join(const std::vector<std::string>& parts, std::string_view delimiter) {
+    std::string out;
+    for (const std::string& part : parts) {
+        if (&part != parts.data()) out += delimiter;
+        out += part;
+    }
+    return out;
+}
+
 std::string Environ(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dir_entries.hpp"
@@ -229,6 +231,11 @@ TEST_F(Temporaries, AreNamedOnlyOnceWrittenWhole) {
          },
          false},
         {"no hard links on this file system", testenv::failingEvery(testenv::SystemCall::Link, EPERM), false},
+        {"the first name taken when it is linked, the next free",
+         [taken = std::make_shared<bool>(false)](const testenv::SystemCall& call) {
+             return call.kind == testenv::SystemCall::Link && !std::exchange(*taken, true) ? EEXIST : 0;
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

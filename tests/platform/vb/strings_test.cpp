@@ -36,6 +36,13 @@ TEST(Strings, CaseAndTrim) {
     EXPECT_EQ(vb::RTrim("  x "), "  x");
 }
 
+TEST(Strings, JoinPutsTogetherWhatSplitTookApart) {
+    EXPECT_EQ(vb::Join({"a", "", "b"}, ", "), "a, , b");
+    EXPECT_EQ(vb::Join({}, ","), "");
+    EXPECT_EQ(vb::Join({""}, ","), "");
+    for (const char* text : {"", "a", "a,b", ",a,", "a,,b"}) EXPECT_EQ(vb::Join(vb::Split(text, ","), ","), text);
+}
+
 TEST(Strings, BadArgumentsRaise5) {
     expectVbError(5, [] { (void)vb::Left("a", -1); });
     expectVbError(5, [] { (void)vb::Mid("a", 0); });

@@ -13,37 +13,35 @@ bool isNameChar(char c) {
            c == '_';
 }
 
+// The first `c` in `text` from `from` on that is outside double quotes; npos when there is none.
+std::size_t findUnquoted(std::string_view text, char c, std::size_t from) {
+    bool quoted = false;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (text[i] == c && !quoted) return i;
+    }
+    return std::string_view::npos;
+}
+
 // Splits parameter text ";A=x,y;B="q;r"" into its parameters, respecting quotes.
 std::vector<std::string_view> splitParams(std::string_view params) {
     std::vector<std::string_view> out;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= params.size(); ++i) {
-        if (i < params.size() && params[i] == '"') quoted = !quoted;
-        if (i == params.size() || (params[i] == ';' && !quoted)) {
-            if (i > start) out.push_back(params.substr(start, i - start));
-            start = i + 1;
-        }
+    for (std::size_t start = 0; start < params.size();) {
+        const std::size_t end = std::min(findUnquoted(params, ';', start), params.size());
+        if (end > start) out.push_back(params.substr(start, end - start));
+        start = end + 1;
     }
     return out;
 }
 
 std::vector<std::string> splitParamValues(std::string_view values) {
     std::vector<std::string> out;
-    std::string current;
-    bool quoted = false;
-    for (char c : values) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            out.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += c;
-        }
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(findUnquoted(values, ',', start), values.size());
+        std::erase(out.emplace_back(values.substr(start, end - start)), '"');
+        if (end == values.size()) return out;
+        start = end + 1;
     }
-    out.push_back(std::move(current));
-    return out;
 }
 
 }  // namespace
@@ -78,17 +76,7 @@ std::optional<ContentLine> parseContentLine(std::string_view logical, std::strin
     const std::string_view nameText = logical.substr(0, i);
     if (nameText.empty() || nameText.front() == '.' || nameText.back() == '.') return std::nullopt;
     // Parameters run to the first ':' outside quotes.
-    bool quoted = false;
-    std::size_t colon = std::string_view::npos;
-    for (std::size_t k = i; k < logical.size(); ++k) {
-        const char c = logical[k];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ':' && !quoted) {
-            colon = k;
-            break;
-        }
-    }
+    const std::size_t colon = findUnquoted(logical, ':', i);
     if (colon == std::string_view::npos) return std::nullopt;
     if (colon != i && logical[i] != ';') return std::nullopt;
 

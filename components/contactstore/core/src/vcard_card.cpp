@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "vb/ascii.hpp"
+#include "vb/strings.hpp"
 #include "vb/utf8.hpp"
 
 namespace contactstore::vcard {
@@ -13,32 +14,8 @@ namespace {
 constexpr std::string_view kNewCardVersion = "3.0";
 constexpr std::string_view kProductId = "-//Tessaline//Contact Store//EN";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// Line feeds for every line end; control characters other than tab and line feed dropped
-// (content lines cannot carry them).
-std::string plainText(std::string_view v) {
-    std::string out;
-    out.reserve(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(v[i]);
-        if (c == '\r') {
-            out += '\n';
-            if (i + 1 < v.size() && v[i + 1] == '\n') ++i;
-        } else if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
-            continue;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+using vb::ascii::isBlank;
+using vb::ascii::trimBlanks;
 
 // True for the bytes a content line cannot carry: control characters other than tab and line
 // feed (carriage return among them). A text without them is one plainText gives back unchanged.
@@ -49,11 +26,24 @@ constexpr std::array<bool, 256> kControl = [] {
     return control;
 }();
 
-bool hasControl(std::string_view v) {
-    for (const char ch : v) {
-        if (kControl[static_cast<unsigned char>(ch)]) return true;
+// Line feeds for every line end; the other bytes of kControl dropped.
+std::string plainText(std::string_view v) {
+    std::string out;
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < v.size() && v[i + 1] == '\n') ++i;
+        } else if (!kControl[static_cast<unsigned char>(c)]) {
+            out += c;
+        }
     }
-    return false;
+    return out;
+}
+
+bool hasControl(std::string_view v) {
+    return std::any_of(v.begin(), v.end(), [](char c) { return kControl[static_cast<unsigned char>(c)]; });
 }
 
 // The entries of a category text between commas, blanks and line feeds trimmed, empty ones
@@ -118,34 +108,20 @@ std::string fromStandardForm(Property p, std::string_view standard) {
     }
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += separator;
-        out += parts[i];
-    }
-    return out;
-}
-
 std::optional<std::string> decodePrivate(const ContentLine& line) {
-    bool base64 = false;
     // A line without parameters (as the store writes text) has no ENCODING to look for.
-    if (!line.params.empty()) {
-        for (const std::string& e : line.paramValues("ENCODING")) {
-            const std::string u = vb::ascii::toUpper(e);
-            if (u == "B" || u == "BASE64") base64 = true;
-        }
-    }
+    const std::vector<std::string> encodings =
+        line.params.empty() ? std::vector<std::string>() : line.paramValues("ENCODING");
+    const bool base64 = std::any_of(encodings.begin(), encodings.end(), [](const std::string& e) {
+        return vb::ascii::equalsIgnoringCase(e, "B") || vb::ascii::equalsIgnoringCase(e, "BASE64");
+    });
     std::optional<std::string> value = base64 ? decodeBase64(line.value) : unescapeText(line.value);
     if (value && !vb::utf8::isValid(*value)) return std::nullopt;
     return value;
 }
 
 ContentLine makeLine(std::string_view name, std::string_view params, std::string value) {
-    ContentLine line;
-    line.name = name;
-    line.params = params;
-    line.value = std::move(value);
+    ContentLine line{.name = std::string(name), .params = std::string(params), .value = std::move(value)};
     std::string& logical = line.physical;
     logical.reserve(line.name.size() + line.params.size() + 1 + line.value.size());
     logical.append(line.name).append(line.params).append(1, ':').append(line.value);
@@ -178,10 +154,9 @@ std::optional<VCardField> classify(const ContentLine& line) {
     const auto has = [&](std::string_view t) { return std::find(types.begin(), types.end(), t) != types.end(); };
     const bool other = has("OTHER") || has("X-OTHER");
     if (n == "TEL") {
-        for (const char* t : {"PAGER", "CAR", "ISDN", "MODEM", "BBS", "VIDEO", "MSG", "PCS", "TEXT",
-                              "TEXTPHONE"}) {
-            if (has(t)) return std::nullopt;
-        }
+        constexpr std::string_view kUnmappedTypes[] = {"PAGER", "CAR", "ISDN", "MODEM", "BBS",
+                                                       "VIDEO", "MSG", "PCS", "TEXT", "TEXTPHONE"};
+        if (std::any_of(std::begin(kUnmappedTypes), std::end(kUnmappedTypes), has)) return std::nullopt;
         if (has("FAX")) {
             if (has("HOME") || other) return std::nullopt;
             return VCardField::TelFax;
@@ -215,7 +190,7 @@ std::string_view standardPartOf(const std::vector<std::string>& parts, const Pro
                                 std::string& storage) {
     if (fieldInfo(info.field).shape == FieldShape::List) {
         std::string formStorage;
-        storage = standardFormOf(info, join(parts, ","), formStorage);
+        storage = standardFormOf(info, vb::Join(parts, ","), formStorage);
         return storage;
     }
     return info.part < parts.size() ? std::string_view(parts[info.part]) : std::string_view();
@@ -332,10 +307,8 @@ bool needsPrivate(const PropertyInfo& info, const std::string& value, std::strin
 }
 
 bool hasUnclaimedOfField(const CardDocument& doc, VCardField f) {
-    for (const CardLine& cl : doc.lines) {
-        if (cl.role == LineRole::Unknown && classify(cl.line) == f) return true;
-    }
-    return false;
+    return std::any_of(doc.lines.begin(), doc.lines.end(),
+                       [&](const CardLine& cl) { return cl.role == LineRole::Unknown && classify(cl.line) == f; });
 }
 
 // A line as read: its physical lines joined by CR LF, and, when it was folded, the logical

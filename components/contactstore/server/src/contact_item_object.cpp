@@ -4,8 +4,8 @@
 // list that could drift from the table. So the item's dispatch is built from the table instead:
 // its type description (what GetIDsOfNames resolves and `regsvr --list` prints) holds the
 // interface's declared members (Save, EntryID) followed by a get and a let accessor per
-// property, each with a thunk generated per table row, and Invoke dispatches through that
-// description exactly as com::Object does through a declared one. Only the declared members
+// property, each with a thunk generated per table row, and com::Object's Invoke dispatches
+// through that description as through a declared one. Only the declared members
 // have vtable entries; the properties are reached by name, which is how every caller of the
 // object model reaches them.
 
@@ -36,18 +36,6 @@ public:
     std::string get_EntryID() override { return item_.fileName(); }
 
     const com::InterfaceInfo* GetTypeInfo() override { return &contactItemTypeInfo(); }
-    com::DispId GetIDsOfNames(std::string_view name) override { return contactItemTypeInfo().idOf(name); }
-    vb::Variant Invoke(com::DispId id, com::InvokeKind kind, std::span<vb::Variant> args) override {
-        const com::InterfaceInfo& info = contactItemTypeInfo();
-        const com::MemberInfo* m = info.find(id, kind);
-        // The same fallbacks as declared interfaces: Set of a value property assigns it, and a
-        // call without arguments of a property reads it.
-        if (!m && kind == com::InvokeKind::PropertySet) m = info.find(id, com::InvokeKind::PropertyLet);
-        if (!m && kind == com::InvokeKind::Method) m = info.find(id, com::InvokeKind::PropertyGet);
-        if (!m && kind == com::InvokeKind::PropertyGet) m = info.find(id, com::InvokeKind::Method);
-        if (!m) vb::raise(vb::err::NotSupported);
-        return m->thunk(static_cast<outlook::_ContactItem*>(this), args);
-    }
 
     vb::Variant read(Property p) const {
         if (propertyInfo(p).kind == PropertyKind::Number) return vb::Variant(item_.getNumber(p));
@@ -93,22 +81,12 @@ vb::Variant letProperty(com::IDispatch* self, std::span<vb::Variant> args) {
 template <std::size_t I>
 void describeProperty(com::InterfaceInfo& info) {
     const PropertyInfo& p = allProperties()[I];
-    const bool number = p.kind == PropertyKind::Number;
-    const std::string type = number ? "Long" : "String";
-
-    com::MemberInfo get;
-    get.name = std::string(p.name);
-    get.kind = com::InvokeKind::PropertyGet;
-    get.resultType = type;
-    get.thunk = &getProperty<I>;
-    info.members.push_back(get);
-
-    com::MemberInfo let;
-    let.name = std::string(p.name);
-    let.kind = com::InvokeKind::PropertyLet;
-    let.params.push_back(com::ParamInfo{type, "", false});  // the assigned value is unnamed
-    let.thunk = &letProperty<I>;
-    info.members.push_back(let);
+    const std::string type = p.kind == PropertyKind::Number ? "Long" : "String";
+    info.members.push_back({.name = std::string(p.name), .kind = com::InvokeKind::PropertyGet, .resultType = type,
+                            .thunk = &getProperty<I>});
+    // The assigned value is unnamed.
+    info.members.push_back({.name = std::string(p.name), .kind = com::InvokeKind::PropertyLet,
+                            .params = {com::ParamInfo{type, "", false}}, .thunk = &letProperty<I>});
 }
 
 template <std::size_t... I>

@@ -9,6 +9,7 @@
 #include "contactstore/errors.hpp"
 #include "items_object.hpp"
 #include "type_argument.hpp"
+#include "vb/strings.hpp"
 
 namespace contactstore::server {
 namespace {
@@ -66,11 +67,7 @@ public:
         }
         return lines;
     }
-    std::string get_Notices() override {
-        std::string lines;
-        for (const std::string& notice : folder_->book().notices()) lines.append(lines.empty() ? "" : "\n").append(notice);
-        return lines;
-    }
+    std::string get_Notices() override { return vb::Join(folder_->book().notices(), "\n"); }
     com::ComPtr<outlook::_Items> get_Items() override { return makeItemsObject(folder_); }
     com::ComPtr<outlook::_Folders> get_Folders() override { return com::make<FoldersObject>(folder_)->self(); }
 

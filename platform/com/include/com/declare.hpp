@@ -196,11 +196,7 @@ struct ParamName {
 
 template <auto Fn>
 MemberInfo member(InvokeKind kind, const char* name, uint32_t flags, std::initializer_list<ParamName> paramNames) {
-    MemberInfo m;
-    m.name = name;
-    m.kind = kind;
-    m.flags = flags;
-    m.thunk = &thunk<Fn>;
+    MemberInfo m{.name = name, .kind = kind, .flags = flags, .thunk = &thunk<Fn>};
     [&]<class I, class R, class... P>(R (I::*)(P...)) {
         m.resultType = typeName<R>();
         auto names = paramNames.begin();

@@ -1,6 +1,7 @@
 #pragma once
 // The implementation side of a component object: reference counting, QueryInterface over the
-// interfaces it lists, and IDispatch answered from its default interface's description.
+// interfaces it lists, and IDispatch answered from its type description (GetTypeInfo: its default
+// interface's, unless the object describes itself otherwise).
 //
 //   class CardsImpl final : public com::Object<CardsImpl, _clsCards> { ... overrides ... };
 //   com::ComPtr<CardsImpl> p = com::make<CardsImpl>(args...);
@@ -45,9 +46,9 @@ public:
 
     uint32_t GetTypeInfoCount() override { return 1; }
     const InterfaceInfo* GetTypeInfo() override { return &Default::typeInfo(); }
-    DispId GetIDsOfNames(std::string_view name) override { return Default::typeInfo().idOf(name); }
+    DispId GetIDsOfNames(std::string_view name) override { return GetTypeInfo()->idOf(name); }
     vb::Variant Invoke(DispId id, InvokeKind kind, std::span<vb::Variant> args) override {
-        const InterfaceInfo& info = Default::typeInfo();
+        const InterfaceInfo& info = *GetTypeInfo();
         const MemberInfo* m = info.find(id, kind);
         // A property assignment of an object falls back to Let when there is no Set, and a
         // call of a property without arguments reads it, as late-bound callers expect.

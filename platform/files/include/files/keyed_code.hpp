@@ -29,6 +29,8 @@ public:
 
     // The secret itself, for the records a key is kept in (temporary_key.hpp).
     const std::array<std::byte, kBytes>& secret() const noexcept { return secret_; }
+    // One key, however often it was read: the same secret.
+    bool operator==(const CodeKey& other) const noexcept { return secret_ == other.secret_; }
 
 private:
     std::array<std::byte, kBytes> secret_;

@@ -26,6 +26,8 @@ std::string RTrim(std::string_view s);
 // The parts between the delimiters, empty ones included; none for the empty text, the whole
 // text for an empty delimiter.
 std::vector<std::string> Split(std::string_view s, std::string_view delimiter);
+// The parts with `delimiter` between each two: what Split takes apart, put together again.
+std::string Join(const std::vector<std::string>& parts, std::string_view delimiter);
 
 // Case-folded form for comparing texts without regard to letter case: the system's one folding for
 // text that may hold any character (names the system makes itself are ASCII: vb/ascii.hpp).
