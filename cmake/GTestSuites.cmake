@@ -12,6 +12,9 @@
 # Each test process has a home, a temporary and a runtime folder of its own, made when it starts,
 # under build-*/test-scratch/<test>/ (cmake/ctest_isolation.cmake).
 #
+# A process whose every test skipped ends with TESSALINE_ALL_SKIPPED_EXIT_CODE
+# (tests/support/test_outcome.hpp), which ctest reports as skipped.
+#
 # The tests are listed when the executable is built (cmake/gtest_list.cmake, like CMake's
 # gtest_discover_tests), the executable running with folders of its own beside the list;
 # ctest reads that list through the folder's TEST_INCLUDE_FILES and registers the tests
@@ -20,6 +23,7 @@ set(TESSALINE_GTEST_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/gtest_list.cmake")
 set(TESSALINE_GTEST_REGISTER_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_gtest_suites.cmake")
 set(TESSALINE_TEST_ISOLATION_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")
 set(TESSALINE_TEST_SCRATCH "${CMAKE_BINARY_DIR}/test-scratch")
+set(TESSALINE_ALL_SKIPPED_EXIT_CODE 77)
 
 function(tessaline_gtest_suites target)
   cmake_parse_arguments(G "" "" "ENVIRONMENT" ${ARGN})
@@ -38,7 +42,7 @@ function(tessaline_gtest_suites target)
   include([==[${list_file}]==])
   include([==[${TESSALINE_GTEST_REGISTER_SCRIPT}]==])
   tessaline_add_gtests([==[$<TARGET_FILE:${target}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${G_ENVIRONMENT}]==]
-                       [==[${TESSALINE_TEST_SCRATCH}]==] \"\${tessaline_gtests}\")
+                       [==[${TESSALINE_TEST_SCRATCH}]==] ${TESSALINE_ALL_SKIPPED_EXIT_CODE} \"\${tessaline_gtests}\")
 else()
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
 endif()

@@ -1,6 +1,7 @@
 # tessaline_test(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE]): one GoogleTest executable
 # registered with CTest, each test suite one CTest test run in a process of its own
-# (cmake/GTestSuites.cmake). Each test process runs with a home and a temporary folder of its own
+# (cmake/GTestSuites.cmake); its main says which of its tests skipped and why
+# (tests/support/test_outcome.hpp). Each test process runs with a home and a temporary folder of its own
 # (cmake/ctest_isolation.cmake), and each test sets private registry, ini and contacts locations
 # of its own (tests/support), so no test touches the user's files or another test's. OpenSSL keeps its
 # small blocks for reuse in every test process (tests/support/openssl_memory.cpp).
@@ -15,7 +16,7 @@ endfunction()
 function(tessaline_test name)
   cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock tessaline_openssl_memory)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest tessaline_test_main GTest::gmock tessaline_openssl_memory)
   tessaline_test_executable(${name})
   tessaline_gtest_suites(${name} ENVIRONMENT ${T_ENVIRONMENT})
 endfunction()

@@ -1,13 +1,17 @@
 # Read by ctest, once for each GoogleTest executable (cmake/GTestSuites.cmake).
 #
-# tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT SCRATCH TESTS...): registers TESTS
-# ("Suite.Test") of EXECUTABLE, run in WORKING_DIR with the test property ENVIRONMENT (a list of
-# VAR=VALUE, or empty) and a home and a temporary folder of its own under SCRATCH
-# (cmake/ctest_isolation.cmake), made when it starts: one CTest test per suite, running
+# tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT SCRATCH SKIPPED_CODE TESTS...): registers
+# TESTS ("Suite.Test") of EXECUTABLE, run in WORKING_DIR with the test property ENVIRONMENT (a list
+# of VAR=VALUE, or empty) and a home and a temporary folder of its own under SCRATCH
+# (cmake/ctest_isolation.cmake), made when it starts; a process that ends with SKIPPED_CODE skipped
+# every test it ran, and is reported as skipped. One CTest test per suite, running
 # `EXECUTABLE --gtest_filter=Suite.*`, whose cost is its number of tests (so that a first run,
 # which has no timings yet, starts the large suites first); with TESSALINE_EACH_TEST set, one
 # CTest test per test instead. A test whose suite or own name begins with DISABLED_ is disabled,
 # as GoogleTest has it; a suite is disabled when all its tests are.
+#
+# So a suite is reported skipped only when every test of it skipped: tests that skip for some
+# users (root, or any other) are grouped in suites of their own, named for whom they need.
 
 # ctest reads its files with no policies set; include() keeps these to this file.
 cmake_policy(VERSION 3.25)
@@ -17,24 +21,24 @@ include("${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")
 # Adds the test NAME, running COMMAND... in folders of its own, in its working folder and with its
 # environment; the environment is set on its own, so that a list of more than one variable stays
 # one value.
-function(tessaline_gtest_add name working_dir environment scratch)
+function(tessaline_gtest_add name working_dir environment scratch skipped_code)
   tessaline_add_isolated_test("${name}" "${scratch}" ${ARGN})
-  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${working_dir}")
+  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${working_dir}" SKIP_RETURN_CODE ${skipped_code})
   if(NOT environment STREQUAL "")
     set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()
 
-function(tessaline_add_gtests executable working_dir environment scratch)
+function(tessaline_add_gtests executable working_dir environment scratch skipped_code)
   if("$ENV{TESSALINE_EACH_TEST}")
     foreach(test IN LISTS ARGN)
-      tessaline_gtest_add("${test}" "${working_dir}" "${environment}" "${scratch}"
+      tessaline_gtest_add("${test}" "${working_dir}" "${environment}" "${scratch}" ${skipped_code}
                           "${executable}" "--gtest_filter=${test}" --gtest_also_run_disabled_tests)
       set(disabled FALSE)
       if(test MATCHES "(^|[./])DISABLED_")
         set(disabled TRUE)
       endif()
-      set_tests_properties("${test}" PROPERTIES DISABLED ${disabled} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      set_tests_properties("${test}" PROPERTIES DISABLED ${disabled})
     endforeach()
     return()
   endif()
@@ -53,7 +57,8 @@ function(tessaline_add_gtests executable working_dir environment scratch)
     endif()
   endforeach()
   foreach(suite IN LISTS suites)
-    tessaline_gtest_add("${suite}" "${working_dir}" "${environment}" "${scratch}" "${executable}" "--gtest_filter=${suite}.*")
+    tessaline_gtest_add("${suite}" "${working_dir}" "${environment}" "${scratch}" ${skipped_code}
+                        "${executable}" "--gtest_filter=${suite}.*")
     set(disabled FALSE)
     if(enabled_of_${suite} EQUAL 0)
       set(disabled TRUE)

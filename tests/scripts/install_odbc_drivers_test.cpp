@@ -188,6 +188,8 @@ const std::string kDebianDrivers =
     "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=libsqlite3odbc.so\nSetup=libsqlite3odbc.so\nUsageCount=1\n\n";
 
 using WithoutSudo = Machine;
+// The cases that need root, in a suite of their own: skipped as any other user, which ctest says.
+using WithoutSudoAsRoot = Machine;
 
 class Route : public Machine, public ::testing::WithParamInterface<Installed> {
 protected:
@@ -272,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(WithoutSudo, Route, ::testing::Values(Installed::ForAll
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // The drivers alone: one step, as root. A folder name is quoted as a shell reads it back.
-TEST_F(WithoutSudo, TheDriversAloneNeedOneStepAsRoot) {
+TEST_F(WithoutSudoAsRoot, TheDriversAloneNeedOneStepAsRoot) {
     if (!runAsRoot()) GTEST_SKIP() << "only root can make a folder that root alone may change";
     const Installed installed = Installed::ForAllUsers;
     const Install files = install(installed);
@@ -514,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(InstallOdbcDriversAsRoot, LibraryAsRoot,
 // Root's step runs and names its copies only in a folder that root alone may change or make, or
 // a user could change a copy between its making and root's run of it. A copy folder a user may
 // change, or make, is refused before any step is given, for the set-up and for its undo.
-TEST_F(WithoutSudo, ACopyFolderAUserMayChangeIsRefusedBeforeAnyStep) {
+TEST_F(WithoutSudoAsRoot, ACopyFolderAUserMayChangeIsRefusedBeforeAnyStep) {
     if (!runAsRoot()) GTEST_SKIP() << "only root can make a folder that root alone may change";
     const Install files = install(Installed::ForOneUser);
     const struct {
@@ -555,7 +557,7 @@ TEST_F(WithoutSudo, ACopyFolderAUserMayChangeIsRefusedBeforeAnyStep) {
 // root may read, which the copy would let every user read. The user's run refuses one; a link
 // put in place of the library once the step was given makes root's step fail before anything is
 // copied or named.
-TEST_F(WithoutSudo, ALinkGivenAsTheSetupLibraryIsNotCopied) {
+TEST_F(WithoutSudoAsRoot, ALinkGivenAsTheSetupLibraryIsNotCopied) {
     if (!runAsRoot()) GTEST_SKIP() << "only root can make a file that only root may read";
     const Install files = install(Installed::ForOneUser);
     const fs::path secret = dir / "secret";

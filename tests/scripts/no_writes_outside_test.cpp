@@ -76,7 +76,10 @@ protected:
     fs::path realHome = dir / "home";
 };
 
-TEST_F(NoWritesOutside, AsRootWhatTheRunWritesThereFailsItAndReachesNoRealFolder) {
+// Root's case, in a suite of its own: skipped as any other user, which ctest says.
+using NoWritesOutsideAsRoot = NoWritesOutside;
+
+TEST_F(NoWritesOutsideAsRoot, WhatTheRunWritesThereFailsItAndReachesNoRealFolder) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root is given a mount namespace (no user namespace: owners stay)";
     // Names in /tmp and /home no other test uses.
     const std::string ownTmp = "/tmp/tessaline-" + dir.path().filename().string();

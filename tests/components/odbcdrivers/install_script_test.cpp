@@ -373,7 +373,10 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
 }
 
-TEST_F(UserSettings, UnderSudoTheUsersSettingsAreRefused)
+// Root's case, in a suite of its own: skipped as any other user, which ctest says.
+using UserSettingsAsRoot = UserSettings;
+
+TEST_F(UserSettingsAsRoot, UnderSudoTheUsersSettingsAreRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root runs under sudo";
