@@ -20,8 +20,13 @@ endif()
 
 add_library(tessaline_sanitizers INTERFACE)
 if(TESSALINE_SANITIZE OR TESSALINE_FUZZ)
+  # The tests' own code (every target of tests/, which marks them TESSALINE_TEST_CODE) is compiled
+  # with AddressSanitizer alone: UBSan's checks of the test files cost a third of the processor
+  # time of their compiling, which is most of the test build, and the code under test keeps them
+  # in its own libraries. Every binary links both runtimes, which those libraries need.
   target_compile_options(tessaline_sanitizers INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_TEST_CODE>>>:,undefined> -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   target_link_options(tessaline_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 if(TESSALINE_FUZZ)
