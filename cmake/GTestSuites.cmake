@@ -22,6 +22,11 @@
 set(TESSALINE_GTEST_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/gtest_list.cmake")
 set(TESSALINE_GTEST_REGISTER_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_gtest_suites.cmake")
 set(TESSALINE_TEST_ISOLATION_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")
+# What a folder's registration of tests reads first: the program each test starts through, and
+# tessaline_add_isolated_test (cmake/ctest_isolation.cmake).
+set(TESSALINE_TEST_ISOLATION "set(TESSALINE_RUN_IN_OWN_FOLDERS [==[$<TARGET_FILE:run_in_own_folders>]==])
+include([==[${TESSALINE_TEST_ISOLATION_SCRIPT}]==])
+")
 set(TESSALINE_TEST_SCRATCH "${CMAKE_BINARY_DIR}/test-scratch")
 set(TESSALINE_ALL_SKIPPED_EXIT_CODE 77)
 
@@ -38,7 +43,7 @@ function(tessaline_gtest_suites target)
   # Read by ctest: the tests, registered as the environment says; a stand-in that fails when
   # the executable was never built.
   file(GENERATE OUTPUT "${base}_ctest.cmake" CONTENT
-"if(EXISTS [==[${list_file}]==])
+"${TESSALINE_TEST_ISOLATION}if(EXISTS [==[${list_file}]==])
   include([==[${list_file}]==])
   include([==[${TESSALINE_GTEST_REGISTER_SCRIPT}]==])
   tessaline_add_gtests([==[$<TARGET_FILE:${target}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${G_ENVIRONMENT}]==]
@@ -48,4 +53,5 @@ else()
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_ctest.cmake")
+  add_dependencies(${target} run_in_own_folders)
 endfunction()

@@ -1,4 +1,5 @@
-# Read by ctest, once for each GoogleTest executable (cmake/GTestSuites.cmake).
+# Read by ctest, once for each GoogleTest executable (cmake/GTestSuites.cmake), after
+# cmake/ctest_isolation.cmake.
 #
 # tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT SCRATCH SKIPPED_CODE TESTS...): registers
 # TESTS ("Suite.Test") of EXECUTABLE, run in WORKING_DIR with the test property ENVIRONMENT (a list
@@ -16,7 +17,6 @@
 # ctest reads its files with no policies set; include() keeps these to this file.
 cmake_policy(VERSION 3.25)
 
-include("${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")
 
 # Adds the test NAME, running COMMAND... in folders of its own, in its working folder and with its
 # environment; the environment is set on its own, so that a list of more than one variable stays
