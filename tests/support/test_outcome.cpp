@@ -12,13 +12,13 @@
 namespace testenv {
 namespace {
 
-// The reason given to the test's skip (or to its suite's, skipped in SetUpTestSuite), each line
-// after the first indented under the test's name.
+// The reason given to a skip in `result`, each line after the first indented under the test's
+// name; "" when none was given.
 std::string reasonOf(const testing::TestResult& result) {
     for (int i = 0; i < result.total_part_count(); ++i) {
         const testing::TestPartResult& part = result.GetTestPartResult(i);
-        if (!part.skipped()) continue;
-        std::string reason = *part.message() ? part.message() : "(no reason given)";
+        if (!part.skipped() || !*part.message()) continue;
+        std::string reason = part.message();
         for (std::size_t at = reason.find('\n'); at != std::string::npos; at = reason.find('\n', at + 1))
             reason.insert(at + 1, "    ");
         return reason;
@@ -34,8 +34,10 @@ std::string skippedTests(const testing::UnitTest& unit) {
         for (int t = 0; t < suite.total_test_count(); ++t) {
             const testing::TestInfo& test = *suite.GetTestInfo(t);
             if (!test.should_run() || !test.result()->Skipped()) continue;
+            // Skipped by its own word, or by its suite's set-up: its skip, or its failure.
             std::string reason = reasonOf(*test.result());
             if (reason.empty()) reason = reasonOf(suite.ad_hoc_test_result());
+            if (reason.empty() && suite.ad_hoc_test_result().Failed()) reason = "the set-up of its suite failed";
             lines += std::string(suite.name()) + "." + test.name() + ": " + (reason.empty() ? "(no reason given)" : reason) + "\n";
         }
     }

@@ -18,7 +18,10 @@ struct Case {
     const char* name;
     const char* filter;
     int status;
+    const char* report;  // what the report file holds, "(none)" when there is none
 };
+
+const char* const kBothSkips = "Skips.First: the first reason\n    given on two lines\nSkips.Second: the second reason\n";
 
 class TestOutcome : public ::testing::TestWithParam<Case> {};
 
@@ -29,15 +32,16 @@ TEST_P(TestOutcome, TheStatusSaysWhetherEveryTestSkippedAndTheReportNamesEachSki
         testenv::run({"env", "TESSALINE_SKIP_REPORT=" + report.string(), testenv::binary("test_outcome_fixture").string(),
                       std::string("--gtest_filter=") + GetParam().filter});
     EXPECT_EQ(ran.exitCode, GetParam().status) << ran.output;
-    const bool skips = std::string(GetParam().filter).find("Skips") != std::string::npos;
-    EXPECT_EQ(fs::exists(report) ? testenv::fileText(report) : "(none)",
-              skips ? "Skips.First: the first reason\n    given on two lines\nSkips.Second: the second reason\n" : "(none)");
+    EXPECT_EQ(fs::exists(report) ? testenv::fileText(report) : "(none)", GetParam().report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, TestOutcome,
-    ::testing::Values(Case{"EverySkipped", "Skips.*", TESSALINE_ALL_SKIPPED_EXIT_CODE}, Case{"SkippedAndPassed", "Skips.*:Passes.*", 0},
-                      Case{"SkippedAndFailed", "Skips.*:Fails.*", 1}, Case{"NoneSkipped", "Passes.*", 0}),
+    ::testing::Values(Case{"EverySkipped", "Skips.*", TESSALINE_ALL_SKIPPED_EXIT_CODE, kBothSkips},
+                      Case{"SkippedAndPassed", "Skips.*:Passes.*", 0, kBothSkips},
+                      Case{"SkippedAndFailed", "Skips.*:Fails.*", 1, kBothSkips}, Case{"NoneSkipped", "Passes.*", 0, "(none)"},
+                      Case{"EverySkippedAfterAFailureOutsideTheTests", "FailsOutsideItsTest.*", 1,
+                           "FailsOutsideItsTest.Skipped: the set-up of its suite failed\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a report file named, nothing is written, and the status says the same.
