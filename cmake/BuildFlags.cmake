@@ -18,16 +18,24 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(tessaline_warnings INTERFACE -Wno-restrict)
 endif()
 
+# A target marked TESSALINE_WITHOUT_SANITIZERS gets none of this (the program every test process
+# starts through: tests/support/own_folders).
 add_library(tessaline_sanitizers INTERFACE)
+set(tessaline_if_sanitized "$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_WITHOUT_SANITIZERS>>>")
 if(TESSALINE_SANITIZE OR TESSALINE_FUZZ)
+  # The tests' own code (every target of tests/, which marks them TESSALINE_TEST_CODE) is compiled
+  # with AddressSanitizer alone: UBSan's checks of the test files cost a third of the processor
+  # time of their compiling, which is most of the test build, and the code under test keeps them
+  # in its own libraries. Every binary links both runtimes, which those libraries need.
+  set(tessaline_and_ubsan "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_TEST_CODE>>>:,undefined>")
   target_compile_options(tessaline_sanitizers INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(tessaline_sanitizers INTERFACE -fsanitize=address,undefined)
+    "$<${tessaline_if_sanitized}:-fsanitize=address${tessaline_and_ubsan};-fno-omit-frame-pointer;-fno-sanitize-recover=undefined>")
+  target_link_options(tessaline_sanitizers INTERFACE "$<${tessaline_if_sanitized}:-fsanitize=address,undefined>")
 endif()
 if(TESSALINE_FUZZ)
   # Every library a fuzzer reaches is instrumented for coverage; the fuzzers themselves link
   # libFuzzer's main (tests/fuzz).
-  target_compile_options(tessaline_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
+  target_compile_options(tessaline_sanitizers INTERFACE "$<${tessaline_if_sanitized}:-fsanitize=fuzzer-no-link>")
 endif()
 
 # Every binary is linked by lld (cmake/Dependencies.cmake requires it): the sanitizer build's

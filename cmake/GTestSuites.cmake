@@ -17,6 +17,9 @@
 # Each test process has a home, a temporary and a runtime folder of its own, made when it starts,
 # under build-*/test-scratch/<test>/ (cmake/ctest_isolation.cmake).
 #
+# A process whose every test skipped ends with TESSALINE_ALL_SKIPPED_EXIT_CODE
+# (tests/support/test_outcome.hpp), which ctest reports as skipped.
+#
 # The tests are listed when the executable is built (cmake/gtest_list.cmake, like CMake's
 # gtest_discover_tests), the executable running with folders of its own beside the list;
 # ctest reads that list through the folder's TEST_INCLUDE_FILES and registers the tests
@@ -24,9 +27,15 @@
 set(TESSALINE_GTEST_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/gtest_list.cmake")
 set(TESSALINE_GTEST_REGISTER_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_gtest_suites.cmake")
 set(TESSALINE_TEST_ISOLATION_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")
+# What a folder's registration of tests reads first: the program each test starts through, and
+# tessaline_add_isolated_test (cmake/ctest_isolation.cmake).
+set(TESSALINE_TEST_ISOLATION "set(TESSALINE_RUN_IN_OWN_FOLDERS [==[$<TARGET_FILE:run_in_own_folders>]==])
+include([==[${TESSALINE_TEST_ISOLATION_SCRIPT}]==])
+")
 set(TESSALINE_TEST_SCRATCH "${CMAKE_BINARY_DIR}/test-scratch")
 # FUSE (bindfs), NFSv3, NFSv4 and SMB as the Linux client presents them.
 set(TESSALINE_FILE_SYSTEM_PROFILES fuse nfs3 nfs4 smb)
+set(TESSALINE_ALL_SKIPPED_EXIT_CODE 77)
 
 function(tessaline_gtest_suites target)
   cmake_parse_arguments(G "" "" "ENVIRONMENT;PROFILED_SUITES" ${ARGN})
@@ -41,15 +50,16 @@ function(tessaline_gtest_suites target)
   # Read by ctest: the tests, registered as the environment says; a stand-in that fails when
   # the executable was never built.
   file(GENERATE OUTPUT "${base}_ctest.cmake" CONTENT
-"if(EXISTS [==[${list_file}]==])
+"${TESSALINE_TEST_ISOLATION}if(EXISTS [==[${list_file}]==])
   include([==[${list_file}]==])
   include([==[${TESSALINE_GTEST_REGISTER_SCRIPT}]==])
   tessaline_add_gtests([==[$<TARGET_FILE:${target}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${G_ENVIRONMENT}]==]
-                       [==[${TESSALINE_TEST_SCRATCH}]==] [==[${TESSALINE_FILE_SYSTEM_PROFILES}]==]
-                       [==[${G_PROFILED_SUITES}]==] \"\${tessaline_gtests}\")
+                       [==[${TESSALINE_TEST_SCRATCH}]==] ${TESSALINE_ALL_SKIPPED_EXIT_CODE}
+                       [==[${TESSALINE_FILE_SYSTEM_PROFILES}]==] [==[${G_PROFILED_SUITES}]==] \"\${tessaline_gtests}\")
 else()
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_ctest.cmake")
+  add_dependencies(${target} run_in_own_folders)
 endfunction()

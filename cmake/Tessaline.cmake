@@ -2,7 +2,8 @@
 # GoogleTest executable registered with CTest, each test suite one CTest test run in a process of
 # its own (cmake/GTestSuites.cmake); the suites of PROFILED_SUITES once more under each file-system
 # profile, which the executable installs as TESSALINE_TEST_FS_PROFILE names it
-# (tests/support/file_system_profile_environment.cpp). Each test process runs with a home and a
+# (tests/support/file_system_profile_environment.cpp); its main says which of its tests skipped and
+# why (tests/support/test_outcome.hpp). Each test process runs with a home and a
 # temporary folder of its own (cmake/ctest_isolation.cmake), and each test sets private registry,
 # ini and contacts locations of its own (tests/support), so no test touches the user's files or
 # another test's. OpenSSL keeps its small blocks for reuse in every test process
@@ -18,7 +19,7 @@ endfunction()
 function(tessaline_test name)
   cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS;PROFILED_SUITES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock tessaline_openssl_memory)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest tessaline_test_main GTest::gmock tessaline_openssl_memory)
   if(T_PROFILED_SUITES)
     target_link_libraries(${name} PRIVATE tessaline_file_system_profile_environment)
   endif()

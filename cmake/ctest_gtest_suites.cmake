@@ -1,13 +1,18 @@
-# Read by ctest, once for each GoogleTest executable (cmake/GTestSuites.cmake).
+# Read by ctest, once for each GoogleTest executable (cmake/GTestSuites.cmake), after
+# cmake/ctest_isolation.cmake.
 #
-# tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT SCRATCH PROFILES PROFILED_SUITES TESTS...):
-# registers TESTS ("Suite.Test") of EXECUTABLE, run in WORKING_DIR with the test property
+# tessaline_add_gtests(EXECUTABLE WORKING_DIR ENVIRONMENT SCRATCH SKIPPED_CODE PROFILES PROFILED_SUITES
+# TESTS...): registers TESTS ("Suite.Test") of EXECUTABLE, run in WORKING_DIR with the test property
 # ENVIRONMENT (a list of VAR=VALUE, or empty) and a home and a temporary folder of its own under
-# SCRATCH (cmake/ctest_isolation.cmake), made when it starts: one CTest test per suite, running
+# SCRATCH (cmake/ctest_isolation.cmake), made when it starts; a process that ends with SKIPPED_CODE
+# skipped every test it ran, and is reported as skipped. One CTest test per suite, running
 # `EXECUTABLE --gtest_filter=Suite.*`, whose cost is its number of tests (so that a first run,
 # which has no timings yet, starts the large suites first); with TESSALINE_EACH_TEST set, one
 # CTest test per test instead. A test whose suite or own name begins with DISABLED_ is disabled,
 # as GoogleTest has it; a suite is disabled when all its tests are.
+#
+# So a suite is reported skipped only when every test of it skipped: tests that skip for some
+# users (root, or any other) are grouped in suites of their own, named for whom they need.
 #
 # The suites named in PROFILED_SUITES are registered again once for each file-system profile of
 # PROFILES (tests/support/file_system_profile.hpp), named "Suite@profile" ("Suite.Test@profile"),
@@ -17,30 +22,28 @@
 # ctest reads its files with no policies set; include() keeps these to this file.
 cmake_policy(VERSION 3.25)
 
-include("${CMAKE_CURRENT_LIST_DIR}/ctest_isolation.cmake")
-
 # Adds the test NAME, running COMMAND... in folders of its own, in its working folder and with its
 # environment; the environment is set on its own, so that a list of more than one variable stays
 # one value.
-function(tessaline_gtest_add name working_dir environment scratch)
+function(tessaline_gtest_add name working_dir environment scratch skipped_code)
   tessaline_add_isolated_test("${name}" "${scratch}" ${ARGN})
-  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${working_dir}")
+  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${working_dir}" SKIP_RETURN_CODE ${skipped_code})
   if(NOT environment STREQUAL "")
     set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()
 
 # Registers TESTS as above, each name followed by SUFFIX.
-function(tessaline_add_gtests_as suffix executable working_dir environment scratch)
+function(tessaline_add_gtests_as suffix executable working_dir environment scratch skipped_code)
   if("$ENV{TESSALINE_EACH_TEST}")
     foreach(test IN LISTS ARGN)
-      tessaline_gtest_add("${test}${suffix}" "${working_dir}" "${environment}" "${scratch}"
+      tessaline_gtest_add("${test}${suffix}" "${working_dir}" "${environment}" "${scratch}" ${skipped_code}
                           "${executable}" "--gtest_filter=${test}" --gtest_also_run_disabled_tests)
       set(disabled FALSE)
       if(test MATCHES "(^|[./])DISABLED_")
         set(disabled TRUE)
       endif()
-      set_tests_properties("${test}${suffix}" PROPERTIES DISABLED ${disabled} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      set_tests_properties("${test}${suffix}" PROPERTIES DISABLED ${disabled})
     endforeach()
     return()
   endif()
@@ -59,8 +62,8 @@ function(tessaline_add_gtests_as suffix executable working_dir environment scrat
     endif()
   endforeach()
   foreach(suite IN LISTS suites)
-    tessaline_gtest_add("${suite}${suffix}" "${working_dir}" "${environment}" "${scratch}" "${executable}"
-                        "--gtest_filter=${suite}.*")
+    tessaline_gtest_add("${suite}${suffix}" "${working_dir}" "${environment}" "${scratch}" ${skipped_code}
+                        "${executable}" "--gtest_filter=${suite}.*")
     set(disabled FALSE)
     if(enabled_of_${suite} EQUAL 0)
       set(disabled TRUE)
@@ -69,8 +72,8 @@ function(tessaline_add_gtests_as suffix executable working_dir environment scrat
   endforeach()
 endfunction()
 
-function(tessaline_add_gtests executable working_dir environment scratch profiles profiled_suites)
-  tessaline_add_gtests_as("" "${executable}" "${working_dir}" "${environment}" "${scratch}" ${ARGN})
+function(tessaline_add_gtests executable working_dir environment scratch skipped_code profiles profiled_suites)
+  tessaline_add_gtests_as("" "${executable}" "${working_dir}" "${environment}" "${scratch}" ${skipped_code} ${ARGN})
   set(profiled "")
   foreach(suite IN LISTS profiled_suites)
     set(found FALSE)
@@ -92,6 +95,6 @@ function(tessaline_add_gtests executable working_dir environment scratch profile
   foreach(profile IN LISTS profiles)
     set(profile_environment ${environment} "TESSALINE_TEST_FS_PROFILE=${profile}")
     tessaline_add_gtests_as("@${profile}" "${executable}" "${working_dir}" "${profile_environment}" "${scratch}"
-                            ${profiled})
+                            ${skipped_code} ${profiled})
   endforeach()
 endfunction()

@@ -4,9 +4,9 @@
 # tessaline_add_isolated_test(NAME SCRATCH COMMAND...): adds the test NAME, which runs COMMAND in
 # a world of its own, a folder under SCRATCH/<NAME, "/" read as "-"> made when the test starts
 # (under $TESSALINE_SCRATCH/test-scratch/ instead when that is set as ctest runs: a user running
-# the tests of a build another user made, which that user may only read)
-# (tests/support/run-in-own-folders: its own home, temporary and runtime folders, the
-# developer's own settings unset). Registering tests makes and removes nothing, so a listing
+# the tests of a build another user made, which that user may only read), through the program
+# TESSALINE_RUN_IN_OWN_FOLDERS names (tests/support/own_folders: its own home, temporary and
+# runtime folders, the developer's own settings unset). Registering tests makes and removes nothing, so a listing
 # (`ctest -N`) or another ctest in the same build folder never touches the folders of a test
 # running meanwhile.
 #
@@ -22,8 +22,6 @@
 cmake_policy(VERSION 3.25)
 
 get_filename_component(TESSALINE_LSAN_SUPPRESSIONS "${CMAKE_CURRENT_LIST_DIR}/../tests/support/lsan_suppressions.txt"
-                       ABSOLUTE)
-get_filename_component(TESSALINE_RUN_IN_OWN_FOLDERS "${CMAKE_CURRENT_LIST_DIR}/../tests/support/run-in-own-folders"
                        ABSOLUTE)
 
 function(tessaline_add_isolated_test name scratch)

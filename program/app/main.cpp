@@ -75,11 +75,12 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(pages::programIcon());
     // The pages decide when the program ends (its last page unloaded), not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
-    registerOwnComponents();
     const std::string programFolder = programFolderOrNone();
-    // The key that marks this user's temporaries in a shared address book is kept with the
-    // user's own data: the program folder named for this run, else the user's data folder.
+    // The key that marks this user's temporaries is kept with the user's own data: the program
+    // folder named for this run, else the user's data folder. Named before the registration,
+    // whose first save of the settings makes the key.
     if (globals::ProgramFolderOverridden()) files::setTemporaryKeyFolder(programFolder);
+    registerOwnComponents();
     app::installQtSeam(programFolder);
     // Gone before the application, on every way out of main.
     struct UiWorkHandlerRemoval {

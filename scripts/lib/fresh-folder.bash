@@ -6,8 +6,8 @@
 # removes a folder another run is using.
 #
 # The lock on PARENT/.lock is held only while folders are judged, removed and made, so that a
-# folder is never taken for free in the instant between its making and its locking. Every test
-# process starts through this: it starts as few processes as it can.
+# folder is never taken for free in the instant between its making and its locking. (Each test
+# process's folders are made the same way by run-in-own-folders, tests/support/own_folders.)
 fresh_folder() {
   local parent=$1 parent_lock old status
   [ -d "$parent" ] || mkdir -p -- "$parent"

@@ -29,6 +29,9 @@ void writeFile(const fs::path& path, const std::string& text) {
 std::string script() { return testenv::source("scripts/install-odbc-drivers").string(); }
 std::string setupLibrary() { return fs::absolute(testenv::binary("libtlodbcsetup.so")).lexically_normal().string(); }
 bool runAsRoot() { return ::geteuid() == 0; }
+// A path or word as the script prints it in a command line.
+std::string shellWord(const std::string& word) { return testenv::shellWord(word); }
+std::string shellWord(const fs::path& path) { return testenv::shellWord(path.string()); }
 
 // The undo that the settings file's own comment names.
 std::string undoNamedIn(const fs::path& settings) {
@@ -155,18 +158,18 @@ protected:
     // What root runs for a set-up from `files` (its arguments after the setup library: `tail`),
     // as the route gives it: the files where they are, or first copied into `copies`.
     std::string setUpStep(Installed installed, const Install& files, const std::string& tail) const {
-        if (installed == Installed::ForAllUsers) return files.script + " --setup " + files.setup + tail;
-        return "install -d -m 755 " + copies.string() + " &&\n" +
+        if (installed == Installed::ForAllUsers) return shellWord(files.script) + " --setup " + shellWord(files.setup) + tail;
+        return "install -d -m 755 " + shellWord(copies) + " &&\n" +
                copyLines(files.script, copies / "install-odbc-drivers", "755") +
-               copyLines(files.setup, copies / "libtlodbcsetup.so", "644") + copies.string() +
-               "/install-odbc-drivers --setup " + copies.string() + "/libtlodbcsetup.so" + tail;
+               copyLines(files.setup, copies / "libtlodbcsetup.so", "644") + shellWord(copies / "install-odbc-drivers") +
+               " --setup " + shellWord(copies / "libtlodbcsetup.so") + tail;
     }
     // How root's step copies a file: never through a link given as `from`, renamed into place
     // once whole.
     static std::string copyLines(const std::string& from, const fs::path& to, const std::string& mode) {
         const std::string made = to.string() + ".new";
-        return "dd if=" + from + " of=" + made + " iflag=nofollow conv=fsync status=none &&\n" + "chmod " + mode +
-               " " + made + " &&\n" + "mv -f " + made + " " + to.string() + " &&\n";
+        return "dd " + shellWord("if=" + from) + " " + shellWord("of=" + made) + " iflag=nofollow conv=fsync status=none &&\n" +
+               "chmod " + mode + " " + shellWord(made) + " &&\n" + "mv -f " + shellWord(made) + " " + shellWord(to) + " &&\n";
     }
     // The setup library the driver list names after root's step.
     std::string registered(Installed installed, const Install& files) const {
@@ -188,6 +191,8 @@ const std::string kDebianDrivers =
     "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=libsqlite3odbc.so\nSetup=libsqlite3odbc.so\nUsageCount=1\n\n";
 
 using WithoutSudo = Machine;
+// The cases that need root, in a suite of their own: skipped as any other user, which ctest says.
+using WithoutSudoAsRoot = Machine;
 
 class Route : public Machine, public ::testing::WithParamInterface<Installed> {
 protected:
@@ -224,8 +229,8 @@ TEST_P(Route, NothingChangesAndTheRouteGivenWorks) {
 
     const std::string drivers = commandAfter(refused.output, "1. the drivers, as root");
     const std::string own = commandAfter(refused.output, "2. then your own settings, as yourself");
-    EXPECT_EQ(drivers, setUpStep(installed, files, " " + etc.string()));
-    EXPECT_EQ(own, files.script + " --user-only");
+    EXPECT_EQ(drivers, setUpStep(installed, files, " " + shellWord(etc)));
+    EXPECT_EQ(own, shellWord(files.script) + " --user-only");
     unlockDriverList();
     const auto rootsPart = asRoot(drivers);
     ASSERT_EQ(rootsPart.exitCode, 0) << rootsPart.output;
@@ -238,7 +243,7 @@ TEST_P(Route, NothingChangesAndTheRouteGivenWorks) {
     EXPECT_EQ(list.find(home.string()), std::string::npos) << "the driver list names no file of the user's\n" << list;
     EXPECT_TRUE(fs::is_regular_file(settings));
     // Written by --user-only, the file names the undo this user can run: the settings alone.
-    EXPECT_EQ(undoNamedIn(settings), files.script + " --remove --user-only") << testenv::fileText(settings);
+    EXPECT_EQ(undoNamedIn(settings), shellWord(files.script) + " --remove --user-only") << testenv::fileText(settings);
 
     const auto undoRefused = asUser({files.script, "--remove", "--copy-to", copies.string(), "--user", etc.string()});
     EXPECT_NE(undoRefused.exitCode, 0);
@@ -247,15 +252,15 @@ TEST_P(Route, NothingChangesAndTheRouteGivenWorks) {
     const std::string undoDrivers = commandAfter(undoRefused.output, "1. the drivers, as root");
     const std::string undoOwn = commandAfter(undoRefused.output, "2. then your own settings, as yourself");
     if (installed == Installed::ForAllUsers) {
-        EXPECT_EQ(undoDrivers, files.script + " --remove " + etc.string());
+        EXPECT_EQ(undoDrivers, shellWord(files.script) + " --remove " + shellWord(etc));
     } else {
         // Root runs the copy it made for the set-up, then takes both copies and their folder away.
-        const std::string copied = copies.string() + "/install-odbc-drivers";
-        EXPECT_EQ(undoDrivers, copied + " --remove " + etc.string() + " &&\nrm -f " + copied + " " +
-                                   copies.string() + "/libtlodbcsetup.so &&\nrmdir " + copies.string())
+        const std::string copied = shellWord(copies / "install-odbc-drivers");
+        EXPECT_EQ(undoDrivers, copied + " --remove " + shellWord(etc) + " &&\nrm -f " + copied + " " +
+                                   shellWord(copies / "libtlodbcsetup.so") + " &&\nrmdir " + shellWord(copies))
             << undoRefused.output;
     }
-    EXPECT_EQ(undoOwn, files.script + " --remove --user-only");
+    EXPECT_EQ(undoOwn, shellWord(files.script) + " --remove --user-only");
     unlockDriverList();
     const auto rootsUndo = asRoot(undoDrivers);
     ASSERT_EQ(rootsUndo.exitCode, 0) << rootsUndo.output;
@@ -272,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(WithoutSudo, Route, ::testing::Values(Installed::ForAll
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // The drivers alone: one step, as root. A folder name is quoted as a shell reads it back.
-TEST_F(WithoutSudo, TheDriversAloneNeedOneStepAsRoot) {
+TEST_F(WithoutSudoAsRoot, TheDriversAloneNeedOneStepAsRoot) {
     if (!runAsRoot()) GTEST_SKIP() << "only root can make a folder that root alone may change";
     const Installed installed = Installed::ForAllUsers;
     const Install files = install(installed);
@@ -281,7 +286,7 @@ TEST_F(WithoutSudo, TheDriversAloneNeedOneStepAsRoot) {
     const auto refused = asUser({files.script, "--setup", files.setup, "--copy-to", copies.string(), spaced.string()});
     EXPECT_NE(refused.exitCode, 0);
     const std::string command = commandAfter(refused.output, "Run it as root");
-    EXPECT_EQ(command, setUpStep(installed, files, " '" + spaced.string() + "'")) << refused.output;
+    EXPECT_EQ(command, setUpStep(installed, files, " " + shellWord(spaced))) << refused.output;
     ASSERT_EQ(asRoot(command).exitCode, 0);
     EXPECT_NE(testenv::fileText(spaced / "odbcinst.ini").find("\nSetup=" + registered(installed, files) + "\n"),
               std::string::npos);
@@ -514,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(InstallOdbcDriversAsRoot, LibraryAsRoot,
 // Root's step runs and names its copies only in a folder that root alone may change or make, or
 // a user could change a copy between its making and root's run of it. A copy folder a user may
 // change, or make, is refused before any step is given, for the set-up and for its undo.
-TEST_F(WithoutSudo, ACopyFolderAUserMayChangeIsRefusedBeforeAnyStep) {
+TEST_F(WithoutSudoAsRoot, ACopyFolderAUserMayChangeIsRefusedBeforeAnyStep) {
     if (!runAsRoot()) GTEST_SKIP() << "only root can make a folder that root alone may change";
     const Install files = install(Installed::ForOneUser);
     const struct {
@@ -555,7 +560,7 @@ TEST_F(WithoutSudo, ACopyFolderAUserMayChangeIsRefusedBeforeAnyStep) {
 // root may read, which the copy would let every user read. The user's run refuses one; a link
 // put in place of the library once the step was given makes root's step fail before anything is
 // copied or named.
-TEST_F(WithoutSudo, ALinkGivenAsTheSetupLibraryIsNotCopied) {
+TEST_F(WithoutSudoAsRoot, ALinkGivenAsTheSetupLibraryIsNotCopied) {
     if (!runAsRoot()) GTEST_SKIP() << "only root can make a file that only root may read";
     const Install files = install(Installed::ForOneUser);
     const fs::path secret = dir / "secret";
@@ -576,7 +581,7 @@ TEST_F(WithoutSudo, ALinkGivenAsTheSetupLibraryIsNotCopied) {
 
     const auto given = asUser({files.script, "--setup", files.setup, "--copy-to", copies.string(), etc.string()});
     const std::string step = commandAfter(given.output, "Run it as root");
-    ASSERT_EQ(step, setUpStep(Installed::ForOneUser, files, " " + etc.string())) << given.output;
+    ASSERT_EQ(step, setUpStep(Installed::ForOneUser, files, " " + shellWord(etc))) << given.output;
     fs::remove(files.setup);
     fs::create_symlink(secret, files.setup);
     giveToNobody(files.setup);

@@ -28,8 +28,9 @@ protected:
     };
 
     // One run of the script on a shell command that answers "ready" once the run has started and
-    // then waits for a line before it does its part (WRITES, shell) and exits with STATUS, so that
-    // the test acts as another program in the middle of the run. The real TMPDIR and HOME are
+    // then waits for a line before it does its part (WRITES, shell), noted as the test "Writer"
+    // in the run's record of what ran when, and exits with STATUS, so that the test acts as another
+    // program in the middle of the run. The real TMPDIR and HOME are
     // folders of the test's own; the real /tmp and /home are only looked at. With
     // NamespaceRefused, `unshare` fails as it does where the number of namespaces allowed is used
     // up.
@@ -54,7 +55,9 @@ protected:
         testenv::PeerProcess run({"/bin/sh", "-c", "\"$@\" 2>\"$REPORT\"; echo \"exit $?\"", "sh",
                                   testenv::source("scripts/no-writes-outside").string(), (dir / "runs").string(),
                                   "/bin/sh", "-c",
-                                  "read start; echo ready; read go; " + writes + "; echo done; exit " + std::to_string(status)});
+                                  "read start; echo ready; read go; began=$(date +%s.%N); " + writes +
+                                      "; echo \"$began $(date +%s.%N) test Writer\" >>\"$TESSALINE_RAN\"; echo done; exit " +
+                                      std::to_string(status)});
         const std::string ready = run.ask("start");
         if (ready != "ready") return {ready, testenv::fileText(report)};
         // Another program of the same user, in the real folders, while the run goes on.
@@ -70,13 +73,21 @@ protected:
     static bool named(const Outcome& outcome, const std::string& path) {
         return outcome.report.find("  " + path + " (") != std::string::npos;
     }
+    // The report's line about `path`: what it is, when it was made and what ran then.
+    static std::string lineAbout(const Outcome& outcome, const std::string& path) {
+        const std::size_t at = outcome.report.find("  " + path + " (");
+        return at == std::string::npos ? "" : outcome.report.substr(at, outcome.report.find('\n', at) - at);
+    }
 
     testenv::TempDir dir;
     fs::path realTmpdir = dir / "tmpdir";
     fs::path realHome = dir / "home";
 };
 
-TEST_F(NoWritesOutside, AsRootWhatTheRunWritesThereFailsItAndReachesNoRealFolder) {
+// Root's case, in a suite of its own: skipped as any other user, which ctest says.
+using NoWritesOutsideAsRoot = NoWritesOutside;
+
+TEST_F(NoWritesOutsideAsRoot, WhatTheRunWritesThereFailsItAndReachesNoRealFolder) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root is given a mount namespace (no user namespace: owners stay)";
     // Names in /tmp and /home no other test uses.
     const std::string ownTmp = "/tmp/tessaline-" + dir.path().filename().string();
@@ -88,7 +99,8 @@ TEST_F(NoWritesOutside, AsRootWhatTheRunWritesThereFailsItAndReachesNoRealFolder
     EXPECT_EQ(outcome.exitLine, "exit 1") << outcome.report;
     for (const std::string& path :
          {(realTmpdir / "left").string(), (realHome / ".left").string(), ownTmp, ownTmp + "/file", ownHome})
-        EXPECT_TRUE(named(outcome, path)) << path << "\n" << outcome.report;
+        EXPECT_NE(lineAbout(outcome, path).find(", while test Writer ran)"), std::string::npos) << path << "\n"
+                                                                                               << outcome.report;
     EXPECT_EQ(outcome.report.find("another"), std::string::npos) << outcome.report;
     // Kept in the run's own folders, to be looked at.
     EXPECT_NE(outcome.report.find("kept in " + (dir / "runs").string() + "/run."), std::string::npos) << outcome.report;
@@ -116,12 +128,18 @@ TEST_F(NoWritesOutside, WithTheRealFoldersANewEntryOfANameTheProjectMakesFailsTh
     EXPECT_EQ(outcome.exitLine, "exit 1") << outcome.report;
     const std::size_t counted = outcome.report.find("wrote past its own folders");
     ASSERT_NE(counted, std::string::npos) << outcome.report;
-    for (const fs::path& path : {realHome / ".local/share/tessaline", realTmpdir / "tessaline-left"})
+    for (const fs::path& path : {realHome / ".local/share/tessaline", realTmpdir / "tessaline-left"}) {
         EXPECT_NE(outcome.report.find("  " + path.string() + " (", counted), std::string::npos) << path << "\n"
                                                                                                 << outcome.report;
-    // Named, not counted: no name the project makes.
+        EXPECT_NE(lineAbout(outcome, path.string()).find(", while test Writer ran)"), std::string::npos) << outcome.report;
+    }
+    // Named, not counted: no name the project makes; another program's, made while the run noted
+    // nothing running.
     for (const fs::path& path : {realHome / ".other-left", realHome / ".another-programs", realTmpdir / "another-programs"})
         EXPECT_LT(outcome.report.find("  " + path.string() + " ("), counted) << path << "\n" << outcome.report;
+    EXPECT_NE(lineAbout(outcome, (realHome / ".another-programs").string()).find(", when nothing the run noted ran)"),
+              std::string::npos)
+        << outcome.report;
     if (root) {
         EXPECT_NE(outcome.report.find("allows no more mount namespaces"), std::string::npos) << outcome.report;
         EXPECT_EQ(outcome.report.find("No space left on device"), std::string::npos) << outcome.report;

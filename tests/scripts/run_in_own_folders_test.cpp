@@ -1,6 +1,7 @@
-// tests/support/run-in-own-folders, which every test process and fuzzer starts through: each run
-// gets fresh folders of its own when it starts; a run still going keeps its folders whatever
-// other runs, listings or registrations of tests happen meanwhile; the last finished run's stay.
+// run-in-own-folders (tests/support/own_folders), which every test process and fuzzer starts
+// through: each run gets fresh folders of its own when it starts; a run still going keeps its
+// folders whatever other runs, listings or registrations of tests happen meanwhile; the last
+// finished run's stay.
 
 #include "peer_process.hpp"
 #include "test_env.hpp"
@@ -37,7 +38,7 @@ class RunInOwnFolders : public ::testing::Test {
 protected:
     // The wrapper's argv for a shell command in its own folders under parent.
     std::vector<std::string> wrapped(const std::string& command) const {
-        return {testenv::source("tests/support/run-in-own-folders").string(), parent.string(), "/bin/sh", "-c",
+        return {testenv::binary("run-in-own-folders").string(), parent.string(), "/bin/sh", "-c",
                 command};
     }
 

@@ -51,4 +51,8 @@ struct CommandResult {
 // Runs argv[0] with these arguments (no shell) and waits for it.
 CommandResult run(const std::vector<std::string>& argv);
 
+// A word as the project's scripts print it in a command line: as it is where a shell reads it back
+// so, else in single quotes (a checkout's path may hold a space).
+std::string shellWord(const std::string& word);
+
 }  // namespace testenv

@@ -19,16 +19,7 @@ namespace fs = std::filesystem;
 std::string script() { return testenv::source("scripts/install-odbc-drivers").string(); }
 std::string setupLibrary() { return testenv::binary("libtlodbcsetup.so").string(); }
 
-// A word as the script prints it in a command line: as it is where the shell reads it back so,
-// else in single quotes (a checkout's path may hold a space).
-std::string shellWord(const std::string& word)
-{
-    const char* const plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./:=@%+,-";
-    if (!word.empty() && word.find_first_not_of(plain) == std::string::npos) return word;
-    std::string out = "'";
-    for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using testenv::shellWord;
 
 TEST(InstallOdbcDrivers, WritesBothEntriesOnceAndKeepsOtherDrivers)
 {
@@ -373,7 +364,10 @@ TEST_F(UserSettings, WhereOnlyRootMayWriteTheDriverListThatPartGoesThroughSudo)
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
 }
 
-TEST_F(UserSettings, UnderSudoTheUsersSettingsAreRefused)
+// Root's case, in a suite of its own: skipped as any other user, which ctest says.
+using UserSettingsAsRoot = UserSettings;
+
+TEST_F(UserSettingsAsRoot, UnderSudoTheUsersSettingsAreRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root runs under sudo";

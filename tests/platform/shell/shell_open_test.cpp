@@ -173,7 +173,11 @@ TEST_F(OpenerOutcome, AStartedProgramIsNeverReportedOnWhateverItsEnd) {
     EXPECT_TRUE(toldSoFar().empty());
 }
 
-TEST_F(ShellOpen, AnUnreadableDocumentIsAccessDenied) {
+// A case that needs a file its user may not read, in a suite of its own: skipped as root, which
+// ctest says.
+using ShellOpenAsAUser = ShellOpen;
+
+TEST_F(ShellOpenAsAUser, AnUnreadableDocumentIsAccessDenied) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     installFakeXdgOpen();
     writeFile(dir / "secret.chm", "x", 0);

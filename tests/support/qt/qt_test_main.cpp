@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "test_outcome.hpp"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return testenv::runAllTests();
 }

@@ -142,8 +142,11 @@ TEST_F(EndToEnd, ACompanyFileThatCannotBeReadIsLoggedInPlainWordsWithoutABox) {
 }
 
 // The driver's "connect failed" for a file its user may not read is told as a want of
-// permission. (Root may read every file: only another user meets it.)
-TEST_F(EndToEnd, ACompanyFileTheUserMayNotReadIsLoggedAsSuch) {
+// permission. Root may read every file: only another user meets it, so the case has a suite of its
+// own, skipped as root, which ctest says.
+using EndToEndAsAUser = EndToEnd;
+
+TEST_F(EndToEndAsAUser, ACompanyFileTheUserMayNotReadIsLoggedAsSuch) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
     makeCompanyFile(companyFile);
     std::filesystem::permissions(companyFile, std::filesystem::perms::none);
