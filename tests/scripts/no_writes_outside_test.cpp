@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -55,7 +56,10 @@ protected:
         testenv::PeerProcess run({"/bin/sh", "-c", "\"$@\" 2>\"$REPORT\"; echo \"exit $?\"", "sh",
                                   testenv::source("scripts/no-writes-outside").string(), (dir / "runs").string(),
                                   "/bin/sh", "-c",
-                                  "read start; echo ready; read go; began=$(date +%s.%N); " + writes +
+                                  // Its start by the file system's clock, as the entries' stamps are,
+                                  // to the millisecond they are told in.
+                                  "read start; echo ready; read go; : >\"$TESSALINE_RAN.began\"; "
+                                  "began=$(stat -c %.3Y \"$TESSALINE_RAN.began\"); " + writes +
                                       "; echo \"$began $(date +%s.%N) test Writer\" >>\"$TESSALINE_RAN\"; echo done; exit " +
                                       std::to_string(status)});
         const std::string ready = run.ask("start");
@@ -63,10 +67,25 @@ protected:
         // Another program of the same user, in the real folders, while the run goes on.
         fs::create_directory(realTmpdir / "another-programs");
         fs::create_directory(realHome / ".another-programs");
+        // Made before the writer begins by the file system's clock, which stamps by its tick.
+        waitForTheFileSystemsClockToPass(realHome / ".another-programs");
         EXPECT_EQ(run.ask("go"), "done");
         return {run.ask("status?"), testenv::fileText(report)};
     }
 
+    // Until a file made now is stamped at a later millisecond than `entry` changed.
+    void waitForTheFileSystemsClockToPass(const fs::path& entry) {
+        struct stat made {};
+        ASSERT_EQ(::stat(entry.c_str(), &made), 0) << entry;
+        const fs::path probe = dir / "clock-probe";
+        for (struct stat now {};; ::usleep(1000)) {
+            std::ofstream(probe).flush();
+            ASSERT_EQ(::stat(probe.c_str(), &now), 0) << probe;
+            if (now.st_mtim.tv_sec * 1000 + now.st_mtim.tv_nsec / 1'000'000 >
+                made.st_ctim.tv_sec * 1000 + made.st_ctim.tv_nsec / 1'000'000)
+                return;
+        }
+    }
     static bool withoutNamespace(const Outcome& outcome) {
         return outcome.report.find("no mount namespace of its own") != std::string::npos;
     }
