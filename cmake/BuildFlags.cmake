@@ -7,10 +7,16 @@
 
 add_library(tessaline_warnings INTERFACE)
 target_compile_options(tessaline_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
-# The GCC build is the one that holds warnings as errors; clang (the fuzz build) warns about other
-# things, and a clang-only warning in code under fuzz must not stop it from being fuzzed.
-if(NOT TESSALINE_FUZZ)
+# The test build (clang) holds warnings as errors, so CI stops on one; the other builds (the
+# program's, GCC's, and the fuzz build) show them without failing: a newcomer's first build or a
+# fuzzing run is not stopped by what another compiler's version warns about.
+if(TESSALINE_SANITIZE)
   target_compile_options(tessaline_warnings INTERFACE -Werror)
+endif()
+# Clang's -Wmissing-braces asks for the inner braces of every row of the nested tables that hold
+# the record types and their columns, which their one-row-a-line layout leaves out on purpose.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(tessaline_warnings INTERFACE -Wno-missing-braces)
 endif()
 # GCC 12 reports std::string copies in optimised builds as overlapping memcpy (a false
 # positive of -Wrestrict, GCC bug 105329); under -Werror that would fail every optimised build.
@@ -19,7 +25,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 # A target marked TESSALINE_WITHOUT_SANITIZERS gets none of this (the program every test process
-# starts through: tests/support/own_folders).
+# starts through, tests/support/own_folders; the library preloaded into the installed program,
+# tests/install).
 add_library(tessaline_sanitizers INTERFACE)
 set(tessaline_if_sanitized "$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_WITHOUT_SANITIZERS>>>")
 if(TESSALINE_SANITIZE OR TESSALINE_FUZZ)

@@ -109,7 +109,7 @@ TEST_F(WorkingVariables, MyobReadKeepsTheTablesTheRowTheCardAndItsKindExportWalk
         ASSERT_GE(during.size(), 2u) << "the kind collection's Add writes the card, then the card's own yield";
         // While its kind collection writes it: the card in CurrentCard, its kind object set.
         EXPECT_TRUE(std::any_of(during.begin(), during.end() - 1,
-                                [&](const Moment& m) { return m.building && m.kind == kind; }));
+                                [&kind = kind](const Moment& m) { return m.building && m.kind == kind; }));
         for (const Moment& m : during) {
             EXPECT_EQ(m.row, id);
             EXPECT_TRUE(m.cardsTable && m.addressTable);

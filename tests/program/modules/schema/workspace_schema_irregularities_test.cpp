@@ -233,7 +233,7 @@ TEST(WorkspaceSchemaIrregularities, UnindexedColumnsStayUnindexed) {
         const TableSchema* t = findTable(table);
         ASSERT_NE(t, nullptr) << table;
         EXPECT_TRUE(std::none_of(t->Indexes.begin(), t->Indexes.end(),
-                                 [&](const SchemaIndex& i) { return i.Field == field; }))
+                                 [&field = field](const SchemaIndex& i) { return i.Field == field; }))
             << table << "." << field;
     }
 }

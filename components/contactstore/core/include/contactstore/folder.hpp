@@ -45,7 +45,7 @@
 
 namespace contactstore {
 
-class Folder : public std::enable_shared_from_this<Folder>, private BookFolder {
+class Folder final : public std::enable_shared_from_this<Folder>, private BookFolder {
 public:
     // The default contacts folder (see contacts_location.hpp), created (0700, with the parents
     // it lacks) when missing, with the display name "Contacts". It is the top of the address
