@@ -19,7 +19,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(tessaline_warnings INTERFACE -Wno-missing-braces)
 endif()
 # GCC 12 reports std::string copies in optimised builds as overlapping memcpy (a false
-# positive of -Wrestrict, GCC bug 105329); under -Werror that would fail every optimised build.
+# positive of -Wrestrict, GCC bug 105329), which would show in every optimised build.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(tessaline_warnings INTERFACE -Wno-restrict)
 endif()
