@@ -1,14 +1,14 @@
 # The options every target of this project is compiled and linked with, as interface targets
 # that every target links (link_libraries below, so a target added later cannot miss them):
 # tessaline_warnings (warnings, errors in the GCC build), tessaline_sanitizers
-# (AddressSanitizer and UBSan with TESSALINE_SANITIZE; with the fuzzer's coverage in the fuzz
-# build) and tessaline_linker (lld, and calls bound inside each library). Outside libraries
+# (AddressSanitizer and UBSan with TESSALINE_SANITIZE; with the fuzzer's coverage where the fuzz
+# targets are built) and tessaline_linker (lld, and calls bound inside each library). Outside libraries
 # come installed and are never built with them.
 
 add_library(tessaline_warnings INTERFACE)
 target_compile_options(tessaline_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 # The test build (clang) holds warnings as errors, so CI stops on one; the other builds (the
-# program's, GCC's, and the fuzz build) show them without failing: a newcomer's first build or a
+# program's and GCC's) show them without failing: a newcomer's first build or a
 # fuzzing run is not stopped by what another compiler's version warns about.
 if(TESSALINE_SANITIZE)
   target_compile_options(tessaline_warnings INTERFACE -Werror)
@@ -29,7 +29,7 @@ endif()
 # tests/install).
 add_library(tessaline_sanitizers INTERFACE)
 set(tessaline_if_sanitized "$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_WITHOUT_SANITIZERS>>>")
-if(TESSALINE_SANITIZE OR TESSALINE_FUZZ)
+if(TESSALINE_SANITIZE)
   # The tests' own code (every target of tests/, which marks them TESSALINE_TEST_CODE) is compiled
   # with AddressSanitizer alone: UBSan's checks of the test files cost a third of the processor
   # time of their compiling, which is most of the test build, and the code under test keeps them
@@ -39,10 +39,11 @@ if(TESSALINE_SANITIZE OR TESSALINE_FUZZ)
     "$<${tessaline_if_sanitized}:-fsanitize=address${tessaline_and_ubsan};-fno-omit-frame-pointer;-fno-sanitize-recover=undefined>")
   target_link_options(tessaline_sanitizers INTERFACE "$<${tessaline_if_sanitized}:-fsanitize=address,undefined>")
 endif()
-if(TESSALINE_FUZZ)
-  # Every library a fuzzer reaches is instrumented for coverage; the fuzzers themselves link
-  # libFuzzer's main (tests/fuzz).
-  target_compile_options(tessaline_sanitizers INTERFACE "$<${tessaline_if_sanitized}:-fsanitize=fuzzer-no-link>")
+if(TESSALINE_FUZZERS)
+  # The code under test (not the tests' own) counts its edges and comparisons for libFuzzer, which
+  # the fuzz targets link (tests/fuzz); in a test process nothing reads the counts.
+  target_compile_options(tessaline_sanitizers INTERFACE
+    "$<$<AND:${tessaline_if_sanitized},$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_TEST_CODE>>>>:-fsanitize=fuzzer-no-link>")
 endif()
 
 # Every binary is linked by lld (cmake/Dependencies.cmake requires it): the sanitizer build's

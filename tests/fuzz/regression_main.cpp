@@ -1,5 +1,5 @@
 // The kept inputs of one fuzz target as ordinary tests: feeds each file named on the command
-// line to the target's harness, as libFuzzer does with files, in the GCC test build. A broken
+// line to the target's harness, as libFuzzer does with files, in every test build. A broken
 // property aborts and a sanitizer stops the run, naming the input last announced.
 
 #include <cstdio>
