@@ -39,10 +39,11 @@ if(TESSALINE_SANITIZE)
     "$<${tessaline_if_sanitized}:-fsanitize=address${tessaline_and_ubsan};-fno-omit-frame-pointer;-fno-sanitize-recover=undefined>")
   target_link_options(tessaline_sanitizers INTERFACE "$<${tessaline_if_sanitized}:-fsanitize=address,undefined>")
   # The code under test is optimised a little (-O1; the tests' own code is not, which keeps their
-  # build cheap): its tests then take a fifth less processor time, for 5% more of the build's (the
-  # files of the record tables excepted, recordlib/CMakeLists.txt). Its reports keep their lines.
+  # build cheap): its tests then take a fifth less processor time, for 5% more of the build's. A
+  # target marked TESSALINE_NOT_OPTIMISED is not (recordlib/CMakeLists.txt says why). Its reports
+  # keep their lines.
   target_compile_options(tessaline_sanitizers INTERFACE
-    "$<$<AND:${tessaline_if_sanitized},$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_TEST_CODE>>>>:-O1>")
+    "$<$<AND:${tessaline_if_sanitized},$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_TEST_CODE>>>,$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_NOT_OPTIMISED>>>>:-O1>")
 endif()
 if(TESSALINE_FUZZERS)
   # The code under test (not the tests' own) counts its edges and comparisons for libFuzzer, which

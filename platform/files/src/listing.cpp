@@ -50,8 +50,10 @@ int listDirectory(int dirFd, Listing& out, std::optional<std::int64_t> listStart
     if (!listFd) return errno;
     struct stat before {};
     if (sys().fstat(listFd.get(), &before) != 0) return errno;
-    // Aligned for the records, and left unfilled: the kernel writes only what a call returns.
-    const std::unique_ptr<std::uint64_t[]> storage = std::make_unique_for_overwrite<std::uint64_t[]>(kBufferBytes / sizeof(std::uint64_t));
+    // Aligned, left unfilled (the kernel writes only what a call returns), kept for the thread's next listing (under the
+    // sanitizers a block this large is mapped anew each time) and taken meanwhile: a listing nested in this one makes its own.
+    thread_local std::unique_ptr<std::uint64_t[]> kept;
+    std::unique_ptr<std::uint64_t[]> storage = kept ? std::move(kept) : std::make_unique_for_overwrite<std::uint64_t[]>(kBufferBytes / sizeof(std::uint64_t));
     std::byte* const buffer = reinterpret_cast<std::byte*>(storage.get());
     std::vector<ListedEntry> entries;
     int batches = 0;
@@ -80,6 +82,7 @@ int listDirectory(int dirFd, Listing& out, std::optional<std::int64_t> listStart
     }
     struct stat after {};
     if (sys().fstat(listFd.get(), &after) != 0) return errno;
+    kept = std::move(storage);
     out.entries = std::move(entries);
     out.stamp = FileStamp::of(after);
     out.settled = batches <= 1 || (listStart && out.stamp == FileStamp::of(before) && out.stamp.settledBy(*listStart));
