@@ -1,6 +1,6 @@
 # The options every target of this project is compiled and linked with, as interface targets
 # that every target links (link_libraries below, so a target added later cannot miss them):
-# tessaline_warnings (warnings, errors in the GCC build), tessaline_sanitizers
+# tessaline_warnings (warnings, errors in the test build), tessaline_sanitizers
 # (AddressSanitizer and UBSan with TESSALINE_SANITIZE; with the fuzzer's coverage where the fuzz
 # targets are built) and tessaline_linker (lld, and calls bound inside each library). Outside libraries
 # come installed and are never built with them.
@@ -39,9 +39,9 @@ if(TESSALINE_SANITIZE)
     "$<${tessaline_if_sanitized}:-fsanitize=address${tessaline_and_ubsan};-fno-omit-frame-pointer;-fno-sanitize-recover=undefined>")
   target_link_options(tessaline_sanitizers INTERFACE "$<${tessaline_if_sanitized}:-fsanitize=address,undefined>")
   # The code under test is optimised a little (-O1; the tests' own code is not, which keeps their
-  # build cheap): its tests then take a fifth less processor time, for 5% more of the build's. A
-  # target marked TESSALINE_NOT_OPTIMISED is not (recordlib/CMakeLists.txt says why). Its reports
-  # keep their lines.
+  # build cheap): its tests then take a fifth less processor time, for at most 5% more of the
+  # build's. A target marked TESSALINE_NOT_OPTIMISED is not (recordlib/CMakeLists.txt says why).
+  # Its reports keep their lines.
   target_compile_options(tessaline_sanitizers INTERFACE
     "$<$<AND:${tessaline_if_sanitized},$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_TEST_CODE>>>,$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSALINE_NOT_OPTIMISED>>>>:-O1>")
 endif()
