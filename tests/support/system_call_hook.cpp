@@ -56,6 +56,9 @@ int ScopedSystemCallHook::fstat(int fd, struct stat* st) {
 int ScopedSystemCallHook::fstatat(int dirFd, const char* name, struct stat* st, int flags) {
     return refused({SystemCall::StatAt, dirFd, name}) ? -1 : next().fstatat(dirFd, name, st, flags);
 }
+int ScopedSystemCallHook::statx(int dirFd, const char* name, int flags, unsigned mask, struct statx* st) {
+    return refused({SystemCall::StatAt, dirFd, name}) ? -1 : next().statx(dirFd, name, flags, mask, st);
+}
 int ScopedSystemCallHook::fchmod(int fd, mode_t mode) {
     return refused({SystemCall::Chmod, fd}) ? -1 : next().fchmod(fd, mode);
 }

@@ -22,7 +22,7 @@ struct SystemCall {
         Write,            // write to `fd` (also pwrite, ftruncate)
         Close,            // close of `fd`
         Stat,             // fstat of `fd`
-        StatAt,           // fstatat: `fd` the directory, `name` the entry
+        StatAt,           // fstatat or statx: `fd` the directory, `name` the entry
         Chmod,            // fchmod of `fd`
         SetTimes,         // futimens of `fd`
         FileSystemKind,   // fstatfs of `fd`
@@ -65,6 +65,7 @@ public:
     int close(int fd) override;
     int fstat(int fd, struct stat* st) override;
     int fstatat(int dirFd, const char* name, struct stat* st, int flags) override;
+    int statx(int dirFd, const char* name, int flags, unsigned mask, struct statx* st) override;
     int fchmod(int fd, mode_t mode) override;
     int futimens(int fd, const struct timespec times[2]) override;
     int fstatfs(int fd, struct statfs* st) override;

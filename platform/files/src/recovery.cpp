@@ -34,24 +34,20 @@ PutBack setAsideAndEnd(int dir, const std::string& name, std::string_view stem, 
 
 }  // namespace
 
-Removal removeDisplaced(const CodeKey& key, int dir, const std::string& name, const SwapRecord& record,
-                        std::size_t largestOwn) noexcept {
-    return removeProven(dir, name, largestOwn, [&](std::string_view contents) {
-        const std::uint64_t code = key.code(contents);
-        return code == record.written || code == record.basis;
-    });
-}
-
 PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, const std::string& home,
                       const SwapRecord& record, std::size_t largestOwn) noexcept {
     try {
         const std::optional<TemporaryName> parsed = parseTemporaryName(parked);
         if (!parsed) return staysParked(parked, "it is no temporary of this user's");
         const std::string_view stem = parsed->stem;
+        const TemporaryName named{.stem = stem, .written = record.written, .swap = record};
         const std::string superseded = "an older version of " + inQuotes(home) + ", which a newer one superseded";
         const auto versionOf = [&](const std::string& name) { return versionAt(key, dir, name, largestOwn); };
         // What the writer put at the name itself: its save, or a version its swap back returned there.
-        const auto putThereByTheWriter = [&](const Version& v) { return v.holds(record.written) || v.holds(record.putBack); };
+        const auto putThereByTheWriter = [&](const Version& v) {
+            const Holds h = holds(key, named, v);
+            return h == Holds::Own || h == Holds::Returned;
+        };
         // The parked version has lost the name to a newer one, which the writer's last swap took out
         // of the name: the record is made to say what that swap put there instead, so that the
         // next recovery tells it for the writer's and puts the newer one back.
@@ -81,12 +77,14 @@ PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, co
                 return staysParked(parked, "it could not be put back: " + errorText(error));
             }
             const Version out = versionOf(parked);
-            if (out.holds(record.written)) {
+            if (holds(key, named, out) == Holds::Own) {
                 // The writer's own save, which a process that opened it at the name may still write.
-                const Removal removal = removeProven(dir, parked, largestOwn, [&](std::string_view contents) {
-                    return key.code(contents) == record.written;
-                });
+                const Removal removal = removeHolding({&key, 1}, dir, parked, largestOwn, [](Holds h) { return h == Holds::Own; });
                 if (removal.outcome == Removal::Outcome::Removed || removal.outcome == Removal::Outcome::Gone) return putBack();
+                // Still its own, it is no one's version to look at: kept for the next recovery.
+                if (removal.outcome == Removal::Outcome::MayBeWritten) {
+                    return {PutBack::Outcome::PutBackOlderSetAside, parked, kKeptForTheNextRecovery + removal.reason};
+                }
                 const std::string why = removal.reason.empty() ? "another program has written it since" : removal.reason;
                 return setAsideAndEnd(dir, parked, stem, "this program's save of " + inQuotes(home) + ", kept: " + why,
                                       PutBack::Outcome::PutBackOlderSetAside);

@@ -18,7 +18,7 @@ Removal ended(Removal::Outcome outcome, std::string reason = {}) { return {outco
 }  // namespace
 
 Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
-                     const std::function<bool(std::string_view contents)>& proves, const std::function<int()>& remove) noexcept {
+                     const std::function<bool(std::string_view contents)>& proves, const std::function<int(const struct stat&)>& remove) noexcept {
     try {
         struct stat st {};
         // Read only, as a read lease may only be taken on such a descriptor; never blocking.
@@ -47,7 +47,7 @@ Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
         }
         if (!sameFile(named, st)) return ended(Removal::Outcome::Unproven);
         if (lease.breaking()) return ended(Removal::Outcome::MayBeWritten, "another program is opening it for writing");
-        const int error = remove ? remove() : (sys().unlinkat(dirFd, name.c_str(), 0) == 0 ? 0 : errno);
+        const int error = remove ? remove(st) : (sys().unlinkat(dirFd, name.c_str(), 0) == 0 ? 0 : errno);
         if (error != 0) return ended(Removal::Outcome::Failed, "it could not be removed: " + errorText(error));
         return ended(Removal::Outcome::Removed);
     } catch (...) {

@@ -8,10 +8,13 @@
 #include <atomic>
 #include <cerrno>
 #include <vector>
+#include <optional>
 
 #include "files/file_system_clock.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
+#include "files/ownership.hpp"
+#include "files/version.hpp"
 #include "files/system_calls.hpp"
 #include "files/temporary_key.hpp"
 #include "rename_no_replace.hpp"
@@ -92,6 +95,75 @@ Exchanged exchange(Temporary& temporary, std::uint64_t basisCode) {
         return Exchanged::Unsupported;
     }
     throw IoError("Could not put the new contents in place of", temporary.targetPath(), errno);
+}
+
+RenamedOver renameOver(Temporary& temporary, std::uint64_t basisCode, std::size_t largestOwn) {
+    const int dir = temporary.dirFd_;
+    const CodeKey& key = temporary.key();
+    const std::string& target = temporary.target_;
+    const SwapRecord record{temporary.writtenCode_, basisCode, temporary.writtenCode_};
+    const TemporaryName named{.written = record.written, .swap = record};
+    const auto provesBasis = [&](std::string_view contents) {
+        return holds(key, named, {.regular = true, .code = key.code(contents)}) == Holds::Basis;
+    };
+    const auto renameIt = [&]() -> int {
+        if (sys().renameat(dir, temporary.name_.c_str(), dir, target.c_str()) != 0) return errno;
+        temporary.name_.clear();  // placed
+        return 0;
+    };
+    std::string anchor;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
+        anchor = names::withSwapRecord(key, names::unswapped(names::stem(key, target), names::randomCode(), record.written), record);
+        error = sys().linkat(dir, target.c_str(), dir, anchor.c_str(), 0) == 0 ? 0 : errno;
+    }
+    if (error == ENOENT) return {{Removal::Outcome::Gone}};
+    if (error != 0) {
+        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK) noteCannotTell(temporary.written().device, kNoSecondNames);
+        return {removeProven(dir, target, largestOwn, provesBasis, [&](const struct stat&) { return renameIt(); })};
+    }
+    // The anchor's count of names, just before the rename and after it, as the file system itself
+    // tells it (a client's cache may not know what the rename did), says where the file went.
+    const auto linkCount = [&] {
+        struct statx st {};
+        const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC;
+        return sys().statx(dir, anchor.c_str(), flags, STATX_NLINK, &st) == 0 ? std::optional(st.stx_nlink) : std::nullopt;
+    };
+    bool lost = false;
+    bool moved = false;
+    bool dropped = false;
+    Removal removal = removeProven(dir, anchor, largestOwn, provesBasis, [&](const struct stat&) -> int {
+        const std::optional<std::uint32_t> before = linkCount();
+        if (!before) return errno;
+        int failed = 0;
+        if (*before < 2) {
+            lost = true;  // replaced or removed since the link: only the anchor names it
+        } else if ((failed = renameIt()) == 0) {
+            moved = linkCount().value_or(0) >= *before;
+        }
+        dropped = true;
+        sys().unlinkat(dir, anchor.c_str(), 0);  // else the recovery's
+        return failed;
+    });
+    // Where the proof did not remove it, the anchor goes only while it is a second name of a file.
+    if (!dropped && linkCount().value_or(0) >= 2) sys().unlinkat(dir, anchor.c_str(), 0);
+    if (moved) takeBack(key, dir, target, record.written, largestOwn);
+    if (lost || moved) removal = {Removal::Outcome::Gone};
+    return {std::move(removal), moved};
+}
+
+void takeBack(const CodeKey& key, int dir, const std::string& target, std::uint64_t written, std::size_t largestOwn) {
+    try {
+        const std::string back = names::unswapped(names::stem(key, target), names::randomCode(), written);
+        if (sys().renameat(dir, target.c_str(), dir, back.c_str()) != 0) return;
+        if (holds(key, {.written = written}, versionAt(key, dir, back, largestOwn)) != Holds::Own) {
+            renameNoReplace(dir, back.c_str(), target.c_str());  // else it stays, named as no temporary of the writer's
+            return;
+        }
+        removeHolding({&key, 1}, dir, back, largestOwn, [](Holds h) { return h == Holds::Own; });
+    } catch (...) {
+        // No random bytes, or no memory: the save stays at the name.
+    }
 }
 
 void prepareToPutBack(Temporary& temporary, std::uint64_t displacedCode) {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "files/random.hpp"
 #include "rename_no_replace.hpp"
 #include "files/temporary_names.hpp"
 
@@ -14,7 +13,7 @@ std::string setAside(int dir, const std::string& name, std::string_view stem) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string aside;
         try {
-            aside = names::setAside(stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength));
+            aside = names::setAside(stem, names::randomCode());
         } catch (...) {
             break;
         }

@@ -44,21 +44,14 @@ public:
     Recovery out;
 
 private:
-    // A temporary never swapped holds the writer's own contents, whose code its name carries, or
-    // nothing: where no unnamed file can be made it has its name before its first write, and a
-    // writer killed between the two leaves it empty. An empty file holds no one's edit; whether a
-    // program may still be about to write it is the removal's judge's to say, as for any other.
+    // A temporary never swapped holds the writer's own contents or, made under its name and killed
+    // before its first write, nothing (ownership.hpp); anything else is not proven the writer's.
     void recoverUnswapped(const std::string& name, const TemporaryName& parsed) {
-        const Removal removal = removeProven(dir_, name, rules_.largestOwn, [&](std::string_view contents) {
-            return contents.empty() || std::any_of(keys_.begin(), keys_.end(), [&](const CodeKey& key) { return key.code(contents) == parsed.written; });
-        });
+        const Removal removal = removeHolding(keys_, dir_, name, rules_.largestOwn, [](Holds h) { return h == Holds::Own; });
         switch (removal.outcome) {
             case Removal::Outcome::Removed: ++out.removed; return;
             case Removal::Outcome::Gone: return;
-            case Removal::Outcome::MayBeWritten:
-                out.notPutBack.push_back({name, std::string(parsed.stem),
-                                          "a temporary of this program's, kept for the next recovery: " + removal.reason});
-                return;
+            case Removal::Outcome::MayBeWritten: return keep(name, parsed.stem, removal.reason);
             case Removal::Outcome::Failed: return unproven(name, removal.reason);
             case Removal::Outcome::Unproven: break;
         }
@@ -75,14 +68,27 @@ private:
                                   "older version of this program");
         }
         const std::string target = targetOf(parsed.stem, *key);
-        const Removal removal = removeDisplaced(*key, dir_, name, *parsed.swap, rules_.largestOwn);
+        struct stat entry {}, atTarget {};
+        if (!target.empty() && sys().fstatat(dir_, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sys().fstatat(dir_, target.c_str(), &atTarget, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(entry, atTarget)) {
+            // A second name of the target's file (an anchor): removing it loses nothing.
+            if (sys().unlinkat(dir_, name.c_str(), 0) == 0) ++out.removed;
+            return;
+        }
+        Holds held = Holds::Theirs;
+        const Removal removal =
+            removeHolding({key, 1}, dir_, name, rules_.largestOwn, [](Holds h) { return h == Holds::Own || h == Holds::Basis; }, &held);
         switch (removal.outcome) {
             case Removal::Outcome::Removed: ++out.removed; return;
             case Removal::Outcome::Gone: return;
             case Removal::Outcome::Failed:
                 out.notPutBack.push_back({name, target, removal.reason + ", and it stays as it is"});
                 return;
-            case Removal::Outcome::MayBeWritten:    // proven, but a process may still write it: put back as theirs
+            case Removal::Outcome::MayBeWritten:
+                // Its own save is no one's version: kept. The file a save was built on is the
+                // contact, which a process may still write: put back as another program's is.
+                if (held == Holds::Own) return keep(name, target, removal.reason);
+                break;
             case Removal::Outcome::Unproven: break;
         }
         const std::string home = rules_.belongsAt ? rules_.belongsAt(name, target) : target;
@@ -95,6 +101,10 @@ private:
         PutBack put = putBackParked(*key, dir_, name, home, *parsed.swap, rules_.largestOwn);
         if (put.atItsName()) out.putBack.push_back(home);
         if (!put.entry.empty()) out.notPutBack.push_back({std::move(put.entry), home, std::move(put.reason)});
+    }
+
+    void keep(const std::string& name, std::string_view home, const std::string& why) {
+        out.notPutBack.push_back({name, std::string(home), kKeptForTheNextRecovery + why});
     }
 
     // The key whose tag the armed name `name` carries; null when none of this user's does.

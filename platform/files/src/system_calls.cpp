@@ -33,6 +33,9 @@ int SystemCalls::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int SystemCalls::fstatat(int dirFd, const char* name, struct stat* st, int flags) {
     return ::fstatat(dirFd, name, st, flags);
 }
+int SystemCalls::statx(int dirFd, const char* name, int flags, unsigned mask, struct statx* st) {
+    return ::statx(dirFd, name, flags, mask, st);
+}
 int SystemCalls::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int SystemCalls::futimens(int fd, const struct timespec times[2]) { return ::futimens(fd, times); }
 int SystemCalls::fstatfs(int fd, struct statfs* st) { return ::fstatfs(fd, st); }

@@ -10,7 +10,6 @@
 #include "files/io.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
-#include "files/random.hpp"
 #include "files/system_calls.hpp"
 #include "unnamed_file.hpp"
 
@@ -63,7 +62,7 @@ Temporary writeTemporary(const CodeKey& key, int dirFd, const std::filesystem::p
     const std::string stem = names::stem(key, target);
     const std::uint64_t written = key.code(contents);
     const auto freshName = [&] {
-        return names::unswapped(stem, names::code(randomValue<std::uint64_t>(), names::kRandomLength), written);
+        return names::unswapped(stem, names::randomCode(), written);
     };
     Temporary t;
     t.dirFd_ = dirFd;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/random.hpp"
+
 namespace files::names {
 namespace {
 
@@ -67,6 +69,8 @@ std::string code(std::uint64_t value, std::size_t length) {
     }
     return out;
 }
+
+std::string randomCode() { return code(randomValue<std::uint64_t>(), kRandomLength); }
 
 std::optional<std::uint64_t> decode(std::string_view text) {
     if (!isCodeText(text)) return std::nullopt;

@@ -8,6 +8,7 @@
 //   nickname-in-place PATH TEXT  the same written into the file itself (same inode)
 //   fn PATH TEXT              sets the FN line to TEXT (renamed over the file)
 //   rename-all DIR            renames every item file under DIR, x.vcf to renamed-x.vcf; answers "ok N"
+//   move PATH                 renames the file x.vcf to moved-x.vcf, beside it
 //   delete PATH               removes the file
 //   garbage PATH              replaces the file with text that is no vCard
 
@@ -74,6 +75,9 @@ std::string handle(const std::string& request) {
         }
         for (const fs::path& item : items) fs::rename(item, item.parent_path() / ("renamed-" + item.filename().string()));
         return "ok " + std::to_string(items.size());
+    } else if (verb == "move") {
+        const fs::path file(where);
+        fs::rename(file, file.parent_path() / ("moved-" + file.filename().string()));
     } else if (verb == "nickname-in-place") {
         const std::string edited = withLine(testenv::fileText(where), "NICKNAME:" + text);
         std::ofstream(where, std::ios::binary | std::ios::trunc) << edited;

@@ -210,35 +210,28 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
             save.basis.reset();
             continue;
         }
-        if (exchanged == files::Exchanged::Unsupported) cannotExchange_ = true;
-        // The file a save was built on goes only as files::removeProven allows (folder.hpp).
         if (exchanged == files::Exchanged::Unsupported) {
-            // The last look at the file, by its content, made once the save is on disk, and the
-            // rename over it: the instant between the two is what such a file system leaves open.
-            const std::uint64_t basis = save.basis->code;
-            const files::Removal replaced = files::removeProven(
-                directory_.fd(), target, vcard::kMaxCardBytes,
-                [&](std::string_view contents) { return save.temporary.key().code(contents) == basis; },
-                [&]() -> int {
-                    try {
-                        files::place(save.temporary, files::Placement::Replace);
-                        return 0;
-                    } catch (const files::IoError& e) {
-                        return e.error();
-                    }
-                });
-            switch (replaced.outcome) {
+            cannotExchange_ = true;
+            const files::RenamedOver over = files::renameOver(save.temporary, save.basis->code, vcard::kMaxCardBytes);
+            switch (over.removal.outcome) {
                 case files::Removal::Outcome::Removed: notePlaced(target, ours); return std::nullopt;
-                case files::Removal::Outcome::MayBeWritten: return heldOpen(target, save, replaced, lastLook);
+                case files::Removal::Outcome::MayBeWritten: return heldOpen(target, save, over.removal, lastLook);
                 case files::Removal::Outcome::Failed:
-                    fail(err::FileAccess, "Could not replace \"" + pathOf(target) + "\": " + replaced.reason);
+                    fail(err::FileAccess, "Could not replace \"" + pathOf(target) + "\": " + over.removal.reason);
                 case files::Removal::Outcome::Gone:
-                case files::Removal::Outcome::Unproven: save.basis.reset(); continue;
+                case files::Removal::Outcome::Unproven: break;
             }
+            if (over.movedAway) {
+                book_.notice("\"" + pathOf(target) + "\" was moved by another program in the instant its save was put in "
+                             "place: the save was taken back from that name, and is stored where the contact is now");
+            }
+            save.basis.reset();
+            continue;
         }
         // Swapped: what the swap displaced is under the temporary's name.
-        const files::Removal displaced = files::removeDisplaced(save.temporary.key(), directory_.fd(), save.temporary.name(),
-                                                                *save.temporary.swapRecord(), vcard::kMaxCardBytes);
+        const files::CodeKey& key = save.temporary.key();
+        const files::Removal displaced = files::removeHolding({&key, 1}, directory_.fd(), save.temporary.name(), vcard::kMaxCardBytes,
+                                                              [](files::Holds h) { return h == files::Holds::Own || h == files::Holds::Basis; });
         switch (displaced.outcome) {
             case files::Removal::Outcome::Removed:
             case files::Removal::Outcome::Gone:
@@ -246,9 +239,8 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
                 notePlaced(target, ours);
                 return std::nullopt;
             case files::Removal::Outcome::Failed:
-                save.temporary.release();
                 fail(err::FileAccess, "Could not look at what the save of \"" + pathOf(target) + "\" displaced (" +
-                                          displaced.reason + "); it is kept as \"" + save.temporary.path().string() +
+                                          displaced.reason + "); it is kept as \"" + save.temporary.release().string() +
                                           "\" and the next transfer puts it right");
             case files::Removal::Outcome::MayBeWritten:
                 swapBack(target, save);

@@ -26,6 +26,7 @@ enum CannotTell : unsigned {
     kNoLeases = 2,             // no read lease could be had on a file (not offered, another user's file)
     kLeasesSeeThisMachine = 4, // its leases cannot see a program of another machine holding a file open
     kNoTime = 8,               // its time could not be asked
+    kNoSecondNames = 16,       // it cannot give a file a second name (a hard link)
 };
 
 // While it lives, the file system of the file open for writing as `fd` (one this process made and

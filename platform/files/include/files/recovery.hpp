@@ -13,16 +13,14 @@
 // a key since lost, one of an older version of this program, one whose contents are not those
 // its name was made for) is left as it is and named, each time, in Recovery::unproven.
 //
-// A proven temporary is one of three things, told apart by its swap record, which holds keyed
-// codes of contents (so that no other program can make a file pass for one):
-// - its own new contents, never placed (no record, or the record's own code): removed, as
-//   removeProven allows (removal.hpp: never while a process may still write it);
-// - the file its save was built on, displaced by the swap that put the save in place (the
-//   record's basis code): removed likewise, as the save in place holds it;
-// - another program's version of any kind (a file, or a link, folder or FIFO, never opened or
-//   followed), displaced by a swap, "parked": never removed. It goes back to where its contact is
-//   now (the caller says where: a contact another program renamed meanwhile is followed), as
-//   putBackParked decides. So does a proven one that a process may still write.
+// What a proven temporary holds is the one answer of ownership.hpp: its own contents and the file its
+// save was built on go, as removeProven allows (removal.hpp: never while a process may still write
+// it; its own contents are then kept for the next recovery); another program's version of any kind
+// (a file, or a link, folder or FIFO, never opened or followed), displaced by a swap, "parked", is
+// never removed: it goes back to where its contact is now (the caller says where: a contact another
+// program renamed meanwhile is followed), as putBackParked decides, and so does the file a save was
+// built on while a process may still write it. An armed temporary that is a second name of its
+// target's file (the anchor of a rename over it, replace.hpp) is only a name, and goes.
 //
 // One rule decides which version keeps a name, here and when a live save swaps a file back:
 // arrival. Whatever has the name that the writer did not put there itself (its save, or a file
@@ -41,6 +39,7 @@
 
 #include "files/keyed_code.hpp"
 #include "files/listing.hpp"
+#include "files/ownership.hpp"
 #include "files/removal.hpp"
 #include "files/temporary_names.hpp"
 
@@ -84,18 +83,15 @@ struct RecoveryRules {
     std::vector<CodeKey> keys;
 };
 
-// What a swap left under an armed temporary's name (`name`, carrying `record`), removed as above
-// when it is record.written (nothing was displaced, or a swap back undid it) or record.basis: the
-// one rule by which a live save and the recovery remove it. Unproven: another program's version,
-// never removed; MayBeWritten: one of those two that a process may still write, put back as such.
-Removal removeDisplaced(const CodeKey& key, int dirFd, const std::string& name, const SwapRecord& record,
-                        std::size_t largestOwn) noexcept;
+// How a temporary of the writer's own that a process may still write is named, before the judge's why.
+inline constexpr const char* kKeptForTheNextRecovery = "a temporary of this program's, kept for the next recovery: ";
 
 // What became of a parked version.
 struct PutBack {
     enum class Outcome {
         PutBack,               // the parked version has the name
-        PutBackOlderSetAside,  // it has the name, and an older version that had it is set aside (`entry`)
+        PutBackOlderSetAside,  // it has the name, and an older version that had it is set aside, or the
+                               // writer's own save, which a process may still write, is kept (`entry`)
         SetAside,              // a newer version has the name: the parked one is set aside (`entry`)
         Parked,                // the system refused a step: it stays parked under `entry`, for the next recovery
     };

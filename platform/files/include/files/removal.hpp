@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace files {
 
@@ -40,9 +41,10 @@ struct Removal {
 // Removes the regular file `name` of the directory open as `dirFd`, of at most `largestOwn` bytes,
 // when `proves` accepts its contents and no process may still write it (above). Never a symbolic
 // link or any other kind of entry, nor a file that took `name` before the last look (above).
-// `remove` removes it instead of an unlink (a rename over it, say): 0, or the errno it failed with.
+// `remove`, given the stat of the file proven, removes it instead of an unlink (a rename over it,
+// say): 0, or the errno it failed with.
 Removal removeProven(int dirFd, const std::string& name, std::size_t largestOwn,
                      const std::function<bool(std::string_view contents)>& proves,
-                     const std::function<int()>& remove = {}) noexcept;
+                     const std::function<int(const struct stat& proven)>& remove = {}) noexcept;
 
 }  // namespace files

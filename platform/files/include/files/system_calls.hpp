@@ -32,6 +32,8 @@ public:
     virtual int close(int fd);
     virtual int fstat(int fd, struct stat* st);
     virtual int fstatat(int dirFd, const char* name, struct stat* st, int flags);
+    // With AT_STATX_FORCE_SYNC a network or FUSE file system is asked itself, past its client's cache.
+    virtual int statx(int dirFd, const char* name, int flags, unsigned mask, struct statx* st);
     virtual int fchmod(int fd, mode_t mode);
     // Sets a file's access and modification times (UTIME_NOW: the file system's time now).
     virtual int futimens(int fd, const struct timespec times[2]);

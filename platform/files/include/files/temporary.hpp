@@ -30,6 +30,7 @@ namespace files {
 
 enum class Placement;  // replace.hpp
 enum class Exchanged;  // replace.hpp
+struct RenamedOver;    // replace.hpp
 
 class Temporary {
 public:
@@ -70,6 +71,7 @@ private:
                                     mode_t);
     friend bool place(Temporary&, Placement);
     friend Exchanged exchange(Temporary&, std::uint64_t);
+    friend RenamedOver renameOver(Temporary&, std::uint64_t, std::size_t);
     friend void prepareToPutBack(Temporary&, std::uint64_t);
 
     int dirFd_ = -1;

@@ -65,6 +65,9 @@ inline constexpr std::size_t kExtensionMax = 8;
 // `value`'s low 5 * `length` bits in the characters [0-9a-v], least significant first.
 std::string code(std::uint64_t value, std::size_t length);
 std::optional<std::uint64_t> decode(std::string_view text);
+// What sets a new temporary's name apart: kRandomLength random characters. Throws IoError when the
+// system gives no random bytes.
+std::string randomCode();
 
 // The stem of `target` in the names of its temporaries.
 std::string stem(const CodeKey& key, std::string_view target);

@@ -117,6 +117,8 @@ public:
     void noteSkipped(std::filesystem::path path, std::string reason);
     // A save of the contact `contact` (its name) at `path` that was not stored, and why.
     void noteNotStored(const std::string& path, const std::string& contact, const std::string& why);
+    // Anything else the store has to tell of the book, in words.
+    void notice(std::string words) { notices_.push_back(std::move(words)); }
     // The key this book's temporaries are named and coded with: while a transfer holds the lock, the
     // book's own (made and kept at its first use); else the user's own. Raises err::FileAccess.
     const files::CodeKey& temporaryKey();

@@ -1,0 +1,72 @@
+// A contact another program moves to another name in the instant before its save's rename (a sync
+// tool, a file manager) keeps that name, and the save goes to it there: its card never gets a second
+// file, whether the file system can exchange two names in one step (the exchange finds the name
+// gone) or not (the save's rename makes the name anew, and the save is taken back off it). One
+// deleted in that instant is written anew from the save, as where names can be exchanged.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "file_system_profile.hpp"
+#include "others_edits_fixture.hpp"
+#include "system_call_hook.hpp"
+
+namespace fs = std::filesystem;
+
+namespace contactstore::test {
+namespace {
+
+TEST_F(OthersEdits, AContactMovedInTheInstantBeforeItsSavesRenameKeepsOneFile) {
+    // The call that puts a save in place: an exchange of names where the file system has one, else
+    // the rename over the contact (the exchange such a file system refuses comes before its last look).
+    const auto putInPlace = testenv::cannot(testenv::Ability::ExchangeNames).empty() ? testenv::SystemCall::RenameExchange
+                                                                                      : testenv::SystemCall::Rename;
+    struct Case {
+        const char* name;
+        const char* prefix;
+        int contacts;
+        int actedAt;  // the save's rename the other program acts before, counted from 1
+        const char* request;
+    };
+    for (const Case& c : {Case{"moved at the first rename", "first", 1, 1, "move"},
+                          Case{"moved at the hundredth rename", "hundredth", 100, 100, "move"},
+                          Case{"deleted at a rename", "deleted", 3, 2, "delete"}}) {
+        SCOPED_TRACE(c.name);
+        const bool moves = std::string(c.request) == "move";
+        std::vector<std::string> files;
+        for (int i = 0; i < c.contacts; ++i) files.push_back(stored(c.prefix + std::to_string(i)));
+        std::vector<ContactItem> items;
+        for (int i = 0; i < c.contacts; ++i) {
+            items.push_back(found(c.prefix + std::to_string(i)));
+            items.back().set("FullName", "Ours " + std::to_string(i));
+            items.back().save();
+        }
+        int renames = 0;
+        std::string acted;  // the entry name the other program acted on
+        {
+            const testenv::ScopedSystemCallHook other([&](const testenv::SystemCall& call) {
+                if (call.kind != putInPlace || call.name[0] != '.' || call.to[0] == '.' || ++renames != c.actedAt) return 0;
+                acted = call.to;
+                EXPECT_EQ(peer.ask(std::string(c.request) + "\t" + (dir.path() / acted).string()), "ok");
+                return 0;
+            });
+            folder->flush();
+        }
+        ASSERT_FALSE(acted.empty()) << "no save's rename met the other program (" << renames << " renames)";
+        items.clear();
+        const std::string now = moves ? "moved-" + acted : acted;
+        EXPECT_EQ(fs::exists(dir.path() / acted), !moves) << "the save made the name the contact left anew";
+        const std::string text = readFile(dir.path() / now);
+        const int i = static_cast<int>(std::find(files.begin(), files.end(), acted) - files.begin());
+        EXPECT_NE(text.find("FN:Ours " + std::to_string(i) + "\r\n"), std::string::npos) << "the save did not follow it:\n" << text;
+        for (const auto& [uid, named] : filesByUid(dir.path())) EXPECT_EQ(named.size(), 1u) << "UID " << uid << " in " << ::testing::PrintToString(named);
+        std::optional<ContactItem> again = folder->find("[User3] = \"" + std::string(c.prefix) + std::to_string(i) + "\"");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->fileName(), now);
+    }
+}
+
+}  // namespace
+}  // namespace contactstore::test
