@@ -392,6 +392,48 @@ TEST_F(Recovery, AFileThatCannotGoBackStaysParkedForTheNextRecovery) {
     EXPECT_EQ(text("card.vcf"), "theirs");
 }
 
+// What a kill leaves of a save's rename over its contact where names cannot be exchanged: the
+// contact's anchor (a second, hidden name of its file, files::renameOver) goes, the contact with
+// it untouched; the save never placed is the writer's own and goes too, or, where a process may
+// still write it (only time tells here, and it was written just now), is kept for the next
+// recovery: never put back over the contact, nor set aside for the user to look at.
+TEST_F(Recovery, WhatAKilledRenameOverLeftIsTheWritersOwnAndNeverSetAside) {
+    const files::CodeKey& key = files::temporaryKey();
+    for (const bool leases : {true, false}) {
+        SCOPED_TRACE(leases ? "the kernel tells of writers" : "only time tells of writers");
+        std::ofstream(dir / "card.vcf") << "basis";
+        files::Temporary save = files::writeTemporary(key, dirFd, dir.path(), "card.vcf", "ours", 0600);
+        {
+            const testenv::ScopedSystemCallHook noExchange(testenv::failingEvery(SystemCall::RenameExchange, EINVAL));
+            ASSERT_EQ(files::exchange(save, key.code("basis")), files::Exchanged::Unsupported);  // armed all the same
+        }
+        const std::string anchor =
+            names::withSwapRecord(key, names::unswapped("card.vcf", names::randomCode(), key.code("ours")), *save.swapRecord());
+        ASSERT_EQ(::link((dir / "card.vcf").c_str(), (dir / anchor).c_str()), 0);
+        const std::string ours = save.name();
+        save.release();  // killed before its rename
+
+        const testenv::ScopedSystemCallHook timeOnly([&](const SystemCall& call) {
+            return !leases && call.kind == SystemCall::Control && call.command == F_SETLEASE ? EINVAL : 0;
+        });
+        const files::Recovery recovered = recover();
+        EXPECT_EQ(text("card.vcf"), "basis");
+        EXPECT_FALSE(fs::exists(dir / anchor));
+        EXPECT_EQ(named(".card.vcf.kept-"), std::vector<std::string>{}) << "the writer's own save was set aside";
+        EXPECT_TRUE(recovered.putBack.empty());
+        EXPECT_EQ(fs::exists(dir / ours), !leases);
+        if (!leases) {
+            ASSERT_EQ(recovered.notPutBack.size(), 1u);
+            EXPECT_EQ(recovered.notPutBack[0].name, ours);
+            EXPECT_NE(recovered.notPutBack[0].reason.find("kept for the next recovery"), std::string::npos) << recovered.notPutBack[0].reason;
+        } else {
+            EXPECT_TRUE(recovered.notPutBack.empty());
+        }
+        EXPECT_TRUE(recovered.unproven.empty());
+        fs::remove(dir / ours);
+    }
+}
+
 // A version set aside stays for its user to look at: no recovery acts on it, and each names it,
 // so that one set aside by a run killed before it could tell of it is never left unnamed.
 TEST_F(Recovery, NamesEveryVersionSetAsideEarlierAndLeavesItAsItIs) {
