@@ -148,17 +148,22 @@ void Placement::replaceDamaged(const std::string& fileName, PendingSave& save, c
 }
 
 std::optional<Caught> Placement::heldOpen(const std::string& fileName, PendingSave& save, const files::Removal& kept, bool lastLook) {
-    save.temporary.discard();
-    save.basis.reset();
+    // A save still held is durable with its batch and built on the file, which stays: tried again as
+    // it is, unless the file changes meanwhile (placeReplacement), not written and synced anew.
+    if (!save.temporary) save.basis.reset();
     if (!lastLook) return kept.quietIn > 0 ? Caught{kept.quietIn, false} : Caught{files::kFineTick, true};
+    save.temporary.discard();  // the save's own contents, never placed
     fail(err::FileAccess, "\"" + pathOf(fileName) + "\" is left as it is, as " + kept.reason +
                               "; the contact saved to it was not stored (the next transfer saves it)");
 }
 
 std::optional<Caught> Placement::placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook) {
     std::string target = fileName;
-    // The basis vouches for the temporary only while it is the file there now.
-    if (save.basis && directory_.stampOf(target) != save.basis->stamp) save.basis.reset();
+    // The basis vouches for the temporary only while it is the file there now: a stamp that says it
+    // changed sends the save to be built again (a new name or link moves the change time alone, and
+    // the content is proven at the last look whatever the stamp says).
+    const std::optional<files::FileStamp> now = directory_.stampOf(target);
+    if (save.basis && !(now && save.basis->stamp.sameButMoved(*now))) save.basis.reset();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (!save.basis) {
             Rebuilt rebuilt = rebuildOnCurrentFile(target, save, lastLook);
