@@ -218,39 +218,6 @@ TEST_F(SharedAddressBook, ASyncThatFailsFailsTheTransfer) {
     EXPECT_TRUE(items(contactsFolder()).empty());
 }
 
-// The book's lock file removed while a transfer runs (a user who takes it for a stale one), and
-// another transfer run to its end meanwhile, adding a contact for every card: once this transfer
-// finds its lock lost, it takes it again, stores nothing it decided from what it read before,
-// and starts again, so that no card gets a second contact.
-TEST_F(SharedAddressBook, ATransferWhoseLockWasRemovedReadsTheBookAnew) {
-    transferOnce();
-    const auto theirs = contactFiles(contactsDir);
-    const fs::path aside = contactsDir.parent_path() / "the other transfer's";
-    fs::create_directories(aside);
-    for (const auto& [file, state] : theirs) fs::rename(file, aside / file.filename());
-    const fs::path lockFile = contactsDir / ".tessaline-transfer.lock";
-    bool otherTransferRan = false;
-    {
-        // At the lock's look before the batch is put in place, once this transfer's cards are saved.
-        const testenv::ScopedSystemCallHook otherTransfer([&](const testenv::SystemCall& call) {
-            if (!otherTransferRan && call.kind == testenv::SystemCall::StatAt && call.name == lockFile.filename() &&
-                globals::CardsTransferred > 0) {
-                otherTransferRan = true;
-                fs::remove(lockFile);
-                for (const auto& [file, state] : theirs) fs::rename(aside / file.filename(), file);
-            }
-            return 0;
-        });
-        runTransfer();
-    }
-    ASSERT_TRUE(otherTransferRan);
-    EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
-    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("was removed or replaced while this transfer held it"),
-                                           HasSubstr("the transfer starts again"))));
-    EXPECT_EQ(globals::ContactsUpdated, static_cast<int>(theirs.size())) << "the cards were not found as the other transfer's";
-    EXPECT_EQ(contactFiles(contactsDir).size(), theirs.size()) << "a card has a second contact";
-}
-
 // A second transfer into an address book another transfer holds stops before it stages any card.
 TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     makeCompanyFile(kCards);

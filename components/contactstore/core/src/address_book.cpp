@@ -16,6 +16,7 @@
 #include "files/replace.hpp"
 #include "files/system_calls.hpp"
 #include "files/temporary_key.hpp"
+#include "vb/strings.hpp"
 
 namespace contactstore {
 namespace {
@@ -119,18 +120,20 @@ void AddressBook::noteNotStored(const std::string& path, const std::string& cont
                        "\" was not stored: " + why);
 }
 
-void AddressBook::checkLock() {
-    if (!lockedForTransfer_) return;
+bool AddressBook::lockLost() {
     const std::string lockPath = (path_ / kLockFileName).string();
     struct stat named {};
     struct stat held {};
     if (files::sys().fstat(lock_.get(), &held) != 0) failIo("Could not look at the lock file of the address book", lockPath, errno);
     refuseASecondName(held, lockPath);
-    if (files::sys().fstatat(root_.get(), kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (files::sameFile(named, held)) return;
-    } else if (errno != ENOENT) {
-        failIo("Could not look at the lock file of the address book", lockPath, errno);
-    }
+    if (files::sys().fstatat(root_.get(), kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0) return !files::sameFile(named, held);
+    if (errno != ENOENT) failIo("Could not look at the lock file of the address book", lockPath, errno);
+    return true;
+}
+
+void AddressBook::checkLock() {
+    if (!lockedForTransfer_ || !lockLost()) return;
+    const std::string lockPath = (path_ / kLockFileName).string();
     try {
         holdLockFile(takeLockFile());
     } catch (const vb::Error& e) {
@@ -146,6 +149,31 @@ void AddressBook::checkLock() {
     fail(err::ReadAgain, "The lock file \"" + lockPath + "\" of the address book was removed or replaced while this transfer held "
                          "it, and another transfer may have written the address book meanwhile: the lock is taken again, nothing "
                          "of this batch is stored, and the address book is read anew");
+}
+
+void AddressBook::settleALostLock(std::span<BookFolder* const> placed) {
+    if (!lockedForTransfer_ || !lockLost()) return;
+    bool retaken = true;
+    try {
+        holdLockFile(takeLockFile());
+    } catch (const vb::Error&) {
+        retaken = false;
+    }
+    std::vector<std::string> removed, left;
+    for (BookFolder* f : placed) f->twinsOfTheLastBatch(retaken, removed, left);
+    const auto listed = [](const std::vector<std::string>& paths) {
+        return std::to_string(paths.size()) + (paths.size() == 1 ? " contact" : " contacts") + " this transfer added (\"" +
+               vb::Join(paths, "\", \"") + "\")";
+    };
+    const std::string lost = "The lock file \"" + (path_ / kLockFileName).string() +
+                             "\" of the address book was removed or replaced while this transfer put its saves in place";
+    if (!removed.empty()) notice(lost + ", and another transfer added the same cards meanwhile: the " + listed(removed) + " are removed");
+    const std::string held = ", and another transfer holds it now";
+    if (!left.empty()) {
+        fail(err::FileAccess, lost + (retaken ? ": the " + listed(left) + " are another transfer's twice, and stay"
+                                              : held + ": the " + listed(left) + " may be that transfer's twice"));
+    }
+    if (removed.empty()) notice(lost + (retaken ? "; it is taken again, and no contact this transfer added is another transfer's twice" : held));
 }
 
 const files::CodeKey& AddressBook::temporaryKey() {
@@ -245,6 +273,7 @@ void AddressBook::flushFolders(std::span<BookFolder* const> folders, bool holdBa
             if (firstFailure.empty()) firstFailure = e.description();
         }
     }
+    settleALostLock(changed);
     if (firstFailure.empty()) return;
     if (!holdBackPlacementFailures) fail(err::FileAccess, firstFailure);
     if (heldBackFailure_.empty()) heldBackFailure_ = std::move(firstFailure);

@@ -275,8 +275,9 @@ std::string Placement::place(std::map<std::string, PendingSave> batch) {
             if (!undecided.empty()) {
                 ++refusedAdds;
                 failure = "it was not added, as \"" + pathOf(undecided.begin()->first) + "\" may hold any card's contact";
-            } else if (files::place(save.temporary, files::Placement::CreateNew)) {
+            } else if (const std::uint64_t code = save.temporary.writtenCode(); files::place(save.temporary, files::Placement::CreateNew)) {
                 notePlaced(fileName, written);
+                added_.emplace_back(fileName, code);
                 return std::nullopt;
             } else {
                 failure = "Could not store the new item \"" + pathOf(fileName) + "\": another file took its name meanwhile";
@@ -296,6 +297,7 @@ std::string Placement::place(std::map<std::string, PendingSave> batch) {
         notStored.emplace(fileName, std::move(failure));
         return std::nullopt;
     };
+    added_.clear();
     std::vector<std::string> names;
     names.reserve(batch.size());
     for (const auto& entry : batch) names.push_back(entry.first);

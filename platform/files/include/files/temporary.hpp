@@ -53,6 +53,8 @@ public:
     int dirFd() const noexcept { return dirFd_; }
     // The file as written: its device and inode (which a rename keeps), size and times.
     const FileStamp& written() const noexcept { return written_; }
+    // The keyed code of what was written to it.
+    std::uint64_t writtenCode() const noexcept { return writtenCode_; }
     // The key its name and codes are made with.
     const CodeKey& key() const noexcept { return *key_; }
     // The swap record its name carries once armed (before its first swap, exchange; see above).

@@ -58,6 +58,12 @@ public:
     virtual void recoverStale() = 0;
     // Forgets what was read of the folder: its next use reads it anew.
     virtual void readAnew() = 0;
+    // After a batch put in place while another transfer may have written the book: each new item it
+    // added whose card a file not of this transfer holds as well (the same values but for the UID) is
+    // this transfer's twin of it; with `remove`, read anew, each goes as files::removeProven allows.
+    // Adds to `removed` the paths of those removed, to `left` those that stay (without `remove`:
+    // every item the batch added, with none told from another).
+    virtual void twinsOfTheLastBatch(bool remove, std::vector<std::string>& removed, std::vector<std::string>& left) = 0;
 
 protected:
     ~BookFolder() = default;
@@ -138,6 +144,12 @@ private:
     // which another transfer holds, err::FileAccess when the lock file has a second name; else a
     // lock of a file that lost its name is taken again there.
     void checkLock();
+    // Whether the lock file's name no longer holds the file locked; raises as checkLock.
+    bool lockLost();
+    // After a batch of `placed`: where the lock was lost meanwhile, it is taken again and this
+    // transfer's twins of another's adds go (twinsOfTheLastBatch); raises err::FileAccess naming
+    // those that stay, or every add where another transfer holds the lock now.
+    void settleALostLock(std::span<BookFolder* const> placed);
     // Names in skippedFiles() what the book's keys could not use or make, and why.
     void noteKeys();
 

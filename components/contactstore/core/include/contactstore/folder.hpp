@@ -156,6 +156,7 @@ private:
     void discardPending() noexcept override;
     void recoverStale() override;
     void readAnew() override { index_.forget(); }
+    void twinsOfTheLastBatch(bool remove, std::vector<std::string>& removed, std::vector<std::string>& left) override;
 
     const Directory directory_;
     const std::string name_;

@@ -70,6 +70,8 @@ public:
     std::string place(std::map<std::string, PendingSave> batch);
     // Whether a save at `fileName` is being put in place now (the message loop turns meanwhile).
     bool placing(const std::string& fileName) const { return placing_.contains(fileName); }
+    // The new items the last place() put in place, by file name, with the code of what it wrote.
+    const std::vector<std::pair<std::string, std::uint64_t>>& added() const { return added_; }
 
 private:
     // A replacement built again on the file as it is now: the properties the save assigned, set on
@@ -115,6 +117,7 @@ private:
     FolderIndex& index_;
     AddressBook& book_;
     std::set<std::string> placing_;  // the file names of the batch being placed
+    std::vector<std::pair<std::string, std::uint64_t>> added_;
     bool cannotExchange_ = false;    // its file system refused to swap two entries: asked once
 };
 
