@@ -251,7 +251,38 @@ TEST_F(SharedAddressBook, ATransferWhoseLockWasRemovedReadsTheBookAnew) {
     EXPECT_EQ(contactFiles(contactsDir).size(), theirs.size()) << "a card has a second contact";
 }
 
+// The book's lock file removed while a transfer runs, and another transfer holding the new one
+// once this one looks again: this one stops with nothing of its batch in place, and the window's
+// line says that the book is in use by another transfer.
+TEST_F(SharedAddressBook, ATransferThatFindsItsBookTakenOverSaysItIsInUse) {
+    makeCompanyFile(kCards);
+    sourceSql("UPDATE Cards SET IsInactive = 'N'");
+    connect();
+    const fs::path lockFile = contactsDir / ".tessaline-transfer.lock";
+    int otherTransfer = -1;
+    {
+        // At the lock's look before the batch is put in place, once this transfer's cards are saved.
+        const testenv::ScopedSystemCallHook takenOver([&](const testenv::SystemCall& call) {
+            if (otherTransfer < 0 && call.kind == testenv::SystemCall::StatAt && call.name == lockFile.filename() &&
+                globals::CardsTransferred > 0) {
+                fs::remove(lockFile);
+                otherTransfer = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                if (otherTransfer >= 0) ::flock(otherTransfer, LOCK_EX | LOCK_NB);
+            }
+            return 0;
+        });
+        runTransfer();
+    }
+    ASSERT_GE(otherTransfer, 0);
+    ::close(otherTransfer);
+    expectTheExportFailed("Transfer Failed: address book in use by another transfer.",
+                          "is in use by another transfer");
+    EXPECT_THAT(logLines(), Not(Contains(HasSubstr("Card ()"))));
+    EXPECT_TRUE(contactFiles(contactsDir).empty()) << "a contact of the batch was put in place";
+}
+
 // A second transfer into an address book another transfer holds stops before it stages any card.
+// The window's line says why, and the log's says that no card was reached and what to do.
 TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     makeCompanyFile(kCards);
     connect();
@@ -263,8 +294,11 @@ TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     ASSERT_EQ(::flock(otherTransfer, LOCK_EX | LOCK_NB), 0);
     runTransfer();
     ::close(otherTransfer);
-    expectTheExportFailed("Transfer Failed at . Check OutLook then try again.",
+    expectTheExportFailed("Transfer Failed: address book in use by another transfer.",
                           "The address book \"" + contactsDir.string() + "\" is in use by another transfer");
+    EXPECT_THAT(logLines(), Contains(HasSubstr("Write Failed before card 1: the address book is in use by another transfer. "
+                                               "Try again once it is done.")));
+    EXPECT_THAT(logLines(), Not(Contains(HasSubstr("Card ()"))));
     EXPECT_EQ(setting("LastUpdate"), "");
     EXPECT_EQ(globals::CardDeck->get_Count(), 0) << "cards were staged before the transfer stopped";
     EXPECT_THAT(display.captions, Not(Contains(HasSubstr("Reading"))));
