@@ -28,15 +28,32 @@ bool yieldAndCancelled(TransferSession& session) {
     return session.cancelled;
 }
 
+// What the store raises when another transfer holds the address book's lock ("in use by another
+// transfer"); it raises that number for nothing else.
+constexpr std::int32_t kInUse = 70;
+
 // The export's failure path: the caption and log line at card position `at` ("" before the
-// contacts folder is open) with the last value searched for, and the error, logged silently. A
-// failure of the store's final flush (`atTheFlush`) is no card's, and the last card read is not
-// named for it: its line says so, and what kept the saves from being stored (the store names the files).
+// contacts folder is open, when no card was reached: the lines say so) with the last value searched
+// for, and the error, logged silently. A failure of the store's final flush (`atTheFlush`) is no
+// card's, and the last card read is not named for it: its line says so, and what kept the saves from
+// being stored (the store names the files). An address book in use by another transfer is no fault
+// of the book's: the caption says so, and the log what to do.
 void reportFailure(TransferSession& session, const std::string& at, const std::string& lastSearch, bool atTheFlush = false) {
     const vb::Error e = vb::currentError();
-    session.display.SetCaption("Transfer Failed at " + at + ". Check OutLook then try again.");
-    merrorhandler::WriteLog(atTheFlush ? "Write Failed after the last card (" + at + "), as the saves were stored: " + e.description()
-                                       : "Write Failed at Card (" + at + ") " + lastSearch + ". Check OutLook then try again.");
+    const bool inUse = e.number() == kInUse;
+    const std::string checkOutlook = ". Check OutLook then try again.";
+    session.display.SetCaption(inUse         ? std::string("Transfer Failed: address book in use by another transfer.")
+                               : at.empty() ? "Transfer Failed before card 1" + checkOutlook
+                                            : "Transfer Failed at " + at + checkOutlook);
+    if (atTheFlush) {
+        merrorhandler::WriteLog("Write Failed after the last card (" + at + "), as the saves were stored: " + e.description());
+    } else if (at.empty()) {
+        merrorhandler::WriteLog("Write Failed before card 1" +
+                                (inUse ? std::string(": the address book is in use by another transfer. Try again once it is done.")
+                                       : checkOutlook));
+    } else {
+        merrorhandler::WriteLog("Write Failed at Card (" + at + ") " + lastSearch + checkOutlook);
+    }
     merrorhandler::LogError(e, kExportMethod, kExportFailure);
 }
 

@@ -8,7 +8,8 @@
 // prefix, when the test runs as root). A preloaded driver (program_driver.cpp) types the company
 // file's path, presses Connect, and on the summary page presses Help and Close. The program
 // writes nothing beside itself all the same, and keeps the user's data in a private folder of
-// its own. Then the README's "Removing everything", which leaves nothing of Tessaline's.
+// its own. Then the README's "Removing everything", which leaves nothing of Tessaline's, not even
+// an empty folder.
 
 #include <gtest/gtest.h>
 
@@ -296,18 +297,24 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(testenv::fileText(opened), (lib() / "launch.html").string() + "\n");
 
-    // Removing, step 1: the undo takes back the drivers, the settings, the schema folder and the
-    // data source that Connect wrote, and leaves the user's data.
+    // Removing, step 1: what the program keeps for the user, as the README has the user remove it.
     EXPECT_NE(testenv::fileText(dataSources).find("[MYOB]"), std::string::npos);
+    const testenv::CommandResult removed = asUser(
+        {"sh", "-c", "rm -rf ~/.local/share/tessaline && rm -f ~/.config/tessaline/registry.reg ~/.config/tessaline/registry.reg.lock"});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+
+    // Step 2: the undo takes back the drivers (and the driver list, which the set-up made), the
+    // settings, the schema folder, the data source that Connect wrote, and the folders that were
+    // not there before the set-up.
     const testenv::CommandResult undone = asUser({setUp, "--remove", "--user", odbc.string()});
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
-    EXPECT_EQ(testenv::fileText(odbc / "odbcinst.ini").find("MYOB ODBC"), std::string::npos);
+    EXPECT_FALSE(fs::exists(odbc / "odbcinst.ini")) << undone.output;
     EXPECT_FALSE(fs::exists(windows / "openrda.ini"));
-    EXPECT_FALSE(fs::exists(home / ".config/tessaline/schema")) << undone.output;
+    EXPECT_FALSE(fs::exists(home / ".config")) << undone.output;
     EXPECT_EQ(testenv::fileText(dataSources).find("[MYOB]"), std::string::npos);
-    EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
 
-    // Step 2: the uninstall takes every installed file, keeps the user's data and says where it is.
+    // Step 3: the uninstall takes every installed file and every folder the install made, and
+    // says where the user's data is and what it holds.
     std::vector<fs::path> installedFiles;
     std::istringstream record(testenv::fileText(lib() / "installed.txt"));
     for (std::string line; std::getline(record, line);)
@@ -316,21 +323,18 @@ TEST_P(InstalledProgram, StartsFromAFreshHomeConnectsTransfersAndIsRemoved) {
     const testenv::CommandResult uninstalled = asUser({(lib() / "uninstall").string()});
     ASSERT_EQ(uninstalled.exitCode, 0) << uninstalled.output;
     for (const fs::path& file : installedFiles) EXPECT_FALSE(fs::exists(file)) << file;
-    EXPECT_NE(uninstalled.output.find(data.string()), std::string::npos) << "names the user's data\n" << uninstalled.output;
-    for (const char* kept : {"contacts", "workspace", "log", "lock", "temporary-names.key"})
+    EXPECT_NE(uninstalled.output.find(data.string() + " (not there)"), std::string::npos)
+        << "names the user's data\n" << uninstalled.output;
+    for (const char* kept : {"contacts", "workspace", "log", "lock", "temporary-names.key", "book-"})
         EXPECT_NE(uninstalled.output.find(kept), std::string::npos) << "names what it keeps\n" << uninstalled.output;
-    EXPECT_EQ(modeOf(data), 0700);
-    EXPECT_TRUE(fs::is_regular_file(data / "myContacts.wks"));
 
-    // Step 3: the README's removal of what Tessaline keeps for the user leaves none of it.
-    const testenv::CommandResult removed = asUser({"sh", "-c", "rm -rf ~/.config/tessaline ~/.local/share/tessaline"});
-    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    // Nothing of Tessaline's is left in the home: no file, no folder.
     std::vector<std::string> left;
-    for (const auto& entry : fs::recursive_directory_iterator(home))
-        if (!entry.is_directory()) left.push_back(fs::relative(entry.path(), home).string());
+    for (const auto& entry : fs::recursive_directory_iterator(home)) left.push_back(fs::relative(entry.path(), home).string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Harbour Test.dat", "drive-report.txt", "opened.txt"}))
-        << "the files the test itself made, and nothing of Tessaline's";
+        << "the files the test itself made, and nothing of Tessaline's\n"
+        << undone.output << uninstalled.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, InstalledProgram, ::testing::Values(Prefix::ForAllUsers, Prefix::ForOneUser),

@@ -665,6 +665,39 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string("[A]\na=1\n\n[B]\nb=1\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A driver list the set-up made, where there was none, says so on its first line; the undo
+// removes it with the two entries, and keeps it, as it is, once something else was added to it.
+TEST(DriverListRewrite, AListTheSetUpMadeGoesWithItsEntries) {
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "an entry added since" : "the two entries alone");
+        testenv::TempDir dir;
+        const std::vector<std::string> setUp{script(), "--setup", setupLibrary(), "--driver", setupLibrary(),
+                                             dir.path().string()};
+        ASSERT_EQ(testenv::run(setUp).exitCode, 0);
+        const std::string made = testenv::fileText(dir / "odbcinst.ini");
+        EXPECT_EQ(made.rfind("; Made by install-odbc-drivers for the drivers below; its --remove removes this file with them.\n\n"
+                             "[MYOB ODBC]\n",
+                             0),
+                  0u)
+            << made;
+        ASSERT_EQ(testenv::run(setUp).exitCode, 0);
+        EXPECT_EQ(testenv::fileText(dir / "odbcinst.ini"), made) << "a second set-up changes nothing";
+        if (added) std::ofstream(dir / "odbcinst.ini", std::ios::app) << "\n[Mine]\nDriver=/mine.so\n";
+        const auto undone = testenv::run({script(), "--remove", dir.path().string()});
+        ASSERT_EQ(undone.exitCode, 0) << undone.output;
+        if (added) {
+            EXPECT_EQ(testenv::fileText(dir / "odbcinst.ini"), made.substr(0, made.find('\n') + 1) + "\n[Mine]\nDriver=/mine.so\n");
+        } else {
+            EXPECT_FALSE(fs::exists(dir / "odbcinst.ini")) << undone.output;
+            EXPECT_NE(undone.output.find("removed " + (dir / "odbcinst.ini").string() + ", which the set-up made"),
+                      std::string::npos)
+                << undone.output;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), added ? 1 : 0)
+            << "nothing else left";
+    }
+}
+
 struct UndoCase {
     const char* name;
     std::string dataSources;          // what the user's data-source file holds once Connect ran
@@ -672,6 +705,7 @@ struct UndoCase {
     bool dataSourcesKept;
     std::vector<const char*> gone;    // relative to home
     std::vector<const char*> kept;
+    bool newHome = false;             // no ~/.config before the set-up (and never a ~/.local)
 };
 
 // What a failure prints for the case: its name and the user's files it starts from.
@@ -682,12 +716,16 @@ void PrintTo(const UndoCase& c, std::ostream* os) {
 
 class Undo : public Machine, public ::testing::WithParamInterface<UndoCase> {};
 
-// The undo takes the folders the set-up made, and the data-source file Connect made, once
-// nothing else is in them; what holds something of the user's stays.
+// The undo takes the folders the set-up made, those that were not there before it on the way to
+// the user's data folder (which the program makes), and the data-source file Connect made, once
+// nothing else is in them; what holds something of the user's stays, and so does a folder that
+// was there before.
 TEST_P(Undo, LeavesNoEmptyFolderOrFileBehind) {
     const UndoCase& c = GetParam();
-    asUserShell("mkdir '" + (home / ".config").string() + "'");
+    if (!c.newHome) asUserShell("mkdir '" + (home / ".config").string() + "'");
     ASSERT_EQ(asUser({script(), "--user-only"}).exitCode, 0);
+    // The program's first start: its data folder, here left empty by the user's removal of it.
+    asUserShell("mkdir -p '" + (home / ".local/share/tessaline").string() + "'");
     asUserShell("printf '" + c.dataSources + "' > '" + dataSources.string() + "'");
     if (*c.otherFileIn) asUserShell("echo mine > '" + (home / c.otherFileIn / "mine").string() + "'");
 
@@ -706,7 +744,11 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, Undo,
     ::testing::Values(
         UndoCase{"AllTheSetUpAndConnectMade", "[MYOB]\\nDriver=MYOB ODBC\\nDatabase=/d/a.dat\\n\\n", "", false,
-                 {".config/tessaline", ".odbc.ini"}, {".config"}},
+                 {".config/tessaline", ".odbc.ini", ".local"}, {".config"}},
+        UndoCase{"ANewHomeKeepsNoFolderOfThem", "[MYOB]\\nDriver=MYOB ODBC\\n\\n", "", false,
+                 {".config", ".local", ".odbc.ini"}, {}, true},
+        UndoCase{"AFolderThatWasNotThereBeforeStaysWhileItHoldsAFile", "[MYOB]\\nDriver=MYOB ODBC\\n\\n",
+                 ".local/share", false, {".config", ".local/share/tessaline"}, {".local/share/mine"}, true},
         UndoCase{"AnotherDataSourceKeepsTheFile", "[Mine]\\nDriver=PostgreSQL\\n\\n[MYOB]\\nDriver=MYOB ODBC\\n\\n", "",
                  true, {".config/tessaline"}, {}},
         UndoCase{"ASettingsFolderWithTheProgramsSettingsStays", "[MYOB]\\nDriver=MYOB ODBC\\n\\n", ".config/tessaline",

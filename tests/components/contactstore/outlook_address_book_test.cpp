@@ -3,9 +3,12 @@
 // opened reported with the store's own error where they are looked up.
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "system_call_hook.hpp"
 #include "outlook_fixture.hpp"
@@ -103,6 +106,88 @@ TEST_F(OutlookAddressBook, ASubFolderThatCannotBeOpenedIsReportedWhereItIsLooked
         EXPECT_NE(text.find(c.cause), std::string::npos) << text;
     }
     ::chmod((contactsDir / "MYOB Customers").c_str(), 0700);
+}
+
+// A contact file that this user may not read: the system refuses to open it, and it belongs to
+// `owner` as the store looks at it (a test may make no file another user's).
+class UnreadableContact : public testenv::ScopedSystemCallHook {
+public:
+    UnreadableContact(std::string name, uid_t owner)
+        : ScopedSystemCallHook([name](const testenv::SystemCall& call) {
+              return call.kind == testenv::SystemCall::Open && call.name == name ? EACCES : 0;
+          }),
+          name_(std::move(name)),
+          owner_(owner) {}
+    int fstatat(int dirFd, const char* name, struct stat* st, int flags) override {
+        const int result = ScopedSystemCallHook::fstatat(dirFd, name, st, flags);
+        if (result == 0 && name == name_) st->st_uid = owner_;
+        return result;
+    }
+
+private:
+    std::string name_;
+    uid_t owner_;
+};
+
+// A contact the transfer's user may not read may hold any card: the search stops there, rather
+// than let the card get a second contact, and its error says whose file it is and what to do:
+// every contact must be readable and writable by the user who runs the transfer.
+TEST_F(OutlookAddressBook, AContactThisUserMayNotReadIsNamedWithItsOwnerAndWhatToDo) {
+    addItem(contacts, {{"FullName", "Anna Smith"}, {"User3", "SmiA001"}});
+    com::call(contacts.get(), "Flush");
+    ASSERT_EQ(itemFiles(contactsDir).size(), 1u);
+    const std::filesystem::path contact = itemFiles(contactsDir)[0];
+    const std::string quoted = "'" + contact.string() + "'";
+    ::chmod(contact.c_str(), 0200);
+
+    const auto nameOf = [](uid_t uid) {
+        const passwd* entry = ::getpwuid(uid);
+        return entry ? std::string(entry->pw_name) : "user " + std::to_string(uid);
+    };
+    const uid_t self = ::geteuid();
+    const std::string runner = nameOf(self);
+    // A user the system knows, other than this one and root; and a number it knows no user by.
+    uid_t other = 0;
+    for (const char* name : {"nobody", "daemon", "bin"})
+        if (const passwd* entry = ::getpwnam(name); entry && entry->pw_uid != self && entry->pw_uid != 0) {
+            other = entry->pw_uid;
+            break;
+        }
+    ASSERT_NE(other, 0u) << "no user here but this one and root";
+    uid_t unknown = 3999999;
+    while (::getpwuid(unknown)) ++unknown;
+    struct Case {
+        std::string name;
+        uid_t owner;
+        std::vector<std::string> told;
+    };
+    const std::string rule = "; every contact in the address book must be readable and writable by the user who runs the transfer";
+    std::vector<Case> cases = {
+        {"this user's own", self,
+         {". It is " + runner + "'s own, but its mode (0200) does not let " + runner + " read it" + rule,
+          "chmod u+rw " + quoted + ", then run the transfer again"}},
+        {"another user's", other,
+         {". It belongs to " + nameOf(other) + " (mode 0200), and this transfer runs as " + runner + rule,
+          "have " + nameOf(other) + " or root let " + runner + " read and write it",
+          "chmod g+rw " + quoted, "or move it out of the address book, then run the transfer again"}},
+        {"a user the system does not know", unknown,
+         {". It belongs to user " + std::to_string(unknown) + " (mode 0200)", "have user " + std::to_string(unknown) + " or root"}},
+    };
+    // Root's file is root's alone to let others read.
+    if (self != 0) cases.push_back({"root's", 0, {". It belongs to root (mode 0200)", "have root let " + runner + " read and write"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();  // the file is read anew
+        const UnreadableContact unreadable(contact.filename().string(), c.owner);
+        const auto [number, text] = errorOf([&] { find(contacts, "[User3] = \"SmiA001\""); });
+        EXPECT_EQ(number, 75);
+        EXPECT_EQ(text.rfind("Could not read the contact file \"" + contact.string() + "\": " + std::strerror(EACCES), 0), 0u)
+            << text;
+        for (const std::string& told : c.told) EXPECT_NE(text.find(told), std::string::npos) << told << "\n" << text;
+    }
+    ::chmod(contact.c_str(), 0600);
+    reopen();
+    EXPECT_NE(objectOf(find(contacts, "[User3] = \"SmiA001\"")), Obj()) << "readable again, the contact is found";
 }
 
 }  // namespace

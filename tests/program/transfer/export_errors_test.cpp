@@ -128,8 +128,9 @@ TEST_F(TransferTest, AFailureAfterTheLastCardNamesNoCard) {
     EXPECT_THAT(log, Contains(AllOf(HasSubstr("Error No: 75 - Error Msg: "), HasSubstr(kExportFailureLine))));
 }
 
-// A lock file the store refuses fails the export before the contacts folder is open: the line
-// with no card, as ever, and the store's reason after it, naming the lock file and why.
+// A lock file the store refuses fails the export before the contacts folder is open: the caption
+// and the line say that no card was reached (no empty card number), and the store's reason follows,
+// naming the lock file and why.
 TEST_F(TransferTest, ARefusedLockFileIsNamedWithWhy) {
     makeCompanyFile(3);
     connect();
@@ -140,10 +141,12 @@ TEST_F(TransferTest, ARefusedLockFileIsNamedWithWhy) {
     runTransfer();
 
     EXPECT_FALSE(globals::TransferCompleted);
-    EXPECT_EQ(display.captions.back(), "Transfer Failed at . Check OutLook then try again.");
+    EXPECT_EQ(display.captions.back(), "Transfer Failed before card 1. Check OutLook then try again.");
     const auto log = logLines();
-    const auto line = std::find_if(log.begin(), log.end(),
-                                   [](const std::string& l) { return l.find("Write Failed at Card () . Check OutLook") != l.npos; });
+    EXPECT_THAT(log, Not(Contains(HasSubstr("Card ()"))));
+    const auto line = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+        return l.find("Write Failed before card 1. Check OutLook then try again.") != l.npos;
+    });
     ASSERT_NE(line, log.end()) << ::testing::PrintToString(log);
     ASSERT_NE(line + 1, log.end());
     EXPECT_THAT(line[1], AllOf(HasSubstr("Error No: 75 - Error Msg: Refused the lock file \"" + lockFile.string() + "\""),

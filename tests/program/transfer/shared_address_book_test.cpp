@@ -219,6 +219,7 @@ TEST_F(SharedAddressBook, ASyncThatFailsFailsTheTransfer) {
 }
 
 // A second transfer into an address book another transfer holds stops before it stages any card.
+// The window's line says why, and the log's says that no card was reached and what to do.
 TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     makeCompanyFile(kCards);
     connect();
@@ -230,8 +231,11 @@ TEST_F(SharedAddressBook, ASecondTransferStopsBeforeStaging) {
     ASSERT_EQ(::flock(otherTransfer, LOCK_EX | LOCK_NB), 0);
     runTransfer();
     ::close(otherTransfer);
-    expectTheExportFailed("Transfer Failed at . Check OutLook then try again.",
+    expectTheExportFailed("Transfer Failed: address book in use by another transfer.",
                           "The address book \"" + contactsDir.string() + "\" is in use by another transfer");
+    EXPECT_THAT(logLines(), Contains(HasSubstr("Write Failed before card 1: the address book is in use by another transfer. "
+                                               "Try again once it is done.")));
+    EXPECT_THAT(logLines(), Not(Contains(HasSubstr("Card ()"))));
     EXPECT_EQ(setting("LastUpdate"), "");
     EXPECT_EQ(globals::CardDeck->get_Count(), 0) << "cards were staged before the transfer stopped";
     EXPECT_THAT(display.captions, Not(Contains(HasSubstr("Reading"))));

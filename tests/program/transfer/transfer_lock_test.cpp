@@ -25,6 +25,7 @@ using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr int kBookCards = 30;
 
@@ -116,6 +117,38 @@ TEST_F(TransferLock, ATransferWhoseLockWasRemovedBeforeItsBatchReadsTheBookAnew)
                                            HasSubstr("the transfer starts again"))));
     EXPECT_EQ(globals::ContactsUpdated, static_cast<int>(theirs.size())) << "the cards were not found as the other transfer's";
     EXPECT_EQ(topFolderContacts(contactsDir).size(), theirs.size()) << "a card has a second contact";
+}
+
+// The book's lock file removed while a transfer runs, and another transfer holding the new one
+// once this one looks again: this one stops with nothing of its batch in place, and the window's
+// line says that the book is in use by another transfer.
+TEST_F(TransferLock, ATransferThatFindsItsBookTakenOverBeforeItsBatchSaysItIsInUse) {
+    makeCompanyFile(kBookCards);
+    sourceSql("UPDATE Cards SET IsInactive = 'N'");
+    connect();
+    const fs::path lockFile = contactsDir / ".tessaline-transfer.lock";
+    int otherTransfer = -1;
+    {
+        // At the lock's look before the batch is put in place, once this transfer's cards are saved.
+        const testenv::ScopedSystemCallHook takenOver([&](const testenv::SystemCall& call) {
+            if (otherTransfer < 0 && call.kind == testenv::SystemCall::StatAt && call.name == lockFile.filename() &&
+                globals::CardsTransferred > 0) {
+                fs::remove(lockFile);
+                otherTransfer = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                if (otherTransfer >= 0) ::flock(otherTransfer, LOCK_EX | LOCK_NB);
+            }
+            return 0;
+        });
+        runTransfer();
+    }
+    ASSERT_GE(otherTransfer, 0);
+    ::close(otherTransfer);
+    EXPECT_FALSE(globals::TransferCompleted);
+    EXPECT_THAT(prompts(), ElementsAre("Failed to complete transfer to Microsoft Outlook."));
+    EXPECT_THAT(display.captions, Contains("Transfer Failed: address book in use by another transfer."));
+    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("Error No: "), HasSubstr("is in use by another transfer"))));
+    EXPECT_THAT(logLines(), Not(Contains(HasSubstr("Card ()"))));
+    EXPECT_TRUE(topFolderContacts(contactsDir).empty()) << "a contact of the batch was put in place";
 }
 
 // The lock file removed after the look before the batch, while it is put in place, and another

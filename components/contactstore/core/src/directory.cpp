@@ -1,14 +1,17 @@
 #include "contactstore/directory.hpp"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "contactstore/errors.hpp"
 #include "files/io.hpp"
@@ -26,6 +29,46 @@ namespace {
 std::string sizeText(std::size_t bytes) {
     if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
     return std::to_string(bytes) + " bytes";
+}
+
+// The login name of `uid`, else its number ("user 1001").
+std::string userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && *found->pw_name) return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+// `path` as a shell reads it back: in single quotes.
+std::string shellQuoted(const std::string& path) {
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What to do about the contact `name` at `path` that this user may not read: whose it is, and who
+// may make it readable. Every contact of the book must be readable and writable by the user who
+// runs the transfer: one that cannot be read may hold any card, so the transfer stops rather than
+// give that card a second contact. "" when the file cannot be looked at either.
+std::string notReadableBy(int dirFd, const std::string& name, const std::string& path) {
+    struct stat st {};
+    if (files::sys().fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    const std::string runner = userName(::geteuid());
+    const std::string rule = "; every contact in the address book must be readable and writable by the user who runs the "
+                             "transfer (it stops at one it cannot read, which may hold any card, rather than give that card "
+                             "a second contact): ";
+    if (st.st_uid == ::geteuid()) {
+        return ". It is " + runner + "'s own, but its mode (" + mode + ") does not let " + runner + " read it" + rule +
+               "chmod u+rw " + shellQuoted(path) + ", then run the transfer again";
+    }
+    const std::string owner = userName(st.st_uid);
+    return ". It belongs to " + owner + " (mode " + mode + "), and this transfer runs as " + runner + rule + "have " +
+           (st.st_uid == 0 ? owner : owner + " or root") + " let " + runner +
+           " read and write it (in a folder the two share through its group: chmod g+rw " + shellQuoted(path) +
+           "), or move it out of the address book, then run the transfer again";
 }
 
 }  // namespace
@@ -140,6 +183,7 @@ FileRead Directory::readFile(std::string_view name, std::size_t limit) const {
         default:
             out.outcome = FileRead::Outcome::Failed;
             out.problem = "Could not read the contact file \"" + pathOf(name) + "\": " + files::errorText(read.error);
+            if (read.error == EACCES || read.error == EPERM) out.problem += notReadableBy(fd_.get(), file, pathOf(name));
             return out;
     }
 }
