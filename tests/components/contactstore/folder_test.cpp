@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "contactstore/contacts_location.hpp"
+#include "file_system_profile.hpp"
+#include "later_clock.hpp"
 #include "test_support.hpp"
 
 namespace contactstore::test {
@@ -205,6 +207,20 @@ TEST_F(Folders, OpeningSomethingThatIsNotADirectoryRaises) {
     writeFile(dir.path() / "file", "x");
     EXPECT_EQ(errorNumberOf([&] { Folder::open(dir.path() / "file", "X"); }), 75);
     EXPECT_EQ(errorNumberOf([&] { Folder::open(dir.path() / "missing", "X"); }), 75);
+}
+
+// A folder opened without the book's lock (to read a book a transfer holds, say) tells the time of
+// its file system as a transfer does, by the book's lock file, where no unnamed file can be made
+// either: a contact emptied a minute ago is damage, named, not a write that may yet come back.
+TEST_F(Folders, AFolderOpenedWithoutTheLockTellsItsFileSystemsTime) {
+    writeFile(dir.path() / "empty.vcf", "");
+    const testenv::FileSystemProfile noUnnamedFiles("nfs4");
+    const testenv::LaterClock aMinuteOn(60'000'000'000);
+    reopen(Lock::None);
+    EXPECT_EQ(folder->count(), 0u);
+    const std::vector<SkippedFile> skipped = folder->skippedFiles();
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].reason.find("not a usable contact"), std::string::npos) << skipped[0].reason;
 }
 
 }  // namespace

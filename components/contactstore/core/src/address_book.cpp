@@ -40,6 +40,11 @@ void refuseASecondName(const struct stat& lock, const std::string& lockPath) {
 
 AddressBook::AddressBook(const Directory& root) : root_(files::openDirectory(root.fd(), ".")), path_(root.path()) {
     if (!root_) failIo("Could not open the address book", path_.string(), errno);
+    // The book's clock, whether a transfer holds the book or not; a lock file with a second name is
+    // not (its times are that other file's too), nor is one this user may not open (none then).
+    struct stat opened {};
+    files::UniqueFd clock = files::openRegular(root_.get(), kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600, &opened);
+    if (clock && opened.st_nlink == 1) holdLockFile(std::move(clock));
 }
 
 files::UniqueFd AddressBook::takeLockFile() const {

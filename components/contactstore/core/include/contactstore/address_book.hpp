@@ -19,9 +19,10 @@
 // name is checked to hold the locked file, with no second name (a hard link), once the lock is taken
 // and before each batch is put in place (checkLock). Only the holder puts right what a killed save
 // left in the book's folders (files/recovery.hpp), by the book's own key (files::BookKeys), kept
-// in the book and in the user's data folder before the first save, never in the lock file. While it holds the
-// lock, the lock file is the clock of the book's file system (files::HeldFileSystem), which also
-// collects what that file system could not tell: said once in notices().
+// in the book and in the user's data folder before the first save, never in the lock file. From the
+// book's opening, locked or not, the lock file (made when missing) is the clock of the book's file
+// system (files::HeldFileSystem), which also collects what that file system could not tell: said
+// once in notices().
 //
 // Like the rest of the store, address books are used by the program's one thread
 // (docs/DEVELOPING.md, "Threads"): nothing here locks against another thread.
