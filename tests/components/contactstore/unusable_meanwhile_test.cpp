@@ -288,7 +288,8 @@ TEST_F(OthersEdits, AContactLeftEmptyOrCutShortFailsItsSaveRatherThanGetATwin) {
             EXPECT_GT(pauses, 0) << "its writer was given no time";
             EXPECT_EQ(number, 75);
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-            EXPECT_NE(text.find("is being written by another program (it was emptied or cut short"), std::string::npos) << text;
+            EXPECT_NE(text.find("\" may still be being written by another program (it changed "), std::string::npos) << text;
+            EXPECT_NE(text.find(" ago, and it is not whole yet) while the contact store saved it"), std::string::npos) << text;
             EXPECT_EQ(readFile(file), left) << "left as it is";
             for (const auto& [uid, files] : filesByUid(dir.path())) {
                 for (const std::string& f : files) {
@@ -425,7 +426,7 @@ TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) 
             const auto [number, text] = errorOf([&] { folder->flush(); });
             EXPECT_EQ(number, 75);
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-            EXPECT_NE(text.find("is being written by another program"), std::string::npos) << text;
+            EXPECT_NE(text.find("may still be being written by another program"), std::string::npos) << text;
             EXPECT_NE(text.find("a new contact of \"" + dir.path().string() + "\" was not added"), std::string::npos) << text;
             EXPECT_EQ(folder->itemFileNames(), std::vector<std::string>{other.filename().string()}) << "a contact not stored is listed";
             const std::vector<std::string>& notices = folder->book().notices();
@@ -437,7 +438,7 @@ TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) 
         EXPECT_EQ(readFile(file), "") << "left as it is";
         ASSERT_EQ(folder->skippedFiles().size(), 1u);
         EXPECT_EQ(folder->skippedFiles()[0].path, file);
-        EXPECT_NE(folder->skippedFiles()[0].reason.find("is being written by another program"), std::string::npos);
+        EXPECT_NE(folder->skippedFiles()[0].reason.find("may still be being written by another program"), std::string::npos);
         EXPECT_EQ(filesByUid(dir.path()).size(), 2u) << "a new contact was added";
         writer->finish(whole);
         reopen();
@@ -481,7 +482,7 @@ TEST_F(OthersEdits, AWriterSilentForSecondsAfterEmptyingAContactIsNotTakenForDam
             EXPECT_EQ(number, 75);
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
             // How long ago, by the file system's clock: when first met, and the wait given it since.
-            const std::string since = "it was emptied or cut short ";
+            const std::string since = "it changed ";
             const std::size_t at = text.find(since);
             ASSERT_NE(at, std::string::npos) << text;
             const long long seconds = std::atoll(text.c_str() + at + since.size());

@@ -389,6 +389,40 @@ TEST_F(BookKeys, ASecondNameAKillLeftOfTheKeyFileGoesAndNothingElse) {
     EXPECT_TRUE(fs::exists(lone) && fs::is_symlink(symlink));
 }
 
+// A folder the key cannot be written in (one on a read-only file system) is named as such, not by
+// the name of a draft that was never made there.
+TEST_F(BookKeys, AFolderTheKeyCannotBeWrittenInIsNamed) {
+    class ReadOnly : public testenv::ScopedSystemCallHook {
+    public:
+        ReadOnly() : ScopedSystemCallHook([](const SystemCall&) { return 0; }) {}
+        int openat(int dirFd, const char* name, int flags, mode_t mode) override {
+            if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) return errno = EROFS, -1;
+            return ScopedSystemCallHook::openat(dirFd, name, flags, mode);
+        }
+    };
+    struct Case {
+        const char* name;
+        fs::path folder;
+        std::function<void()> write;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"the user's key", dataFolder(), [] { files::temporaryKey(); }, "Could not write the key of this user's temporaries in"},
+        {"the book's key", book, [&] { read().ownKey(); }, "Could not keep the key of this address book's temporaries in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        try {
+            const ReadOnly readOnly;
+            c.write();
+        } catch (const files::IoError& e) {
+            said = e.what();
+        }
+        EXPECT_EQ(said, std::string(c.says) + " \"" + c.folder.string() + "\": " + std::strerror(EROFS));
+    }
+}
+
 // A key file in the book that is not this user's alone (another user's, one others may change, or
 // one on a file system that cannot keep a file private, such as FAT) might hold a key made to pass
 // for this user's: it is not read, nor is one made there; the data folder's record keeps the key,

@@ -167,7 +167,7 @@ TEST_F(Writers, AnEmptiedFileIsJudgedByWhenItWasWrittenNotByAChangeOfItsPermissi
         ASSERT_EQ(::chmod((dir / "card.vcf").c_str(), 0640), 0);
         const files::WriterVerdict verdict = mayComeBack();
         EXPECT_FALSE(verdict.mayBeWritten) << "only its permissions changed, just now; " << verdict.why;
-        EXPECT_TRUE(verdict.why == "it was emptied or cut short 60 seconds ago" || verdict.why == "it was emptied or cut short 61 seconds ago")
+        EXPECT_TRUE(verdict.why == "it changed 60 seconds ago" || verdict.why == "it changed 61 seconds ago")
             << verdict.why;
     }
     {
