@@ -42,7 +42,7 @@ NewPrivateFile writeNewPrivateFile(int dirFd, const std::filesystem::path& folde
         // No file without a name here: written under a draft name, renamed once whole.
         const std::string draft = "." + name + "." + std::to_string(randomValue<std::uint32_t>());
         UniqueFd fd = openRegular(dirFd, draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (!fd) throw IoError(what, folder / draft, errno);
+        if (!fd) throw IoError(what, folder, errno);  // a folder that cannot be written: the draft is no file
         error = writeAll(fd.get(), bytes);
         if (error == 0) error = privateAndSynced(fd.get());
         if (error == 0) error = fd.close();

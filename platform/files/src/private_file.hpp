@@ -28,7 +28,9 @@ enum class NewPrivateFile {
 // errors): a regular file of this user's, 0600, given its name only once written and synced
 // (made with no name and linked; where the file system cannot, made under a draft name and
 // renamed), never in place of another entry; then syncs the directory. Leaves nothing but the
-// file under its name. Throws IoError: `what`, the path, and the cause.
+// file under its name, but for a kill meanwhile: the draft (".<name>.<digits>") stays, alone, or as a
+// second name of the file where its rename is a link and an unlink. Throws IoError: `what`, the path
+// (the folder's, where no file can be made there), and the cause.
 NewPrivateFile writeNewPrivateFile(int dirFd, const std::filesystem::path& folder, const std::string& name,
                                    std::string_view bytes, std::string_view what);
 

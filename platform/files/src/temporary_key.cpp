@@ -46,10 +46,9 @@ std::string_view secretText(const CodeKey& key) {
     return {reinterpret_cast<const char*>(key.secret().data()), key.secret().size()};
 }
 
-// The key in the file `name` of the directory open as `dirFd` (AT_FDCWD: a path); else none, and
-// `error` says why: ENOENT (no file), EPERM (not this user's alone: refused), EINVAL (no key), ...
-std::optional<CodeKey> readKeyFile(int dirFd, const char* name, int& error) {
-    struct stat st {};
+// The key in the file `name` of the directory open as `dirFd` (AT_FDCWD: a path), its last stat in `st`;
+// else none, and `error` says why: ENOENT (no file), EPERM (not this user's alone: refused), EINVAL ...
+std::optional<CodeKey> readKeyFile(int dirFd, const char* name, int& error, struct stat& st) {
     const FileContents read = readRegularFile(dirFd, name, CodeKey::kBytes, std::nullopt, &st);
     error = (read.error == 0 || read.error == EFBIG) && !privateToThisUser(st) ? EPERM : read.error == EFBIG ? EINVAL : read.error;
     std::optional<CodeKey> key = error == 0 ? keyIn(read.text) : std::nullopt;
@@ -60,7 +59,8 @@ std::optional<CodeKey> readKeyFile(int dirFd, const char* name, int& error) {
 // The key in `file`: nullopt when there is none; throws when one is there but refused or unreadable.
 std::optional<CodeKey> readKey(const std::filesystem::path& file) {
     int error = 0;
-    std::optional<CodeKey> key = readKeyFile(AT_FDCWD, file.c_str(), error);
+    struct stat st {};
+    std::optional<CodeKey> key = readKeyFile(AT_FDCWD, file.c_str(), error, st);
     if (error == EPERM) throw IoError("Refused the key of this user's temporaries, which another user may read or change,", file, EPERM);
     if (error != 0 && error != ENOENT) throw IoError("Could not read the key of this user's temporaries", file, error);
     return key;
@@ -195,8 +195,23 @@ BookKeys BookKeys::read(int dirFd, std::filesystem::path book, int lockFd, std::
     BookKeys out(dirFd, std::move(book));
     try {
         int error = 0;
-        out.inBook_ = readKeyFile(dirFd, kBookKeyFile, error);
+        struct stat keyStat {};
+        out.inBook_ = readKeyFile(dirFd, kBookKeyFile, error, keyStat);
         if (error != 0 && error != ENOENT) out.refuseKeyFile(error == EPERM ? kNotPrivate : "it holds no key that can be read: " + errorText(error));
+        // A kill leaves the key file's draft (private_file.hpp) alone where it made no key file, else as
+        // a second name of it: looked for there alone. Such a name goes (the file keeps its own; the
+        // instant before the unlink is removal.hpp's); anything else so named proves nothing of ours.
+        const std::string draft = "." + std::string(kBookKeyFile) + ".";
+        Listing top;
+        if (error == ENOENT || (out.inBook_ && keyStat.st_nlink > 1)) listDirectory(dirFd, top);
+        for (const ListedEntry& entry : top.entries) {
+            struct stat st {};
+            if (!entry.name.starts_with(draft) || entry.name.find_first_not_of("0123456789", draft.size()) != entry.name.npos ||
+                sys().fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (out.inBook_ && sameFile(st, keyStat) && sys().unlinkat(dirFd, entry.name.c_str(), 0) == 0) continue;
+            out.notices_.push_back({out.book_ / entry.name, "left as it is: named as a draft of the key file of this address book's "
+                                                            "temporaries, and not removed as a second name of it"});
+        }
         const std::filesystem::path data = temporaryKeyFolder();
         const UniqueFd dataFd = data.empty() ? UniqueFd() : openDirectory(data.c_str());
         Listing listing;

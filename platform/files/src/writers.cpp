@@ -94,9 +94,9 @@ WriterVerdict mayComeBack(int dirFd, const char* name, const FileStamp& file, st
         const bool held = fd && st.st_dev == file.device && st.st_ino == file.inode &&
                           kernelSays(dirFd, st.st_dev, ReadLease(fd.get())) == Kernel::Writer;
         if (!now) return {true, held ? kHeldOpen : kNoTimeHere};
-        const std::string emptied = "it was emptied or cut short " + agoText(*now - file.modified);
-        if (held) return {true, emptied + ", and " + kHeldOpen};
-        return {file.modified > firstMet - kComeBackWindow, emptied};
+        const std::string changed = "it changed " + agoText(*now - file.modified);
+        if (held) return {true, changed + ", and " + kHeldOpen};
+        return {file.modified > firstMet - kComeBackWindow, changed};
     } catch (...) {
         return {true, "out of memory"};
     }

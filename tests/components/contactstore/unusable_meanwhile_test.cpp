@@ -114,6 +114,61 @@ TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsWriterIsDone) {
     for (const auto& [uid, files] : filesByUid(dir.path())) EXPECT_EQ(files.size(), 1u) << uid;
 }
 
+// A contact read as no card while its stamp cannot vouch for the read, as it changed after the time
+// the store last asked, is read a second time at once, by the time asked anew: found whole where its
+// writer finished meanwhile, or taken for the damage it is where it was spoiled before; no wait.
+TEST_F(OthersEdits, AContactReadTornIsReadAgainAtOnceByTheTimeNow) {
+    struct Case {
+        const char* name;
+        bool atTheFolderRead;  // else at a search, which reads it as changed since the index did
+        bool spoiledBefore;    // else torn at the first read, whole by the second
+    };
+    const Case cases[] = {
+        {"torn at a search's read, whole by the second", false, false},
+        {"torn at the folder's first read, whole by the second", true, false},
+        {"spoiled after the time was last asked, met by a search", false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "K" + std::to_string(++n);
+        const fs::path file = dir.path() / stored(key);
+        const std::string whole = readFile(file);
+        const std::string edited = std::string(whole).insert(whole.rfind("END:VCARD"), "NOTE:x\r\n");
+        reopen();
+        if (!c.atTheFolderRead) {
+            EXPECT_EQ(found(key).fileName(), file.filename().string());  // indexed, by the time asked now
+            rewriteInPlace(file, c.spoiledBefore ? "this is no vCard\r\n" : edited);
+        }
+        int opens = 0, pauses = 0;
+        std::optional<ContactItem> item;
+        {
+            // A minute on: what was written before the scope is a minute old by the time asked anew.
+            const testenv::LaterClock aMinuteOn(60'000'000'000, [&](const SystemCall& call) {
+                if (call.kind == SystemCall::Sleep) ++pauses;
+                if (!c.spoiledBefore && call.kind == SystemCall::Open && call.name == file.filename().string()) {
+                    // Its writer between truncating and writing at the first read, done by the second.
+                    if (++opens <= 2) rewriteInPlace(file, opens == 1 ? edited.substr(0, 40) : edited);
+                }
+                return 0;
+            }, true);
+            item = folder->find("[User3] = \"" + key + "\"");
+        }
+        EXPECT_EQ(pauses, 0) << "waited for";
+        if (c.spoiledBefore) {
+            EXPECT_FALSE(item) << "damage taken for a rewrite under way";
+            ASSERT_FALSE(folder->skippedFiles().empty());
+            EXPECT_EQ(folder->skippedFiles().back().path, file);
+        } else {
+            ASSERT_GE(opens, 2);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->get("Email1Address"), key + "@example.com") << "not read whole";
+            EXPECT_TRUE(folder->skippedFiles().empty());
+        }
+        item.reset();
+    }
+}
+
 // A contact that is no usable contact when its save is put in place: a file of its card's that is
 // damaged is set aside, named, and the save takes its name (the card keeps one contact, where it
 // was); an entry of another kind put at its name stays as it is, named, and the save is stored as
@@ -233,7 +288,8 @@ TEST_F(OthersEdits, AContactLeftEmptyOrCutShortFailsItsSaveRatherThanGetATwin) {
             EXPECT_GT(pauses, 0) << "its writer was given no time";
             EXPECT_EQ(number, 75);
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-            EXPECT_NE(text.find("is being written by another program (it was emptied or cut short"), std::string::npos) << text;
+            EXPECT_NE(text.find("\" may still be being written by another program (it changed "), std::string::npos) << text;
+            EXPECT_NE(text.find(" ago, and it is not whole yet) while the contact store saved it"), std::string::npos) << text;
             EXPECT_EQ(readFile(file), left) << "left as it is";
             for (const auto& [uid, files] : filesByUid(dir.path())) {
                 for (const std::string& f : files) {
@@ -242,6 +298,29 @@ TEST_F(OthersEdits, AContactLeftEmptyOrCutShortFailsItsSaveRatherThanGetATwin) {
             }
         }
     }
+}
+
+// A writer that emptied a contact shortly before the transfer first met it so may come back at any
+// time in that transfer (a sync tool fetching the new version): each later look judges the file by
+// when the transfer first met it, however long the transfer has run since, so the file is never
+// taken for old damage, set aside and replaced by the card's save.
+TEST_F(OthersEdits, AContactMetEmptiedStaysItsWritersForTheWholeTransfer) {
+    const fs::path file = dir.path() / stored("K");
+    ContactItem item = found("K");
+    writeFile(file, "");  // its writer empties it and closes it
+    // Each save is looked at that long after the emptying; the store's pauses pass at once.
+    for (const long long after : {3'000'000'000LL, 40'000'000'000LL, 600'000'000'000LL}) {
+        SCOPED_TRACE(after);
+        const testenv::LaterClock later(after, [](const SystemCall&) { return 0; }, true);
+        item.set("FullName", "Ours " + std::to_string(after));
+        item.save();
+        const auto [number, text] = errorOf([&] { folder->flush(); });
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find("\"" + file.string() + "\" "), std::string::npos) << text;
+        EXPECT_EQ(readFile(file), "") << "taken for damage and replaced";
+    }
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{}) << "its file was set aside";
+    EXPECT_EQ(filesByUid(dir.path()).size(), 1u) << "the card got a second contact";
 }
 
 // Another program's writer that truncated a contact (opening it with O_TRUNC) and holds it open,
@@ -347,7 +426,7 @@ TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) 
             const auto [number, text] = errorOf([&] { folder->flush(); });
             EXPECT_EQ(number, 75);
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-            EXPECT_NE(text.find("is being written by another program"), std::string::npos) << text;
+            EXPECT_NE(text.find("may still be being written by another program"), std::string::npos) << text;
             EXPECT_NE(text.find("a new contact of \"" + dir.path().string() + "\" was not added"), std::string::npos) << text;
             EXPECT_EQ(folder->itemFileNames(), std::vector<std::string>{other.filename().string()}) << "a contact not stored is listed";
             const std::vector<std::string>& notices = folder->book().notices();
@@ -359,7 +438,7 @@ TEST_F(OthersEdits, AFileStillBeingWrittenOnceGivenItsTimeStopsOnlyNewContacts) 
         EXPECT_EQ(readFile(file), "") << "left as it is";
         ASSERT_EQ(folder->skippedFiles().size(), 1u);
         EXPECT_EQ(folder->skippedFiles()[0].path, file);
-        EXPECT_NE(folder->skippedFiles()[0].reason.find("is being written by another program"), std::string::npos);
+        EXPECT_NE(folder->skippedFiles()[0].reason.find("may still be being written by another program"), std::string::npos);
         EXPECT_EQ(filesByUid(dir.path()).size(), 2u) << "a new contact was added";
         writer->finish(whole);
         reopen();
@@ -403,7 +482,7 @@ TEST_F(OthersEdits, AWriterSilentForSecondsAfterEmptyingAContactIsNotTakenForDam
             EXPECT_EQ(number, 75);
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
             // How long ago, by the file system's clock: when first met, and the wait given it since.
-            const std::string since = "it was emptied or cut short ";
+            const std::string since = "it changed ";
             const std::size_t at = text.find(since);
             ASSERT_NE(at, std::string::npos) << text;
             const long long seconds = std::atoll(text.c_str() + at + since.size());

@@ -20,6 +20,7 @@
 #include "dir_entries.hpp"
 #include "files/io_error.hpp"
 #include "files/temporary_key.hpp"
+#include "file_system_profile.hpp"
 #include "system_call_hook.hpp"
 #include "test_env.hpp"
 
@@ -336,6 +337,90 @@ TEST_F(BookKeys, WhatAnOlderVersionRecordedInTheLockFileIsMovedOut) {
     files::BookKeys another = read();
     EXPECT_EQ(codesOf(another.keys()), codesOf({older})) << "its keys are tried all the same";
     EXPECT_EQ(testenv::fileText(lockFile), "a file of the user's\n" + hexOf(older) + "\n");
+}
+
+// Where the file system makes no unnamed files, the key file is written under a draft name and
+// renamed into place, by a link and then an unlink where renames take no flags. A kill between the
+// two leaves the key file a second name, which the next reading of the keys removes. A kill before
+// the rename leaves a draft alone, and anything may be put under such a name: no proof of this
+// program's, each is left as it is and told.
+TEST_F(BookKeys, ASecondNameAKillLeftOfTheKeyFileGoesAndNothingElse) {
+    const std::string draftOf = std::string(".") + files::kBookKeyFile + ".";
+    std::string draft;
+    std::optional<files::CodeKey> own;
+    {
+        const testenv::FileSystemProfile fuse("fuse");
+        // Killed once the key file is linked under its name: the unlink of its draft never runs.
+        const testenv::ScopedSystemCallHook killedAfterTheLink([&](const SystemCall& call) {
+            if (call.kind == SystemCall::Link && call.to == std::string_view(files::kBookKeyFile)) draft = call.name;
+            return call.kind == SystemCall::Unlink && !draft.empty() && call.name == draft ? EIO : 0;
+        });
+        own = read().ownKey();
+    }
+    ASSERT_TRUE(draft.starts_with(draftOf)) << "no draft was linked: " << draft;
+    ASSERT_TRUE(fs::equivalent(book / draft, keyFile())) << "no kill simulated";
+
+    const fs::path lone = book / (draftOf + "12345");  // as a kill before the rename leaves it
+    std::ofstream(lone) << std::string(files::CodeKey::kBytes, 'd');
+    const fs::path symlink = book / (draftOf + "678");
+    fs::create_symlink(keyFile(), symlink);  // names the key file, but is no second name of it
+    const fs::path usersOwn = book / "the key, kept";
+    fs::create_hard_link(keyFile(), usersOwn);  // a second name, but no draft's
+    const auto toldOfEach = [&](const std::string& said) {
+        for (const fs::path& p : {lone, symlink}) {
+            EXPECT_NE(said.find(p.string() + ": left as it is: named as a draft of the key file of this address book's "
+                                             "temporaries, and not removed as a second name of it"),
+                      std::string::npos)
+                << said;
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    };
+    files::BookKeys again = read();
+    EXPECT_FALSE(fs::exists(book / draft)) << "the key file's second name stays";
+    EXPECT_EQ(codesOf(again.keys()), std::vector<std::uint64_t>{own->code("x")});
+    EXPECT_EQ(testenv::fileText(keyFile()), secretOf(*own));
+    toldOfEach(reasonsOf(again.takeNotices()));
+    EXPECT_TRUE(fs::exists(lone) && fs::is_symlink(symlink) && fs::equivalent(usersOwn, keyFile())) << "more than it went";
+
+    // With no key file (a kill before the first rename leaves none), a draft is looked for too.
+    fs::remove(keyFile());
+    fs::remove(usersOwn);
+    toldOfEach(reasonsOf(read().takeNotices()));
+    EXPECT_TRUE(fs::exists(lone) && fs::is_symlink(symlink));
+}
+
+// A folder the key cannot be written in (one on a read-only file system) is named as such, not by
+// the name of a draft that was never made there.
+TEST_F(BookKeys, AFolderTheKeyCannotBeWrittenInIsNamed) {
+    class ReadOnly : public testenv::ScopedSystemCallHook {
+    public:
+        ReadOnly() : ScopedSystemCallHook([](const SystemCall&) { return 0; }) {}
+        int openat(int dirFd, const char* name, int flags, mode_t mode) override {
+            if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) return errno = EROFS, -1;
+            return ScopedSystemCallHook::openat(dirFd, name, flags, mode);
+        }
+    };
+    struct Case {
+        const char* name;
+        fs::path folder;
+        std::function<void()> write;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"the user's key", dataFolder(), [] { files::temporaryKey(); }, "Could not write the key of this user's temporaries in"},
+        {"the book's key", book, [&] { read().ownKey(); }, "Could not keep the key of this address book's temporaries in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        try {
+            const ReadOnly readOnly;
+            c.write();
+        } catch (const files::IoError& e) {
+            said = e.what();
+        }
+        EXPECT_EQ(said, std::string(c.says) + " \"" + c.folder.string() + "\": " + std::strerror(EROFS));
+    }
 }
 
 // A key file in the book that is not this user's alone (another user's, one others may change, or

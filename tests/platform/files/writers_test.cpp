@@ -167,7 +167,7 @@ TEST_F(Writers, AnEmptiedFileIsJudgedByWhenItWasWrittenNotByAChangeOfItsPermissi
         ASSERT_EQ(::chmod((dir / "card.vcf").c_str(), 0640), 0);
         const files::WriterVerdict verdict = mayComeBack();
         EXPECT_FALSE(verdict.mayBeWritten) << "only its permissions changed, just now; " << verdict.why;
-        EXPECT_TRUE(verdict.why == "it was emptied or cut short 60 seconds ago" || verdict.why == "it was emptied or cut short 61 seconds ago")
+        EXPECT_TRUE(verdict.why == "it changed 60 seconds ago" || verdict.why == "it changed 61 seconds ago")
             << verdict.why;
     }
     {
@@ -179,6 +179,39 @@ TEST_F(Writers, AnEmptiedFileIsJudgedByWhenItWasWrittenNotByAChangeOfItsPermissi
         EXPECT_FALSE(files::mayComeBack(dirFd, "card.vcf", stamp(), now, *now + files::kComeBackWindow).mayBeWritten)
             << "first met more than thirty seconds after it was emptied";
         EXPECT_TRUE(files::mayComeBack(dirFd, "card.vcf", stamp(), std::nullopt, 0).mayBeWritten) << "no time to judge by";
+    }
+}
+
+// Where the kernel does not settle it and the file system's time cannot be had either (no unnamed
+// files, and the times of the file held cannot be set), nothing rules a writer out: the file may be
+// written, both before a removal and after it was found emptied, however long ago it was written.
+TEST_F(Writers, WhereNoTimeCanBeHadWhatTheKernelDoesNotSettleMayBeWritten) {
+    std::ofstream(dir / "card.vcf", std::ios::trunc).flush();  // a minute ago, by the clocks below
+    struct Case {
+        const char* fileSystem;
+        unsigned long kind;
+        int leaseError;
+        bool writingNow;  // before a removal; after emptying, it may be in every case
+    } cases[] = {
+        {"NFSv3", kNfs, EINVAL, true},
+        {"NFSv4 without a delegation", kNfs, EAGAIN, true},
+        {"FUSE, lease granted", kFuse, 0, true},
+        {"a local disk, another user's file", kLocal, EACCES, true},
+        {"a local disk, lease granted: the kernel's word needs no time", kLocal, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileSystem);
+        const AsFileSystem fileSystem(c.kind, c.leaseError, true);
+        const testenv::ScopedSystemCallHook timesRefused(testenv::failingEvery(SystemCall::SetTimes, EPERM));
+        files::HeldFileSystem held(lock);
+        const files::WriterVerdict now = writingNow();
+        EXPECT_EQ(now.mayBeWritten, c.writingNow) << now.why;
+        const files::WriterVerdict emptied = mayComeBack();
+        EXPECT_TRUE(emptied.mayBeWritten) << emptied.why;
+        EXPECT_EQ(held.takeCannotTell() & files::kNoTime, files::kNoTime) << "the time was had after all";
+        for (const files::WriterVerdict* v : {&now, &emptied}) {
+            if (v->mayBeWritten) EXPECT_EQ(v->why, "whether another program is still writing it cannot be told here");
+        }
     }
 }
 

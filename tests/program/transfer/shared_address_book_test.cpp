@@ -186,11 +186,11 @@ TEST_F(SharedAddressBook, OneFileNeverWrittenWholeFailsOnlyTheNewContacts) {
     }
     ::close(writer);
     expectTheExportFailed("Transfer Failed at " + std::to_string(kCards) + ". Check OutLook then try again.",
-                          held.string() + "\" is being written by another program");
-    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr(held.string() + ": "), HasSubstr("is being written by another program"))));
+                          held.string() + "\" may still be being written by another program");
+    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr(held.string() + ": "), HasSubstr("may still be being written by another program"))));
     EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("Write Failed after the last card (" + std::to_string(kCards) +
                                                     "), as the saves were stored: \"" + held.string() + "\""),
-                                           HasSubstr("emptied or cut short"), HasSubstr("ago"))));
+                                           HasSubstr("(it changed "), HasSubstr(" ago"))));
     const auto after = contactFiles(contactsDir);
     EXPECT_EQ(after.size(), before.size()) << "a card got a second contact";
     for (const auto& [path, file] : after) {

@@ -67,7 +67,7 @@ StoredFiles::Read StoredFiles::readOnce(const std::string& fileName, const std::
             return std::move(out);
         }
         out.outcome = Read::Unusable;
-        out.problem = writers.mayBeWritten ? "is being written by another program (" + writers.why + ", and it is not whole yet)"
+        out.problem = writers.mayBeWritten ? "may still be being written by another program (" + writers.why + ", and it is not whole yet)"
                                            : std::move(problem);
         if (!mode.knownCard) {
             noteSkipped_(fileName, writers.mayBeWritten ? out.problem + "; no new contact is added to its folder in this transfer, "

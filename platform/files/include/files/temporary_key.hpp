@@ -48,9 +48,9 @@ inline constexpr const char* kBookKeyFile = ".tessaline-book.key";
 // secret of the user's), and the lock file emptied once all of it is durable there.
 class BookKeys {
 public:
-    // Reads the keys of the book open as `dirFd` (not owned) and named `book`, and moves out what its
-    // lock file (open as `lockFd` at its start, not owned, locked, its one name `lockName`) records.
-    // Never raises: what cannot be read or moved is passed over, with a notice.
+    // Reads the keys of the book open as `dirFd` (not owned) and named `book`, removes a second name a kill
+    // left of its key file, and moves out what its lock file (open as `lockFd` at its start, not owned,
+    // locked, its one name `lockName`) records. Never raises: what it cannot do is passed over, told.
     static BookKeys read(int dirFd, std::filesystem::path book, int lockFd, std::string_view lockName) noexcept;
 
     // Every key of the book: its own, and those recorded for it.

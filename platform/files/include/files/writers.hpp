@@ -76,8 +76,8 @@ WriterVerdict writingNow(int dirFd, int fd, dev_t device, const ReadLease& lease
 // was written within kComeBackWindow before `firstMet` (the file system's time when this process
 // first met it so) or since. `now`: the file system's time now (nothing where it cannot be asked:
 // then it may be). A grant of a lease does not settle this: a writer that closed the file may come
-// back. `why` then says it as "another program holds it open for writing" or "it was emptied or cut
-// short <how long> ago".
+// back. `why` says what is known: "another program holds it open for writing", "it changed <how long>
+// ago" (its last write, which need not be when it was emptied), or both.
 WriterVerdict mayComeBack(int dirFd, const char* name, const FileStamp& file, std::optional<std::int64_t> now,
                           std::int64_t firstMet) noexcept;
 
