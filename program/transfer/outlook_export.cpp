@@ -1,7 +1,9 @@
 #include "transfer/outlook_export.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "com/create.hpp"
 #include "log/error_handler.hpp"
@@ -58,16 +60,20 @@ void reportFailure(TransferSession& session, const std::string& at, const std::s
 }
 
 // Names in the log each file the store could not use, then what else it has to tell of the address
-// book (Export2Outlook). Runs on the failure path too.
+// book (Export2Outlook), each line once: before the first card is saved (what its file system cannot
+// tell, what a killed transfer left), then after the flush, and on the failure path.
 void logWhatTheStoreTells(const OutlookContacts& outlook) noexcept {
-    for (const auto& [property, prefix] : {std::pair{"SkippedFiles", "Contact file left as it is: "}, std::pair{"Notices", ""}}) {
+    for (const auto& [property, prefix, told] : {std::tuple{"SkippedFiles", "Contact file left as it is: ", &outlook.toldSkipped},
+                                                 std::tuple{"Notices", "", &outlook.toldNotices}}) {
         try {
             const std::string lines = com::get(outlook.contacts.get(), property).toString();
-            for (std::size_t start = 0; start < lines.size();) {
+            std::size_t line = 0;
+            for (std::size_t start = 0; start < lines.size(); ++line) {
                 const std::size_t end = std::min(lines.find('\n', start), lines.size());
-                merrorhandler::WriteLog(prefix + lines.substr(start, end - start));
+                if (line >= *told) merrorhandler::WriteLog(prefix + lines.substr(start, end - start));
                 start = end + 1;
             }
+            *told = std::max(*told, line);
         } catch (...) {
             merrorhandler::LogError(vb::currentError(), kExportMethod, "Unable to list what the contact store has to tell.");
         }
@@ -152,6 +158,7 @@ std::optional<bool> exportCards(TransferSession& session, const OutlookContacts&
         seam::Sleep(500);
         display.SetCaption("Created New Folders in " + folderName);
         seam::Sleep(500);
+        logWhatTheStoreTells(outlook);
 
         const std::int32_t total = toLong(globals::CardDeck->get_Count());
         globals::CardsTotal = total;

@@ -31,6 +31,8 @@ struct OutlookContacts {
     com::ComPtr<com::IDispatch> application;
     com::ComPtr<com::IDispatch> mapi;
     com::ComPtr<com::IDispatch> contacts;
+    // How many lines of the store's lists of what it has to tell the log has had: each is logged once.
+    mutable std::size_t toldSkipped = 0, toldNotices = 0;
 };
 
 // The export's set-up: resets the transferred, updated and rejected counters and opens the

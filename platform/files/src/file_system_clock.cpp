@@ -31,7 +31,8 @@ unsigned long kindAsked(int fd) noexcept {
 
 }  // namespace
 
-HeldFileSystem::HeldFileSystem(int fd) noexcept : fd_(fd), device_(deviceOf(fd)), kind_(kindAsked(fd)) {
+HeldFileSystem::HeldFileSystem(int fd) noexcept
+    : fd_(fd), device_(deviceOf(fd)), kind_(kindAsked(fd)), cannotTell_(cannotTellOfKind(kind_)) {
     held.push_back(this);
 }
 

@@ -52,6 +52,14 @@ const char* const kNoTimeHere = "whether another program is still writing it can
 
 }  // namespace
 
+unsigned cannotTellOfKind(unsigned long kind) noexcept {
+    // The Linux clients of NFS and SMB refuse every flag of a rename.
+    constexpr unsigned long kNoExchange[] = {0x6969, 0x517B, 0xFF534D42, 0xFE534D42};
+    const bool network = std::find(std::begin(kNetworkKinds), std::end(kNetworkKinds), kind) != std::end(kNetworkKinds);
+    const bool noExchange = std::find(std::begin(kNoExchange), std::end(kNoExchange), kind) != std::end(kNoExchange);
+    return (network || kind == kFuse ? kLeasesSeeThisMachine : 0u) | (noExchange ? kCannotExchangeNames : 0u);
+}
+
 ReadLease::ReadLease(int fd) noexcept : fd_(fd) {
     if (sys().fcntl(fd, F_SETSIG, SIGURG) != 0 || sys().fcntl(fd, F_SETLEASE, F_RDLCK) != 0) error_ = errno;
 }

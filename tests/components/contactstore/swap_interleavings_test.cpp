@@ -591,7 +591,7 @@ TEST_F(SwapInterleavings, WithoutTheSwapTheLastLookComesAfterTheSaveIsOnDisk) {
     // What such a file system leaves open is said, once.
     std::size_t told = 0;
     for (const std::string& notice : folder->book().notices())
-        told += notice.find("cannot exchange two names in one step") != std::string::npos ? 1 : 0;
+        told += notice.find("cannot put a contact's new version in place of the old one in a single step") != std::string::npos ? 1 : 0;
     EXPECT_EQ(told, 1u);
 }
 

@@ -152,6 +152,7 @@ TEST_F(Writers, EachFileSystemsLeasesAreTakenForWhatTheyCanSee) {
         // Every one of them without unnamed files: its time comes from the file held.
         const AsFileSystem fileSystem(c.kind, c.leaseError, true);
         files::HeldFileSystem held(lock);
+        held.takeCannotTell();  // what its kind tells from the start (cannotTellOfKind), not what the judge met
         if (c.justWritten) std::ofstream(dir / "card.vcf", std::ios::app) << "N:x\r\n";
         const files::WriterVerdict verdict = writingNow();
         EXPECT_EQ(verdict.mayBeWritten, c.mayBeWritten) << verdict.why;

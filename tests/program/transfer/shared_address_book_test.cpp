@@ -16,7 +16,9 @@
 #include <set>
 #include <sstream>
 
+#include "file_system_profile.hpp"
 #include "later_clock.hpp"
+#include "log/error_handler.hpp"
 #include "peer_process.hpp"
 #include "state/globals.hpp"
 #include "system_call_hook.hpp"
@@ -216,6 +218,40 @@ TEST_F(SharedAddressBook, ASyncThatFailsFailsTheTransfer) {
     expectTheExportFailed("Transfer Failed at 1. Check OutLook then try again.", "Input/output error");
     EXPECT_EQ(setting("LastUpdate"), "");
     EXPECT_TRUE(items(contactsFolder()).empty());
+}
+
+// On a network or FUSE file system, every transfer says what can be lost there and when, before it
+// writes any contact: a first transfer and an unchanged re-run as well as one that changes contacts;
+// each notice once a transfer.
+TEST_F(SharedAddressBook, EveryTransferIntoASharedBookSaysWhatCanBeLostThereBeforeItWrites) {
+    for (const char* kind : {"fuse", "nfs4"}) {
+        SCOPED_TRACE(kind);
+        const testenv::FileSystemProfile shared(kind);
+        fs::remove_all(contactsDir);
+        fs::remove(merrorhandler::LogFilePath());
+        makeCompanyFile(kCards);
+        for (const char* run : {"a first transfer", "an unchanged re-run"}) {
+            SCOPED_TRACE(run);
+            connect();
+            std::vector<std::string> loggedBeforeTheFirstWrite;
+            const testenv::ScopedSystemCallHook firstWrite([&](const testenv::SystemCall& call) {
+                if (call.kind == testenv::SystemCall::Write && loggedBeforeTheFirstWrite.empty() &&
+                    pathOf(call.fd).parent_path() == contactsDir) {
+                    loggedBeforeTheFirstWrite = logLines();
+                    loggedBeforeTheFirstWrite.push_back("(a contact written)");
+                }
+                return 0;
+            });
+            const std::size_t before = logLines().size();
+            runTransfer();
+            EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+            const std::vector<std::string> lines = logLines();
+            const std::string notice = "is shared over a network or through FUSE";
+            EXPECT_EQ(std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(),
+                                    [&](const std::string& l) { return l.find(notice) != std::string::npos; }), 1);
+            if (!loggedBeforeTheFirstWrite.empty()) EXPECT_THAT(loggedBeforeTheFirstWrite, Contains(HasSubstr(notice)));
+        }
+    }
 }
 
 // A second transfer into an address book another transfer holds stops before it stages any card.

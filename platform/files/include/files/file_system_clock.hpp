@@ -61,6 +61,11 @@ private:
 std::optional<std::int64_t> fileSystemNow(int dirFd) noexcept;
 std::optional<std::int64_t> fileSystemNow(int dirFd, dev_t device) noexcept;
 
+// What a file system of the kind `kind` (statfs f_type) cannot tell, known before anything is asked
+// of it (CannotTell bits): the leases of a network or FUSE file system see this machine only, and
+// the clients of NFS and SMB cannot exchange two names. A held file system starts with these noted.
+unsigned cannotTellOfKind(unsigned long kind) noexcept;
+
 // Notes on the held file system of `device`, if any, what it could not tell.
 void noteCannotTell(dev_t device, CannotTell what) noexcept;
 

@@ -17,7 +17,7 @@
 // the book, from any process or machine, stops at once. It lasts while any folder of the book is
 // in use; the file stays (removing a lock file races with its next taker), holding nothing. The
 // name is checked to hold the locked file, with no second name (a hard link), once the lock is taken
-// and before each batch is put in place (checkLock). Only the holder puts right what a killed save
+// and before and after each batch is put in place (checkLock, settleALostLock). Only the holder puts right what a killed save
 // left in the book's folders (files/recovery.hpp), by the book's own key (files::BookKeys), kept
 // in the book and in the user's data folder before the first save, never in the lock file. From the
 // book's opening, locked or not, the lock file (made when missing) is the clock of the book's file
