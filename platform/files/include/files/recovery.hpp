@@ -13,14 +13,11 @@
 // a key since lost, one of an older version of this program, one whose contents are not those
 // its name was made for) is left as it is and named, each time, in Recovery::unproven.
 //
-// What a proven temporary holds is the one answer of ownership.hpp: its own contents and the file its
-// save was built on go, as removeProven allows (removal.hpp: never while a process may still write
-// it; its own contents are then kept for the next recovery); another program's version of any kind
-// (a file, or a link, folder or FIFO, never opened or followed), displaced by a swap, "parked", is
-// never removed: it goes back to where its contact is now (the caller says where: a contact another
-// program renamed meanwhile is followed), as putBackParked decides, and so does the file a save was
-// built on while a process may still write it. An armed temporary that is a second name of its
-// target's file (the anchor of a rename over it, replace.hpp) is only a name, and goes.
+// What a proven temporary holds, and so what becomes of it, is ownership.hpp's one answer. Another
+// program's version of any kind (never opened or followed), displaced by a swap, "parked", goes back
+// to where its contact is now (the caller says where: a contact renamed meanwhile is followed), as
+// putBackParked decides. An armed temporary that is a second name of its target's file (the anchor
+// of a rename over it, replace.hpp) is only a name, and goes.
 //
 // One rule decides which version keeps a name, here and when a live save swaps a file back:
 // arrival. Whatever has the name that the writer did not put there itself (its save, or a file

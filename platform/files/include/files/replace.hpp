@@ -62,29 +62,23 @@ enum class Exchanged {
 // what it held (under its new name). Throws IoError, with the temporary holding what it held.
 Exchanged exchange(Temporary& temporary, std::uint64_t basisCode);
 
-// Where names cannot be exchanged (Unsupported above): puts a temporary whose contents are durable in
-// place of the file at its target's name that holds `basisCode` (the code of the file its contents
-// were built on), by a rename, never making a file at a name whose file went away since the last
-// look. That file is first given a second, hidden name of the writer's (an anchor: armed, like a
-// swapped temporary, with the basis, so that what a kill leaves of it goes, ownership.hpp); the
-// anchor is proven to hold the basis with no writer at it (removeProven); then the rename; then the
-// anchor's count of names tells whether the rename displaced that file, or found it moved away from
-// the name meanwhile (it kept its count): the save is then taken back off the name (takeBack) and
-// `movedAway` is set. Removed: in place; Gone or Unproven: the name holds something else now (the
-// temporary is still held, unplaced); MayBeWritten, Failed: as removeProven says, nothing renamed.
-// Where the file system gives no file a second name, the name itself is looked at last, as is noted
-// (noteCannotTell): a file moved away in the instant before the rename leaves the save a name of its own.
+// Where names cannot be exchanged (Unsupported above): puts a durable temporary in place of the file
+// at its target's name that holds `basisCode`, by a rename, never leaving a file at a name whose file
+// went away meanwhile. That file is first given a hidden second name, an anchor (armed with the
+// basis, so that what a kill leaves goes, ownership.hpp), which is proven (removeProven) before the
+// rename; the anchor's count of names after it tells a file moved away (it kept its count): the save
+// is then taken back off the name (takeBack), `movedAway`. Removed: in place; Gone, Unproven: the
+// name holds something else now, the temporary still held; MayBeWritten, Failed: nothing renamed.
+// Where no file can have a second name, the name is looked at last instead, as is noted (noteCannotTell).
 struct RenamedOver {
     Removal removal;
     bool movedAway = false;
 };
 RenamedOver renameOver(Temporary& temporary, std::uint64_t basisCode, std::size_t largestOwn);
 
-// Takes the writer's own save, whose contents have the code `written` under `key`, off the contact
-// name `target` of the directory open as `dirFd`, where it made a name its card's file had left: it
-// is renamed to a temporary's name of the writer's and removed as removeProven allows, else left
-// there for the next recovery. What is not that save (another program's file renamed over the name
-// meanwhile) goes back to the name.
+// Takes the writer's own save (code `written` under `key`) off the name `target` its card's file had
+// left: renamed to a temporary's name, then removed as removeHolding allows, else kept for the next
+// recovery; another program's file renamed over the name meanwhile goes back.
 void takeBack(const CodeKey& key, int dirFd, const std::string& target, std::uint64_t written, std::size_t largestOwn);
 
 // Before an armed temporary that holds another program's file, displaced by a swap, is put back

@@ -11,9 +11,8 @@
 // written anew; one renamed meanwhile gets the save under its new name (found by UID); a damaged
 // file of the card's is set aside and the save takes its name; an entry of another kind (a link,
 // folder, FIFO) is left as it is and named, and the save becomes a contact of its own under a new
-// UID. On a file system that cannot swap two entries, the save is renamed over the file after a
-// last look at its content; the instant between that look and the rename remains (its file system
-// notes it: files::noteCannotTell).
+// UID. On a file system that cannot swap two entries, it is renamed over the file as
+// files::renameOver guards it; a file moved away meanwhile gets the save where it went.
 //
 // A known card's file that a writer may still be at (StoredFiles) is still the card's: no second
 // contact is made for it; its save is tried again a fine tick later, and fails, told, if the file
