@@ -27,61 +27,38 @@ public:
         for (const ListedEntry& e : listing.entries) names_.insert(e.name);
     }
 
+    // What a temporary holds decides (ownership.hpp): the writer's own contents go, and so does the
+    // file a save was built on; another program's version goes back where its contact is now.
     void recover(const ListedEntry& entry) {
-        if (const std::optional<std::string_view> stem = names::setAsideStem(entry.name); stem && rules_.wanted(*stem)) {
-            out.setAsideEarlier.push_back(entry.name);
+        const std::string& name = entry.name;
+        if (const std::optional<std::string_view> stem = names::setAsideStem(name); stem && rules_.wanted(*stem)) {
+            out.setAsideEarlier.push_back(name);
             return;
         }
-        const std::optional<TemporaryName> parsed = parseTemporaryName(entry.name);
+        const std::optional<TemporaryName> parsed = parseTemporaryName(name);
         if (!parsed || !rules_.wanted(parsed->stem)) return;
-        if (parsed->swap) {
-            recoverArmed(entry.name, *parsed);
-        } else {
-            recoverUnswapped(entry.name, *parsed);
-        }
-    }
-
-    Recovery out;
-
-private:
-    // A temporary never swapped holds the writer's own contents or, made under its name and killed
-    // before its first write, nothing (ownership.hpp); anything else is not proven the writer's.
-    void recoverUnswapped(const std::string& name, const TemporaryName& parsed) {
-        const Removal removal = removeHolding(keys_, dir_, name, rules_.largestOwn, [](Holds h) { return h == Holds::Own; });
-        switch (removal.outcome) {
-            case Removal::Outcome::Removed: ++out.removed; return;
-            case Removal::Outcome::Gone: return;
-            case Removal::Outcome::MayBeWritten: return keep(name, parsed.stem, removal.reason);
-            case Removal::Outcome::Failed: return unproven(name, removal.reason);
-            case Removal::Outcome::Unproven: break;
-        }
-        if (!removal.reason.empty()) return unproven(name, removal.reason);
-        unproven(name, "its contents are not those its name was made for under any key of this user's: another user's or "
-                       "a lost key's, cut short, or another file moved under its name");
-    }
-
-    // An armed temporary holds what its swap left there, which its record tells.
-    void recoverArmed(const std::string& name, const TemporaryName& parsed) {
-        const CodeKey* key = keyTagging(name);
-        if (!key) {
+        // An armed name is proven by its tag, an unswapped one by its contents under any key.
+        const CodeKey* key = parsed->swap ? keyTagging(name) : nullptr;
+        if (parsed->swap && !key) {
             return unproven(name, "no key of this user's made its name: another user's, one of a key since lost, or of an "
                                   "older version of this program");
         }
-        const std::string target = targetOf(parsed.stem, *key);
-        struct stat entry {}, atTarget {};
-        if (!target.empty() && sys().fstatat(dir_, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-            sys().fstatat(dir_, target.c_str(), &atTarget, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(entry, atTarget)) {
+        const std::string target = key ? targetOf(parsed->stem, *key) : std::string(parsed->stem);
+        struct stat entryStat {}, atTarget {};
+        if (key && !target.empty() && sys().fstatat(dir_, name.c_str(), &entryStat, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sys().fstatat(dir_, target.c_str(), &atTarget, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(entryStat, atTarget)) {
             // A second name of the target's file (an anchor): removing it loses nothing.
             if (sys().unlinkat(dir_, name.c_str(), 0) == 0) ++out.removed;
             return;
         }
         Holds held = Holds::Theirs;
-        const Removal removal =
-            removeHolding({key, 1}, dir_, name, rules_.largestOwn, [](Holds h) { return h == Holds::Own || h == Holds::Basis; }, &held);
+        const Removal removal = removeHolding(key ? std::span(key, 1) : std::span(keys_), dir_, name, rules_.largestOwn,
+                                              [](Holds h) { return h == Holds::Own || h == Holds::Basis; }, &held);
         switch (removal.outcome) {
             case Removal::Outcome::Removed: ++out.removed; return;
             case Removal::Outcome::Gone: return;
             case Removal::Outcome::Failed:
+                if (!key) return unproven(name, removal.reason);
                 out.notPutBack.push_back({name, target, removal.reason + ", and it stays as it is"});
                 return;
             case Removal::Outcome::MayBeWritten:
@@ -91,18 +68,27 @@ private:
                 break;
             case Removal::Outcome::Unproven: break;
         }
+        if (!key) {
+            return unproven(name, !removal.reason.empty() ? removal.reason
+                                                          : "its contents are not those its name was made for under any key of "
+                                                            "this user's: another user's or a lost key's, cut short, or another "
+                                                            "file moved under its name");
+        }
         const std::string home = rules_.belongsAt ? rules_.belongsAt(name, target) : target;
         if (home.empty()) {
-            const std::string belonged = target.empty() ? std::string(parsed.stem) : target;
-            out.notPutBack.push_back({setAside(dir_, name, parsed.stem), belonged,
+            const std::string belonged = target.empty() ? std::string(parsed->stem) : target;
+            out.notPutBack.push_back({setAside(dir_, name, parsed->stem), belonged,
                                       "another program's version of \"" + belonged + "\", whose contact is gone"});
             return;
         }
-        PutBack put = putBackParked(*key, dir_, name, home, *parsed.swap, rules_.largestOwn);
+        PutBack put = putBackParked(*key, dir_, name, home, *parsed->swap, rules_.largestOwn);
         if (put.atItsName()) out.putBack.push_back(home);
         if (!put.entry.empty()) out.notPutBack.push_back({std::move(put.entry), home, std::move(put.reason)});
     }
 
+    Recovery out;
+
+private:
     void keep(const std::string& name, std::string_view home, const std::string& why) {
         out.notPutBack.push_back({name, std::string(home), kKeptForTheNextRecovery + why});
     }

@@ -283,7 +283,11 @@ void AddressBook::flushFolders(std::span<BookFolder* const> folders, bool holdBa
             if (firstFailure.empty()) firstFailure = e.description();
         }
     }
-    settleALostLock(changed);
+    try {
+        settleALostLock(changed);
+    } catch (const vb::Error& e) {
+        firstFailure = e.description() + (firstFailure.empty() ? "" : "; also: " + firstFailure);
+    }
     if (firstFailure.empty()) return;
     if (!holdBackPlacementFailures) fail(err::FileAccess, firstFailure);
     if (heldBackFailure_.empty()) heldBackFailure_ = std::move(firstFailure);

@@ -490,44 +490,41 @@ void Folder::discardPending() noexcept {
 
 void Folder::twinsOfTheLastBatch(bool remove, std::vector<std::string>& removed, std::vector<std::string>& left) {
     using Added = std::pair<std::string, std::uint64_t>;
+    if (!remove) {
+        for (const Added& a : placement_.added()) left.push_back((path() / a.first).string());
+        return;
+    }
+    readAnew();
+    index_.ensureLoaded();
+    const auto valuesOf = [&](const std::string& name) {
+        StoredFiles::Read read = readStored(name, true);
+        return read.outcome == StoredFiles::Read::Card ? std::optional(std::move(read.card->card.values)) : std::nullopt;
+    };
+    // This batch's adds, and each file found another's twin, pass over: one twin each.
+    std::set<std::string> passedOver;
+    for (const Added& a : placement_.added()) passedOver.insert(a.first);
     std::vector<Added> twins;
-    if (remove) {
-        readAnew();
-        index_.ensureLoaded();
-        const auto valuesOf = [&](const std::string& name) {
-            StoredFiles::Read read = readStored(name, true);
-            return read.outcome == StoredFiles::Read::Card ? std::optional(std::move(read.card->card.values)) : std::nullopt;
-        };
-        // This batch's adds, and each file found another's twin, pass over: one twin each.
-        std::set<std::string> passedOver;
-        for (const Added& a : placement_.added()) passedOver.insert(a.first);
-        for (const Added& a : placement_.added()) {
-            const std::optional<vcard::PropertyValues> ours = valuesOf(a.first);
-            const std::string fullName = ours ? vb::foldCase((*ours)[indexOf(Property::FullName)]) : std::string();
-            const ItemIndex::Names* same = ours ? index_.items().holders(*ItemIndex::slotOf(Property::FullName), fullName) : nullptr;
-            for (const std::string* other : same ? *same : ItemIndex::Names()) {
-                if (passedOver.contains(*other) || valuesOf(*other) != ours) continue;
-                passedOver.insert(*other);
-                twins.push_back(a);
-                break;
-            }
+    for (const Added& a : placement_.added()) {
+        const std::optional<vcard::PropertyValues> ours = valuesOf(a.first);
+        const ItemIndex::Names* same =
+            ours ? index_.items().holders(*ItemIndex::slotOf(Property::FullName), vb::foldCase((*ours)[indexOf(Property::FullName)])) : nullptr;
+        for (const std::string* other : same ? *same : ItemIndex::Names()) {
+            if (passedOver.contains(*other) || valuesOf(*other) != ours) continue;
+            passedOver.insert(*other);
+            twins.push_back(a);
+            break;
         }
-    } else {
-        twins = placement_.added();
     }
     const files::CodeKey& key = book_->temporaryKey();
     lookUntilSettled(
         std::move(twins),
         [&](const Added& twin, bool lastLook) -> std::optional<Caught> {
-            files::Removal removal;
-            if (remove) {
-                removal = files::removeProven(directory_.fd(), twin.first, vcard::kMaxCardBytes,
-                                              [&](std::string_view contents) { return key.code(contents) == twin.second; });
-            }
+            const files::Removal removal = files::removeProven(directory_.fd(), twin.first, vcard::kMaxCardBytes,
+                                                               [&](std::string_view contents) { return key.code(contents) == twin.second; });
             if (removal.outcome == files::Removal::Outcome::MayBeWritten && !lastLook) {
                 return Caught{removal.quietIn > 0 ? removal.quietIn : files::kFineTick, removal.quietIn == 0};
             }
-            const bool gone = remove && (removal.outcome == files::Removal::Outcome::Removed || removal.outcome == files::Removal::Outcome::Gone);
+            const bool gone = removal.outcome == files::Removal::Outcome::Removed || removal.outcome == files::Removal::Outcome::Gone;
             if (gone) index_.items().remove(twin.first);
             (gone ? removed : left).push_back((path() / twin.first).string());
             return std::nullopt;
