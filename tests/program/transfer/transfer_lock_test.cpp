@@ -56,10 +56,21 @@ protected:
         boxes.clear();
         connect();
     }
+    // After a first transfer, the contacts of five cards wait in `theirs`, as another transfer's adds:
+    // a re-run has five adds due. Returns every contact the first transfer made.
+    std::map<std::string, std::string> withFiveAddsDue() {
+        transferOnce();
+        const auto made = topFolderContacts(contactsDir);
+        fs::create_directories(theirs);
+        for (auto contact = made.begin(); contact != std::next(made.begin(), 5); ++contact) {
+            fs::rename(contactsDir / contact->first, theirs / contact->first);
+        }
+        return made;
+    }
     // Runs a transfer during which, once its batch was looked at before it is put in place, the
-    // book's lock file is removed and another transfer adds the contacts `theirs` (moved in from
-    // where they wait); `holdsTheLockNow`: that transfer is still running, holding a lock file of its own.
-    void runWithAnotherTransferInTheGap(const fs::path& theirs, bool holdsTheLockNow) {
+    // book's lock file is removed and another transfer adds the contacts waiting in `theirs`;
+    // `holdsTheLockNow`: that transfer is still running, holding a lock file of its own.
+    void runWithAnotherTransferInTheGap(bool holdsTheLockNow) {
         const fs::path lockFile = contactsDir / ".tessaline-transfer.lock";
         bool looked = false;
         bool ran = false;
@@ -83,6 +94,7 @@ protected:
         if (otherLock >= 0) ::close(otherLock);
         TransferTest::TearDown();
     }
+    const fs::path theirs = contactsDir.parent_path() / "the other transfer's";
     int otherLock = -1;
 };
 
@@ -156,15 +168,8 @@ TEST_F(TransferLock, ATransferThatFindsItsBookTakenOverBeforeItsBatchSaysItIsInU
 // finds its lock lost after the batch, it takes it again, reads the book anew and removes its own
 // twins of what the other added, naming them; every card keeps one contact.
 TEST_F(TransferLock, ATransferWhoseLockWasRemovedWhileItsBatchWasPutInPlaceRemovesItsOwnTwins) {
-    transferOnce();
-    const auto before = topFolderContacts(contactsDir);
-    const fs::path theirs = contactsDir.parent_path() / "the other transfer's";
-    fs::create_directories(theirs);
-    int n = 0;
-    for (const auto& [name, text] : before) {
-        if (n++ < 5) fs::rename(contactsDir / name, theirs / name);  // five adds due
-    }
-    runWithAnotherTransferInTheGap(theirs, false);
+    const auto before = withFiveAddsDue();
+    runWithAnotherTransferInTheGap(false);
     EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
     const auto after = topFolderContacts(contactsDir);
     std::set<std::string> cards;
@@ -177,15 +182,8 @@ TEST_F(TransferLock, ATransferWhoseLockWasRemovedWhileItsBatchWasPutInPlaceRemov
 // The same, but the other transfer still runs, holding a lock file of its own: this one cannot tell
 // what that one will still add, so it fails, naming each contact it added.
 TEST_F(TransferLock, ATransferThatFindsAnotherHoldingTheBookAfterItsBatchFailsNamingWhatItAdded) {
-    transferOnce();
-    const auto before = topFolderContacts(contactsDir);
-    const fs::path theirs = contactsDir.parent_path() / "the other transfer's";
-    fs::create_directories(theirs);
-    int n = 0;
-    for (const auto& [name, text] : before) {
-        if (n++ < 5) fs::rename(contactsDir / name, theirs / name);
-    }
-    runWithAnotherTransferInTheGap(theirs, true);
+    const auto before = withFiveAddsDue();
+    runWithAnotherTransferInTheGap(true);
     EXPECT_FALSE(globals::TransferCompleted);
     EXPECT_THAT(prompts(), ElementsAre("Failed to complete transfer to Microsoft Outlook."));
     const auto after = topFolderContacts(contactsDir);
