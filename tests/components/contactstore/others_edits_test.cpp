@@ -26,6 +26,10 @@ namespace {
 // Each case: what the save assigns, what the other program does and when, and what the file
 // says afterwards.
 TEST_F(OthersEdits, WhatAnotherProgramWritesWhileASaveIsUnderWaySurvivesIt) {
+    // Where no lease tells whether a program is still writing a contact, its save waits until the
+    // file's last change is older than the rewrite window. The store's pauses pass at once: its
+    // clock moves on by them (the other program's edits are made before them, and whole).
+    const testenv::LaterClock clock(0, [](const testenv::SystemCall&) { return 0; }, true);
     expectEditsSurvive({
         {"a line added by rename", "FullName", "Ours", "nickname\t{}\tphone", When::WhileTheSaveIsPending,
          {"FN:Ours", "NICKNAME:phone"}, {"FN:Stored"}},
@@ -72,11 +76,16 @@ TEST_F(OthersEdits, ASaveThatChangesNothingWritesNothing) {
     EXPECT_EQ(files::syncCounts().files, syncs.files);
     EXPECT_EQ(files::syncCounts().directories, syncs.directories);
 
-    // A change is written.
-    ContactItem item = found("K");
-    item.set("FullName", "Changed");
-    item.save();
-    folder->flush();
+    // A change is written. Where no lease tells whether a program is still writing the file, once
+    // its last change is older than the rewrite window: the store's pauses pass at once, its clock
+    // moving on by them.
+    {
+        const testenv::LaterClock clock(0, [](const testenv::SystemCall&) { return 0; }, true);
+        ContactItem item = found("K");
+        item.set("FullName", "Changed");
+        item.save();
+        folder->flush();
+    }
     EXPECT_NE(readFile(file).find("FN:Changed"), std::string::npos);
 }
 
@@ -292,11 +301,11 @@ TEST_F(OthersEdits, ACardTheIndexHandsOverIsTheCardAFreshReadFinds) {
         {
             int opens = 0;
             // A transfer later, which opens the book then: the file is as old as a re-run finds it,
-            // so its stamp vouches for it.
+            // so its stamp vouches for it. The store's pauses pass at once: its clock moves on by them.
             const testenv::LaterClock later(60'000'000'000, [&](const testenv::SystemCall& call) {
                 if (call.kind == testenv::SystemCall::Open && std::string_view(call.name) == name) ++opens;
                 return 0;
-            });
+            }, true);
             reopen();
             ContactItem handedOver = found(key);
             EXPECT_EQ(opens, 1) << "read once, by the folder's first read";
@@ -306,9 +315,13 @@ TEST_F(OthersEdits, ACardTheIndexHandsOverIsTheCardAFreshReadFinds) {
             fromIndex = savedWith(handedOver);
         }
         writeFile(dir.path() / name, original);
-        reopen();
-        ContactItem read = folder->item(name);
-        EXPECT_EQ(savedWith(read), fromIndex);
+        {
+            // The store's pauses pass at once: its clock moves on by them.
+            const testenv::LaterClock clock(0, [](const testenv::SystemCall&) { return 0; }, true);
+            reopen();
+            ContactItem read = folder->item(name);
+            EXPECT_EQ(savedWith(read), fromIndex);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
 
@@ -26,6 +27,10 @@ TEST_F(OthersEdits, AContactAnotherProgramRenamedIsFollowedByItsUid) {
         {"renamed between the search and the save", When::BetweenTheSearchAndTheSave},
         {"renamed while the save is pending", When::WhileTheSaveIsPending},
     };
+    // Where no lease tells whether a program is still writing a contact, its save waits until the
+    // file's last change is older than the rewrite window. The store's pauses pass at once: its
+    // clock moves on by them.
+    const testenv::LaterClock clock(0, [](const testenv::SystemCall&) { return 0; }, true);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
