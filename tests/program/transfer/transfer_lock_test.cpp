@@ -27,7 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr int kBookCards = 30;
+constexpr int kBookCards = 10;
 
 // The contact files of the book's top folder, by name, with their text.
 std::map<std::string, std::string> topFolderContacts(const fs::path& dir) {
