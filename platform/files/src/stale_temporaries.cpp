@@ -53,7 +53,7 @@ public:
         }
         Holds held = Holds::Theirs;
         const Removal removal = removeHolding(key ? std::span(key, 1) : std::span(keys_), dir_, name, rules_.largestOwn,
-                                              [](Holds h) { return h == Holds::Own || h == Holds::Basis; }, &held);
+                                              Holds::Basis, &held);
         switch (removal.outcome) {
             case Removal::Outcome::Removed: ++out.removed; return;
             case Removal::Outcome::Gone: return;

@@ -235,8 +235,8 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
         }
         // Swapped: what the swap displaced is under the temporary's name.
         const files::CodeKey& key = save.temporary.key();
-        const files::Removal displaced = files::removeHolding({&key, 1}, directory_.fd(), save.temporary.name(), vcard::kMaxCardBytes,
-                                                              [](files::Holds h) { return h == files::Holds::Own || h == files::Holds::Basis; });
+        const files::Removal displaced = files::removeHolding({&key, 1}, directory_.fd(), save.temporary.name(),
+                                                              vcard::kMaxCardBytes, files::Holds::Basis);
         switch (displaced.outcome) {
             case files::Removal::Outcome::Removed:
             case files::Removal::Outcome::Gone:
