@@ -47,10 +47,8 @@ std::string shellQuoted(const std::string& path) {
     return quoted + "'";
 }
 
-// What to do about the contact `name` at `path` that this user may not read: whose it is, and who
-// may make it readable. Every contact of the book must be readable and writable by the user who
-// runs the transfer: one that cannot be read may hold any card, so the transfer stops rather than
-// give that card a second contact. "" when the file cannot be looked at either.
+// What to do about the contact `name` at `path` that this user may not read: whose it is, who may make it readable, and
+// why it must be; "" when the file cannot be looked at either.
 std::string notReadableBy(int dirFd, const std::string& name, const std::string& path) {
     struct stat st {};
     if (files::sys().fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
