@@ -64,8 +64,9 @@ public:
             case Removal::Outcome::MayBeWritten:
                 // Its own save is no one's version: kept. The file a save was built on is the
                 // contact, which a process may still write: put back as another program's is.
-                if (held == Holds::Own) return keep(name, target, removal.reason);
-                break;
+                if (held != Holds::Own) break;
+                out.notPutBack.push_back({name, target, kKeptForTheNextRecovery + removal.reason});
+                return;
             case Removal::Outcome::Unproven: break;
         }
         if (!key) {
@@ -89,10 +90,6 @@ public:
     Recovery out;
 
 private:
-    void keep(const std::string& name, std::string_view home, const std::string& why) {
-        out.notPutBack.push_back({name, std::string(home), kKeptForTheNextRecovery + why});
-    }
-
     // The key whose tag the armed name `name` carries; null when none of this user's does.
     const CodeKey* keyTagging(const std::string& name) const {
         const auto key = std::find_if(keys_.begin(), keys_.end(), [&](const CodeKey& k) { return names::tagPasses(k, name); });

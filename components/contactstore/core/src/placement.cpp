@@ -295,13 +295,11 @@ std::string Placement::place(std::map<std::string, PendingSave> batch) {
         return std::nullopt;
     };
     added_.clear();
-    std::vector<std::string> names;
-    names.reserve(batch.size());
-    for (const auto& entry : batch) names.push_back(entry.first);
-    placing_ = std::set<std::string>(names.begin(), names.end());
+    placing_.clear();
+    for (const auto& entry : batch) placing_.insert(entry.first);
     // Files caught mid-rewrite are looked at again, together, once their ticks have passed.
     lookUntilSettled(
-        std::move(names),
+        std::vector<std::string>(placing_.begin(), placing_.end()),
         [&](const std::string& fileName, bool lastLook) { return placeOne(fileName, batch.at(fileName), lastLook); },
         [this] { files_.newTimeReference(); });
     placing_.clear();
