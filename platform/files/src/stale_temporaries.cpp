@@ -27,8 +27,7 @@ public:
         for (const ListedEntry& e : listing.entries) names_.insert(e.name);
     }
 
-    // What a temporary holds decides (ownership.hpp): the writer's own contents go, and so does the
-    // file a save was built on; another program's version goes back where its contact is now.
+    // What a temporary holds decides what becomes of it (ownership.hpp, recovery.hpp).
     void recover(const ListedEntry& entry) {
         const std::string& name = entry.name;
         if (const std::optional<std::string_view> stem = names::setAsideStem(name); stem && rules_.wanted(*stem)) {
