@@ -15,23 +15,22 @@ namespace {
 std::string trimmed(const vb::Variant& value) { return vb::Trim(value.text()); }
 std::string trimmedName(const vb::Variant& value) { return vb::Trim(quotesToApostrophes(value.text())); }
 
-// Trim of the three parts joined by two blanks each: an empty middle part keeps its separators.
-// The whole region is the address's first packed field, the state; there is no country field.
+// Trim of the three parts joined by two blanks each: an empty middle part keeps its separators. The whole region is the
+// address's first packed field, the state; there is no country field.
 std::string packedRegion(const vb::Variant& line3, const vb::Variant& state, const vb::Variant& country) {
     return packed::pack({vb::Trim(trimmed(line3) + "  " + trimmed(state) + "  " + trimmed(country))});
 }
 
-// A status flag read as a Boolean: True or False, or a number, non-zero meaning true. A flag
-// the client database holds as Null (the client record keeps it as the empty text) is False,
-// as an unset flag is.
+// A status flag read as a Boolean: True or False, or a number, non-zero meaning true. A flag the client database holds
+// as Null (the client record keeps it as the empty text) is False, as an unset flag is.
 bool statusFlag(const vb::Variant& value, const char* column, ReadProgress& progress) {
     progress.step = std::string("reading the field ") + column;
     if (vb::isEmptyValue(value)) return false;
     return value.toBool();
 }
 
-// The client's status: "Prospect", "Client, Tax" or "Client, NoTax", then the partner code.
-// Tax_client is read only for a client who is no prospect.
+// The client's status: "Prospect", "Client, Tax" or "Client, NoTax", then the partner code. Tax_client is read only for
+// a client who is no prospect.
 std::string accountName(_clsAOClients& k, ReadProgress& progress) {
     std::string name;
     if (statusFlag(k.get_Non_client(), "Non_client", progress)) name = "Prospect, ";
@@ -111,8 +110,8 @@ public:
         return kTexts;
     }
     void open() override { globals::AOClientsColl = com::createInstance<_clsAOClientsColl>(clsAOClientsColl::clsid); }
-    // The caption "Opening ..." stays up while the table is read (the collection yields once
-    // per row); "Reading Clients" is shown once the rows are held.
+    // The caption "Opening ..." stays up while the table is read (the collection yields once per row); "Reading
+    // Clients" is shown once the rows are held.
     std::vector<TableRead> reads() override {
         return {{nullptr, "reading the table clients", [] { globals::AOClientsColl->Refresh(); }},
                 {"Reading Clients", nullptr, {}}};

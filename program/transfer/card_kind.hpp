@@ -1,11 +1,11 @@
 #pragma once
-// The four card kinds of the transfer engine, and everything the engine ties to a kind: the
-// MYOB card type letter that chooses it, the kind text the kind collection writes into the card
-// (its ClientType, which the export reads back), the card-type filter bit that selects it, and
-// its Outlook sub-folder. This table is the engine's only spelling of those texts.
+// The four card kinds of the transfer engine, and everything the engine ties to a kind: the MYOB card type letter that
+// chooses it, the kind text the kind collection writes into the card (its ClientType, which the export reads back), the
+// card-type filter bit that selects it, and its Outlook sub-folder. This table is the engine's only spelling of those
+// texts.
 //
-// Card type letters: C customer, S supplier, E employee, P personal; a MYOB card of any other
-// type is staged as the Other kind, and so is a card whose ClientType is no kind text.
+// Card type letters: C customer, S supplier, E employee, P personal; a MYOB card of any other type is staged as the
+// Other kind, and so is a card whose ClientType is no kind text.
 
 #include <array>
 #include <cstddef>
@@ -13,8 +13,8 @@
 
 namespace transfer {
 
-// In the export's target order (customers, suppliers, employees, personal), which is also the
-// order in which the folder step opens the sub-folders.
+// In the export's target order (customers, suppliers, employees, personal), which is also the order in which the folder
+// step opens the sub-folders.
 enum class CardKind { Tenant, Owner, Trades, Other };
 
 struct CardKindTraits {

@@ -34,8 +34,7 @@ struct AddressTarget {
     const char* country;
     const char* postalCode;
 };
-// Tag positions: 1 home street, 2 work street, 5 other; post box (3) and head office (4) are
-// not written.
+// Tag positions: 1 home street, 2 work street, 5 other; post box (3) and head office (4) are not written.
 constexpr AddressTarget kAddressTargets[] = {
     {2, olBusiness, "BusinessAddressStreet", "BusinessAddressCity", "BusinessAddressState", "BusinessAddressCountry",
      "BusinessAddressPostalCode"},
@@ -55,10 +54,10 @@ constexpr PhoneTarget kPhoneTargets[] = {
     {5, "OtherTelephoneNumber"},  {3, "BusinessFaxNumber"},
 };
 
-// "SmiA234": three letters of the last name, one of the first name, the contact number's last
-// three digits. The number is taken as a 32-bit integer, as the workspace numbers contacts, so
-// every contact of a large company file has its key. The digits are the remainder as the
-// format "000" writes it: three digits, after a minus sign for a negative number.
+// "SmiA234": three letters of the last name, one of the first name, the contact number's last three digits. The number
+// is taken as a 32-bit integer, as the workspace numbers contacts, so every contact of a large company file has its
+// key. The digits are the remainder as the format "000" writes it: three digits, after a minus sign for a negative
+// number.
 std::string contactKey(_clsLyrCard& card) {
     const std::int32_t remainder = card.get_ContactID().toLong() % 1000;
     char digits[8];
@@ -77,9 +76,9 @@ std::string identifierLetters(const std::string& letters) {
     return out;
 }
 
-// The categories to keep: the entries between commas, each trimmed, up to the first empty one,
-// without single letters (written from identifier letters by an earlier transfer), in reverse
-// order. The text is split in one pass, so any number of entries is walked.
+// The categories to keep: the entries between commas, each trimmed, up to the first empty one, without single letters
+// (written from identifier letters by an earlier transfer), in reverse order. The text is split in one pass, so any
+// number of entries is walked.
 std::string keptCategories(std::string_view categories) {
     std::string kept;
     for (const std::string& part : vb::Split(categories, ",")) {
@@ -127,9 +126,9 @@ void mapPhones(_clsLyrCard& card, com::IDispatch& item) {
     }
 }
 
-// Removing the section keeps the line break before the marker (the user's text stays as it
-// was around it), so the marker goes behind a body that already ends in one without another:
-// notes that go and come back over any number of transfers leave the Body one transfer leaves.
+// Removing the section keeps the line break before the marker (the user's text stays as it was around it), so the
+// marker goes behind a body that already ends in one without another: notes that go and come back over any number of
+// transfers leave the Body one transfer leaves.
 void mapNotes(_clsLyrCard& card, com::IDispatch& item) {
     const std::string notes = card.get_ClientNotes().text();
     const std::string body = getText(item, "Body");

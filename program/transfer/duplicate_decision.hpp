@@ -12,13 +12,13 @@
 //   yes        allow    no      -                -                nothing         rejected
 //   yes        reject   any     -                -                nothing         rejected
 //
-// An item that is not saved is dropped and leaves nothing in Outlook; a duplicate that is not
-// saved keeps what it held in the store, also when the card was mapped onto it.
+// An item that is not saved is dropped and leaves nothing in Outlook; a duplicate that is not saved keeps what it held
+// in the store, also when the card was mapped onto it.
 
 namespace transfer {
 
-// The duplicate rule, read as a number from its decimal text: 2 replaces and updates, 0 rejects,
-// any other number allows duplicates.
+// The duplicate rule, read as a number from its decimal text: 2 replaces and updates, 0 rejects, any other number
+// allows duplicates.
 enum class DuplicateRule { Reject, Allow, Replace };
 
 constexpr DuplicateRule duplicateRuleOf(double rule) {
@@ -33,8 +33,8 @@ struct DuplicateDecision {
     bool fileAsCompany = false;   // a company card's new item takes its CompanyName as FileAs
     bool mapOntoDuplicate = false;
     SavedItem save = SavedItem::Nothing;
-    // The counters that move, each by one. The export counts ContactsUpdated once the card is
-    // mapped onto the duplicate, before the save; CardsTransferred after the save.
+    // The counters that move, each by one. The export counts ContactsUpdated once the card is mapped onto the
+    // duplicate, before the save; CardsTransferred after the save.
     bool transferred = false;
     bool updated = false;
     bool rejected = false;

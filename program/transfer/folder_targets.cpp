@@ -10,12 +10,12 @@ namespace {
 
 using Dispatch = com::ComPtr<com::IDispatch>;
 
-// What Folders(name) raises for a folder that does not exist: the ordinary case before the
-// folder is created, so it is neither remembered nor logged.
+// What Folders(name) raises for a folder that does not exist: the ordinary case before the folder is created, so it is
+// neither remembered nor logged.
 constexpr std::int32_t kObjectNotFound = -2147221233;  // 0x8004010F
 
-// Logs the error being handled as skipped and keeps it as the target's cause. `folder` names the
-// folder as the log line shows it: "\"MYOB Customers\" in Contacts".
+// Logs the error being handled as skipped and keeps it as the target's cause. `folder` names the folder as the log line
+// shows it: "\"MYOB Customers\" in Contacts".
 void skipPast(FolderTarget& target, const std::string& folder, const char* step) {
     const vb::Error e = vb::currentError();
     merrorhandler::WriteLog("Could not " + std::string(step) + " the folder " + folder + ", skipped: " +
@@ -31,9 +31,9 @@ void takeItems(FolderTarget& target, com::IDispatch& folder, const std::string& 
     }
 }
 
-// The items of the contacts folder's sub-folder `name`, created when missing and `create` holds;
-// no items when neither found nor created. The cause kept (folder_targets.hpp) is the look-up's
-// first, being the root of a creation's failure.
+// The items of the contacts folder's sub-folder `name`, created when missing and `create` holds; no items when neither
+// found nor created. The cause kept (folder_targets.hpp) is the look-up's first, being the root of a creation's
+// failure.
 FolderTarget openSubFolder(com::IDispatch& contacts, const std::string& contactsName, const std::string& name,
                            bool create) {
     FolderTarget target;

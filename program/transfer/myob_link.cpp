@@ -15,8 +15,8 @@ namespace transfer {
 
 namespace {
 
-// The address row a card uses: the first row, in held order, of that card at location 1;
-// indexed once per table read instead of walking the rows for every card.
+// The address row a card uses: the first row, in held order, of that card at location 1; indexed once per table read
+// instead of walking the rows for every card.
 class AddressLookup {
 public:
     explicit AddressLookup(_clsAddressColl& addresses) {
@@ -33,8 +33,8 @@ public:
     }
 
 private:
-    // Ids that compare equal (sameValue) share a key: numbers by value (0 and -0 alike, the
-    // shortest text that reads back as the same number), other texts as text.
+    // Ids that compare equal (sameValue) share a key: numbers by value (0 and -0 alike, the shortest text that reads
+    // back as the same number), other texts as text.
     static std::string keyOf(const vb::Variant& id) {
         if (comparesAsNumber(id)) {
             double value = id.toDouble();
@@ -49,9 +49,8 @@ private:
     std::unordered_map<std::string, com::ComPtr<_clsAddress>> firstAtLocation1_;
 };
 
-// The state packed in front of a foreign country: the state alone for an Australian or
-// missing country, else the state and the country. The blank after the separator belongs to
-// the country field, which the mapping writes as it stands.
+// The state packed in front of a foreign country: the state alone for an Australian or missing country, else the state
+// and the country. The blank after the separator belongs to the country field, which the mapping writes as it stands.
 std::string stateAndCountry(const std::string& state, const std::string& country) {
     if (country.empty() || vb::UCase(vb::Left(country, 2)) == "AU") return packed::pack({state});
     return packed::pack({state, " " + country});

@@ -30,16 +30,14 @@ bool yieldAndCancelled(TransferSession& session) {
     return session.cancelled;
 }
 
-// What the store raises when another transfer holds the address book's lock ("in use by another
-// transfer"); it raises that number for nothing else.
+// What the store raises when another transfer holds the address book's lock, and for nothing else.
 constexpr std::int32_t kInUse = 70;
 
-// The export's failure path: the caption and log line at card position `at` ("" before the
-// contacts folder is open, when no card was reached: the lines say so) with the last value searched
-// for, and the error, logged silently. A failure of the store's final flush (`atTheFlush`) is no
-// card's, and the last card read is not named for it: its line says so, and what kept the saves from
-// being stored (the store names the files). An address book in use by another transfer is no fault
-// of the book's: the caption says so, and the log what to do.
+// The export's failure path: the caption and log line at card position `at` ("" before the contacts folder is open,
+// when no card was reached: the lines say so) with the last value searched for, and the error, logged silently. A
+// failure of the store's final flush (`atTheFlush`) is no card's: its line says so, and what kept the saves from being
+// stored (the store names the files). An address book in use by another transfer is no fault of the book's: the caption
+// says so, and the log what to do.
 void reportFailure(TransferSession& session, const std::string& at, const std::string& lastSearch, bool atTheFlush = false) {
     const vb::Error e = vb::currentError();
     const bool inUse = e.number() == kInUse;
@@ -59,9 +57,9 @@ void reportFailure(TransferSession& session, const std::string& at, const std::s
     merrorhandler::LogError(e, kExportMethod, kExportFailure);
 }
 
-// Names in the log each file the store could not use, then what else it has to tell of the address
-// book (Export2Outlook), each line once: before the first card is saved (what its file system cannot
-// tell, what a killed transfer left), then after the flush, and on the failure path.
+// Names in the log each file the store could not use, then what else it has to tell of the address book, each line
+// once: before the first card is saved (what its file system cannot tell, what a killed transfer left), then after the
+// flush, and on the failure path.
 void logWhatTheStoreTells(const OutlookContacts& outlook) noexcept {
     for (const auto& [property, prefix, told] : {std::tuple{"SkippedFiles", "Contact file left as it is: ", &outlook.toldSkipped},
                                                  std::tuple{"Notices", "", &outlook.toldNotices}}) {
@@ -80,8 +78,8 @@ void logWhatTheStoreTells(const OutlookContacts& outlook) noexcept {
     }
 }
 
-// What the store raises once the address book may have been written by another transfer since it
-// was read (its lock was lost and taken again): nothing of the batch was stored.
+// What the store raises once another transfer may have written the address book since it was read (its lock was lost
+// and taken again): nothing of the batch was stored.
 constexpr std::int32_t kReadAgain = -2147221239;  // 0x80040109
 
 void resetCounters() {
@@ -90,8 +88,8 @@ void resetCounters() {
     globals::CardsTransferred = 0;
 }
 
-// The export's card loop (Export2Outlook); nothing where the store asked for the address book to be
-// read anew and `mayReadAgain`.
+// The export's card loop (Export2Outlook); nothing where the store asked for the address book to be read anew and
+// `mayReadAgain`.
 std::optional<bool> exportCards(TransferSession& session, const OutlookContacts& outlook, bool mayReadAgain);
 
 }  // namespace
@@ -119,8 +117,8 @@ bool Export2Outlook(TransferSession& session) {
 }
 
 bool Export2Outlook(TransferSession& session, const OutlookContacts& outlook) {
-    // Another transfer may have written the book while this one ran: it starts again, reading the
-    // book anew, so that no card gets a second contact from the two.
+    // Another transfer may have written the book while this one ran: it starts again, reading the book anew, so that no
+    // card gets a second contact from the two.
     std::optional<bool> done = exportCards(session, outlook, true);
     if (done) return *done;
     resetCounters();
@@ -190,8 +188,8 @@ std::optional<bool> exportCards(TransferSession& session, const OutlookContacts&
                 if (decision.updated) ++globals::ContactsUpdated;
                 if (decision.save != SavedItem::Nothing) {
                     const Dispatch& contact = decision.save == SavedItem::NewItem ? item : duplicate;
-                    // Saved through its target, the contact is this card's own from now on: the
-                    // target passes over it in every later search (duplicate_search.hpp).
+                    // Saved through its target, the contact is this card's own from now on: the target passes over it
+                    // in every later search (duplicate_search.hpp).
                     com::call(contact.get(), "Save");
                 }
                 if (decision.transferred) ++globals::CardsTransferred;

@@ -20,11 +20,10 @@ std::string ReadProgress::report(const std::string& message) const {
 
 namespace {
 
-// Workspace statements per transaction of the staging loop: about a thousand cards. Each commit
-// writes every page the transaction touched to the write-ahead log, and the indexes' upper pages
-// are touched by every card, so fewer, larger transactions write far less (a thousand statements
-// per transaction made the staging loop about 6% slower on a quiet machine and up to a third on
-// a busy one, where the writes wait); the log stays a few megabytes.
+// Workspace statements per transaction of the staging loop: about a thousand cards. Each commit writes every page the
+// transaction touched to the write-ahead log, and the indexes' upper pages are touched by every card, so fewer, larger
+// transactions write far less (a thousand statements per transaction made the staging loop about 6% slower on a quiet
+// machine and up to a third on a busy one, where the writes wait); the log stays a few megabytes.
 constexpr std::int32_t kStatementsPerCommit = 20000;
 
 // The loop up to the phase's exit: the result, false after a cancel or a failure (reported here).
@@ -64,9 +63,8 @@ bool stageRows(ReadPhase& phase, TransferSession& session) {
         phase.rowsReady(progress);
 
         const std::string row = texts.row;
-        // The statements, their texts and order are as without batches. Opened only when there is
-        // a row, so an empty source touches no workspace; a commit's error (a full disk ...) takes
-        // the failure path.
+        // The statements, their texts and order are as without batches. Opened only when there is a row, so an empty
+        // source touches no workspace; a commit's error (a full disk ...) takes the failure path.
         std::optional<dao::StatementBatch> batch;
         if (count > 0) batch.emplace(globals::WorkspacePath, kStatementsPerCommit);
         for (const vb::Variant& entry : com::enumerate(phase.rows())) {

@@ -10,13 +10,11 @@
 //     cancel test (so a cancelled row is still staged whole);
 //   the end: bar 100, N := N - 1, caption (and, when `logged`, log line) "Transfer Complete N
 //     of <count()> Cards Added.".
-// A failure: caption "Read Failed at Card N" `failureTail`; when `logged`, the log line "Read
-// Failed at Card (N) <progress.name>" `failureTail`; the error reported silently (`method`,
-// `failure` followed by where the read stopped). Then, and after the end or a cancel, release().
-// True only at the end; a cancel shows and writes nothing. N is 0 until the source is open;
-// N and M are 32-bit (long_arithmetic.hpp). The rows' workspace statements are committed in
-// batches of many cards, at the end and on a cancel; after a failure the workspace keeps every
-// row staged before it.
+// A failure: caption "Read Failed at Card N" `failureTail`; when `logged`, the log line "Read Failed at Card (N)
+// <progress.name>" `failureTail`; the error reported silently (`method`, `failure` followed by where the read stopped).
+// Then, and after the end or a cancel, release(). True only at the end; a cancel shows and writes nothing. N is 0 until
+// the source is open; N and M are 32-bit (long_arithmetic.hpp). The rows' workspace statements are committed in batches
+// of many cards, at the end and on a cancel; after a failure the workspace keeps every row staged before it.
 
 #include <cstdint>
 #include <functional>
@@ -29,8 +27,8 @@
 
 namespace transfer {
 
-// Where a read phase is in its work, for its failure report: the caption and log line say only
-// that the read failed at a card; the report's custom message says what failed and why.
+// Where a read phase is in its work, for its failure report: the caption and log line say only that the read failed at
+// a card; the report's custom message says what failed and why.
 struct ReadProgress {
     std::string row;   // the row being staged, empty before the first: "card 12 (Smith,John)"
     std::string step;  // "reading the table Cards", "writing the card into the workspace" ...
@@ -51,8 +49,8 @@ public:
         const char* failure;
         bool logged;              // the phase logs its end and its failure
     };
-    // One read of the source: its caption (none: the caption stays), its step in the report,
-    // and the read (none: only the caption and the yield).
+    // One read of the source: its caption (none: the caption stays), its step in the report, and the read (none: only
+    // the caption and the yield).
     struct TableRead {
         const char* caption;
         const char* step;
@@ -68,8 +66,8 @@ public:
     virtual std::int64_t count() = 0;
     virtual com::IDispatch* rows() = 0;
     virtual void rowsReady(ReadProgress&) {}
-    // Makes `row` the row being staged (its program-wide variable) and stages it as the card
-    // numbered `number`, naming it in `progress`.
+    // Makes `row` the row being staged (its program-wide variable) and stages it as the card numbered `number`, naming
+    // it in `progress`.
     virtual void stage(const vb::Variant& row, std::int32_t number, ReadProgress& progress) = 0;
     // Lets go of the source objects, which closes the source's connections.
     virtual void release() noexcept = 0;

@@ -10,7 +10,7 @@ Holds holds(const CodeKey& key, const TemporaryName& name, const Version& versio
 }
 
 Removal removeHolding(std::span<const CodeKey> keys, int dirFd, const std::string& entryName, std::size_t largestOwn,
-                      const std::function<bool(Holds)>& removable, Holds* held) {
+                      Holds upTo, Holds* held) {
     if (held) *held = Holds::Theirs;
     const std::optional<TemporaryName> name = parseTemporaryName(entryName);
     if (!name) return {Removal::Outcome::Unproven, "it is no temporary's"};
@@ -21,7 +21,7 @@ Removal removeHolding(std::span<const CodeKey> keys, int dirFd, const std::strin
             found = holds(*key, *name, {.regular = true, .code = key->code(contents)});
         }
         if (held) *held = found;
-        return removable(found);
+        return found <= upTo;
     });
 }
 

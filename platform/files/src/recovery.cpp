@@ -11,25 +11,20 @@
 #include "files/keyed_code.hpp"
 #include "files/open.hpp"
 #include "files/removal.hpp"
+#include "files/set_aside.hpp"
 #include "files/system_calls.hpp"
 #include "files/temporary_names.hpp"
 #include "files/version.hpp"
 #include "rename_no_replace.hpp"
-#include "files/set_aside.hpp"
 
 namespace files {
 namespace {
 
 std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-// The ways a put-back ends.
-PutBack putBack() { return {PutBack::Outcome::PutBack, {}, {}}; }
+// A put-back that ends with the parked version still parked, under `parked`.
 PutBack staysParked(const std::string& parked, std::string reason) {
     return {PutBack::Outcome::Parked, parked, std::move(reason)};
-}
-// `name` set aside: the parked version itself (SetAside), or an older one it took the name from.
-PutBack setAsideAndEnd(int dir, const std::string& name, std::string_view stem, std::string reason, PutBack::Outcome outcome) {
-    return {outcome, setAside(dir, name, stem), std::move(reason)};
 }
 
 }  // namespace
@@ -39,10 +34,16 @@ PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, co
     try {
         const std::optional<TemporaryName> parsed = parseTemporaryName(parked);
         if (!parsed) return staysParked(parked, "it is no temporary of this user's");
-        const std::string_view stem = parsed->stem;
-        const TemporaryName named{.stem = stem, .written = record.written, .swap = record};
-        const std::string superseded = "an older version of " + inQuotes(home) + ", which a newer one superseded";
+        const TemporaryName named{.stem = parsed->stem, .written = record.written, .swap = record};
         const auto versionOf = [&](const std::string& name) { return versionAt(key, dir, name, largestOwn); };
+        const auto swapWithHome = [&] {
+            return sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+        };
+        // The parked version set aside (SetAside), or an older one it took the name from.
+        const auto supersededAs = [&](PutBack::Outcome outcome) {
+            return PutBack{outcome, setAside(dir, parked, parsed->stem),
+                           "an older version of " + inQuotes(home) + ", which a newer one superseded"};
+        };
         // What the writer put at the name itself: its save, or a version its swap back returned there.
         const auto putThereByTheWriter = [&](const Version& v) {
             const Holds h = holds(key, named, v);
@@ -57,6 +58,10 @@ PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, co
             if (sys().renameat(dir, parked.c_str(), dir, rearmed.c_str()) == 0) name = rearmed;
             return staysParked(name, std::move(reason));
         };
+        const std::string notBack = "it could not be put back: ";
+        const std::string newer = "another program's newer version of " + inQuotes(home);
+        const std::string keptChanging =
+            inQuotes(home) + " kept changing while another program's version of it was put back";
 
         const Version theirs = versionOf(parked);
         if (theirs.error != 0) return staysParked(parked, "it could not be looked at: " + errorText(theirs.error));
@@ -64,51 +69,44 @@ PutBack putBackParked(const CodeKey& key, int dir, const std::string& parked, co
             const Version atHome = versionOf(home);
             if (atHome.error == ENOENT) {
                 const int error = renameNoReplace(dir, parked.c_str(), home.c_str());
-                if (error == 0) return putBack();
+                if (error == 0) return {};      // at its name
                 if (error == EEXIST) continue;  // made again meanwhile: looked at again
-                return staysParked(parked, "it could not be put back: " + errorText(error));
+                return staysParked(parked, notBack + errorText(error));
             }
-            if (atHome.error != 0) return staysParked(parked, "it could not be put back: " + errorText(atHome.error));
+            if (atHome.error != 0) return staysParked(parked, notBack + errorText(atHome.error));
             // By arrival (recovery.hpp), what the writer did not put at the name is the newer.
-            if (!putThereByTheWriter(atHome)) return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::SetAside);
-            if (sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
-                const int error = errno;
+            if (!putThereByTheWriter(atHome)) return supersededAs(PutBack::Outcome::SetAside);
+            if (const int error = swapWithHome()) {
                 if (error == ENOENT) continue;  // the name went free meanwhile
-                return staysParked(parked, "it could not be put back: " + errorText(error));
+                return staysParked(parked, notBack + errorText(error));
             }
             const Version out = versionOf(parked);
             if (holds(key, named, out) == Holds::Own) {
                 // The writer's own save, which a process that opened it at the name may still write.
-                const Removal removal = removeHolding({&key, 1}, dir, parked, largestOwn, [](Holds h) { return h == Holds::Own; });
-                if (removal.outcome == Removal::Outcome::Removed || removal.outcome == Removal::Outcome::Gone) return putBack();
+                const Removal removal = removeHolding({&key, 1}, dir, parked, largestOwn, Holds::Own);
+                if (removal.outcome == Removal::Outcome::Removed || removal.outcome == Removal::Outcome::Gone)
+                    return {};
                 // Still its own, it is no one's version to look at: kept for the next recovery.
                 if (removal.outcome == Removal::Outcome::MayBeWritten) {
                     return {PutBack::Outcome::PutBackOlderSetAside, parked, kKeptForTheNextRecovery + removal.reason};
                 }
                 const std::string why = removal.reason.empty() ? "another program has written it since" : removal.reason;
-                return setAsideAndEnd(dir, parked, stem, "this program's save of " + inQuotes(home) + ", kept: " + why,
-                                      PutBack::Outcome::PutBackOlderSetAside);
+                return {PutBack::Outcome::PutBackOlderSetAside, setAside(dir, parked, parsed->stem),
+                        "this program's save of " + inQuotes(home) + ", kept: " + why};
             }
-            if (putThereByTheWriter(out)) {
-                return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::PutBackOlderSetAside);
-            }
+            if (putThereByTheWriter(out)) return supersededAs(PutBack::Outcome::PutBackOlderSetAside);
             // What came out was written at the name between the look and the swap: newer, so it
             // goes back, and the parked version is set aside.
             if (out.error != 0) {
-                return leaveForTheNextRecovery(theirs.code, "another program's newer version of " + inQuotes(home) +
-                                                                " could not be looked at: " + errorText(out.error));
+                return leaveForTheNextRecovery(theirs.code, newer + " could not be looked at: " + errorText(out.error));
             }
-            if (sys().renameat2(dir, parked.c_str(), dir, home.c_str(), RENAME_EXCHANGE) != 0) {
-                const int error = errno;
-                return leaveForTheNextRecovery(theirs.code, "another program's newer version of " + inQuotes(home) +
-                                                                " could not go back: " + errorText(error));
+            if (const int error = swapWithHome()) {
+                return leaveForTheNextRecovery(theirs.code, newer + " could not go back: " + errorText(error));
             }
-            if (versionOf(parked).code == theirs.code) {
-                return setAsideAndEnd(dir, parked, stem, superseded, PutBack::Outcome::SetAside);
-            }
-            return leaveForTheNextRecovery(out.code, inQuotes(home) + " kept changing while another program's version of it was put back");
+            if (versionOf(parked).code == theirs.code) return supersededAs(PutBack::Outcome::SetAside);
+            return leaveForTheNextRecovery(out.code, keptChanging);
         }
-        return staysParked(parked, inQuotes(home) + " kept changing while another program's version of it was put back");
+        return staysParked(parked, keptChanging);
     } catch (...) {
         return staysParked(parked, "it could not be put back: out of memory");
     }

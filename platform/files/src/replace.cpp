@@ -160,7 +160,7 @@ void takeBack(const CodeKey& key, int dir, const std::string& target, std::uint6
             renameNoReplace(dir, back.c_str(), target.c_str());  // else it stays, named as no temporary of the writer's
             return;
         }
-        removeHolding({&key, 1}, dir, back, largestOwn, [](Holds h) { return h == Holds::Own; });
+        removeHolding({&key, 1}, dir, back, largestOwn, Holds::Own);
     } catch (...) {
         // No random bytes, or no memory: the save stays at the name.
     }

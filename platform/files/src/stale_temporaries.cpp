@@ -27,8 +27,7 @@ public:
         for (const ListedEntry& e : listing.entries) names_.insert(e.name);
     }
 
-    // What a temporary holds decides (ownership.hpp): the writer's own contents go, and so does the
-    // file a save was built on; another program's version goes back where its contact is now.
+    // What a temporary holds decides what becomes of it (ownership.hpp, recovery.hpp).
     void recover(const ListedEntry& entry) {
         const std::string& name = entry.name;
         if (const std::optional<std::string_view> stem = names::setAsideStem(name); stem && rules_.wanted(*stem)) {
@@ -53,7 +52,7 @@ public:
         }
         Holds held = Holds::Theirs;
         const Removal removal = removeHolding(key ? std::span(key, 1) : std::span(keys_), dir_, name, rules_.largestOwn,
-                                              [](Holds h) { return h == Holds::Own || h == Holds::Basis; }, &held);
+                                              Holds::Basis, &held);
         switch (removal.outcome) {
             case Removal::Outcome::Removed: ++out.removed; return;
             case Removal::Outcome::Gone: return;
@@ -64,8 +63,9 @@ public:
             case Removal::Outcome::MayBeWritten:
                 // Its own save is no one's version: kept. The file a save was built on is the
                 // contact, which a process may still write: put back as another program's is.
-                if (held == Holds::Own) return keep(name, target, removal.reason);
-                break;
+                if (held != Holds::Own) break;
+                out.notPutBack.push_back({name, target, kKeptForTheNextRecovery + removal.reason});
+                return;
             case Removal::Outcome::Unproven: break;
         }
         if (!key) {
@@ -89,10 +89,6 @@ public:
     Recovery out;
 
 private:
-    void keep(const std::string& name, std::string_view home, const std::string& why) {
-        out.notPutBack.push_back({name, std::string(home), kKeptForTheNextRecovery + why});
-    }
-
     // The key whose tag the armed name `name` carries; null when none of this user's does.
     const CodeKey* keyTagging(const std::string& name) const {
         const auto key = std::find_if(keys_.begin(), keys_.end(), [&](const CodeKey& k) { return names::tagPasses(k, name); });

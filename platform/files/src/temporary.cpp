@@ -61,9 +61,7 @@ Temporary writeTemporary(const CodeKey& key, int dirFd, const std::filesystem::p
     const std::filesystem::path targetPath = folder / std::string(target);
     const std::string stem = names::stem(key, target);
     const std::uint64_t written = key.code(contents);
-    const auto freshName = [&] {
-        return names::unswapped(stem, names::randomCode(), written);
-    };
+    const auto freshName = [&] { return names::unswapped(stem, names::randomCode(), written); };
     Temporary t;
     t.dirFd_ = dirFd;
     t.folder_ = folder;

@@ -13,10 +13,10 @@ bool isCodeText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'v'); });
 }
 
-// The longest prefix of `text` of at most `bytes` bytes that ends at a character's boundary
-// (a byte that does not continue a UTF-8 sequence). A name need not be UTF-8: no character is
-// longer than four bytes, so the cut moves back by three at the most, and where more bytes in a
-// row continue something the name is no UTF-8 there, and is cut where it is.
+// The longest prefix of `text` of at most `bytes` bytes that ends at a character's boundary (a byte that does not
+// continue a UTF-8 sequence). A name need not be UTF-8: no character is longer than four bytes, so the cut moves back
+// by three at the most, and where more bytes in a row continue something the name is no UTF-8 there, and is cut where
+// it is.
 std::string_view headOf(std::string_view text, std::size_t bytes) {
     if (text.size() <= bytes) return text;
     std::size_t end = bytes;
@@ -40,8 +40,7 @@ struct CutStem {
 };
 
 std::optional<CutStem> splitCut(std::string_view stem) {
-    // A cut stem is as long as the stems of the longest targets, but for the bytes of a
-    // character cut short.
+    // A cut stem is as long as the stems of the longest targets, but for the bytes of a character cut short.
     if (stem.size() + 3 < kStemMax || stem.size() > kStemMax) return std::nullopt;
     for (std::size_t extension = 0; extension <= kExtensionMax && extension + kCodeLength + 1 <= stem.size(); ++extension) {
         const std::size_t tilde = stem.size() - extension - kCodeLength - 1;

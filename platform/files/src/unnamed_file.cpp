@@ -28,8 +28,7 @@ UnnamedWritten writeUnnamed(int dirFd, std::string_view bytes, int attempts, con
     out.error = writeAll(fd.get(), bytes);
     if (out.error == 0 && whole) out.error = whole(fd.get());
     if (out.error != 0) return out;
-    // Linked through the file's entry in /proc, which any user may link; linkat's AT_EMPTY_PATH
-    // would need a privilege.
+    // Linked through the file's entry in /proc, which any user may link; linkat's AT_EMPTY_PATH would need a privilege.
     const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     for (int attempt = 0; attempt < attempts; ++attempt) {
         std::string name = nextName();

@@ -14,9 +14,8 @@
 namespace files {
 namespace {
 
-// Network file systems (statfs f_type), whose clients refuse a lease wherever the server granted
-// them no delegation or oplock: NFS, SMB, CIFS, SMB2, 9p, Ceph, AFS (two), Coda, Lustre, GFS2,
-// OCFS2, OrangeFS, NCP.
+// Network file systems (statfs f_type), whose clients refuse a lease wherever the server granted them no delegation or
+// oplock: NFS, SMB, CIFS, SMB2, 9p, Ceph, AFS (two), Coda, Lustre, GFS2, OCFS2, OrangeFS, NCP.
 constexpr unsigned long kNetworkKinds[] = {0x6969,     0x517B,     0xFF534D42, 0xFE534D42, 0x01021997,
                                            0x00C36400, 0x5346414F, 0x6B414653, 0x73757245, 0x0BD00BD0,
                                            0x01161970, 0x7461636F, 0x20030528, 0x564C};

@@ -1,15 +1,13 @@
 #include "datasource/company_file_problem.hpp"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string_view>
-#include <vector>
 
+#include "files/home_folder.hpp"
 #include "files/io.hpp"
 #include "files/open.hpp"
 #include "files/system_calls.hpp"
@@ -22,21 +20,6 @@ namespace {
 constexpr std::string_view kDatabaseHeader{"SQLite format 3\0", 16};
 // Enough of the file to tell a database's header, or text, from anything else.
 constexpr std::size_t kHeadSize = 512;
-
-std::string ownerName(uid_t uid) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return found->pw_name;
-    return "user " + std::to_string(uid);
-}
-
-std::string modeText(mode_t mode) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-    return text;
-}
 
 // Text as a text editor writes it: no NUL and no control character but tabs and line ends.
 bool looksLikeText(std::string_view head) {
@@ -101,7 +84,8 @@ std::string CompanyFileProblem(const std::string& path) {
     const files::UniqueFd fd = files::openRegular(path.c_str(), O_RDONLY);
     if (!fd) {
         if (errno == EACCES || errno == EPERM)
-            return "you may not read it (it belongs to " + ownerName(st.st_uid) + ", mode " + modeText(st.st_mode) + ")";
+            return "you may not read it (it belongs to " + files::userName(st.st_uid) + ", mode " +
+                   files::modeText(st.st_mode) + ")";
         return "it cannot be opened: " + files::errorText(errno);
     }
     std::string head;

@@ -49,8 +49,8 @@ AddressBook::AddressBook(const Directory& root) : root_(files::openDirectory(roo
 
 files::UniqueFd AddressBook::takeLockFile() const {
     const std::string lockPath = (path_ / kLockFileName).string();
-    // A remover may take the name from the file between its open and its lock: the file is taken
-    // again, a few times. Nothing is ever written into it.
+    // A remover may take the name from the file between its open and its lock: the file is taken again, a few times.
+    // Nothing is ever written into it.
     for (int attempt = 0; attempt < 4; ++attempt) {
         struct stat opened {};
         files::UniqueFd lock = files::openRegular(root_.get(), kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0600, &opened);
@@ -72,9 +72,8 @@ files::UniqueFd AddressBook::takeLockFile() const {
 }
 
 void AddressBook::lockForTransfer() {
-    if (lockedForTransfer_) return;
+    if (lockedForTransfer()) return;
     holdLockFile(takeLockFile());
-    lockedForTransfer_ = true;
     keyRecords_ = files::BookKeys::read(root_.get(), path_, lock_.get(), kLockFileName);
     noteKeys();
     for (const std::weak_ptr<BookFolder>& f : folders_) {
@@ -142,7 +141,7 @@ bool AddressBook::lockLost() {
 }
 
 void AddressBook::checkLock() {
-    if (!lockedForTransfer_ || !lockLost()) return;
+    if (!lockedForTransfer() || !lockLost()) return;
     const std::string lockPath = (path_ / kLockFileName).string();
     try {
         holdLockFile(takeLockFile());
@@ -151,8 +150,8 @@ void AddressBook::checkLock() {
              "The lock file \"" + lockPath + "\" of the address book was removed or replaced while this transfer held it, and "
              "could not be taken again: " + e.description() + "; this transfer stops");
     }
-    // Another transfer may have written the book meanwhile: what this one read of it, and decided
-    // from that, no longer holds.
+    // Another transfer may have written the book meanwhile: what this one read of it, and decided from that, no longer
+    // holds.
     for (const std::weak_ptr<BookFolder>& f : folders_) {
         if (const std::shared_ptr<BookFolder> folder = f.lock()) folder->readAnew();
     }
@@ -162,7 +161,7 @@ void AddressBook::checkLock() {
 }
 
 void AddressBook::settleALostLock(std::span<BookFolder* const> placed) {
-    if (!lockedForTransfer_ || !lockLost()) return;
+    if (!lockedForTransfer() || !lockLost()) return;
     bool retaken = true;
     try {
         holdLockFile(takeLockFile());

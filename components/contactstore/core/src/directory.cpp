@@ -1,21 +1,15 @@
 #include "contactstore/directory.hpp"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <cstdio>
-#include <memory>
 #include <optional>
-#include <vector>
 
 #include "contactstore/errors.hpp"
-#include "files/io.hpp"
 #include "files/file_system_clock.hpp"
+#include "files/home_folder.hpp"
 #include "files/io_error.hpp"
 #include "files/open.hpp"
 #include "files/read_file.hpp"
@@ -31,15 +25,6 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// The login name of `uid`, else its number ("user 1001").
-std::string userName(uid_t uid) {
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && *found->pw_name) return found->pw_name;
-    return "user " + std::to_string(uid);
-}
-
 // `path` as a shell reads it back: in single quotes.
 std::string shellQuoted(const std::string& path) {
     std::string quoted = "'";
@@ -47,16 +32,13 @@ std::string shellQuoted(const std::string& path) {
     return quoted + "'";
 }
 
-// What to do about the contact `name` at `path` that this user may not read: whose it is, and who
-// may make it readable. Every contact of the book must be readable and writable by the user who
-// runs the transfer: one that cannot be read may hold any card, so the transfer stops rather than
-// give that card a second contact. "" when the file cannot be looked at either.
+// What to do about the contact `name` at `path` that this user may not read: whose it is, who may make it readable, and
+// why it must be; "" when the file cannot be looked at either.
 std::string notReadableBy(int dirFd, const std::string& name, const std::string& path) {
     struct stat st {};
     if (files::sys().fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    const std::string runner = userName(::geteuid());
+    const std::string mode = files::modeText(st.st_mode);
+    const std::string runner = files::userName(::geteuid());
     const std::string rule = "; every contact in the address book must be readable and writable by the user who runs the "
                              "transfer (it stops at one it cannot read, which may hold any card, rather than give that card "
                              "a second contact): ";
@@ -64,7 +46,7 @@ std::string notReadableBy(int dirFd, const std::string& name, const std::string&
         return ". It is " + runner + "'s own, but its mode (" + mode + ") does not let " + runner + " read it" + rule +
                "chmod u+rw " + shellQuoted(path) + ", then run the transfer again";
     }
-    const std::string owner = userName(st.st_uid);
+    const std::string owner = files::userName(st.st_uid);
     return ". It belongs to " + owner + " (mode " + mode + "), and this transfer runs as " + runner + rule + "have " +
            (st.st_uid == 0 ? owner : owner + " or root") + " let " + runner +
            " read and write it (in a folder the two share through its group: chmod g+rw " + shellQuoted(path) +

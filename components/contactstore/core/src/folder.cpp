@@ -65,9 +65,8 @@ std::vector<std::string> subdirectories(const Directory& dir) {
     return names;
 }
 
-// The entry a sub-folder lookup or creation by `name` means: an exact match first, else one
-// whose name differs only in letter case. Links take part, so that a link is reported rather
-// than passed over for a directory of a similar name.
+// The entry a sub-folder lookup or creation by `name` means: an exact match first, else one whose name differs only in
+// letter case. Links take part, so that a link is reported rather than passed over for a directory of a similar name.
 std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view name) {
     std::vector<DirectoryEntry> candidates;
     for (DirectoryEntry& e : dir.entries()) {
@@ -90,9 +89,9 @@ std::optional<DirectoryEntry> folderEntry(const Directory& dir, std::string_view
                               "\" is a symbolic link, which the contact store does not use as a folder");
 }
 
-// One Folder object per directory while anything holds it, so that all share one index, and
-// one AddressBook per top folder while any folder of it is held, so that its saves are one batch
-// and its lock is taken once. Keyed by device and inode, so two paths to one directory meet.
+// One Folder object per directory while anything holds it, so that all share one index, and one AddressBook per top
+// folder while any folder of it is held, so that its saves are one batch and its lock is taken once. Keyed by device
+// and inode, so two paths to one directory meet.
 std::map<std::pair<dev_t, ino_t>, std::weak_ptr<Folder>> registry;
 std::map<std::pair<dev_t, ino_t>, std::weak_ptr<AddressBook>> books;
 
@@ -194,8 +193,8 @@ void Folder::noteSkipped(const std::string& fileName, std::string reason) {
 StoredFiles::Read Folder::readStored(const std::string& fileName, bool knownCard) {
     const auto pending = pending_.find(fileName);
     const std::string& stored = pending != pending_.end() && pending->second.temporary ? pending->second.temporary.name() : fileName;
-    // A card known this run is never taken for gone for a read caught mid-rewrite, so nothing
-    // waits for it here: its save reads it again when it is put in place.
+    // A card known this run is never taken for gone for a read caught mid-rewrite, so nothing waits for it here: its
+    // save reads it again when it is put in place.
     if (knownCard) return files_.readOnce(fileName, stored, {.lastLook = true, .knownCard = true});
     return files_.readSettled(fileName, stored);
 }
@@ -267,8 +266,8 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         if (next == holders->end()) return std::nullopt;
         const std::string fileName = **next;
         passed = fileName;
-        // Vouched for by the index (folder.hpp), a pending save or a file with its entry's stamp is
-        // returned without a read: made of the card the index cached of it, or unread.
+        // Vouched for by the index (folder.hpp), a pending save or a file with its entry's stamp is returned without a
+        // read: made of the card the index cached of it, or unread.
         ItemIndex::Entry& entry = *index_.items().entry(fileName);
         if (pending_.contains(fileName) || (entry.stamp && directory_.stampOf(fileName) == entry.stamp)) {
             if (!pending_.contains(fileName)) {
@@ -284,8 +283,8 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
         StoredFiles::Read read = readStored(fileName, true);
         if (read.outcome == StoredFiles::Read::Gone) {
             index_.items().remove(fileName);
-            // Perhaps renamed by another program: the search goes over the files added since,
-            // from where it began, once.
+            // Perhaps renamed by another program: the search goes over the files added since, from where it began,
+            // once.
             if (!lookedForNewFiles) {
                 lookedForNewFiles = true;
                 if (index_.pickUpNewFiles()) passed = after;
@@ -293,8 +292,8 @@ std::optional<ContactItem> Folder::find(std::string_view filter, std::string_vie
             continue;
         }
         if (read.outcome == StoredFiles::Read::Unusable && read.damage != StoredFiles::Read::Damage::ForGood) {
-            // Caught mid-rewrite, or unwhole since read whole: still the card's contact (folder.hpp),
-            // lest the card get a second one; its save waits for the writer (placement.hpp).
+            // Caught mid-rewrite, or unwhole since read whole: still the card's contact (folder.hpp), lest the card get
+            // a second one; its save waits for the writer (placement.hpp).
             entry.stamp.reset();
             return itemOf(fileName, std::move(read));
         }
@@ -322,9 +321,8 @@ void Folder::save(ContactItem& item) {
     std::string fileName;
     std::string uid;
     if (isNew) {
-        // UIDs are unique and rise within the process; a name taken by another program all the
-        // same is found when the item is put in place, which then fails rather than replace
-        // that file.
+        // UIDs are unique and rise within the process; a name taken by another program all the same is found when the
+        // item is put in place, which then fails rather than replace that file.
         uid = newUid();
         fileName = uid + ".vcf";
     } else {
@@ -358,8 +356,8 @@ void Folder::save(ContactItem& item) {
     }
     item.document_ = std::move(written.document);
     item.fileName_ = fileName;
-    // What this item now holds is its own save; a later save of it compares with that, and is
-    // applied to the file afresh once this one is in place.
+    // What this item now holds is its own save; a later save of it compares with that, and is applied to the file
+    // afresh once this one is in place.
     item.base_ = ContactItem::Base{std::move(written.text)};
     index_.items().add(fileName, item.values_, std::nullopt, uid);
     if (!book_->notePending(held == pending_.end() ? 1 : 0, item.base_->text.size())) return;
@@ -442,9 +440,8 @@ void Folder::recoverStale() {
 std::string Folder::whereCardIsNow(const std::string& parked, const std::string& target) {
     const FileRead file = directory_.readFile(parked, vcard::kMaxCardBytes);
     if (file.outcome == FileRead::Outcome::Failed) {
-        // It cannot be read (another user's file, say), so its card cannot be told: where its name
-        // holds no contact now (renamed since, perhaps), it is set aside rather than put back
-        // beside wherever its card went.
+        // It cannot be read (another user's file, say), so its card cannot be told: where its name holds no contact now
+        // (renamed since, perhaps), it is set aside rather than put back beside wherever its card went.
         index_.ensureLoaded();
         return index_.items().contains(target) ? target : std::string();
     }
@@ -466,8 +463,8 @@ void Folder::collectPending(std::vector<const files::Temporary*>& out) const {
 }
 
 void Folder::placePending() {
-    // The batch is the placement's own from here: the message loop turns while files settle, and a
-    // save made meanwhile is pending for the next flush, never met half placed.
+    // The batch is the placement's own from here: the message loop turns while files settle, and a save made meanwhile
+    // is pending for the next flush, never met half placed.
     const std::string failure = placement_.place(std::exchange(pending_, {}));
     directoryUnsynced_ = true;
     directory_.sync();

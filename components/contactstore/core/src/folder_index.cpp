@@ -10,8 +10,8 @@ FolderIndex::FolderIndex(StoredFiles& files, std::function<bool(const std::strin
 void FolderIndex::ensureLoaded() {
     if (loaded_) return;
     bool missed = indexFiles(files_.listItemFiles());
-    // A file the listing named and its read did not find was renamed or removed meanwhile: the
-    // files added since are looked at, so that one renamed is indexed under its new name.
+    // A file the listing named and its read did not find was renamed or removed meanwhile: the files added since are
+    // looked at, so that one renamed is indexed under its new name.
     for (int round = 0; missed && round < kSettleRounds; ++round) {
         missed = false;
         pickUpNewFiles(&missed);

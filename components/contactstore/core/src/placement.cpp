@@ -47,8 +47,7 @@ Placement::Placement(const Directory& directory, StoredFiles& files, FolderIndex
     : directory_(directory), files_(files), index_(index), book_(book) {}
 
 void Placement::notePlaced(const std::string& fileName, const files::FileStamp& written) {
-    // The file is still the save's own when it agrees with what was written, but for the change
-    // time its rename moved.
+    // Still the save's own file where it agrees with what was written, but for the change time its rename moved.
     const std::optional<files::FileStamp> now = directory_.stampOf(fileName);
     if (ItemIndex::Entry* entry = index_.items().entry(fileName)) entry->stamp = now && written.sameButMoved(*now) ? now : std::nullopt;
 }
@@ -159,9 +158,8 @@ std::optional<Caught> Placement::heldOpen(const std::string& fileName, PendingSa
 
 std::optional<Caught> Placement::placeReplacement(const std::string& fileName, PendingSave& save, bool lastLook) {
     std::string target = fileName;
-    // The basis vouches for the temporary only while it is the file there now: a stamp that says it
-    // changed sends the save to be built again (a new name or link moves the change time alone, and
-    // the content is proven at the last look whatever the stamp says).
+    // The basis vouches for the temporary only while it is the file there now: a stamp that says it changed sends the
+    // save to be built again (a new name or link moves the change time alone; the content is proven at the last look).
     const std::optional<files::FileStamp> now = directory_.stampOf(target);
     if (save.basis && !(now && save.basis->stamp.sameButMoved(*now))) save.basis.reset();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -173,9 +171,8 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
             } else if (rebuilt.read.outcome == StoredFiles::Read::Unsettled) {
                 return rebuilt.read.caught;
             } else if (rebuilt.read.outcome == StoredFiles::Read::Unusable && rebuilt.read.damage == StoredFiles::Read::Damage::BeingWritten) {
-                // Emptied or cut short since the save's card read it whole, and not written whole
-                // again in time: a rewrite still under way. No second contact is made for the card;
-                // the next transfer saves it again.
+                // Emptied or cut short since the save's card read it whole, and not written whole again in time: a
+                // rewrite still under way. No second contact is made for the card; the next transfer saves it again.
                 save.temporary.discard();
                 fail(err::FileAccess, "\"" + pathOf(target) + "\" " + rebuilt.read.problem +
                                           " while the contact store saved it; the save was not stored");
@@ -235,8 +232,8 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
         }
         // Swapped: what the swap displaced is under the temporary's name.
         const files::CodeKey& key = save.temporary.key();
-        const files::Removal displaced = files::removeHolding({&key, 1}, directory_.fd(), save.temporary.name(), vcard::kMaxCardBytes,
-                                                              [](files::Holds h) { return h == files::Holds::Own || h == files::Holds::Basis; });
+        const files::Removal displaced = files::removeHolding({&key, 1}, directory_.fd(), save.temporary.name(),
+                                                              vcard::kMaxCardBytes, files::Holds::Basis);
         switch (displaced.outcome) {
             case files::Removal::Outcome::Removed:
             case files::Removal::Outcome::Gone:
@@ -289,8 +286,8 @@ std::string Placement::place(std::map<std::string, PendingSave> batch) {
         } catch (const std::exception& e) {
             failure = "Could not put the save of \"" + pathOf(fileName) + "\" in place: " + e.what();
         }
-        // A temporary that carries a swap record may hold what a swap displaced: kept, for the
-        // next transfer to put right (files/recovery.hpp), never removed here.
+        // A temporary that carries a swap record may hold what a swap displaced: kept, for the next transfer to put
+        // right (files/recovery.hpp), never removed here.
         if (save.temporary && save.temporary.armed()) save.temporary.release();
         save.temporary.discard();
         if (firstFailure.empty() && refusedAdds == 0) firstFailure = failure;
@@ -298,13 +295,11 @@ std::string Placement::place(std::map<std::string, PendingSave> batch) {
         return std::nullopt;
     };
     added_.clear();
-    std::vector<std::string> names;
-    names.reserve(batch.size());
-    for (const auto& entry : batch) names.push_back(entry.first);
-    placing_ = std::set<std::string>(names.begin(), names.end());
+    placing_.clear();
+    for (const auto& entry : batch) placing_.insert(entry.first);
     // Files caught mid-rewrite are looked at again, together, once their ticks have passed.
     lookUntilSettled(
-        std::move(names),
+        std::vector<std::string>(placing_.begin(), placing_.end()),
         [&](const std::string& fileName, bool lastLook) { return placeOne(fileName, batch.at(fileName), lastLook); },
         [this] { files_.newTimeReference(); });
     placing_.clear();

@@ -38,8 +38,8 @@ StoredFiles::Read StoredFiles::readOnce(const std::string& fileName, const std::
     FileRead file = directory_.readFile(stored, vcard::kMaxCardBytes);
     auto result = vcard::readCard(file.text);
     if (!std::holds_alternative<vcard::ReadCard>(result) && file.mayBeMidRewrite()) {
-        // No usable card, perhaps only for the moment: when the file changed after the time last
-        // asked, the time now may vouch for a second read (a file spoiled for good, long enough ago).
+        // No usable card, perhaps only for the moment: when the file changed after the time last asked, the time now
+        // may vouch for a second read (a file spoiled for good, long enough ago).
         const std::optional<std::int64_t> asked = directory_.timeReference();
         if (asked && file.stamp.changed >= *asked - file.stamp.tick() && directory_.fileSystemNow()) {
             file = directory_.readFile(stored, vcard::kMaxCardBytes);
@@ -51,8 +51,7 @@ StoredFiles::Read StoredFiles::readOnce(const std::string& fileName, const std::
         using Damage = Read::Damage;
         files::WriterVerdict writers;
         if (cutShort) {
-            // Emptied or cut short: perhaps a writer pausing between truncating and writing, or gone
-            // and coming back (see above).
+            // Emptied or cut short: perhaps a writer pausing between truncating and writing, or gone and coming back.
             const std::optional<std::int64_t> now = directory_.fileSystemNow();
             const std::int64_t firstMet = now ? metUnwhole_.try_emplace(stored, *now).first->second : 0;
             writers = files::mayComeBack(directory_.fd(), stored.c_str(), file.stamp, now, firstMet);

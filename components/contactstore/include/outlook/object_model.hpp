@@ -30,17 +30,15 @@
 //   ContactItem.EntryID -> read-only: the item's identity in its folder (its file name), "" until
 //       saved
 //
-// A contact item's properties are those of the store's property table (FullName, User1 ..
-// User4, the address and telephone properties, Body ...), named without regard to letter
-// case. A property never set reads "" (SelectedMailingAddress reads the number 0); an
-// unknown name raises 438. They are members of the item's type description only: the
-// interface's own vtable, after IDispatch's entries, holds Save and EntryID alone.
+// A contact item's properties are those of the store's property table (FullName, User1 .. User4, the address and
+// telephone properties, Body ...), named without regard to letter case. A property never set reads ""
+// (SelectedMailingAddress reads the number 0); an unknown name raises 438. They are members of the item's type
+// description only: the interface's own vtable, after IDispatch's entries, holds Save and EntryID alone.
 //
-// Errors the store raises (file access 75, bad argument 5, folder not found, folder exists
-// 58, not a number 13, address book in use by another transfer 70) pass to the caller
-// unchanged as vb::Error; a file the system cannot read raises 75 naming it, from whatever
-// needed it. GetDefaultFolder takes the address book's transfer lock, held while any object of
-// that address book is in use.
+// Errors the store raises (file access 75, bad argument 5, folder not found, folder exists 58, not a number 13, address
+// book in use by another transfer 70, read the address book again) pass to the caller unchanged as vb::Error; a file
+// the system cannot read raises 75 naming it, from whatever needed it. GetDefaultFolder takes the address book's
+// transfer lock, held while any object of that address book is in use.
 
 #include <cstdint>
 #include <string>

@@ -10,9 +10,8 @@ namespace {
 
 class NameSpaceObject final : public com::Object<NameSpaceObject, outlook::_NameSpace> {
 public:
-    // The default contacts folder (opened, and created when missing, on each call; the store
-    // keeps one folder object per directory, so every caller shares one index). The store has
-    // no other default folder, so another number raises err::BadArgument.
+    // Opened, and created when missing, on each call: the store keeps one folder object per directory, so every
+    // caller shares one index. It has no other default folder.
     com::ComPtr<outlook::_MAPIFolder> GetDefaultFolder(int32_t folderType) override {
         if (folderType != outlook::olFolderContacts) {
             fail(err::BadArgument, "Only the default contacts folder (" + std::to_string(outlook::olFolderContacts) +

@@ -18,8 +18,7 @@ class FoldersObject final : public com::Object<FoldersObject, outlook::_Folders>
 public:
     explicit FoldersObject(std::shared_ptr<Folder> parent) : parent_(std::move(parent)) {}
 
-    // By name (an exact match first, else one differing only in letter case) or by 1-based
-    // position in name order; a missing folder raises the store's "folder not found".
+    // By name (as Folder::folder finds it) or by 1-based position in name order.
     com::ComPtr<outlook::_MAPIFolder> get_Item(const vb::Variant& index) override {
         if (index.isString()) return makeFolderObject(parent_->folder(index.str()));
         const int32_t position = index.toLong();
@@ -56,8 +55,6 @@ public:
     explicit MAPIFolderObject(std::shared_ptr<Folder> folder) : folder_(std::move(folder)) {}
 
     std::string get_Name() override { return folder_->name(); }
-    // Every save into the folder's address book, and every folder added to it, durable and in
-    // place; raises the store's error (75, naming the file and the cause) when not.
     void Flush() override { folder_->flush(); }
     std::string get_SkippedFiles() override {
         std::string lines;

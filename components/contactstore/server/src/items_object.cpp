@@ -28,8 +28,7 @@ public:
         return makeNewContactItemObject(*folder_, saved_);
     }
 
-    // Nothing (a null object) when no stored item matches. Starts the search FindNext goes on
-    // with, also when it finds nothing or raises (FindNext then finds nothing).
+    // Ends any search under way; FindNext goes on from the match returned, and finds nothing after a miss or a raise.
     com::ComPtr<outlook::_ContactItem> Find(const std::string& filter) override {
         search_.reset();
         std::optional<ContactItem> found = folder_->find(filter, {}, passedOver());
@@ -38,8 +37,6 @@ public:
         return makeContactItemObject(std::move(*found), saved_);
     }
 
-    // The match after the last one this search returned, in the order Find takes; Nothing
-    // after the last match, and when no search is under way.
     com::ComPtr<outlook::_ContactItem> FindNext() override {
         if (!search_) return {};
         std::optional<ContactItem> found = folder_->find(search_->filter, search_->lastFound, passedOver());
@@ -51,9 +48,6 @@ public:
         return makeContactItemObject(std::move(*found), saved_);
     }
 
-    // While true, Find and FindNext pass over the items saved through this collection's items
-    // (those it added, found or listed), as a caller that never takes its own saves for matches
-    // wants.
     bool get_PassOverSaved() override { return passOverSaved_; }
     void let_PassOverSaved(bool passOver) override { passOverSaved_ = passOver; }
 

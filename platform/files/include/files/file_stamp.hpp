@@ -1,16 +1,14 @@
 #pragma once
-// What one stat says of a file, as a cache's validator: the file a path names (device and
-// inode) and its size, modification and change times. Two stamps of one path that agree name
-// the same file with the same content, with one exception: a file's times come from a clock
-// that moves in ticks, so a change made within the tick of the previous one may leave every
-// field as it was. A cache that must see such changes keeps what it read only once the read is
-// settled (settledBy); one that is told of every change by other means may compare alone.
+// What one stat says of a file, as a cache's validator: the file a path names (device and inode) and its size,
+// modification and change times. Two stamps of one path that agree name the same file with the same content, but for a
+// change made within the tick of the previous one: the times come from a clock that moves in ticks. A cache that must
+// see such changes keeps what it read only once the read is settled (settledBy); one told of every change by other
+// means may compare alone.
 //
-// The tick is told by the stamp itself: a file system that stamps whole seconds (ext4 with
-// small inodes, FAT, some network file systems) gives times without a fraction, and is given
-// two seconds; one that stamps finer takes its times from the kernel's coarse clock, which
-// moves every few milliseconds, and is given 50 ms. A file that changed on the very second is
-// taken for the coarse kind, which only costs a re-read.
+// The tick is told by the stamp itself: a file system that stamps whole seconds (ext4 with small inodes, FAT, some
+// network file systems) gives times without a fraction, and is given two seconds; a finer one stamps from the kernel's
+// coarse clock, which moves every few milliseconds, and is given 50 ms. A file changed on the very second is taken for
+// the coarse kind, which only costs a re-read.
 
 #include <sys/stat.h>
 
@@ -47,8 +45,7 @@ struct FileStamp {
     static FileStamp of(const struct stat& st) noexcept {
         return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
     }
-    // The stamp of the file at `path` (symbolic links followed); nullopt when there is none,
-    // or a folder.
+    // The stamp of the file at `path` (symbolic links followed); nullopt when there is none, or a folder.
     static std::optional<FileStamp> of(const std::string& path) {
         struct stat st {};
         if (sys().fstatat(AT_FDCWD, path.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
@@ -57,9 +54,9 @@ struct FileStamp {
 
     bool operator==(const FileStamp&) const = default;
 
-    // Whether `now` stamps this file as it was, but for a rename since (which moves the change time
-    // alone): what a cache of a file this process just renamed into place keeps as its validator.
-    // Like any stamp, it may say a file changed, never that its content did not (recovery.hpp).
+    // Whether `now` stamps this file as it was but for a rename since (which moves the change time alone): the
+    // validator of a file this process just renamed into place. Like any stamp, it may say a file changed, never that
+    // its content did not.
     bool sameButMoved(const FileStamp& now) const noexcept {
         return device == now.device && inode == now.inode && size == now.size && modified == now.modified;
     }
@@ -72,10 +69,9 @@ struct FileStamp {
     std::int64_t tick() const noexcept { return changed % 1'000'000'000 == 0 ? kWholeSecondTick : kFineTick; }
 };
 
-// How long from `now` (the file system's time) until a read would be settled by `stamp`: 0 when
-// it already is, and never more than the stamp's tick, whatever its times say (a stamp the file
-// system's clock has not reached yet): a stamp that no wait of one tick settles stays unsettled,
-// and its reader compares contents instead.
+// How long from `now` (the file system's time) until a read would be settled by `stamp`: 0 when it already is, and
+// never more than its tick whatever its times say: a stamp the clock has not reached yet stays unsettled, and its
+// reader compares contents instead.
 std::int64_t settleDelay(const FileStamp& stamp, std::int64_t now) noexcept;
 
 // Sleeps `nanoseconds` (again where a signal interrupts it).

@@ -1,16 +1,13 @@
 #pragma once
-// Time as the file system holding a folder tells it: what the stamps of its files are compared
-// with. A file system's clock need not be the program's: a network file server's runs apart, and
-// the program's own clock may be stepped. So a file's stamp is never compared with the program's
-// clock: the file system is asked, by a file this process has just written itself, whose times it
-// stamps now (as a version control system judges its racily clean index entries by the index file
-// it wrote). Where this process holds a file of its own open for writing on that file system (an
-// address book's lock file, HeldFileSystem), its times are set to now and read back: every file
-// system can, without O_TMPFILE, and on a network mount it is the server's time. Elsewhere an
-// unnamed file (O_TMPFILE) made in the folder, which leaves nothing behind however the program ends.
-//
-// A file system this process works in under a lock also collects what it could not tell
-// (CannotTell), for its user to say once.
+// Time as the file system holding a folder tells it: what the stamps of its files are compared with. A file system's
+// clock need not be the program's (a network file server's runs apart; the program's own may be stepped), so a stamp is
+// never compared with the program's clock: the file system is asked, by a file this process has just written itself,
+// whose times it stamps now (as a version control system judges its racily clean index entries by the index file it
+// wrote). Where this process holds a file of its own open for writing there (an address book's lock file,
+// HeldFileSystem), that file's times are set to now and read back: every file system can, without O_TMPFILE, and on a
+// network mount it is the server's time. Elsewhere an unnamed file (O_TMPFILE) is made in the folder, which leaves
+// nothing behind however the program ends. A held file system also collects what it could not tell (CannotTell), to be
+// said once.
 
 #include <sys/types.h>
 
@@ -29,9 +26,8 @@ enum CannotTell : unsigned {
     kNoSecondNames = 16,       // it cannot give a file a second name (a hard link)
 };
 
-// While it lives, the file system of the file open for writing as `fd` (one this process made and
-// holds locked; not owned) is asked its time through that file, and collects what it could not
-// tell. The latest one made for a file system is the one asked.
+// While it lives, the file system of the file open for writing as `fd` (one this process made; not owned) is asked its
+// time through that file, and collects what it could not tell. The latest one made for a file system is the one asked.
 class HeldFileSystem {
 public:
     explicit HeldFileSystem(int fd) noexcept;
@@ -54,10 +50,9 @@ private:
     unsigned cannotTell_ = 0;
 };
 
-// The file system's time now in the folder open as `dirFd`, in nanoseconds since the epoch;
-// nothing when it cannot be asked (no held file on it, no unnamed files there, a folder this user
-// may not write): then no stamp is judged by time, and what only time could tell stays undecided.
-// `device`: its file system's, where the caller knows it.
+// The file system's time now in the folder open as `dirFd` (of the file system `device`, where the caller knows it), in
+// nanoseconds since the epoch; nothing when it cannot be asked (no held file on it, no unnamed files there, a folder
+// this user may not write): then no stamp is judged by time, and what only time could tell stays undecided.
 std::optional<std::int64_t> fileSystemNow(int dirFd) noexcept;
 std::optional<std::int64_t> fileSystemNow(int dirFd, dev_t device) noexcept;
 
@@ -72,8 +67,7 @@ void noteCannotTell(dev_t device, CannotTell what) noexcept;
 // The kind of the file system `device` of `fd` (statfs f_type; 0 when it cannot be asked).
 unsigned long fileSystemKind(int fd, dev_t device) noexcept;
 
-// The program's monotonic clock, in nanoseconds: how long a wait has lasted, never what a stamp
-// is compared with.
+// The program's monotonic clock, in nanoseconds: how long a wait has lasted, never what a stamp is compared with.
 std::int64_t monotonicNow() noexcept;
 
 }  // namespace files

@@ -1,6 +1,8 @@
 #pragma once
-// The user's home folder, as a shell knows it: where the settings, the data folder and a typed
-// "~" lead.
+// The user's home folder, as a shell knows it: where the settings, the data folder and a typed "~" lead; and users and
+// permissions as a message to the user names them.
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -14,5 +16,10 @@ std::string homeFolder();
 // absolute path, else ~/.local/share/tessaline; empty when no home folder is known. Named, not
 // made.
 std::string userDataFolder();
+
+// The login name of `uid`, else its number ("user 1001").
+std::string userName(uid_t uid);
+// A file's permission bits (of `mode`) as chmod takes them: "0640".
+std::string modeText(mode_t mode);
 
 }  // namespace files

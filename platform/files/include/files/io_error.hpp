@@ -1,16 +1,15 @@
 #pragma once
 // How this library reports a failure: one rule, by what a call stands for.
 //
-// - A call that stands for one system call (openRegular, openDirectory, readRest, writeAll,
-//   lockFile, and SystemCalls itself) reports as the system does: an errno its caller branches
-//   on, returned (readRest, writeAll, lockFile) or left in errno beside an empty result (the
-//   opens). Its callers branch on the cause: a missing file is an answer, not a failure.
-// - A step made of several calls (writeTemporary, syncContents, place, exchange, syncDirectory,
-//   replaceFile, randomBytes) throws IoError, which names what failed, on which path, and the
-//   system's text for the cause: its callers can only report it. Outcomes a caller must act on
-//   are results, not errors (place: the name was taken; exchange: no target, cannot swap).
-// - Nothing both returns an error and throws it; nothing swallows one, except the release and
-//   recovery paths that cannot raise, which say in their contract what they give up.
+// - A call that stands for one system call (openRegular, openDirectory, readRest, writeAll, lockFile, and SystemCalls
+//   itself) reports as the system does: an errno, returned (readRest, writeAll, lockFile) or left in errno beside an
+//   empty result (the opens). Its callers branch on the cause: a missing file is an answer, not a failure.
+// - A step made of several calls (writeTemporary, syncContents, place, exchange, syncDirectory, replaceFile,
+//   randomBytes) throws IoError, which names what failed, on which path, and the system's text for the cause: its
+//   callers can only report it. Outcomes a caller must act on are results, not errors (place: the name was taken;
+//   exchange: no target, cannot swap).
+// - Nothing both returns an error and throws it; nothing swallows one, except the release and recovery paths that
+//   cannot raise, which say in their contract what they give up.
 
 #include <filesystem>
 #include <stdexcept>

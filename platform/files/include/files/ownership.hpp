@@ -12,9 +12,6 @@
 //   Theirs    anything else, of any kind: another program's version, never removed.
 // Removed here means as removeProven allows (removal.hpp); kept, for the next recovery.
 
-#include <sys/stat.h>
-
-#include <functional>
 #include <span>
 #include <string>
 
@@ -31,9 +28,9 @@ enum class Holds { Own, Basis, Returned, Theirs };
 Holds holds(const CodeKey& key, const TemporaryName& name, const Version& version);
 
 // Removes the temporary `entryName` of the directory open as `dirFd` as removeProven does, where it
-// holds under one of `keys` (an armed name's: the key its tag passes alone) what `removable` takes;
-// `held` learns what it holds (Theirs where no regular file was read).
+// holds under one of `keys` (an armed name's: the key its tag passes alone) Own, or Basis where
+// `upTo` is Basis; `held` learns what it holds (Theirs where no regular file was read).
 Removal removeHolding(std::span<const CodeKey> keys, int dirFd, const std::string& entryName, std::size_t largestOwn,
-                      const std::function<bool(Holds)>& removable, Holds* held = nullptr);
+                      Holds upTo, Holds* held = nullptr);
 
 }  // namespace files

@@ -1,18 +1,16 @@
 #pragma once
-// A file's new contents written beside it under a hidden temporary name, before they are made
-// durable and renamed into place (replace.hpp). A temporary holds no descriptor once written,
-// so a writer may hold as many as it likes. Its contents are written to a file with no name
-// (O_TMPFILE), linked under its name once whole; where the file system cannot make such a file,
-// it is made under its name and written there.
+// A file's new contents written beside it under a hidden temporary name, before they are made durable and renamed into
+// place (replace.hpp). A temporary holds no descriptor once written, so a writer may hold as many as it likes. Its
+// contents are written to a file with no name (O_TMPFILE), linked under its name once whole; where the file system
+// cannot make such a file, it is made under its name and written there.
 //
-// Who removes a temporary: its holder, when it lets go of it unplaced; and, for those a killed
-// writer left behind, recoverStaleTemporaries (recovery.hpp), called only by a process that
-// holds the lock its writers write under (the registry's, the address book's), so that no
-// running writer's temporary is ever taken for stale.
+// Who removes a temporary: its holder, when it lets go of it unplaced; and, for those a killed writer left behind,
+// recoverStaleTemporaries (recovery.hpp), called only by a process that holds the lock its writers write under (the
+// registry's, the address book's), so that no running writer's temporary is ever taken for stale.
 //
-// Its name (temporary_names.hpp) carries the code of its contents under its writer's key and,
-// once it is about to be swapped with its target (exchange, replace.hpp), a swap record tagged
-// with that key: what lets the recovery prove it its own and tell what a swap left under it.
+// Its name (temporary_names.hpp) carries the code of its contents under its writer's key and, once it is about to be
+// swapped with its target (exchange, replace.hpp), a swap record tagged with that key: what lets the recovery prove it
+// its own and tell what a swap left under it.
 
 #include <sys/types.h>
 
@@ -61,11 +59,11 @@ public:
     const std::optional<SwapRecord>& swapRecord() const noexcept { return record_; }
     bool armed() const noexcept { return record_.has_value(); }
 
-    // Removes the temporary (one that cannot be is left for the recovery) and lets go of it. Only
-    // for one that holds its own contents: what a swap displaced goes only as removeProven allows.
+    // Removes the temporary (one that cannot be is left for the recovery) and lets go of it. Only for one that holds
+    // its own contents: what a swap displaced goes only as removeProven allows.
     void discard() noexcept;
-    // Lets go of the temporary and leaves whatever its name holds where it is (after a swap, perhaps
-    // another program's file, which the recovery puts back). Returns its path.
+    // Lets go of the temporary and leaves whatever its name holds where it is (after a swap, perhaps another program's
+    // file, which the recovery puts back). Returns its path.
     std::filesystem::path release() noexcept;
 
 private:
@@ -86,10 +84,9 @@ private:
     std::optional<SwapRecord> record_;
 };
 
-// Writes `contents` to a new temporary for `target` (an entry name, no '/') in the directory
-// open as `dirFd` (named `folder` in errors), named and coded with `key`, created with `mode`
-// whatever the umask. Neither the directory's path nor any symbolic link is followed. Throws
-// IoError, leaving nothing.
+// Writes `contents` to a new temporary for `target` (an entry name, no '/') in the directory open as `dirFd` (named
+// `folder` in errors), named and coded with `key`, created with `mode` whatever the umask. Neither the directory's path
+// nor any symbolic link is followed. Throws IoError, leaving nothing.
 Temporary writeTemporary(const CodeKey& key, int dirFd, const std::filesystem::path& folder, std::string_view target,
                          std::string_view contents, mode_t mode);
 

@@ -1,9 +1,8 @@
 #pragma once
-// What is at a name, as a swap record tells versions apart (temporary_names.hpp): a regular file
-// by the keyed code of its contents, so that content alone decides, however the file is stamped;
-// any other entry (a symbolic link, folder, FIFO, socket or device), and a regular file that
-// cannot be read or is larger than `largestOwn`, by a keyed code of its identity (device and
-// inode), never opened or followed. No other program can make an entry pass for a version a
+// What is at a name, as a swap record tells versions apart (temporary_names.hpp): a regular file by the keyed code of
+// its contents, so that content alone decides, however the file is stamped; any other entry (a symbolic link, folder,
+// FIFO, socket or device), and a regular file that cannot be read or is larger than `largestOwn`, by a keyed code of
+// its identity (device and inode), never opened or followed. No other program can make an entry pass for a version a
 // record names.
 
 #include <cstddef>

@@ -1,14 +1,13 @@
 #pragma once
-// One contact item: a bag of the properties in properties.hpp, read and written by name.
-// An item made by Folder::addItem belongs to that folder but is not in it until saved;
-// an item returned by Folder::find is a stored item and saving it rewrites its file.
+// One contact item: a bag of the properties in properties.hpp, read and written by name. An item made by
+// Folder::addItem belongs to that folder but is not in it until saved; an item returned by Folder::find is a stored
+// item and saving it rewrites its file.
 //
-// An item Find returns may not be read yet: its file name (EntryID) is known from the folder's
-// index, and its card is read from the file when anything else of it is first asked for. A file
-// that is gone by then (and not found again under another name by its UID) raises
-// err::FileAccess at that first use; one that is no card at that moment (another program is
-// rewriting it, or spoiled it) is still the item's: the item then knows its UID and nothing else,
-// and its save is applied to the file as it is when the save is put in place (folder.hpp).
+// An item Find returns may not be read yet: its file name (EntryID) is known from the folder's index, and its card is
+// read from the file when anything else of it is first asked for. A file that is gone by then (and not found again
+// under another name by its UID) raises err::FileAccess at that first use; one that is no card at that moment (another
+// program is rewriting it, or spoiled it) is still the item's: the item then knows its UID and nothing else, and its
+// save is applied to the file as it is when the save is put in place (folder.hpp).
 
 #include <bitset>
 #include <cstdint>
@@ -35,8 +34,8 @@ public:
 
     // A property never set reads "" ("0" for SelectedMailingAddress).
     const std::string& get(Property p) const;
-    // Raises err::BadArgument for text that is not UTF-8, err::NotANumber for a numeric
-    // property given text that is not a whole number (blanks around it are allowed).
+    // Raises err::BadArgument for text that is not UTF-8, err::NotANumber for a numeric property given text that is not
+    // a whole number (blanks around it are allowed).
     void set(Property p, std::string value);
 
     // By name, letter case ignored; an unknown name raises err::UnknownProperty.
@@ -63,8 +62,8 @@ public:
 private:
     friend class Folder;
 
-    // The file as this item last read or wrote it, which a save compares with (Folder::save). For
-    // this item's own save, not yet in place, no stamp is known (all zero).
+    // The file as this item last read or wrote it, which a save compares with (Folder::save). For this item's own save,
+    // not yet in place, no stamp is known (all zero).
     using Base = files::TextAsRead;
 
     // Reads the card of an item Find returned unread; raises err::FileAccess.

@@ -1,12 +1,11 @@
 #pragma once
-// The index of a folder's item files by the properties Find searches (User2, User3, FullName):
-// for each file, the folded values of those properties, the stamp that vouches for them, the
-// card's UID (a file another program renamed is found by it), and, while the stamp vouches for
-// it, the card as read, so that an unchanged file is read and parsed once however often it is
-// looked up. A card just as the store writes a new one is kept by its values alone: its lines and
-// text are what vcard::writeCard renders of them, so it costs its values' bytes, not a parsed
-// tree and its text. What the index holds is what the folder last read or wrote; whether the file
-// still says so is the folder's to check (folder.hpp).
+// The index of a folder's item files by the properties Find searches (User2, User3, FullName): for each file, the
+// folded values of those properties, the stamp that vouches for them, the card's UID (a file another program renamed is
+// found by it), and, while the stamp vouches for it, the card as read, so that an unchanged file is read and parsed
+// once however often it is looked up. A card just as the store writes a new one is kept by its values alone: its lines
+// and text are what vcard::writeCard renders of them, so it costs its values' bytes, not a parsed tree and its text.
+// What the index holds is what the folder last read or wrote; whether the file still says so is the folder's to check
+// (folder.hpp).
 
 #include <cstddef>
 #include <map>
@@ -33,11 +32,10 @@ struct StoredCard : files::TextAsRead {
 class ItemIndex {
 public:
     struct Entry {
-        // The folded values of the indexed properties, in slot order, each held once, by the sets
-        // of names by value.
+        // The folded values of the indexed properties, in slot order, each held once, by the sets of names by value.
         std::vector<const std::string*> keys;
-        // The stamp of the file the keys were read from (or that a save of this process put
-        // there); none when no stamp can vouch for them, and the file must be read to know.
+        // The stamp of the file the keys were read from (or that a save of this process put there); none when no stamp
+        // can vouch for them, and the file must be read to know.
         std::optional<files::FileStamp> stamp;
         std::string uid;
         // The card as read, while `stamp` vouches for it (see above): packed values, the card whole, or none.

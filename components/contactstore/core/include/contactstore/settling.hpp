@@ -1,9 +1,9 @@
 #pragma once
-// Files caught in the middle of another program's rewrite, looked at again once their stamps
-// have settled (files::settleDelay, by the file system's clock), without freezing the program:
-// the store runs on the program's one thread, so a wait is cut into short pauses with a turn of
-// the message loop after each (vb::DoEvents), and the window answers meanwhile. How long a wait
-// lasts is measured on the program's monotonic clock; no stamp is ever compared with it.
+// Files caught in the middle of another program's rewrite, looked at again once their stamps have settled
+// (files::settleDelay, by the file system's clock), without freezing the program: the store runs on the program's one
+// thread, so a wait is cut into short pauses with a turn of the message loop after each (vb::DoEvents), and the window
+// answers meanwhile. How long a wait lasts is measured on the program's monotonic clock; no stamp is ever compared with
+// it.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,8 +21,8 @@ namespace contactstore {
 // A file caught mid-rewrite is looked at this many times in all, a tick of its clock apart.
 inline constexpr int kSettleRounds = 3;
 
-// How long a file emptied or cut short is given to be written whole, and how long ago a change
-// still says its writer may come back (files/writers.hpp).
+// How long a file emptied or cut short is given to be written whole, and how long ago a change still says its writer
+// may come back (files/writers.hpp).
 using files::kComeBackWindow;
 using files::kRewriteWindow;
 
@@ -30,21 +30,20 @@ using files::kRewriteWindow;
 struct Caught {
     // How long to wait before the next look: until the read's stamp would be settled (at most a tick).
     std::int64_t lookAgainIn = 0;
-    // Whether the file may still be being written (files::Writers, or a recent change by the file
-    // system's clock): it is then looked at again as lookUntilSettled says, whatever the rounds.
+    // Whether the file may still be being written (the judge of writers, files/writers.hpp): it is then looked at again
+    // as lookUntilSettled says, whatever the rounds.
     bool beingWritten = false;
 };
 
 // Waits `nanoseconds` (never more than one tick of a file system's clock at a time).
 void waitForSettling(std::int64_t nanoseconds);
 
-// Looks at each of `keys` with `look(key, lastLook)`, which returns what it caught of a file
-// caught mid-rewrite, or nothing once it is done with the key. Those caught are looked at again,
-// all of them after one wait (the longest any asked for), kSettleRounds looks in all, or, a fine
-// tick apart, until kRewriteWindow has passed since the first catch of a file that may still be
-// being written, and then as long as its writer's last write asks to be old enough (up to
-// kRewriteWindow more); the last is made with `lastLook`, which takes each file as it then is and
-// returns nothing. `beforeLookingAgain` runs after each wait (the caller's time reference moves on).
+// Looks at each of `keys` with `look(key, lastLook)`, which returns what it caught of a file caught mid-rewrite, or
+// nothing once it is done with the key. Those caught are looked at again, all of them after one wait (the longest any
+// asked for), kSettleRounds looks in all, or, a fine tick apart, until kRewriteWindow has passed since the first catch
+// of a file that may still be being written, and then as long as its writer's last write asks to be old enough (up to
+// kRewriteWindow more); the last is made with `lastLook`, which takes each file as it then is and returns nothing.
+// `beforeLookingAgain` runs after each wait (the caller's time reference moves on).
 template <class Key, class Look>
 void lookUntilSettled(std::vector<Key> keys, Look&& look, const std::function<void()>& beforeLookingAgain = {}) {
     struct Pending {
@@ -64,8 +63,8 @@ void lookUntilSettled(std::vector<Key> keys, Look&& look, const std::function<vo
         for (Pending& p : pending) {
             const bool lastLook = round >= kSettleRounds && now >= p.lookUntil;
             const std::optional<Caught> caught = look(p.key, lastLook);
-            // A key done with goes at once, so that the keys of a long look (every file name of a
-            // folder's first read) are not held beside what the looks made of them.
+            // A key done with goes at once, so that the keys of a long look (every file name of a folder's first read)
+            // are not held beside what the looks made of them.
             if (!caught) {
                 p.key = Key();
                 continue;
