@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "state/globals.hpp"
+#include "later_clock.hpp"
+#include "log/error_handler.hpp"
 #include "system_call_hook.hpp"
 #include "test_env.hpp"
 #include "transfer_fixture.hpp"
@@ -67,28 +70,36 @@ protected:
         }
         return made;
     }
+    // What the other transfer does once this one finds its lock lost after the batch.
+    enum class Other { HasEnded, EndsWhileWaitedFor, StillRuns };
     // Runs a transfer during which, once its batch was looked at before it is put in place, the
-    // book's lock file is removed and another transfer adds the contacts waiting in `theirs`;
-    // `holdsTheLockNow`: that transfer is still running, holding a lock file of its own.
-    void runWithAnotherTransferInTheGap(bool holdsTheLockNow) {
+    // book's lock file is removed and another transfer adds the contacts waiting in `theirs`, and then
+    // ends, or holds a lock file of its own as `other` says. The waits of this one pass at once.
+    void runWithAnotherTransferInTheGap(Other other) {
         const fs::path lockFile = contactsDir / ".tessaline-transfer.lock";
         bool looked = false;
         bool ran = false;
-        const testenv::ScopedSystemCallHook otherTransfer([&](const testenv::SystemCall& call) {
-            if (call.kind == testenv::SystemCall::StatAt && call.name == lockFile.filename() && globals::CardsTransferred > 0) looked = true;
+        bool lookedAgain = false;
+        const testenv::LaterClock otherTransfer(0, [&](const testenv::SystemCall& call) {
+            const bool atTheLock = call.kind == testenv::SystemCall::StatAt && call.name == lockFile.filename();
+            if (atTheLock && globals::CardsTransferred > 0) (ran ? lookedAgain : looked) = true;
             if (looked && !ran && testenv::isSync(call)) {
                 ran = true;
                 fs::remove(lockFile);
                 for (const auto& e : fs::directory_iterator(theirs)) fs::rename(e.path(), contactsDir / e.path().filename());
-                if (holdsTheLockNow) {
+                if (other != Other::HasEnded) {
                     otherLock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
                     EXPECT_EQ(::flock(otherLock, LOCK_EX | LOCK_NB), 0);
                 }
             }
+            if (lookedAgain && call.kind == testenv::SystemCall::Sleep && other == Other::EndsWhileWaitedFor && otherLock >= 0) {
+                ::close(std::exchange(otherLock, -1));
+            }
             return 0;
-        });
+        }, true);
         runTransfer();
         ASSERT_TRUE(ran) << "the batch was never put in place";
+        if (other == Other::EndsWhileWaitedFor) EXPECT_EQ(otherLock, -1) << "the other transfer's end was never waited for";
     }
     void TearDown() override {
         if (otherLock >= 0) ::close(otherLock);
@@ -164,26 +175,32 @@ TEST_F(TransferLock, ATransferThatFindsItsBookTakenOverBeforeItsBatchSaysItIsInU
 }
 
 // The lock file removed after the look before the batch, while it is put in place, and another
-// transfer run to its end in the gap, adding the five cards this one adds too: once this transfer
-// finds its lock lost after the batch, it takes it again, reads the book anew and removes its own
-// twins of what the other added, naming them; every card keeps one contact.
+// transfer run in the gap, adding the five cards this one adds too: once this transfer finds its lock
+// lost after the batch, it takes it again (once the other has ended), reads the book anew and removes
+// its own twins of what the other added, naming them; every card keeps one contact.
 TEST_F(TransferLock, ATransferWhoseLockWasRemovedWhileItsBatchWasPutInPlaceRemovesItsOwnTwins) {
-    const auto before = withFiveAddsDue();
-    runWithAnotherTransferInTheGap(false);
-    EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
-    const auto after = topFolderContacts(contactsDir);
-    std::set<std::string> cards;
-    for (const auto& [name, text] : after) EXPECT_TRUE(cards.insert(cardOfContact(text)).second) << name << ": a card's second contact";
-    EXPECT_EQ(after, before) << "not the other transfer's contacts and this one's, one a card";
-    EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("was removed or replaced while this transfer put its saves in place"),
-                                           HasSubstr("5 contacts this transfer added"))));
+    for (const Other other : {Other::HasEnded, Other::EndsWhileWaitedFor}) {
+        SCOPED_TRACE(other == Other::HasEnded ? "the other transfer has ended" : "the other transfer ends while waited for");
+        fs::remove_all(contactsDir);
+        fs::remove(merrorhandler::LogFilePath());
+        const auto before = withFiveAddsDue();
+        runWithAnotherTransferInTheGap(other);
+        EXPECT_TRUE(globals::TransferCompleted) << ::testing::PrintToString(logLines());
+        const auto after = topFolderContacts(contactsDir);
+        std::set<std::string> cards;
+        for (const auto& [name, text] : after) EXPECT_TRUE(cards.insert(cardOfContact(text)).second) << name << ": a card's second contact";
+        EXPECT_EQ(after, before) << "not the other transfer's contacts and this one's, one a card";
+        EXPECT_THAT(logLines(), Contains(AllOf(HasSubstr("was removed or replaced while this transfer put its saves in place"),
+                                               HasSubstr("5 contacts this transfer added"))));
+    }
 }
 
-// The same, but the other transfer still runs, holding a lock file of its own: this one cannot tell
-// what that one will still add, so it fails, naming each contact it added.
+// The same, but the other transfer still runs, holding a lock file of its own, when this one has
+// waited for it as long as it waits: this one cannot tell what that one will still add, so it fails,
+// naming each contact it added.
 TEST_F(TransferLock, ATransferThatFindsAnotherHoldingTheBookAfterItsBatchFailsNamingWhatItAdded) {
     const auto before = withFiveAddsDue();
-    runWithAnotherTransferInTheGap(true);
+    runWithAnotherTransferInTheGap(Other::StillRuns);
     EXPECT_FALSE(globals::TransferCompleted);
     EXPECT_THAT(prompts(), ElementsAre("Failed to complete transfer to Microsoft Outlook."));
     const auto after = topFolderContacts(contactsDir);

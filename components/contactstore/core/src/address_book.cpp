@@ -10,6 +10,7 @@
 
 #include "contactstore/directory.hpp"
 #include "contactstore/errors.hpp"
+#include "contactstore/settling.hpp"
 #include "files/io_error.hpp"
 #include "files/lock.hpp"
 #include "files/open.hpp"
@@ -162,11 +163,16 @@ void AddressBook::checkLock() {
 
 void AddressBook::settleALostLock(std::span<BookFolder* const> placed) {
     if (!lockedForTransfer() || !lockLost()) return;
-    bool retaken = true;
-    try {
-        holdLockFile(takeLockFile());
-    } catch (const vb::Error&) {
-        retaken = false;
+    // A transfer that holds it now may still add what this batch added: its end is waited for, a while.
+    bool retaken = false;
+    for (const std::int64_t until = files::monotonicNow() + kAnotherTransfersEnd; !retaken;) {
+        try {
+            holdLockFile(takeLockFile());
+            retaken = true;
+        } catch (const vb::Error& e) {
+            if (e.number() != err::InUse || files::monotonicNow() >= until) break;
+            waitForSettling(files::kFineTick);
+        }
     }
     std::vector<std::string> removed, left;
     for (BookFolder* f : placed) f->twinsOfTheLastBatch(retaken, removed, left);

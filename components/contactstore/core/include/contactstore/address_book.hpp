@@ -24,6 +24,7 @@
 // nothing here locks against another thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -139,9 +140,12 @@ private:
     void checkLock();
     // Whether the lock file's name no longer holds the file locked; raises as checkLock.
     bool lockLost();
-    // After a batch of `placed`: where the lock was lost meanwhile, it is taken again and this transfer's twins of
-    // another's adds go (twinsOfTheLastBatch); raises err::FileAccess naming those that stay, or every add where
-    // another transfer holds the lock now.
+    // How long a transfer that lost its lock waits for another that holds it now to end.
+    static constexpr std::int64_t kAnotherTransfersEnd = 60'000'000'000;
+    // After a batch of `placed`: where the lock was lost meanwhile, it is taken again (once another transfer that
+    // holds it now ends, up to kAnotherTransfersEnd) and this transfer's twins of another's adds go
+    // (twinsOfTheLastBatch); raises err::FileAccess naming those that stay, or every add where that transfer still
+    // holds it.
     void settleALostLock(std::span<BookFolder* const> placed);
     // Says in notices() what the book's keys could not use or make, and why.
     void noteKeys();
