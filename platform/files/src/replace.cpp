@@ -122,47 +122,57 @@ RenamedOver renameOver(Temporary& temporary, std::uint64_t basisCode, std::size_
         if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK) noteCannotTell(temporary.written().device, kNoSecondNames);
         return {removeProven(dir, target, largestOwn, provesBasis, [&](const struct stat&) { return renameIt(); })};
     }
-    // The anchor's count of names, just before the rename and after it, as the file system itself
-    // tells it (a client's cache may not know what the rename did), says where the file went.
-    const auto linkCount = [&] {
-        struct statx st {};
-        const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC;
-        return sys().statx(dir, anchor.c_str(), flags, STATX_NLINK, &st) == 0 ? std::optional(st.stx_nlink) : std::nullopt;
-    };
+    // The anchor's count of names, just before the rename and after it, says where the file went.
     bool lost = false;
     bool moved = false;
-    bool dropped = false;
     Removal removal = removeProven(dir, anchor, largestOwn, provesBasis, [&](const struct stat&) -> int {
-        const std::optional<std::uint32_t> before = linkCount();
+        const std::optional<std::uint32_t> before = namesOf(dir, anchor);
         if (!before) return errno;
         int failed = 0;
         if (*before < 2) {
             lost = true;  // replaced or removed since the link: only the anchor names it
         } else if ((failed = renameIt()) == 0) {
-            moved = linkCount().value_or(0) >= *before;
+            moved = namesOf(dir, anchor).value_or(0) >= *before;
         }
-        dropped = true;
-        sys().unlinkat(dir, anchor.c_str(), 0);  // else the recovery's
+        // Moved away, the anchor stays until the save is taken back: what a kill leaves says so.
+        if (!moved) sys().unlinkat(dir, anchor.c_str(), 0);
         return failed;
     });
     // Where the proof did not remove it, the anchor goes only while it is a second name of a file.
-    if (!dropped && linkCount().value_or(0) >= 2) sys().unlinkat(dir, anchor.c_str(), 0);
-    if (moved) takeBack(key, dir, target, record.written, largestOwn);
-    if (lost || moved) removal = {Removal::Outcome::Gone};
-    return {std::move(removal), moved};
+    if (!moved && namesOf(dir, anchor).value_or(0) >= 2) sys().unlinkat(dir, anchor.c_str(), 0);
+    if (!moved) return {lost ? Removal{Removal::Outcome::Gone} : std::move(removal)};
+    const TakenBack back = takeBack(key, dir, target, record.written, largestOwn);
+    if (back.error != 0) {
+        // The anchor stays, for the next recovery to take the save back (recovery.hpp).
+        return {{Removal::Outcome::Failed, "another program moved it to another name in the instant its save was put in "
+                                           "place, and the save could not be taken back off the name, where it stays until "
+                                           "the next transfer takes it back: " + errorText(back.error)},
+                true};
+    }
+    sys().unlinkat(dir, anchor.c_str(), 0);  // a second name of the file where it went
+    return {{Removal::Outcome::Gone}, true, back.keptAs};
 }
 
-void takeBack(const CodeKey& key, int dir, const std::string& target, std::uint64_t written, std::size_t largestOwn) {
+std::optional<std::uint32_t> namesOf(int dirFd, const std::string& name) noexcept {
+    struct statx st {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC;
+    return sys().statx(dirFd, name.c_str(), flags, STATX_NLINK, &st) == 0 ? std::optional(st.stx_nlink) : std::nullopt;
+}
+
+TakenBack takeBack(const CodeKey& key, int dir, const std::string& target, std::uint64_t written, std::size_t largestOwn) {
     try {
         const std::string back = names::unswapped(names::stem(key, target), names::randomCode(), written);
-        if (sys().renameat(dir, target.c_str(), dir, back.c_str()) != 0) return;
+        if (sys().renameat(dir, target.c_str(), dir, back.c_str()) != 0) return {errno};
         if (holds(key, {.written = written}, versionAt(key, dir, back, largestOwn)) != Holds::Own) {
-            renameNoReplace(dir, back.c_str(), target.c_str());  // else it stays, named as no temporary of the writer's
-            return;
+            // Another program's file, renamed over the name meanwhile: back, unless a newer one has it
+            // (then it stays, named by the recovery as no temporary of the writer's).
+            renameNoReplace(dir, back.c_str(), target.c_str());
+            return {};
         }
-        removeHolding({&key, 1}, dir, back, largestOwn, Holds::Own);
+        const Removal removal = removeHolding({&key, 1}, dir, back, largestOwn, Holds::Own);
+        return {0, removal.outcome == Removal::Outcome::Removed || removal.outcome == Removal::Outcome::Gone ? "" : back};
     } catch (...) {
-        // No random bytes, or no memory: the save stays at the name.
+        return {ENOMEM};  // or no random bytes: the save stays at the name
     }
 }
 

@@ -12,6 +12,8 @@
 #include "files/open.hpp"
 #include "files/read_file.hpp"
 #include "files/recovery.hpp"
+#include "files/replace.hpp"
+#include "files/version.hpp"
 #include "files/system_calls.hpp"
 #include "files/temporary_key.hpp"
 #include "files/set_aside.hpp"
@@ -43,10 +45,11 @@ public:
                                   "older version of this program");
         }
         const std::string target = key ? targetOf(parsed->stem, *key) : std::string(parsed->stem);
-        struct stat entryStat {}, atTarget {};
-        if (key && !target.empty() && sys().fstatat(dir_, name.c_str(), &entryStat, AT_SYMLINK_NOFOLLOW) == 0 &&
-            sys().fstatat(dir_, target.c_str(), &atTarget, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(entryStat, atTarget)) {
-            // A second name of the target's file (an anchor): removing it loses nothing.
+        const auto holdsHere = [&](const std::string& at) { return holds(*key, *parsed, versionAt(*key, dir_, at, rules_.largestOwn)); };
+        if (key && !target.empty() && namesOf(dir_, name).value_or(1) >= 2 && holdsHere(name) == Holds::Basis) {
+            // The anchor of a rename over the target (replace.hpp), a second name of the file, goes, losing nothing; where the
+            // target holds the writer's save instead, the file had moved away: the save is taken back off the name first.
+            if (holdsHere(target) == Holds::Own) takeBack(*key, dir_, target, parsed->written, rules_.largestOwn);
             if (sys().unlinkat(dir_, name.c_str(), 0) == 0) ++out.removed;
             return;
         }

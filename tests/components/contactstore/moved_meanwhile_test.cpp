@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_system_profile.hpp"
+#include "later_clock.hpp"
 #include "others_edits_fixture.hpp"
 #include "system_call_hook.hpp"
 
@@ -66,6 +67,41 @@ TEST_F(OthersEdits, AContactMovedInTheInstantBeforeItsSavesRenameKeepsOneFile) {
         ASSERT_TRUE(again);
         EXPECT_EQ(again->fileName(), now);
     }
+}
+
+// Where the save cannot be taken back off the name a moved contact left (the system refuses that rename), it is not
+// stored as the card's: the flush fails, saying so, and the next transfer takes it back off the name. Never a twin.
+TEST_F(OthersEdits, ASaveThatCannotBeTakenBackOffTheNameAMovedContactLeftFailsAndGoesNextTime) {
+    const testenv::FileSystemProfile noExchange("nfs4");
+    reopen();  // on that file system from the book's opening
+    const std::string name = stored("M");
+    const testenv::LaterClock waitsPass(0, [](const testenv::SystemCall&) { return 0; }, true);
+    bool moved = false;
+    bool refused = false;
+    {
+        ContactItem item = found("M");
+        item.set("FullName", "Ours");
+        item.save();
+        const testenv::ScopedSystemCallHook other([&](const testenv::SystemCall& call) {
+            if (call.kind != testenv::SystemCall::Rename) return 0;
+            if (!moved && call.name[0] == '.' && call.to == name) {
+                moved = true;
+                EXPECT_EQ(peer.ask("move\t" + (dir.path() / name).string()), "ok");
+            } else if (moved && !refused && call.name == name && call.to[0] == '.') {
+                refused = true;
+                return EIO;
+            }
+            return 0;
+        });
+        const auto [number, text] = errorOf([&] { folder->flush(); });
+        EXPECT_EQ(number, 75);
+        EXPECT_NE(text.find("could not be taken back off the name"), std::string::npos) << text;
+    }
+    ASSERT_TRUE(refused) << "the save was never taken back";
+    reopen();  // the next transfer, whose recovery finds what the failed one left
+    EXPECT_FALSE(fs::exists(dir.path() / name)) << "the save stays at the name the contact left";
+    EXPECT_NE(readFile(dir.path() / ("moved-" + name)).find("FN:Stored M"), std::string::npos);
+    for (const auto& [uid, named] : filesByUid(dir.path())) EXPECT_EQ(named.size(), 1u) << "UID " << uid << " in " << ::testing::PrintToString(named);
 }
 
 }  // namespace

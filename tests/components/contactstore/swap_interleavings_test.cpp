@@ -172,6 +172,26 @@ TEST_F(SwapInterleavings, ASwapBackThatFailsKeepsTheirFileForTheNextTransfer) {
     EXPECT_NE(readFile(file).find("NICKNAME:theirs"), std::string::npos) << readFile(file);
 }
 
+// What the swap displaced cannot be looked at (the system refuses its removal): the save is in place, and said to
+// be; the transfer fails naming where the displaced file is kept, never saying the contact was not stored.
+TEST_F(SwapInterleavings, ADisplacedFileThatCannotBeLookedAtLeavesTheSaveInPlaceAndSaysSo) {
+    const fs::path file = dir.path() / stored("K");
+    bool swapped = false;
+    const auto [number, text] = errorOf([&] {
+        saveOurs("K", [&](const SystemCall& call) {
+            if (call.kind == SystemCall::RenameExchange) swapped = true;
+            return swapped && call.kind == SystemCall::Unlink ? EIO : 0;
+        });
+    });
+    EXPECT_EQ(number, 75);
+    EXPECT_NE(text.find("\"" + file.string() + "\" is in place, but what it displaced could not be looked at"), std::string::npos) << text;
+    EXPECT_NE(readFile(file).find("FN:Ours"), std::string::npos);
+    for (const std::string& notice : folder->book().notices()) EXPECT_EQ(notice.find("was not stored"), std::string::npos) << notice;
+    nextTransfer();
+    EXPECT_TRUE(leftBehind().empty());
+    EXPECT_NE(readFile(file).find("FN:Ours"), std::string::npos);
+}
+
 // A third program renames its file over the save between the swap and the swap back: the newest
 // file keeps the name and gets the save; the file it superseded is set aside and named.
 TEST_F(SwapInterleavings, AThirdProgramsFileBetweenTheSwapsKeepsTheNameAndGetsTheSave) {

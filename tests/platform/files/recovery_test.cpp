@@ -434,6 +434,29 @@ TEST_F(Recovery, WhatAKilledRenameOverLeftIsTheWritersOwnAndNeverSetAside) {
     }
 }
 
+// A kill right after a save's rename over a contact that another program had moved away in that instant: the
+// save made the contact's old name anew beside the moved file, and the anchor still names that file. The next
+// recovery takes the save back off the name, as the killed writer would have: one file for the card.
+TEST_F(Recovery, AKillAfterARenameOverAContactMovedAwayLeavesNoTwin) {
+    const files::CodeKey& key = files::temporaryKey();
+    std::ofstream(dir / "card.vcf") << "basis";
+    files::Temporary save = files::writeTemporary(key, dirFd, dir.path(), "card.vcf", "ours", 0600);
+    const files::SwapRecord record{key.code("ours"), key.code("basis"), key.code("ours")};
+    const std::string anchor = names::withSwapRecord(key, names::unswapped("card.vcf", names::randomCode(), record.written), record);
+    ASSERT_EQ(::link((dir / "card.vcf").c_str(), (dir / anchor).c_str()), 0);
+    fs::rename(dir / "card.vcf", dir / "moved-card.vcf");  // another program's move
+    ASSERT_EQ(::rename(save.path().c_str(), (dir / "card.vcf").c_str()), 0);  // the save's rename; then the kill
+    save.release();
+
+    const files::Recovery recovered = recover();
+    EXPECT_FALSE(fs::exists(dir / "card.vcf")) << "the save stays at the name the contact left: a twin";
+    EXPECT_EQ(text("moved-card.vcf"), "basis");
+    EXPECT_FALSE(fs::exists(dir / anchor));
+    EXPECT_TRUE(recovered.putBack.empty());
+    EXPECT_EQ(named(".card.vcf.kept-"), std::vector<std::string>{});
+    EXPECT_TRUE(recovered.unproven.empty());
+}
+
 // A version set aside stays for its user to look at: no recovery acts on it, and each names it,
 // so that one set aside by a run killed before it could tell of it is never left unnamed.
 TEST_F(Recovery, NamesEveryVersionSetAsideEarlierAndLeavesItAsItIs) {

@@ -93,30 +93,22 @@ void AddressBook::noteWhatCannotBeTold() {
     if (!heldFileSystem_) return;
     const unsigned met = heldFileSystem_->takeCannotTell() & ~told_;
     told_ |= met;
-    const std::string book = "The address book \"" + path_.string() + "\" ";
+    const std::string book = "The address book \"" + path_.string() + "\" ", onFs = book + "is on a file system that cannot ";
     const std::string lost = " while this transfer saves that contact, that change can be lost";
-    if (met & files::kLeasesSeeThisMachine) {
-        notices_.push_back(book + "is shared over a network or through FUSE, where this transfer cannot see a program of another "
-                                  "machine that has a contact open: if such a program writes a contact more than two seconds after "
-                                  "it last wrote it," + lost + ". Let such programs finish before a transfer");
-    }
-    if (met & files::kCannotExchangeNames) {
-        notices_.push_back(book + "is on a file system that cannot put a contact's new version in place of the old one in a single "
-                                  "step: a change another program makes to a contact in the very moment" + lost);
-    }
-    if (met & files::kNoSecondNames) {
-        notices_.push_back(book + "is on a file system that cannot give a file a second name (a hard link): a contact another "
-                                  "program moves to another name in the very moment this transfer saves it may be left with a "
-                                  "second file");
-    }
-    if (met & files::kNoLeases) {
-        notices_.push_back(book + "is on a file system that cannot tell whether a program has a contact open for writing (or the "
-                                  "contact is another user's): if such a program writes a contact more than two seconds after it "
-                                  "last wrote it," + lost);
-    }
-    if (met & files::kNoTime) {
-        notices_.push_back(book + "is on a file system whose time cannot be asked: whether another program is still writing a "
-                                  "contact cannot be told, and such a contact is left as it is");
+    const std::string later = ": if such a program writes a contact more than two seconds after it last wrote it," + lost;
+    const std::pair<files::CannotTell, std::string> said[] = {
+        {files::kLeasesSeeThisMachine, book + "is shared over a network or through FUSE, where this transfer cannot see a "
+                                              "program of another machine that has a contact open" + later +
+                                              ". Let such programs finish before a transfer"},
+        {files::kCannotExchangeNames, onFs + "put a contact's new version in place of the old one in a single step: a change "
+                                             "another program makes to a contact in the very moment" + lost},
+        {files::kNoSecondNames, onFs + "give a file a second name (a hard link): a contact another program moves to another "
+                                       "name in the very moment this transfer saves it may be left with a second file"},
+        {files::kNoLeases, onFs + "tell whether a program has a contact open for writing (or the contact is another user's)" + later},
+        {files::kNoTime, book + "is on a file system whose time cannot be asked: whether another program is still writing a "
+                                "contact cannot be told, and such a contact is left as it is"}};
+    for (const auto& [what, words] : said) {
+        if (met & what) notices_.push_back(words);
     }
 }
 

@@ -224,8 +224,9 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
                 case files::Removal::Outcome::Unproven: break;
             }
             if (over.movedAway) {
+                const std::string kept = over.keptAs.empty() ? "" : " (it waits as \"" + pathOf(over.keptAs) + "\")";
                 book_.notice("\"" + pathOf(target) + "\" was moved by another program in the instant its save was put in "
-                             "place: the save was taken back from that name, and is stored where the contact is now");
+                             "place: the save was taken back from that name" + kept + ", and is stored where the contact is now");
             }
             save.basis.reset();
             continue;
@@ -241,9 +242,11 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
                 notePlaced(target, ours);
                 return std::nullopt;
             case files::Removal::Outcome::Failed:
-                fail(err::FileAccess, "Could not look at what the save of \"" + pathOf(target) + "\" displaced (" +
-                                          displaced.reason + "); it is kept as \"" + save.temporary.release().string() +
-                                          "\" and the next transfer puts it right");
+                notePlaced(target, ours);  // in place: only what it displaced waits, for the next transfer
+                unsettled_ += (unsettled_.empty() ? "The save of \"" : "; the save of \"") + pathOf(target) +
+                              "\" is in place, but what it displaced could not be looked at (" + displaced.reason +
+                              "): it is kept as \"" + save.temporary.release().string() + "\" and the next transfer puts it right";
+                return std::nullopt;
             case files::Removal::Outcome::MayBeWritten:
                 swapBack(target, save);
                 return heldOpen(target, save, displaced, lastLook);
@@ -295,6 +298,7 @@ std::string Placement::place(std::map<std::string, PendingSave> batch) {
         return std::nullopt;
     };
     added_.clear();
+    unsettled_.clear();
     placing_.clear();
     for (const auto& entry : batch) placing_.insert(entry.first);
     // Files caught mid-rewrite are looked at again, together, once their ticks have passed.
@@ -321,6 +325,7 @@ std::string Placement::place(std::map<std::string, PendingSave> batch) {
                                          : std::to_string(refusedAdds) + " new contacts" + of + " were not added (they are added") +
                        " once that file is whole)" + (firstFailure.empty() ? "" : "; also: " + firstFailure);
     }
+    if (!unsettled_.empty()) firstFailure += (firstFailure.empty() ? "" : "; also: ") + unsettled_;
     return firstFailure;
 }
 

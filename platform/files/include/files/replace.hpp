@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -59,19 +60,22 @@ Exchanged exchange(Temporary& temporary, std::uint64_t basisCode);
 // name that holds `basisCode`, by a rename, never leaving a file at a name whose file went away meanwhile. That file is
 // first given a hidden second name, an anchor (armed with the basis, so that what a kill leaves goes, ownership.hpp),
 // proven (removeProven) before the rename; the anchor's count of names after it tells a file moved away (it kept its
-// count): the save is then taken back off the name (takeBack), `movedAway`. Removed: in place; Gone, Unproven: the name
-// holds something else now, the temporary still held; MayBeWritten, Failed: nothing renamed. Where no file can have a
-// second name, the name is looked at last instead, as is noted (noteCannotTell).
-struct RenamedOver {
-    Removal removal;
-    bool movedAway = false;
-};
+// count): the save is then taken back off the name (takeBack: `movedAway`, and where it waits, `keptAs`). Removed: in
+// place; Gone, Unproven: the name holds something else now, the temporary still held; MayBeWritten, Failed: nothing
+// renamed (Failed, moved away: taken back by the next recovery). Where no file can have a second name, the name is
+// looked at last instead, as is noted (noteCannotTell).
+struct RenamedOver { Removal removal; bool movedAway = false; std::string keptAs; };
 RenamedOver renameOver(Temporary& temporary, std::uint64_t basisCode, std::size_t largestOwn);
 
+// How many names the entry `name` in `dirFd` has, as its file system itself tells (statx AT_STATX_FORCE_SYNC: a network
+// or FUSE client's cache may not know what a rename just did); nothing, errno set, where it cannot be asked.
+std::optional<std::uint32_t> namesOf(int dirFd, const std::string& name) noexcept;
+
 // Takes the writer's own save (code `written` under `key`) off the name `target` its card's file had left: renamed to a
-// temporary's name, then removed as removeHolding allows, else kept for the next recovery; another program's file
-// renamed over the name meanwhile goes back.
-void takeBack(const CodeKey& key, int dirFd, const std::string& target, std::uint64_t written, std::size_t largestOwn);
+// temporary's name, then removed as removeHolding allows, else kept there for the next recovery (`keptAs`); another
+// program's file renamed over the name meanwhile goes back. `error`: why the save could not be taken off (it stays).
+struct TakenBack { int error = 0; std::string keptAs; };
+TakenBack takeBack(const CodeKey& key, int dirFd, const std::string& target, std::uint64_t written, std::size_t largestOwn);
 
 // Before an armed temporary that holds another program's file, displaced by a swap, is put back (putBackParked,
 // recovery.hpp): renames it to record `displacedCode`, the keyed code of that file, as the one its swap back returns to

@@ -112,6 +112,7 @@ private:
     AddressBook& book_;
     std::set<std::string> placing_;  // the file names of the batch being placed
     std::vector<std::pair<std::string, std::uint64_t>> added_;
+    std::string unsettled_;  // saves in place whose displaced file could not be looked at, told as a failure
     bool cannotExchange_ = false;    // its file system refused to swap two entries: asked once
 };
 
