@@ -94,14 +94,15 @@ void AddressBook::noteWhatCannotBeTold() {
     const unsigned met = heldFileSystem_->takeCannotTell() & ~told_;
     told_ |= met;
     const std::string book = "The address book \"" + path_.string() + "\" ", onFs = book + "is on a file system that cannot ";
-    const std::string lost = " while this transfer saves that contact, that change can be lost";
-    const std::string later = ": if such a program writes a contact more than two seconds after it last wrote it," + lost;
+    const std::string saving = " this transfer saves that contact", lost = "that change can be lost";
+    const std::string later =
+        ": if such a program writes a contact more than two seconds after it last wrote it, while" + saving + ", " + lost;
     const std::pair<files::CannotTell, std::string> said[] = {
         {files::kLeasesSeeThisMachine, book + "is shared over a network or through FUSE, where this transfer cannot see a "
                                               "program of another machine that has a contact open" + later +
                                               ". Let such programs finish before a transfer"},
         {files::kCannotExchangeNames, onFs + "put a contact's new version in place of the old one in a single step: a change "
-                                             "another program makes to a contact in the very moment" + lost},
+                                             "another program makes to a contact in the very moment" + saving + " can be lost"},
         {files::kNoSecondNames, onFs + "give a file a second name (a hard link): a contact another program moves to another "
                                        "name in the very moment this transfer saves it may be left with a second file"},
         {files::kNoLeases, onFs + "tell whether a program has a contact open for writing (or the contact is another user's)" + later},
