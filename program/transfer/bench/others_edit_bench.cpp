@@ -28,6 +28,12 @@
 //              transfer runs to its end
 //   comes-back a second process empties random contacts (truncated and closed), and writes each
 //              whole again, with its edit, 2.5 to 5.4 s later; then a transfer runs to its end
+//   move       another program moves a contact (x.vcf to moved-x.vcf, as a sync tool or a file
+//              manager does) in the instant before its save is put in place: the exchange of names,
+//              or, where the file system has none, the rename over the contact; at the 1st, the
+//              100th and every 250th of them
+//   move-kill  the same at a random one of the first 40 puts of a transfer, which is killed at
+//              its next call; twenty times, then one transfer runs to its end
 // The instants are found at the files layer's system calls (the tests' seam), as no editor
 // running on its own would hit them. Afterwards every edit is looked for: in its contact, or,
 // for an edit a newer one superseded, in a file the transfer set aside and named in its log.
@@ -43,6 +49,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -465,6 +472,38 @@ void waitForWriters(const fs::path& started, const EditRecord& record) {
     while (record.read().size() < testenv::fileText(started).size()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// Whether saves are put in place by a rename over the contact here: on the profile's file system,
+// else on the one `dir` is on (FUSE, NFS or SMB), as their Linux clients refuse every flag of a rename.
+bool renamesOver(const fs::path& dir) {
+    if (!testenv::cannot(testenv::Ability::ExchangeNames).empty()) return true;
+    struct statfs st {};
+    const long kinds[] = {0x65735546, 0x6969, 0xFF534D42, 0xFE534D42, 0x517B};
+    return ::statfs(dir.c_str(), &st) == 0 && std::find(std::begin(kinds), std::end(kinds), static_cast<long>(st.f_type)) != std::end(kinds);
+}
+
+// Contacts moved in the instant before the 1st, the 100th and every 250th put of a save in place.
+int moveBeforePut(Bench& bench) {
+    const fs::path book = bench.book();
+    const auto put = renamesOver(book) ? SystemCall::Rename : SystemCall::RenameExchange;
+    int puts = 0;
+    long moved = 0;
+    bool completed = false;
+    double seconds = 0;
+    {
+        const testenv::ScopedSystemCallHook hook([&](const SystemCall& call) {
+            if (call.kind != put || call.name[0] != '.' || call.to[0] == '.') return 0;
+            if (++puts != 1 && puts != 100 && puts % 250 != 0) return 0;
+            std::error_code ec;
+            fs::rename(book / call.to, book / ("moved-" + std::string(call.to)), ec);
+            moved += ec ? 0 : 1;
+            return 0;
+        });
+        seconds = bench.timedTransfer(completed);
+    }
+    std::printf("move: contacts moved in the instant before their save was put in place: %ld of %d puts\n", moved, puts);
+    return report("move", bench, judge(book, bench.record(), bench.log(), bench.sharedAtStart()), completed, seconds);
+}
+
 bool isContactFile(const char* name) {
     const std::string_view n(name);
     return !n.empty() && n.front() != '.' && n.ends_with(".vcf");
@@ -570,7 +609,8 @@ int main(int argc, char** argv) {
     int inFlight = 1;
     std::string scenario = "edit";
     const std::set<std::string> scenarios = {"edit",      "rename", "in-place",  "calls",
-                                             "kill",      "swap-back", "third", "held-open", "held-open-kill", "comes-back"};
+                                             "kill",      "swap-back", "third", "held-open", "held-open-kill", "comes-back",
+                                             "move",      "move-kill"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--unchanged") {
@@ -589,7 +629,8 @@ int main(int argc, char** argv) {
             cards = n;
         } else {
             std::fprintf(stderr,
-                         "usage: others_edit_bench [edit|rename|in-place|calls|kill|swap-back|third|held-open|held-open-kill|comes-back] [--unchanged] "
+                         "usage: others_edit_bench [edit|rename|in-place|calls|kill|swap-back|third|held-open|held-open-kill|comes-back|move|move-kill] "
+                         "[--unchanged] "
                          "[--rate N] "
                          "[--pause-ms M] [--in-flight K] [--alone-too] [N]\n");
             return 2;
@@ -611,6 +652,7 @@ int main(int argc, char** argv) {
     Bench bench(cards, changed && scenario != "calls");
     bench.prepare();
     if (scenario == "calls") return countCalls(bench);
+    if (scenario == "move") return moveBeforePut(bench);
     int status = 0;
     double seconds = 0;
     if (scenario == "edit" || scenario == "rename" || scenario == "in-place") {
@@ -659,6 +701,22 @@ int main(int argc, char** argv) {
         seconds = bench.timedTransfer(completed);
         return report("held-open, then alone", bench, judge(book, record, bench.log(), bench.sharedAtStart()), completed,
                       seconds);
+    }
+    if (scenario == "move-kill") {
+        const auto put = renamesOver(book) ? SystemCall::Rename : SystemCall::RenameExchange;
+        return runInterrupted("move-kill", bench, 20, true, [&](EditRecord&, std::mt19937& random) -> testenv::SystemCallHook {
+            auto puts = std::make_shared<int>(0);
+            auto killNext = std::make_shared<bool>(false);
+            const int at = 1 + static_cast<int>(random() % 40);
+            return [=](const SystemCall& call) {
+                if (*killNext) ::kill(::getpid(), SIGKILL);
+                if (call.kind != put || call.name[0] != '.' || call.to[0] == '.' || ++*puts != at) return 0;
+                std::error_code ec;
+                fs::rename(book / call.to, book / ("moved-" + std::string(call.to)), ec);
+                *killNext = true;
+                return 0;
+            };
+        });
     }
     if (scenario == "kill") {
         return runInterrupted("kill", bench, 20, true, [&](EditRecord& record, std::mt19937& random) {
