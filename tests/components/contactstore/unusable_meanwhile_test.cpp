@@ -39,6 +39,11 @@ void rewriteInPlace(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The contact `whole` as another program edits it: one line added before its end.
+std::string withANote(const std::string& whole) {
+    return std::string(whole).insert(whole.rfind("END:VCARD"), "NOTE:x\r\n");
+}
+
 TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsWriterIsDone) {
     enum class Where { ReadingTheFolder, ASearch, PuttingASaveInPlace };
     struct Case {
@@ -65,7 +70,7 @@ TEST_F(OthersEdits, AContactCaughtMidRewriteIsReadAgainOnceItsWriterIsDone) {
         const std::string whole = readFile(file);
         if (c.where == Where::ReadingTheFolder) reopen();
         // Changed since the index read it, so that the search reads it again.
-        const std::string edited = std::string(whole).insert(whole.rfind("END:VCARD"), "NOTE:x\r\n");
+        const std::string edited = withANote(whole);
         if (c.where == Where::ASearch) rewriteInPlace(file, edited);
 
         // Cut as the store opens it; whole again by the pause of the store's the case says.
@@ -134,7 +139,7 @@ TEST_F(OthersEdits, AContactReadTornIsReadAgainAtOnceByTheTimeNow) {
         const std::string key = "K" + std::to_string(++n);
         const fs::path file = dir.path() / stored(key);
         const std::string whole = readFile(file);
-        const std::string edited = std::string(whole).insert(whole.rfind("END:VCARD"), "NOTE:x\r\n");
+        const std::string edited = withANote(whole);
         reopen();
         if (!c.atTheFolderRead) {
             EXPECT_EQ(found(key).fileName(), file.filename().string());  // indexed, by the time asked now
