@@ -6,87 +6,70 @@
 #include <openssl/params.h>
 #include <span>
 
+#include "files/hex.hpp"
 #include "files/random.hpp"
 
 #include <array>
+#include <charconv>
 #include <memory>
+#include <optional>
 #include <stdexcept>
-#include <vector>
+#include <utility>
 
 namespace dao::password {
 namespace {
 
+constexpr std::string_view kForm = "pbkdf2-sha256$";
 constexpr int kIterations = 100000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
 
-std::string toHex(const unsigned char* p, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < n; ++i) {
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
-}
-
-bool fromHex(const std::string& hex, std::vector<unsigned char>& out) {
-    if (hex.size() % 2) return false;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    out.clear();
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out.push_back(static_cast<unsigned char>(hi * 16 + lo));
-    }
-    return true;
-}
-
-std::vector<unsigned char> derive(const std::string& password, const std::vector<unsigned char>& salt, int iterations) {
-    std::vector<unsigned char> out(kHashBytes);
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+std::string derive(const std::string& password, std::string_view salt, int iterations) {
+    std::string out(kHashBytes, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
                           static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(out.size()),
-                          out.data()) != 1) {
+                          reinterpret_cast<unsigned char*>(out.data())) != 1) {
         throw std::runtime_error("password hashing failed");
     }
     return out;
 }
 
+std::string hexOf(std::string_view bytes) { return files::hexOf(std::as_bytes(std::span(bytes))); }
+
+// The stored form this process last made or matched, with its password's verifier: the same pair matches again without
+// the rounds (a workspace is opened twice right after it is made). Only the data layer's one thread asks.
+std::optional<std::pair<std::string, Verifier>> lastMatched;
+
 }  // namespace
 
 std::string hash(const std::string& password) {
-    std::vector<unsigned char> salt(kSaltBytes);
+    std::string salt(kSaltBytes, '\0');
     files::randomBytes(std::as_writable_bytes(std::span(salt)));
-    const std::vector<unsigned char> h = derive(password, salt, kIterations);
-    return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + toHex(salt.data(), salt.size()) + "$" +
-           toHex(h.data(), h.size());
+    std::string stored =
+        std::string(kForm) + std::to_string(kIterations) + "$" + hexOf(salt) + "$" + hexOf(derive(password, salt, kIterations));
+    lastMatched.emplace(stored, Verifier::of(password));
+    return stored;
 }
 
 bool matches(const std::string& password, const std::string& stored) {
-    const std::string prefix = "pbkdf2-sha256$";
-    if (stored.rfind(prefix, 0) != 0) return false;
-    const size_t a = prefix.size();
-    const size_t b = stored.find('$', a);
-    if (b == std::string::npos) return false;
-    const size_t c = stored.find('$', b + 1);
-    if (c == std::string::npos) return false;
+    const Verifier verifier = Verifier::of(password);
+    if (lastMatched && lastMatched->first == stored && lastMatched->second == verifier) return true;
+    const std::string_view form(stored);
+    const size_t b = form.find('$', kForm.size());
+    const size_t c = b == form.npos ? b : form.find('$', b + 1);
     int iterations = 0;
-    try {
-        iterations = std::stoi(stored.substr(a, b - a));
-    } catch (...) {
+    if (!form.starts_with(kForm) || c == form.npos ||
+        std::from_chars(form.data() + kForm.size(), form.data() + b, iterations).ptr != form.data() + b || iterations < 1) {
         return false;
     }
-    std::vector<unsigned char> salt, expected;
-    if (iterations < 1 || !fromHex(stored.substr(b + 1, c - b - 1), salt) || !fromHex(stored.substr(c + 1), expected) ||
-        expected.size() != kHashBytes) {
+    const std::optional<std::string> salt = files::bytesOfHex(form.substr(b + 1, c - b - 1));
+    const std::optional<std::string> expected = files::bytesOfHex(form.substr(c + 1));
+    if (!salt || !expected || expected->size() != kHashBytes ||
+        CRYPTO_memcmp(derive(password, *salt, iterations).data(), expected->data(), kHashBytes) != 0) {
         return false;
     }
-    const std::vector<unsigned char> h = derive(password, salt, iterations);
-    return CRYPTO_memcmp(h.data(), expected.data(), kHashBytes) == 0;
+    lastMatched.emplace(stored, verifier);
+    return true;
 }
 
 namespace {

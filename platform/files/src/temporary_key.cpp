@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
 
+#include "files/hex.hpp"
 #include "files/home_folder.hpp"
 #include "files/io.hpp"
 #include "files/io_error.hpp"
@@ -117,27 +117,6 @@ constexpr std::size_t kHexLength = 2 * CodeKey::kBytes;
 // More than this is no file of records (a record for each of some 15,000 keys).
 constexpr std::size_t kMostRecords = std::size_t{1} << 20;
 
-std::string hexOf(std::span<const std::byte> bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(2 * bytes.size());
-    for (const std::byte b : bytes) {
-        hex += kHex[std::to_integer<unsigned>(b) >> 4];
-        hex += kHex[std::to_integer<unsigned>(b) & 15];
-    }
-    return hex;
-}
-
-std::optional<CodeKey> keyOfHex(std::string_view hex) {
-    if (hex.size() != kHexLength) return std::nullopt;
-    std::string bytes(CodeKey::kBytes, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char* const end = hex.data() + 2 * i + 2;
-        if (std::from_chars(end - 2, end, reinterpret_cast<unsigned char&>(bytes[i]), 16).ptr != end) return std::nullopt;
-    }
-    return keyIn(bytes);
-}
-
 }  // namespace
 
 void setTemporaryKeyFolder(std::filesystem::path folder) {
@@ -178,7 +157,8 @@ bool readRecords(std::string_view text, std::vector<std::pair<CodeKey, bool>>& r
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         const bool own = line.starts_with(kOwnRecord);
-        if (const std::optional<CodeKey> key = keyOfHex(own ? line.substr(kOwnRecord.size()) : line)) {
+        const std::optional<std::string> bytes = bytesOfHex(own ? line.substr(kOwnRecord.size()) : line);
+        if (const std::optional<CodeKey> key = bytes ? keyIn(*bytes) : std::nullopt) {
             records.emplace_back(*key, own);
         } else if (line.size() > kOwnRecord.size() + kHexLength || line.find_first_not_of(" bok0123456789abcdef") != line.npos) {
             onlyRecords = false;

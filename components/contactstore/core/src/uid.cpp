@@ -6,6 +6,7 @@
 #include <span>
 
 #include "contactstore/errors.hpp"
+#include "files/hex.hpp"
 #include "files/random.hpp"
 
 namespace contactstore {
@@ -40,15 +41,8 @@ std::string newUid() {
     b[7] = static_cast<uint8_t>(sequence & 0xFF);
     b[8] = static_cast<uint8_t>(0x80 | (b[8] & 0x3F));
 
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-        out += kHex[b[i] >> 4];
-        out += kHex[b[i] & 0xF];
-    }
-    return out;
+    const std::string hex = files::hexOf(std::as_bytes(std::span(b)));
+    return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) + '-' + hex.substr(20);
 }
 
 }  // namespace contactstore
