@@ -22,12 +22,11 @@ struct UnnamedWritten {
     int error = 0;     // else why not: an errno (EEXIST: no name tried was free), or `whole`'s
 };
 
-// Writes `bytes` to a new file with no name in the directory open as `dirFd`, runs `whole` on its
-// descriptor once written (0, or an error that fails the write: a sync, a check of the file), and
-// links it under the first free name that `nextName` gives, in at most `attempts` tries; nothing
-// is ever linked in place of another entry. Where the file system cannot make or link such a file
-// (no O_TMPFILE, no hard links, no /proc), nothing is made and the error is 0: the caller makes
-// the file its own way.
+// Writes `bytes` to a new file with no name in the directory open as `dirFd`, runs `whole` on its descriptor once
+// written (0, or an error that fails the write: a sync, a check of the file), and links it under the first free name
+// that `nextName` gives, in at most `attempts` tries; nothing is ever linked in place of another entry. Where the file
+// system cannot make or link such a file (no O_TMPFILE, no hard links, no /proc), nothing is made and the error is 0:
+// the caller makes the file its own way.
 UnnamedWritten writeUnnamed(int dirFd, std::string_view bytes, int attempts, const std::function<std::string()>& nextName,
                             const std::function<int(int fd)>& whole = {});
 

@@ -175,8 +175,7 @@ std::optional<VCardField> classify(const ContentLine& line) {
     return std::nullopt;
 }
 
-// The unescaped parts of a standard line: one for Text, the ';' parts for Structured, the
-// ',' entries for List.
+// The unescaped parts of a standard line: one for Text, the ';' parts for Structured, the ',' entries for List.
 std::vector<std::string> partsOf(const ContentLine& line, FieldShape shape) {
     if (shape == FieldShape::Text) return {unescapeText(line.value)};
     std::vector<std::string> parts = splitUnescaped(line.value, shape == FieldShape::List ? ',' : ';');
@@ -210,9 +209,8 @@ std::string renderStandardValue(FieldShape shape, const std::vector<std::string_
     return out;
 }
 
-// The standard form of every value of a card being written, worked out once for all the
-// lines that need it. The forms are views into the values or into `storage`, so the object
-// stays where it was filled.
+// The standard form of every value of a card being written, worked out once for all the lines that need it. The forms
+// are views into the values or into `storage`, so the object stays where it was filled.
 struct StandardForms {
     std::array<std::string_view, kPropertyCount> form{};  // "" for a property without a standard line
     std::array<std::string, kPropertyCount> storage;       // forms that are not a part of their value
@@ -253,11 +251,10 @@ const FieldOwners& fieldOwners() {
     return owners;
 }
 
-// What the standard line of field `f` should hold for the values (`standard`: their standard
-// forms), starting from the parts of the line as it stands (`existing`, unescaped; null for a
-// new line) so that parts the store does not own (name prefix, P.O. box ...) stay. `parts`
-// receives the parts, as views into `existing` and `standard`; the result says whether the
-// line is to be written at all.
+// What the standard line of field `f` should hold for the values (`standard`: their standard forms), starting from the
+// parts of the line as it stands (`existing`, unescaped; null for a new line) so that parts the store does not own
+// (name prefix, P.O. box ...) stay. `parts` receives the parts, as views into `existing` and `standard`; the result
+// says whether the line is to be written at all.
 bool planField(VCardField f, const std::vector<std::string>* existing, const StandardForms& standard,
                std::vector<std::string_view>& parts) {
     const VCardFieldInfo& fi = fieldInfo(f);

@@ -12,9 +12,8 @@ namespace files {
 // user; empty when neither is known (each caller says what it does then).
 std::string homeFolder();
 
-// The user's own data folder for this system: $XDG_DATA_HOME/tessaline when XDG_DATA_HOME is an
-// absolute path, else ~/.local/share/tessaline; empty when no home folder is known. Named, not
-// made.
+// The user's own data folder for this system: $XDG_DATA_HOME/tessaline when XDG_DATA_HOME is an absolute path, else
+// ~/.local/share/tessaline; empty when no home folder is known. Named, not made.
 std::string userDataFolder();
 
 // The login name of `uid`, else its number ("user 1001").

@@ -9,10 +9,9 @@
 
 namespace files {
 
-// Appends the rest of the file open as `fd` to `out`, at most `limit` bytes of it: 0, the errno
-// of the read that failed, or EFBIG when the file holds more than `limit` bytes from where the
-// read began (`out` then holds part of it). `out`'s capacity is a hint: reserve the size the
-// file is expected to have.
+// Appends the rest of the file open as `fd` to `out`, at most `limit` bytes of it: 0, the errno of the read that
+// failed, or EFBIG when the file holds more than `limit` bytes from where the read began (`out` then holds part of it).
+// `out`'s capacity is a hint: reserve the size the file is expected to have.
 int readRest(int fd, std::string& out, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Writes all of `data` to the file open as `fd`: 0, or the errno of the write that failed (EIO

@@ -1,7 +1,6 @@
 #pragma once
-// Advisory locks on whole files (flock): held through one open file description, so every
-// descriptor of it shares the lock, and given up when the last of them is closed (a process
-// that dies gives up its locks).
+// Advisory locks on whole files (flock): held through one open file description, so every descriptor of it shares the
+// lock, and given up when the last of them is closed (a process that dies gives up its locks).
 
 namespace files {
 

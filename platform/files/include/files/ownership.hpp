@@ -1,9 +1,8 @@
 #pragma once
-// "Is this hidden entry a temporary of this program's, and what does it hold?": the one answer,
-// beside the one judge of writers (writers.hpp), that the sweep of stale temporaries, the recovery
-// (recovery.hpp) and the placement of a live save all take. A name is input, not proof: it says
-// only which codes would prove it (temporary_names.hpp); what an entry holds is told by the keyed
-// code of its contents alone (version.hpp), never by its name, owner or stamps:
+// "Is this hidden entry a temporary of this program's, and what does it hold?": the one answer, beside the one judge of
+// writers (writers.hpp), that the sweep of stale temporaries, the recovery (recovery.hpp) and the placement of a live
+// save all take. A name is input, not proof: it says only which codes would prove it (temporary_names.hpp); what an
+// entry holds is told by the keyed code of its contents alone (version.hpp), never by its name, owner or stamps:
 //   Own       what the writer wrote to it or, never swapped, nothing (made under its name and killed
 //             before its first write): no one's contact, removed, else kept, never put back;
 //   Basis     the file its save was built on, displaced by its swap or anchored before a rename

@@ -7,10 +7,9 @@
 
 namespace files {
 
-// Makes `folder` and the parents it lacks, each 0700 (less what the umask withholds); folders
-// that exist stay as they are, whatever their mode, and so does any other entry on the way, for
-// the use of the folder to report. Throws IoError: `what`, the folder that could not be made, and
-// why.
+// Makes `folder` and the parents it lacks, each 0700 (less what the umask withholds); folders that exist stay as they
+// are, whatever their mode, and so does any other entry on the way, for the use of the folder to report. Throws
+// IoError: `what`, the folder that could not be made, and why.
 void makePrivateFolders(const std::filesystem::path& folder, std::string_view what);
 
 }  // namespace files

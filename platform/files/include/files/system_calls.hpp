@@ -1,11 +1,10 @@
 #pragma once
-// The system calls this library, and the contact store built on it, make on files: each goes
-// through the installed SystemCalls, so that a test can make one fail as the system would, or
-// take a step of its own at the moment it is made (another process editing a file between two
-// renames, say), while the code after the call, its error handling and its fallbacks, runs as it
-// does for real. The real calls are this class's own members; the shipped program installs
-// nothing else. Each member has the system call's signature and its convention: -1 (or a
-// negative count) with errno set.
+// The system calls this library, and the contact store built on it, make on files: each goes through the installed
+// SystemCalls, so that a test can make one fail as the system would, or take a step of its own at the moment it is made
+// (another process editing a file between two renames, say), while the code after the call, its error handling and its
+// fallbacks, runs as it does for real. The real calls are this class's own members; the shipped program installs
+// nothing else. Each member has the system call's signature and its convention: -1 (or a negative count) with errno
+// set.
 //
 // Installed for the whole process, not per thread: a test installs its calls before the code it
 // drives starts and removes them after it ends.

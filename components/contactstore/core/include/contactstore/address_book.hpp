@@ -142,10 +142,9 @@ private:
     bool lockLost();
     // How long a transfer that lost its lock waits for another that holds it now to end.
     static constexpr std::int64_t kAnotherTransfersEnd = 60'000'000'000;
-    // After a batch of `placed`: where the lock was lost meanwhile, it is taken again (once another transfer that
-    // holds it now ends, up to kAnotherTransfersEnd) and this transfer's twins of another's adds go
-    // (twinsOfTheLastBatch); raises err::FileAccess naming those that stay, or every add where that transfer still
-    // holds it.
+    // After a batch of `placed`: where the lock was lost meanwhile, it is taken again (once another transfer that holds
+    // it now ends, up to kAnotherTransfersEnd) and this transfer's twins of another's adds go (twinsOfTheLastBatch);
+    // raises err::FileAccess naming those that stay, or every add where that transfer still holds it.
     void settleALostLock(std::span<BookFolder* const> placed);
     // Says in notices() what the book's keys could not use or make, and why.
     void noteKeys();

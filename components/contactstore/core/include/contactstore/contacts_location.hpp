@@ -1,7 +1,6 @@
 #pragma once
-// Where the default contacts folder lives: $TESSALINE_CONTACTS when set and not empty,
-// else $XDG_DATA_HOME/tessaline/contacts (XDG_DATA_HOME, when unset, empty or relative,
-// being $HOME/.local/share).
+// Where the default contacts folder lives: $TESSALINE_CONTACTS when set and not empty, else
+// $XDG_DATA_HOME/tessaline/contacts (XDG_DATA_HOME, when unset, empty or relative, being $HOME/.local/share).
 
 #include <filesystem>
 

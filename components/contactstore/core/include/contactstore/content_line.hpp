@@ -34,8 +34,7 @@ std::optional<ContentLine> parseContentLine(std::string_view logical, std::strin
 std::string escapeText(std::string_view text);
 // The same, appended to `out`.
 void appendEscapedText(std::string& out, std::string_view text);
-// Undoes the escapes of a text value ("\n" and "\N" give a line feed); an unknown escape
-// is kept as written.
+// Undoes the escapes of a text value ("\n" and "\N" give a line feed); an unknown escape is kept as written.
 std::string unescapeText(std::string_view raw);
 // Splits a raw value at every `separator` that is not escaped; the parts stay escaped.
 std::vector<std::string> splitUnescaped(std::string_view raw, char separator);

@@ -29,9 +29,8 @@ inline constexpr int32_t FolderNotFound = -2147221233;  // 0x8004010F
 inline constexpr int32_t FolderExists = 58;
 // The address book is in use by another transfer ("permission denied", as for a locked file).
 inline constexpr int32_t InUse = 70;
-// The address book may have been written by another transfer since it was read (its lock was lost
-// and taken again): nothing of the batch was stored; the caller reads it anew and decides again
-// ("the object has changed", 0x80040109).
+// The address book may have been written by another transfer since it was read (its lock was lost and taken again):
+// nothing of the batch was stored; the caller reads it anew and decides again ("the object has changed", 0x80040109).
 inline constexpr int32_t ReadAgain = -2147221239;
 }  // namespace err
 

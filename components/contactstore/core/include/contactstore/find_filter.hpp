@@ -1,7 +1,6 @@
 #pragma once
-// Filters for Folder::find: `[Property] = "value"`, the property name in brackets (letter
-// case ignored), blanks allowed around '=' and at both ends, a double quote inside the
-// value written as two.
+// Filters for Folder::find: `[Property] = "value"`, the property name in brackets (letter case ignored), blanks allowed
+// around '=' and at both ends, a double quote inside the value written as two.
 
 #include <string>
 #include <string_view>
@@ -15,8 +14,7 @@ struct FindFilter {
     std::string value;
 };
 
-// Raises err::BadArgument for a filter of another form, and err::UnknownProperty for an
-// unknown property name.
+// Raises err::BadArgument for a filter of another form, and err::UnknownProperty for an unknown property name.
 FindFilter parseFindFilter(std::string_view filter);
 
 }  // namespace contactstore

@@ -20,9 +20,8 @@
 // Durability is batched across the folder's address book (address_book.hpp): a save is seen at once by Find, item,
 // count and itemFileNames, and put in place, whole, with its batch, so that others' edits survive it (placement.hpp). A
 // save whose bytes equal the file's as read writes nothing, so a re-run over unchanged data leaves every file (its
-// inode and times) as it was.
-// others' edits survive it (placement.hpp). A save whose bytes equal the file's as read writes
-// nothing, so a re-run over unchanged data leaves every file (its inode and times) as it was.
+// inode and times) as it was. others' edits survive it (placement.hpp). A save whose bytes equal the file's as read
+// writes nothing, so a re-run over unchanged data leaves every file (its inode and times) as it was.
 
 #include <filesystem>
 #include <map>

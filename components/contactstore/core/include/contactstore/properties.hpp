@@ -2,9 +2,8 @@
 // The one table of contact-item properties. It drives name lookup, the vCard mapping, the
 // Find index and everything else that walks the properties, so adding a property is one line.
 //
-// Each property is written to a standard vCard property where one exists (FN, N, ORG, EMAIL,
-// TEL, ADR, URL, CATEGORIES, NOTE) so that other address books show it, and where needed to
-// "X-TESSALINE-<NAME>" (vcard_card.hpp).
+// Each property is written to a standard vCard property where one exists (FN, N, ORG, EMAIL, TEL, ADR, URL, CATEGORIES,
+// NOTE) so that other address books show it, and where needed to "X-TESSALINE-<NAME>" (vcard_card.hpp).
 
 #include <array>
 #include <cstddef>
@@ -124,8 +123,7 @@ const std::array<PropertyInfo, kPropertyCount>& allProperties();
 const PropertyInfo& propertyInfo(Property p);
 const VCardFieldInfo& fieldInfo(VCardField f);
 
-// The property of that name, letter case ignored; raises err::UnknownProperty for an unknown
-// name.
+// The property of that name, letter case ignored; raises err::UnknownProperty for an unknown name.
 Property propertyNamed(std::string_view name);
 
 inline std::size_t indexOf(Property p) { return static_cast<std::size_t>(p); }

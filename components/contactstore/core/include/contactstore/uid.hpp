@@ -7,9 +7,8 @@
 
 namespace contactstore {
 
-// "xxxxxxxx-xxxx-7xxx-yxxx-xxxxxxxxxxxx" in lower-case hex; raises err::FileAccess when
-// the kernel's random source fails. Not for concurrent calls: the store runs on the program's
-// one thread.
+// "xxxxxxxx-xxxx-7xxx-yxxx-xxxxxxxxxxxx" in lower-case hex; raises err::FileAccess when the kernel's random source
+// fails. Not for concurrent calls: the store runs on the program's one thread.
 std::string newUid();
 
 }  // namespace contactstore
