@@ -111,21 +111,19 @@ RenamedOver renameOver(Temporary& temporary, std::uint64_t basisCode, std::size_
         temporary.name_.clear();  // placed
         return 0;
     };
-    std::string anchor;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
-        anchor = names::withSwapRecord(key, names::unswapped(names::stem(key, target), names::randomCode(), record.written), record);
-        error = sys().linkat(dir, target.c_str(), dir, anchor.c_str(), 0) == 0 ? 0 : errno;
-    }
+    // A random name: one already there is another program's, and the rename goes unanchored, as without links.
+    const std::string anchor =
+        names::withSwapRecord(key, names::unswapped(names::stem(key, target), names::randomCode(), record.written), record);
+    const int error = sys().linkat(dir, target.c_str(), dir, anchor.c_str(), 0) == 0 ? 0 : errno;
     if (error == ENOENT) return {{Removal::Outcome::Gone}};
     if (error != 0) {
         if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK) noteCannotTell(temporary.written().device, kNoSecondNames);
         return {removeProven(dir, target, largestOwn, provesBasis, [&](const struct stat&) { return renameIt(); })};
     }
     // The anchor's count of names, just before the rename and after it, says where the file went.
-    bool lost = false;
-    bool moved = false;
+    bool ran = false, lost = false, moved = false;
     Removal removal = removeProven(dir, anchor, largestOwn, provesBasis, [&](const struct stat&) -> int {
+        ran = true;
         const std::optional<std::uint32_t> before = namesOf(dir, anchor);
         if (!before) return errno;
         int failed = 0;
@@ -134,23 +132,14 @@ RenamedOver renameOver(Temporary& temporary, std::uint64_t basisCode, std::size_
         } else if ((failed = renameIt()) == 0) {
             moved = namesOf(dir, anchor).value_or(0) >= *before;
         }
-        // Moved away, the anchor stays until the save is taken back: what a kill leaves says so.
+        // Another name too: the anchor stays until the caller settles it (what a kill leaves says so).
         if (!moved) sys().unlinkat(dir, anchor.c_str(), 0);
         return failed;
     });
-    // Where the proof did not remove it, the anchor goes only while it is a second name of a file.
-    if (!moved && namesOf(dir, anchor).value_or(0) >= 2) sys().unlinkat(dir, anchor.c_str(), 0);
+    // Where the proof did not come to the rename, the anchor goes only while it is a second name of a file.
+    if (!ran && namesOf(dir, anchor).value_or(0) >= 2) sys().unlinkat(dir, anchor.c_str(), 0);
     if (!moved) return {lost ? Removal{Removal::Outcome::Gone} : std::move(removal)};
-    const TakenBack back = takeBack(key, dir, target, record.written, largestOwn);
-    if (back.error != 0) {
-        // The anchor stays, for the next recovery to take the save back (recovery.hpp).
-        return {{Removal::Outcome::Failed, "another program moved it to another name in the instant its save was put in "
-                                           "place, and the save could not be taken back off the name, where it stays until "
-                                           "the next transfer takes it back: " + errorText(back.error)},
-                true};
-    }
-    sys().unlinkat(dir, anchor.c_str(), 0);  // a second name of the file where it went
-    return {{Removal::Outcome::Gone}, true, back.keptAs};
+    return {std::move(removal), anchor};
 }
 
 std::optional<std::uint32_t> namesOf(int dirFd, const std::string& name) noexcept {
@@ -159,21 +148,28 @@ std::optional<std::uint32_t> namesOf(int dirFd, const std::string& name) noexcep
     return sys().statx(dirFd, name.c_str(), flags, STATX_NLINK, &st) == 0 ? std::optional(st.stx_nlink) : std::nullopt;
 }
 
-TakenBack takeBack(const CodeKey& key, int dir, const std::string& target, std::uint64_t written, std::size_t largestOwn) {
-    try {
-        const std::string back = names::unswapped(names::stem(key, target), names::randomCode(), written);
-        if (sys().renameat(dir, target.c_str(), dir, back.c_str()) != 0) return {errno};
-        if (holds(key, {.written = written}, versionAt(key, dir, back, largestOwn)) != Holds::Own) {
-            // Another program's file, renamed over the name meanwhile: back, unless a newer one has it
-            // (then it stays, named by the recovery as no temporary of the writer's).
-            renameNoReplace(dir, back.c_str(), target.c_str());
-            return {};
+TakenBack settleMovedAway(const CodeKey& key, int dir, const std::string& target, const std::string& anchor,
+                          std::uint64_t written, std::size_t largestOwn, bool takeOff) {
+    TakenBack back;
+    if (takeOff) try {
+        const std::string aside = names::unswapped(names::stem(key, target), names::randomCode(), written);
+        // Where the save cannot be taken off, the anchor stays, for the next recovery to take it off (recovery.hpp).
+        if (sys().renameat(dir, target.c_str(), dir, aside.c_str()) != 0) return {errno};
+        if (holds(key, {.written = written}, versionAt(key, dir, aside, largestOwn)) != Holds::Own) {
+            // Another program's file, renamed over the name meanwhile: back, unless a newer one has it (then it stays,
+            // named by the recovery as no temporary of the writer's).
+            renameNoReplace(dir, aside.c_str(), target.c_str());
+        } else if (const Removal removal = removeHolding({&key, 1}, dir, aside, largestOwn, Holds::Own);
+                   removal.outcome != Removal::Outcome::Removed && removal.outcome != Removal::Outcome::Gone) {
+            back.keptAs = aside;
         }
-        const Removal removal = removeHolding({&key, 1}, dir, back, largestOwn, Holds::Own);
-        return {0, removal.outcome == Removal::Outcome::Removed || removal.outcome == Removal::Outcome::Gone ? "" : back};
     } catch (...) {
         return {ENOMEM};  // or no random bytes: the save stays at the name
     }
+    // A second name of the file where it went, unless that name went meanwhile (a holder's, at its close).
+    if (namesOf(dir, anchor).value_or(0) >= 2) sys().unlinkat(dir, anchor.c_str(), 0);
+    else removeHolding({&key, 1}, dir, anchor, largestOwn, Holds::Basis);
+    return back;
 }
 
 void prepareToPutBack(Temporary& temporary, std::uint64_t displacedCode) {

@@ -49,8 +49,8 @@ public:
         if (key && !target.empty() && namesOf(dir_, name).value_or(1) >= 2 && holdsHere(name) == Holds::Basis) {
             // The anchor of a rename over the target (replace.hpp), a second name of the file, goes, losing nothing; where the
             // target holds the writer's save instead, the file had moved away: the save is taken back off the name first.
-            if (holdsHere(target) == Holds::Own) takeBack(*key, dir_, target, parsed->written, rules_.largestOwn);
-            if (sys().unlinkat(dir_, name.c_str(), 0) == 0) ++out.removed;
+            const bool takeOff = holdsHere(target) == Holds::Own;
+            if (settleMovedAway(*key, dir_, target, name, parsed->written, rules_.largestOwn, takeOff).error == 0) ++out.removed;
             return;
         }
         Holds held = Holds::Theirs;

@@ -106,3 +106,53 @@ TEST_F(OthersEdits, ASaveThatCannotBeTakenBackOffTheNameAMovedContactLeftFailsAn
 
 }  // namespace
 }  // namespace contactstore::test
+
+namespace contactstore::test {
+namespace {
+
+// Where a program holds a contact open, NFS and FUSE clients keep its file for it under a hidden name of their own
+// (".nfs…", ".fuse_hidden…") when a rename takes its name: the file has another name then, but no contact moved. The
+// save stays in place, whole (with what another program wrote before the save read it), and nothing is said of a move.
+TEST_F(OthersEdits, AContactItsFileSystemKeepsForAHolderUnderAHiddenNameKeepsItsSaveInPlace) {
+    const testenv::FileSystemProfile noExchange("nfs4");
+    reopen();
+    const std::string name = stored("H");
+    const fs::path file = dir.path() / name;
+    {
+        const std::string text = readFile(file);
+        std::ofstream(dir.path() / "theirs.tmp", std::ios::binary) << std::string(text).insert(text.rfind("END:VCARD"), "NOTE:theirs\r\n");
+        fs::rename(dir.path() / "theirs.tmp", file);
+    }
+    reopen();
+    const testenv::LaterClock waitsPass(0, [](const testenv::SystemCall&) { return 0; }, true);  // its edit long done
+    const std::string hidden = ".nfs00000000002a00000001";
+    bool kept = false;
+    {
+        ContactItem item = found("H");
+        item.set("FullName", "Ours");
+        item.save();
+        const testenv::ScopedSystemCallHook holder([&](const testenv::SystemCall& call) {
+            if (kept || call.kind != testenv::SystemCall::Rename || call.name[0] != '.' || call.to != name) return 0;
+            kept = true;
+            fs::rename(file, dir.path() / hidden);  // as the client does before the rename, for the program holding it
+            return 0;
+        });
+        folder->flush();
+    }
+    ASSERT_TRUE(kept) << "no save's rename met the held contact";
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("FN:Ours\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("NOTE:theirs\r\n"), std::string::npos) << "what the save was built on is lost:\n" << text;
+    for (const std::string& notice : folder->book().notices()) EXPECT_EQ(notice.find("moved"), std::string::npos) << notice;
+    EXPECT_TRUE(fs::exists(dir.path() / hidden)) << "the holder's file was taken from it";
+    fs::remove(dir.path() / hidden);  // the holder closes it
+    reopen();
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string entry = e.path().filename();
+        EXPECT_TRUE(entry == name || entry.rfind(".tessaline", 0) == 0) << "left behind: " << entry;
+    }
+    for (const auto& [uid, named] : filesByUid(dir.path())) EXPECT_EQ(named.size(), 1u) << "UID " << uid << " in " << ::testing::PrintToString(named);
+}
+
+}  // namespace
+}  // namespace contactstore::test

@@ -215,6 +215,27 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
         if (exchanged == files::Exchanged::Unsupported) {
             cannotExchange_ = true;
             const files::RenamedOver over = files::renameOver(save.temporary, save.basis->code, vcard::kMaxCardBytes);
+            if (!over.anchor.empty()) {
+                // Its file had another name too: where that is a contact of this folder now, the save goes there;
+                // else (a name its file system keeps for a program holding it open, or another folder) it stays.
+                const std::optional<std::string> movedTo = index_.renamedFile(save.uid, target);
+                const files::TakenBack back = files::settleMovedAway(save.temporary.key(), directory_.fd(), target, over.anchor,
+                                                                     save.temporary.writtenCode(), vcard::kMaxCardBytes, !!movedTo);
+                if (back.error != 0) {
+                    fail(err::FileAccess, "Could not replace \"" + pathOf(target) + "\": another program moved it in the instant its "
+                                          "save was put in place, and the save could not be taken back off the name, where it "
+                                          "stays until the next transfer takes it back: " + files::errorText(back.error));
+                }
+                if (movedTo) {
+                    const std::string kept = back.keptAs.empty() ? "" : " (it waits as \"" + pathOf(back.keptAs) + "\")";
+                    book_.notice("\"" + pathOf(target) + "\" was moved by another program in the instant its save was put in "
+                                 "place: the save was taken back from that name" + kept + ", and is stored where the contact is now");
+                    index_.items().remove(target);
+                    target = *movedTo;
+                    save.basis.reset();
+                    continue;
+                }
+            }
             switch (over.removal.outcome) {
                 case files::Removal::Outcome::Removed: notePlaced(target, ours); return std::nullopt;
                 case files::Removal::Outcome::MayBeWritten: return heldOpen(target, save, over.removal, lastLook);
@@ -222,11 +243,6 @@ std::optional<Caught> Placement::placeReplacement(const std::string& fileName, P
                     fail(err::FileAccess, "Could not replace \"" + pathOf(target) + "\": " + over.removal.reason);
                 case files::Removal::Outcome::Gone:
                 case files::Removal::Outcome::Unproven: break;
-            }
-            if (over.movedAway) {
-                const std::string kept = over.keptAs.empty() ? "" : " (it waits as \"" + pathOf(over.keptAs) + "\")";
-                book_.notice("\"" + pathOf(target) + "\" was moved by another program in the instant its save was put in "
-                             "place: the save was taken back from that name" + kept + ", and is stored where the contact is now");
             }
             save.basis.reset();
             continue;

@@ -57,25 +57,27 @@ enum class Exchanged {
 Exchanged exchange(Temporary& temporary, std::uint64_t basisCode);
 
 // Where names cannot be exchanged (Unsupported above): puts a durable temporary in place of the file at its target's
-// name that holds `basisCode`, by a rename, never leaving a file at a name whose file went away meanwhile. That file is
-// first given a hidden second name, an anchor (armed with the basis, so that what a kill leaves goes, ownership.hpp),
-// proven (removeProven) before the rename; the anchor's count of names after it tells a file moved away (it kept its
-// count): the save is then taken back off the name (takeBack: `movedAway`, and where it waits, `keptAs`). Removed: in
-// place; Gone, Unproven: the name holds something else now, the temporary still held; MayBeWritten, Failed: nothing
-// renamed (Failed, moved away: taken back by the next recovery). Where no file can have a second name, the name is
-// looked at last instead, as is noted (noteCannotTell).
-struct RenamedOver { Removal removal; bool movedAway = false; std::string keptAs; };
+// name that holds `basisCode`, by a rename. That file is first given a hidden second name, an anchor (armed with the
+// basis, so that what a kill leaves goes, ownership.hpp), proven (removeProven) before the rename; the anchor's count of
+// names after it tells a file that had another name by then (it kept its count): moved away by another program, or kept
+// for a program that holds it open under a hidden name of its file system's (NFS, FUSE). Then `anchor` names it, and
+// only the caller, who can tell where the contact is now, settles it (settleMovedAway). Removed: in place; Gone,
+// Unproven: the name holds something else now, the temporary still held; MayBeWritten, Failed: nothing renamed. Where
+// no file can have a second name, the name is looked at last instead, as is noted (noteCannotTell).
+struct RenamedOver { Removal removal; std::string anchor; };
+struct TakenBack { int error = 0; std::string keptAs; };
 RenamedOver renameOver(Temporary& temporary, std::uint64_t basisCode, std::size_t largestOwn);
+
+// Settles a save (code `written` under `key`) renameOver put at `target` while its file had another name (`anchor`):
+// where `takeOff` (the contact is there now) the save is taken off the name and removed as removeHolding allows, else
+// kept (`keptAs`); else it stays. The anchor then goes; `error`: the save could not be taken off (both stay for the
+// next recovery).
+TakenBack settleMovedAway(const CodeKey& key, int dirFd, const std::string& target, const std::string& anchor,
+                          std::uint64_t written, std::size_t largestOwn, bool takeOff);
 
 // How many names the entry `name` in `dirFd` has, as its file system itself tells (statx AT_STATX_FORCE_SYNC: a network
 // or FUSE client's cache may not know what a rename just did); nothing, errno set, where it cannot be asked.
 std::optional<std::uint32_t> namesOf(int dirFd, const std::string& name) noexcept;
-
-// Takes the writer's own save (code `written` under `key`) off the name `target` its card's file had left: renamed to a
-// temporary's name, then removed as removeHolding allows, else kept there for the next recovery (`keptAs`); another
-// program's file renamed over the name meanwhile goes back. `error`: why the save could not be taken off (it stays).
-struct TakenBack { int error = 0; std::string keptAs; };
-TakenBack takeBack(const CodeKey& key, int dirFd, const std::string& target, std::uint64_t written, std::size_t largestOwn);
 
 // Before an armed temporary that holds another program's file, displaced by a swap, is put back (putBackParked,
 // recovery.hpp): renames it to record `displacedCode`, the keyed code of that file, as the one its swap back returns to

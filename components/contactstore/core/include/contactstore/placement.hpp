@@ -7,9 +7,10 @@
 // (files::putBackParked), or, where a newer version has the name, is set aside and named; a swap back the system
 // refuses leaves it under the temporary's name, named, for the next transfer's recovery. Where two entries cannot be
 // swapped, the save is renamed over the file as files::renameOver guards it; a file moved away meanwhile gets the save
-// where it went. A file deleted meanwhile is written anew; one renamed meanwhile gets the save under its new name
-// (found by UID); a damaged file of the card's is set aside and the save takes its name; an entry of another kind (a
-// link, folder, FIFO) is left as it is and named, and the save becomes a contact of its own under a new UID.
+// where it went, if that is a contact of the folder (else, as for a file its file system keeps for a holder, it stays).
+// A file deleted meanwhile is written anew; one renamed meanwhile gets the save under its new name (found by UID); a
+// damaged file of the card's is set aside and the save takes its name; an entry of another kind (a link, folder, FIFO)
+// is left as it is and named, and the save becomes a contact of its own under a new UID.
 //
 // A known card's file that a writer may still be at (StoredFiles) is still the card's: no second contact is made for
 // it; its save is tried again a fine tick later, and fails, told, if the file is still so at the last look. While a
